@@ -1,0 +1,77 @@
+// One element data file: 34 fields of sequential text, read into a record.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <expected>
+#include <string>
+#include <string_view>
+
+namespace brindavel {
+
+inline constexpr std::size_t kFieldCount = 34;
+inline constexpr std::string_view kDataFolder = "Data";
+
+// A value as read: empty, a number, or text (UTF-8). A number keeps the
+// literal it was written as, so decimal rounding can work on what the file
+// says rather than on the nearest binary double.
+struct FieldValue {
+  enum class Kind : unsigned char { Empty, Number, Text };
+
+  Kind kind = Kind::Empty;
+  double number = 0.0;
+  std::string text; // Text: the text; Number: the literal, blanks trimmed
+
+  static FieldValue makeEmpty() { return {}; }
+  static FieldValue makeText(std::string t) {
+    return {Kind::Text, 0.0, std::move(t)};
+  }
+  static FieldValue makeNumber(double value, std::string literal) {
+    return {Kind::Number, value, std::move(literal)};
+  }
+  // Literal is the shortest text that reads back as the same double.
+  static FieldValue makeNumber(double value);
+
+  bool isEmpty() const { return kind == Kind::Empty; }
+  bool isNumber() const { return kind == Kind::Number; }
+  bool isText() const { return kind == Kind::Text; }
+
+  bool operator==(const FieldValue &) const = default;
+};
+
+// The 34 fields in file order; fields[1] (field 2, the name) is always text.
+struct ElementRecord {
+  std::array<FieldValue, kFieldCount> fields;
+
+  // 1-based, as the fields are numbered in the file.
+  const FieldValue &field(std::size_t number) const {
+    return fields[number - 1];
+  }
+
+  bool operator==(const ElementRecord &) const = default;
+};
+
+enum class ReadError : unsigned char {
+  OpenFailed, // not a regular file that can be opened for reading
+  EndOfFile,  // the file ends before field 34
+};
+
+// Short English description of the failure, for messages.
+std::string_view describe(ReadError error);
+
+using ReadResult = std::expected<ElementRecord, ReadError>;
+
+// Reads Data/<fileName>, resolved against the working directory. fileName is
+// a name as listed in the data folder; one with a folder part ('/'), "." or
+// ".." is refused with OpenFailed.
+ReadResult readElementRecord(std::string_view fileName);
+
+// Reads the file at path as given. Only a regular file is opened; a
+// directory, FIFO, socket or device gives OpenFailed without blocking.
+// Reading stops after field 34, whatever follows.
+ReadResult readElementRecordFromPath(const std::string &path);
+
+// Parses a whole file image held in memory (same grammar and decoding).
+ReadResult parseElementRecord(std::string_view bytes);
+
+} // namespace brindavel
