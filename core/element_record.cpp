@@ -1,0 +1,263 @@
+#include "element_record.h"
+
+#include "text_decoding.h"
+
+#include <charconv>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <system_error>
+
+namespace brindavel {
+
+namespace {
+
+// Pulls bytes from a file descriptor, or from memory when fd < 0.
+class ByteSource {
+public:
+  explicit ByteSource(std::string_view bytes) : m_data(bytes.data()), m_end(bytes.data() + bytes.size()) {}
+  explicit ByteSource(int fd) : m_fd(fd), m_data(m_buffer), m_end(m_buffer) {}
+
+  // -1 at the end of the input.
+  int peek() {
+    if (m_data == m_end && !refill())
+      return -1;
+    return static_cast<unsigned char>(*m_data);
+  }
+  void advance() { ++m_data; }
+
+  // Only looks at the first buffer, which is where a prefix can be.
+  bool consumePrefix(std::string_view prefix) {
+    peek();
+    if (static_cast<std::size_t>(m_end - m_data) < prefix.size() ||
+        std::string_view(m_data, prefix.size()) != prefix)
+      return false;
+    m_data += prefix.size();
+    return true;
+  }
+
+private:
+  bool refill() {
+    if (m_fd < 0)
+      return false;
+    for (;;) {
+      const ssize_t n = ::read(m_fd, m_buffer, sizeof m_buffer);
+      if (n > 0) {
+        m_data = m_buffer;
+        m_end = m_buffer + n;
+        return true;
+      }
+      if (n < 0 && errno == EINTR)
+        continue;
+      // A read error ends the input like the end of the file does.
+      m_fd = -1;
+      return false;
+    }
+  }
+
+  int m_fd = -1;
+  const char *m_data;
+  const char *m_end;
+  char m_buffer[4096];
+};
+
+bool isBlank(int c) { return c == ' ' || c == '\t'; }
+bool isLineEnd(int c) { return c == '\r' || c == '\n'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Optional sign, digits with an optional point and fraction (at least one
+// digit in all), optional exponent of E or e, an optional sign and digits.
+bool spellsDecimalNumber(std::string_view s) {
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+    ++i;
+  std::size_t digits = 0;
+  while (i < s.size() && isDigit(s[i]))
+    ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && isDigit(s[i]))
+      ++i, ++digits;
+  }
+  if (digits == 0)
+    return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+      ++i;
+    std::size_t expDigits = 0;
+    while (i < s.size() && isDigit(s[i]))
+      ++i, ++expDigits;
+    if (expDigits == 0)
+      return false;
+  }
+  return i == s.size();
+}
+
+// A number outside the range of a double stays text: it is shown as written
+// rather than as a value it does not have.
+std::optional<double> parseNumber(std::string_view s) {
+  if (!spellsDecimalNumber(s))
+    return std::nullopt;
+  std::string_view digits = s;
+  if (digits.front() == '+')
+    digits.remove_prefix(1);
+  double value = 0.0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (ec != std::errc() || end != digits.data() + digits.size())
+    return std::nullopt;
+  return value;
+}
+
+enum class Delimiter { Start, Comma, LineEnd, EndOfInput };
+
+class FieldReader {
+public:
+  explicit FieldReader(ByteSource &source) : m_source(source) {}
+
+  // Reads one field's raw bytes into raw; false when the input is used up
+  // before the field begins.
+  bool next(std::string &raw, bool &quoted) {
+    raw.clear();
+    quoted = false;
+    int c = m_source.peek();
+    while (isBlank(c)) {
+      m_source.advance();
+      c = m_source.peek();
+    }
+    if (c == -1) {
+      // A comma promises one more field, even an empty one at the very end.
+      if (m_last != Delimiter::Comma)
+        return false;
+      m_last = Delimiter::EndOfInput;
+      return true;
+    }
+    if (c == '"') {
+      quoted = true;
+      m_source.advance();
+      while ((c = m_source.peek()) != -1 && c != '"') {
+        raw.push_back(static_cast<char>(c));
+        m_source.advance();
+      }
+      if (c == '"')
+        m_source.advance();
+      // Whatever stands between the closing quote and the delimiter is dropped.
+      while ((c = m_source.peek()) != -1 && c != ',' && !isLineEnd(c))
+        m_source.advance();
+    } else {
+      while (c != -1 && c != ',' && !isLineEnd(c)) {
+        raw.push_back(static_cast<char>(c));
+        m_source.advance();
+        c = m_source.peek();
+      }
+      while (!raw.empty() && isBlank(static_cast<unsigned char>(raw.back())))
+        raw.pop_back();
+    }
+    consumeDelimiter();
+    return true;
+  }
+
+private:
+  void consumeDelimiter() {
+    const int c = m_source.peek();
+    if (c == ',') {
+      m_source.advance();
+      m_last = Delimiter::Comma;
+    } else if (c == '\r') {
+      m_source.advance();
+      if (m_source.peek() == '\n')
+        m_source.advance();
+      m_last = Delimiter::LineEnd;
+    } else if (c == '\n') {
+      m_source.advance();
+      m_last = Delimiter::LineEnd;
+    } else {
+      m_last = Delimiter::EndOfInput;
+    }
+  }
+
+  ByteSource &m_source;
+  Delimiter m_last = Delimiter::Start;
+};
+
+ReadResult readRecord(ByteSource &source) {
+  // Files saved by today's editors may be UTF-8 with a byte-order mark.
+  const TextEncoding encoding =
+      source.consumePrefix("\xEF\xBB\xBF") ? TextEncoding::Utf8 : TextEncoding::Cp932;
+  ElementRecord record;
+  FieldReader reader(source);
+  std::string raw;
+  bool quoted = false;
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    if (!reader.next(raw, quoted))
+      return std::unexpected(ReadError::EndOfFile);
+    FieldValue &value = record.fields[i];
+    const bool alwaysText = i == 1;
+    if (raw.empty() && !quoted && !alwaysText) {
+      value = FieldValue::makeEmpty();
+    } else if (quoted || alwaysText) {
+      value = FieldValue::makeText(decodeText(raw, encoding));
+    } else if (const auto number = parseNumber(raw)) {
+      value = FieldValue::makeNumber(*number, raw);
+    } else {
+      value = FieldValue::makeText(decodeText(raw, encoding));
+    }
+  }
+  return record;
+}
+
+struct FileCloser {
+  int fd;
+  ~FileCloser() { ::close(fd); }
+};
+
+} // namespace
+
+FieldValue FieldValue::makeNumber(double value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return makeNumber(value, std::string(buffer, result.ptr));
+}
+
+std::string_view describe(ReadError error) {
+  switch (error) {
+  case ReadError::OpenFailed:
+    return "cannot be opened";
+  case ReadError::EndOfFile:
+    return "ends before the 34th field";
+  }
+  return "cannot be read";
+}
+
+ReadResult readElementRecordFromPath(const std::string &path) {
+  // O_NONBLOCK keeps a FIFO from hanging the open; it is refused right after.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0)
+    return std::unexpected(ReadError::OpenFailed);
+  FileCloser closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    return std::unexpected(ReadError::OpenFailed);
+  ByteSource source(fd);
+  return readRecord(source);
+}
+
+ReadResult readElementRecord(std::string_view fileName) {
+  if (fileName.empty() || fileName == "." || fileName == ".." ||
+      fileName.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
+    return std::unexpected(ReadError::OpenFailed);
+  std::string path(kDataFolder);
+  path += '/';
+  path += fileName;
+  return readElementRecordFromPath(path);
+}
+
+ReadResult parseElementRecord(std::string_view bytes) {
+  ByteSource source(bytes);
+  return readRecord(source);
+}
+
+} // namespace brindavel

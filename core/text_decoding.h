@@ -1,0 +1,15 @@
+// Turns the bytes of one text field into UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace brindavel {
+
+enum class TextEncoding : unsigned char { Cp932, Utf8 };
+
+// Never fails: a byte sequence that is not valid in the encoding becomes
+// U+FFFD and decoding goes on with the next byte.
+std::string decodeText(std::string_view bytes, TextEncoding encoding);
+
+} // namespace brindavel
