@@ -134,7 +134,7 @@ std::string formatFixed3(std::string_view literal, bool bare) {
     mantissa.erase(0, leadingZeros);
     pointPosition -= static_cast<long>(leadingZeros);
   }
-  if (pointPosition > 4000)
+  if (!mantissa.empty() && pointPosition > 4000)
     return std::string(literal); // no double is that large
 
   // Keep the digits down to the thousandths, then round on the next one.

@@ -1,0 +1,69 @@
+// The dump tool's output and exit codes, as scripts rely on them.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct ToolRun {
+  int exitCode;
+  std::string out;
+};
+
+ToolRun run(const std::string &arguments) {
+  const std::string command = std::string(BRINDAVEL_CELLS_TOOL) + " " + arguments + " 2>&1";
+  FILE *pipe = popen(command.c_str(), "r");
+  ToolRun result{-1, {}};
+  if (!pipe)
+    return result;
+  std::array<char, 4096> buffer;
+  std::size_t n;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    result.out.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+const std::string fixtures = BRINDAVEL_FIXTURES;
+
+} // namespace
+
+TEST(BrindavelCells, PrintsTheCellsOfAFile) {
+  const ToolRun r = run(fixtures + "/iron.dat");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "Label2\t26\nLabel4\t鉄\nLabel7\t7.113\nLabel9\t0.846\nLabel11\t0.721\n"
+                   "Label13\t0.708\nLabel19\t6.404\nLabel24\t100\nLabel20\t6.391\nLabel25\t50.9\n"
+                   "Label21\t7.058\nLabel26\t17\nLabel65\t---\nLabel67\t---\nLabel66\t7.000\n"
+                   "Label68\t1\nLabel30\t.705\nLabel33\t100\nLabel31\t0.705\nLabel34\t11.2\n"
+                   "Label32\t0.719\nLabel35\t---\nLabel40\t---\nLabel44\t---\nLabel41\t0.792\n"
+                   "Label45\t0.2\nLabel42\t0.792\nLabel46\t0.13\nLabel43\t---\nLabel47\t---\n"
+                   "Label52\t0.2973\nLabel53\t1E-05\nLabel57\t0.351\nLabel58\t0.0063\n");
+}
+
+TEST(BrindavelCells, FailuresAndUsage) {
+  struct Case {
+    std::string arguments;
+    int exitCode;
+    std::string message;
+  };
+  const Case cases[] = {
+      {fixtures + "/missing.dat", 1, "brindavel-cells: " + fixtures + "/missing.dat cannot be opened\n"},
+      {fixtures, 1, "brindavel-cells: " + fixtures + " cannot be opened\n"},
+      {fixtures + "/short.dat", 2, "brindavel-cells: " + fixtures + "/short.dat ends before the 34th field\n"},
+  };
+  for (const Case &c : cases) {
+    const ToolRun r = run(c.arguments);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.arguments;
+    EXPECT_EQ(r.out, c.message);
+  }
+  for (const char *usage : {"", "a b", "''"}) {
+    const ToolRun r = run(usage);
+    EXPECT_EQ(r.exitCode, 64) << usage;
+    EXPECT_EQ(r.out.rfind("usage: brindavel-cells PATH\n", 0), 0u) << r.out;
+  }
+}

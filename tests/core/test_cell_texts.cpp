@@ -1,0 +1,152 @@
+#include "core/cell_texts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace brindavel;
+
+namespace {
+
+struct Case {
+  std::string_view input;
+  std::string_view expected;
+};
+
+// A record with every field set to the number 1 except those given.
+ElementRecord recordWith(std::initializer_list<std::pair<std::size_t, FieldValue>> values) {
+  ElementRecord record;
+  for (auto &field : record.fields)
+    field = FieldValue::makeNumber(1, "1");
+  record.fields[1] = FieldValue::makeText("鉄");
+  for (const auto &[number, value] : values)
+    record.fields[number - 1] = value;
+  return record;
+}
+
+FieldValue literal(std::string_view s) {
+  return FieldValue::makeNumber(std::stod(std::string(s)), std::string(s));
+}
+
+std::string cell(const CellTexts &texts, std::string_view name) {
+  for (const auto &t : texts)
+    if (t.cellName == name)
+      return t.text;
+  ADD_FAILURE() << "no cell " << name;
+  return {};
+}
+
+} // namespace
+
+TEST(General, Numbers) {
+  constexpr Case cases[] = {
+      {"26", "26"},          {"100.0", "100"},        {"-3", "-3"},
+      {"52.30", "52.3"},     {"0.5", "0.5"},          {"-0.25", "-0.25"},
+      {"0.0001", "0.0001"},  {"0.00001", "1E-05"},    {"0.000015", "1.5E-05"},
+      {"-1.5E-07", "-1.5E-07"}, {"1e15", "1E+15"},    {"123456789012345", "123456789012345"},
+      {"2.5e20", "2.5E+20"}, {"1e-100", "1E-100"},    {"0.1", "0.1"},
+      {"0.30000000000000004", "0.3"},                  {"3.14159265358979", "3.14159265358979"},
+      {"999999999999999.9", "1E+15"},                  {"-0", "0"},
+      {"1234.5678", "1234.5678"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(formatGeneral(std::stod(std::string(c.input))), c.expected) << c.input;
+}
+
+TEST(Fixed3, RoundsTheWrittenDecimal) {
+  struct FixedCase {
+    std::string_view input, fixed, bare;
+  };
+  constexpr FixedCase cases[] = {
+      {"0.5", "0.500", ".500"},          {"7.1124", "7.112", "7.112"},
+      {"7.1125", "7.113", "7.113"},      {"115.606", "115.606", "115.606"},
+      {"0.341", "0.341", ".341"},        {"1.5", "1.500", "1.500"},
+      {"10.551", "10.551", "10.551"},    {"0", "0.000", ".000"},
+      {"0.0004", "0.000", ".000"},       {"0.0005", "0.001", ".001"},
+      {"0.9995", "1.000", "1.000"},      {"0.99949", "0.999", ".999"},
+      {"-0.341", "-0.341", "-.341"},     {"-7.1125", "-7.113", "-7.113"},
+      {"-0.0004", "0.000", ".000"},      {"12345.6", "12345.600", "12345.600"},
+      {"1.2e3", "1200.000", "1200.000"}, {"6.4e-1", "0.640", ".640"},
+      {"+2", "2.000", "2.000"},          {".5", "0.500", ".500"},
+      {"007.10", "7.100", "7.100"},      {"1e-9", "0.000", ".000"},
+      {"99.9999", "100.000", "100.000"}, {"0e999999999", "0.000", ".000"},
+  };
+  for (const FixedCase &c : cases) {
+    EXPECT_EQ(formatFixed3(c.input, false), c.fixed) << c.input;
+    EXPECT_EQ(formatFixed3(c.input, true), c.bare) << c.input;
+  }
+  EXPECT_EQ(formatFixed3("1e300", false), "1" + std::string(300, '0') + ".000");
+}
+
+TEST(CellTexts, OneTextPerFieldInFieldOrder) {
+  const CellTexts texts = makeCellTexts(recordWith({}));
+  for (std::size_t i = 0; i < kFieldCount; ++i)
+    EXPECT_EQ(texts[i].cellName, kCellRules[i].cellName);
+  EXPECT_EQ(texts[0].cellName, "Label2");
+  EXPECT_EQ(texts[16].cellName, "Label30");
+  EXPECT_EQ(texts[33].cellName, "Label58");
+}
+
+TEST(CellTexts, ZeroAndEmptyShowAsDashExceptTheFirstThree) {
+  ElementRecord record;
+  record.fields[0] = literal("92");
+  record.fields[1] = FieldValue::makeText("ウラン");
+  record.fields[2] = literal("115.606");
+  for (std::size_t i = 3; i < kFieldCount; ++i)
+    record.fields[i] = i % 2 ? literal("0") : FieldValue::makeEmpty();
+  const CellTexts texts = makeCellTexts(record);
+  EXPECT_EQ(texts[0].text, "92");
+  EXPECT_EQ(texts[1].text, "ウラン");
+  EXPECT_EQ(texts[2].text, "115.606");
+  for (std::size_t i = 3; i < kFieldCount; ++i)
+    EXPECT_EQ(texts[i].text, kDash) << texts[i].cellName;
+}
+
+TEST(CellTexts, FirstThreeFieldsHaveNoDashRule) {
+  const CellTexts zeros = makeCellTexts(recordWith({{1, literal("0")}, {3, literal("0")}}));
+  EXPECT_EQ(cell(zeros, "Label2"), "0");
+  EXPECT_EQ(cell(zeros, "Label7"), "0.000");
+  const CellTexts empties = makeCellTexts(recordWith({{1, {}}, {3, {}}}));
+  EXPECT_EQ(cell(empties, "Label2"), "");
+  EXPECT_EQ(cell(empties, "Label7"), "");
+}
+
+TEST(CellTexts, FormsPerCell) {
+  struct CellCase {
+    std::size_t field;
+    FieldValue value;
+    std::string_view cellName, expected;
+  };
+  const CellCase cases[] = {
+      {17, literal("0.341"), "Label30", ".341"},    // La1 alone without leading zero
+      {19, literal("0.341"), "Label31", "0.341"},
+      {17, literal("10.551"), "Label30", "10.551"},
+      {8, literal("100"), "Label24", "100"},
+      {10, literal("52.30"), "Label25", "52.3"},
+      {10, literal("0"), "Label25", "---"},
+      {31, literal("0"), "Label52", "---"},
+      {32, literal("0.25"), "Label53", "0.25"},
+      {31, literal("0.8"), "Label52", "0.8"},
+      {32, {}, "Label53", "---"},
+      {33, literal("0.00001"), "Label57", "1E-05"},
+      {7, literal("6.40384"), "Label19", "6.404"},
+      {3, literal("7.1125"), "Label7", "7.113"},
+      // Text is shown as written, and quoted zero is not the number zero.
+      {7, FieldValue::makeText("n/a"), "Label19", "n/a"},
+      {8, FieldValue::makeText("0"), "Label24", "0"},
+      {2, FieldValue::makeText("  Fe, iron"), "Label4", "  Fe, iron"},
+      {2, FieldValue::makeText(""), "Label4", ""},
+  };
+  for (const CellCase &c : cases)
+    EXPECT_EQ(cell(makeCellTexts(recordWith({{c.field, c.value}})), c.cellName), c.expected)
+        << c.cellName;
+}
+
+TEST(CellTexts, ProductionPairsAreIndependent) {
+  const CellTexts a = makeCellTexts(recordWith({{31, literal("0")}, {32, literal("0.25")}}));
+  EXPECT_EQ(cell(a, "Label52"), "---");
+  EXPECT_EQ(cell(a, "Label53"), "0.25");
+  const CellTexts b = makeCellTexts(recordWith({{31, literal("0.8")}, {32, literal("0")}}));
+  EXPECT_EQ(cell(b, "Label52"), "0.8");
+  EXPECT_EQ(cell(b, "Label53"), "---");
+}

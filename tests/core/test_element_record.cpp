@@ -1,0 +1,255 @@
+#include "core/element_record.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace brindavel;
+using namespace std::string_literals;
+
+namespace {
+
+// "1,2,...,n" with the given separator; field 2 is a quoted name.
+std::string fields(int count, const std::string &separator = ",") {
+  std::string s;
+  for (int i = 1; i <= count; ++i) {
+    if (i > 1)
+      s += separator;
+    s += i == 2 ? "\"Fe\"" : std::to_string(i);
+  }
+  return s;
+}
+
+ElementRecord parseOk(std::string_view bytes) {
+  auto result = parseElementRecord(bytes);
+  EXPECT_TRUE(result.has_value()) << "input: " << bytes;
+  return result.value_or(ElementRecord{});
+}
+
+FieldValue num(double v, std::string literal) { return FieldValue::makeNumber(v, std::move(literal)); }
+FieldValue text(std::string t) { return FieldValue::makeText(std::move(t)); }
+const FieldValue empty{};
+
+class TempDir {
+public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "brindavel-test-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  const fs::path &path() const { return path_; }
+  fs::path write(const std::string &name, std::string_view bytes) const {
+    std::ofstream(path_ / name, std::ios::binary) << bytes;
+    return path_ / name;
+  }
+
+private:
+  fs::path path_;
+};
+
+} // namespace
+
+TEST(Grammar, LineEndsAndLayoutsReadTheSame) {
+  const ElementRecord reference = parseOk(fields(34) + "\r\n");
+  const std::vector<std::pair<const char *, std::string>> layouts = {
+      {"CR LF per field", fields(34, "\r\n") + "\r\n"},
+      {"lone LF per field", fields(34, "\n")},
+      {"lone CR per field", fields(34, "\r") + "\r"},
+      {"no final line end", fields(34)},
+      {"blanks before fields", fields(34, ",  \t ")},
+      {"blanks around numbers", fields(34, " , ")},
+      {"mixed", fields(10) + "\r\n" + fields(34).substr(fields(10).size() + 1, std::string::npos)},
+  };
+  for (const auto &[name, bytes] : layouts)
+    EXPECT_EQ(parseOk(bytes), reference) << name;
+  EXPECT_EQ(reference.field(1), num(1, "1"));
+  EXPECT_EQ(reference.field(2), text("Fe"));
+  EXPECT_EQ(reference.field(34), num(34, "34"));
+}
+
+TEST(Grammar, EmptyFields) {
+  // A doubled comma and a blank line each give one empty field at their place.
+  const ElementRecord doubled = parseOk("1,\"H\",,4" + fields(34).substr(fields(4).size()));
+  EXPECT_EQ(doubled.field(3), empty);
+  EXPECT_EQ(doubled.field(4), num(4, "4"));
+
+  const ElementRecord blankLine = parseOk("1\r\n\"H\"\r\n\r\n4\r\n" + fields(34, "\r\n").substr(fields(4, "\r\n").size() + 2));
+  EXPECT_EQ(blankLine.field(3), empty);
+  EXPECT_EQ(blankLine.field(4), num(4, "4"));
+  EXPECT_EQ(blankLine.field(34), num(34, "34"));
+
+  // A trailing comma promises a 34th field, empty at the end of the file.
+  EXPECT_EQ(parseOk(fields(33) + ",").field(34), empty);
+  // Blanks alone make an empty field.
+  EXPECT_EQ(parseOk("1,\"H\",   ,4," + fields(34).substr(fields(4).size() + 1)).field(3), empty);
+}
+
+TEST(Grammar, QuotedText) {
+  const std::string rest = "," + fields(34).substr(fields(2).size() + 1);
+  EXPECT_EQ(parseOk("1,\"Iron, metal\"" + rest).field(2), text("Iron, metal"));
+  // After the closing quote everything up to the delimiter is dropped.
+  EXPECT_EQ(parseOk("1,\"Fe\" trailing junk" + rest).field(2), text("Fe"));
+  // A quoted number in another field is text, not a number.
+  const ElementRecord quotedNumber = parseOk("1,\"Fe\",\"7.112\"" + fields(34).substr(fields(3).size()));
+  EXPECT_EQ(quotedNumber.field(3), text("7.112"));
+  EXPECT_EQ(parseOk("1,\"\"" + rest).field(2), text(""));
+  // Quoted text runs to the next quote, across line ends and commas.
+  EXPECT_EQ(parseOk("1,\"a\r\nb\"" + rest).field(2), text("a\r\nb"));
+}
+
+TEST(Grammar, FieldTwoIsAlwaysText) {
+  const std::string rest = "," + fields(34).substr(fields(2).size() + 1);
+  EXPECT_EQ(parseOk("26,  026  " + rest).field(2), text("026"));
+  EXPECT_EQ(parseOk("26,Iron ore " + rest).field(2), text("Iron ore"));
+  EXPECT_EQ(parseOk("26," + rest).field(2), text(""));
+}
+
+TEST(Grammar, NumbersAndTexts) {
+  struct Case {
+    const char *input;
+    FieldValue expected;
+  };
+  const Case cases[] = {
+      {"7.112", num(7.112, "7.112")},
+      {"  7.112  ", num(7.112, "7.112")},
+      {"-0.5", num(-0.5, "-0.5")},
+      {"+3", num(3, "+3")},
+      {".5", num(0.5, ".5")},
+      {"5.", num(5, "5.")},
+      {"1E-05", num(1e-5, "1E-05")},
+      {"2.5e+3", num(2500, "2.5e+3")},
+      {"0", num(0, "0")},
+      {"12 keV", text("12 keV")},
+      {"1e", text("1e")},
+      {"1.2.3", text("1.2.3")},
+      {"-", text("-")},
+      {".", text(".")},
+      {"abc", text("abc")},
+      {"inf", text("inf")},
+      {"nan", text("nan")},
+      {"0x1A", text("0x1A")},
+      {"1e999", text("1e999")}, // beyond a double: shown as written
+  };
+  for (const Case &c : cases) {
+    const std::string input = fields(2) + "," + c.input + fields(34).substr(fields(3).size());
+    EXPECT_EQ(parseOk(input).field(3), c.expected) << c.input;
+  }
+}
+
+TEST(Grammar, FieldCount) {
+  EXPECT_EQ(parseElementRecord(fields(33)).error(), ReadError::EndOfFile);
+  EXPECT_EQ(parseElementRecord(fields(33) + "\r\n").error(), ReadError::EndOfFile);
+  EXPECT_EQ(parseElementRecord(fields(33, "\r\n") + "\r\n   ").error(), ReadError::EndOfFile);
+  EXPECT_EQ(parseElementRecord("").error(), ReadError::EndOfFile);
+  const ElementRecord forty = parseOk(fields(40) + "\r\n\"more\",lines\r\n");
+  EXPECT_EQ(forty, parseOk(fields(34)));
+  // A quote left open swallows the rest of the file: the record is short.
+  EXPECT_EQ(parseElementRecord("1,\"unterminated, 3, 4").error(), ReadError::EndOfFile);
+}
+
+TEST(Decoding, Cp932Names) {
+  struct Case {
+    std::string bytes;
+    const char *utf8;
+  };
+  const Case cases[] = {
+      {"\x90\x85\x91\x66", "水素"},
+      {"\x93\x53", "鉄"},
+      {"\x83\x45\x83\x89\x83\x93", "ウラン"},
+      {"\x87\x40", "①"},                          // an NEC extension, CP932 only
+      {"\x81\x5c", "―"},                           // trail byte 0x5C is no backslash
+      {"\x80", "\xEF\xBF\xBD"},                    // not a CP932 byte
+      {"\x93", "\xEF\xBF\xBD"},                    // lead byte cut off by the quote
+      {"A\xFF" "B", "A\xEF\xBF\xBD" "B"},          // decoding goes on after the bad byte
+  };
+  const std::string rest = "," + fields(34).substr(fields(2).size() + 1);
+  for (const Case &c : cases) {
+    EXPECT_EQ(parseOk("26,\"" + c.bytes + "\"" + rest).field(2), text(c.utf8));
+    EXPECT_EQ(parseOk("26," + c.bytes + rest).field(2), text(c.utf8));
+  }
+}
+
+TEST(Decoding, Utf8WithByteOrderMark) {
+  const std::string rest = "," + fields(34).substr(fields(2).size() + 1);
+  EXPECT_EQ(parseOk("\xEF\xBB\xBF" "26,\"鉄\"" + rest).field(2), text("鉄"));
+  EXPECT_EQ(parseOk("\xEF\xBB\xBF" "26,\"\xC3\x28\"" + rest).field(2), text("\xEF\xBF\xBD("));
+  const ElementRecord bom = parseOk("\xEF\xBB\xBF" + fields(34));
+  EXPECT_EQ(bom.field(1), num(1, "1"));
+}
+
+TEST(Files, ReadsFromPathAndClosesIt) {
+  TempDir dir;
+  const fs::path file = dir.write("26-Fe.dat", fields(34) + "\r\n");
+  const auto before = std::distance(fs::directory_iterator("/proc/self/fd"), {});
+  const auto record = readElementRecordFromPath(file.string());
+  ASSERT_TRUE(record.has_value());
+  EXPECT_EQ(record->field(2), text("Fe"));
+  EXPECT_EQ(readElementRecordFromPath(dir.write("short.dat", fields(33)).string()).error(), ReadError::EndOfFile);
+  EXPECT_EQ(std::distance(fs::directory_iterator("/proc/self/fd"), {}), before);
+}
+
+TEST(Files, OnlyRegularFilesOpen) {
+  TempDir dir;
+  const fs::path fifo = dir.path() / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path socketPath = dir.path() / "sock";
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+
+  const auto start = std::chrono::steady_clock::now();
+  for (const fs::path &p : {fifo, socketPath, dir.path(), fs::path("/dev/zero"), dir.path() / "missing"})
+    EXPECT_EQ(readElementRecordFromPath(p.string()).error(), ReadError::OpenFailed) << p;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  close(sock);
+
+  const fs::path unreadable = dir.write("locked.dat", fields(34));
+  fs::permissions(unreadable, fs::perms::none);
+  if (geteuid() != 0) // root reads it anyway
+    EXPECT_EQ(readElementRecordFromPath(unreadable.string()).error(), ReadError::OpenFailed);
+}
+
+TEST(Files, TrailingBulkIsNotRead) {
+  // 34 fields and then 64 MiB: only the first buffer is ever read.
+  TempDir dir;
+  const fs::path file = dir.path() / "big.dat";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << fields(34) << "\r\n";
+    const std::string block(1 << 20, 'x');
+    for (int i = 0; i < 64; ++i)
+      out << block;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(readElementRecordFromPath(file.string()).has_value());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+}
+
+TEST(Files, NamesAreLookedUpInDataFolder) {
+  TempDir dir;
+  const fs::path previous = fs::current_path();
+  fs::create_directory(dir.path() / "Data");
+  dir.write("Data/01-H.dat", "1,\"H\"" + fields(34).substr(fields(2).size()));
+  dir.write("outside.dat", fields(34));
+  fs::current_path(dir.path());
+  EXPECT_EQ(readElementRecord("01-H.dat").value().field(2), text("H"));
+  // Only names as listed in the folder: no folder part, no way out of it.
+  for (const char *name : {"missing.dat", "../outside.dat", "Data/01-H.dat", "", ".", ".."})
+    EXPECT_EQ(readElementRecord(name).error(), ReadError::OpenFailed) << name;
+  EXPECT_EQ(readElementRecord("01-H.dat\0x"s).error(), ReadError::OpenFailed);
+  fs::current_path(previous);
+}
