@@ -193,7 +193,7 @@ ReadResult readRecord(ByteSource &source) {
   bool quoted = false;
   for (std::size_t i = 0; i < kFieldCount; ++i) {
     if (!reader.next(raw, quoted))
-      return std::unexpected(ReadError::EndOfFile);
+      return unexpected(ReadError::EndOfFile);
     FieldValue &value = record.fields[i];
     const bool alwaysText = i == 1;
     if (raw.empty() && !quoted && !alwaysText) {
@@ -236,11 +236,11 @@ ReadResult readElementRecordFromPath(const std::string &path) {
   // O_NONBLOCK keeps a FIFO from hanging the open; it is refused right after.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0)
-    return std::unexpected(ReadError::OpenFailed);
+    return unexpected(ReadError::OpenFailed);
   FileCloser closer{fd};
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-    return std::unexpected(ReadError::OpenFailed);
+    return unexpected(ReadError::OpenFailed);
   ByteSource source(fd);
   return readRecord(source);
 }
@@ -248,7 +248,7 @@ ReadResult readElementRecordFromPath(const std::string &path) {
 ReadResult readElementRecord(std::string_view fileName) {
   if (fileName.empty() || fileName == "." || fileName == ".." ||
       fileName.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
-    return std::unexpected(ReadError::OpenFailed);
+    return unexpected(ReadError::OpenFailed);
   std::string path(kDataFolder);
   path += '/';
   path += fileName;

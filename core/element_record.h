@@ -3,7 +3,7 @@
 
 #include <array>
 #include <cstddef>
-#include <expected>
+#include "expected.h"
 #include <string>
 #include <string_view>
 
@@ -59,7 +59,7 @@ enum class ReadError : unsigned char {
 // Short English description of the failure, for messages.
 std::string_view describe(ReadError error);
 
-using ReadResult = std::expected<ElementRecord, ReadError>;
+using ReadResult = expected<ElementRecord, ReadError>;
 
 // Reads Data/<fileName>, resolved against the working directory. fileName is
 // a name as listed in the data folder; one with a folder part ('/'), "." or

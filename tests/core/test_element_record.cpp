@@ -219,8 +219,21 @@ TEST(Files, OnlyRegularFilesOpen) {
 
   const fs::path unreadable = dir.write("locked.dat", fields(34));
   fs::permissions(unreadable, fs::perms::none);
-  if (geteuid() != 0) // root reads it anyway
+  if (geteuid() != 0) { // root reads it anyway
     EXPECT_EQ(readElementRecordFromPath(unreadable.string()).error(), ReadError::OpenFailed);
+  }
+}
+
+TEST(Files, FieldsAcrossReadBuffers) {
+  TempDir dir;
+  const std::string longName(10000, 'n');
+  const std::string bytes = std::string(5000, ' ') + "26,\"" + longName + "\"" +
+                            "," + fields(34).substr(fields(2).size() + 1);
+  const auto record = readElementRecordFromPath(dir.write("long.dat", bytes).string());
+  ASSERT_TRUE(record.has_value());
+  EXPECT_EQ(record->field(1), num(26, "26"));
+  EXPECT_EQ(record->field(2), text(longName));
+  EXPECT_EQ(*record, parseOk(bytes));
 }
 
 TEST(Files, TrailingBulkIsNotRead) {
