@@ -187,6 +187,328 @@ def make_dog_png(path):
     write_palette_png(path, rows, palette, 8, alphas)
 
 
+# --- Atom diagram ------------------------------------------------------------
+#
+# Coordinates in twips, y downwards; angles in degrees, counter-clockwise from
+# the +x axis as on paper. The main window shows only the upper-left
+# 2775 x 2295 twips, so the centre sits just right of that crop: the crop
+# holds the upper-left arcs, the electrons on them, the tips of the three
+# inward arrows and the left part of the nucleus.
+
+ATOM_W, ATOM_H = 5771, 4843
+TWIPS_PER_PX = 15
+CENTRE = (2900, 2050)
+NUCLEUS_D = 744
+NUCLEUS_OUTLINE = 32
+SHELLS = {"K": 1416, "L": 2078, "M": 2821, "N": 3494}  # diameters
+ELECTRON_D = 67
+THIN = 15          # shells, arrows, waves: one pixel
+HATCH = 12
+HATCH_STEP = 72
+RED = "#FF0000"
+BLACK = "#000000"
+FONT = "Times New Roman"
+LABEL_SIZE = 260     # 13 pt
+NUCLEUS_SIZE = 220   # 11 pt
+HEAD_LEN, HEAD_HALF = 130, 42
+WAVE_AMP, WAVE_LEN = 50, 160
+
+# Liberation Serif (what Times New Roman resolves to) per 1000 em:
+# advance, ink left, ink right, ink top (negative is above the baseline).
+TEXT_METRICS = {
+    ("Nucleus", False): (3277, 28, 3242, -694),
+    ("K", False): (722, 28, 712, -655),
+    ("L", False): (611, 28, 551, -655),
+    ("M", False): (889, 28, 860, -655),
+    ("N", False): (722, 28, 700, -655),
+    ("Characteristic", True): (5777, 55, 5768, -694),
+    ("X-ray", True): (2277, -34, 2278, -655),
+    ("Auger", True): (2444, -55, 2448, -661),
+    ("electron", True): (3239, 30, 3199, -694),
+    ("Photoelectron", True): (5628, -6, 5587, -694),
+    ("h\u03bd", True): (944, 36, 967, -694),
+}
+
+# Electrons by shell, as angles; the red ones first. The arrows below start
+# from some of these, so they are named.
+K_STRUCK = 225                     # black: hit by the photon, lower left
+L_FALLS, M_FALLS, N_FALLS = 102, 122, 142
+N_AUGER = 7
+ELECTRONS = {
+    "K": [45],
+    "L": [L_FALLS, 172, 244, 314, 30],
+    "M": [M_FALLS, 174, 228, 282, 318, 10, 70],
+    "N": [N_FALLS, 186, 232, 277, 318, N_AUGER, 60, 97],
+}
+FALL_TARGETS = {"L": 106, "M": 122, "N": 138}  # where each lands on K
+LETTER_RAY = -26                   # the row of shell letters, below right
+
+
+def shell_r(name):
+    return SHELLS[name] / 2
+
+
+def polar(r, angle):
+    a = math.radians(angle)
+    return (CENTRE[0] + r * math.cos(a), CENTRE[1] - r * math.sin(a))
+
+
+def fmt(v):
+    return f"{v:.1f}".rstrip("0").rstrip(".")
+
+
+class Svg:
+    def __init__(self):
+        self.items = []
+
+    def add(self, text):
+        self.items.append("  " + text)
+
+    def circle(self, c, r, fill="none", stroke=None, width=THIN):
+        s = f' stroke="{stroke}" stroke-width="{fmt(width)}"' if stroke else ""
+        self.add(f'<circle cx="{fmt(c[0])}" cy="{fmt(c[1])}" r="{fmt(r)}" fill="{fill}"{s}/>')
+
+    def line(self, a, b, colour=BLACK, width=THIN):
+        self.add(f'<line x1="{fmt(a[0])}" y1="{fmt(a[1])}" x2="{fmt(b[0])}" y2="{fmt(b[1])}" '
+                 f'stroke="{colour}" stroke-width="{fmt(width)}"/>')
+
+    def polyline(self, pts, colour=BLACK, width=THIN):
+        p = " ".join(f"{fmt(x)},{fmt(y)}" for x, y in pts)
+        self.add(f'<polyline points="{p}" fill="none" stroke="{colour}" '
+                 f'stroke-width="{fmt(width)}" stroke-linejoin="round"/>')
+
+    def polygon(self, pts, colour=BLACK):
+        p = " ".join(f"{fmt(x)},{fmt(y)}" for x, y in pts)
+        self.add(f'<polygon points="{p}" fill="{colour}"/>')
+
+    def text(self, x, y, s, size, italic):
+        style = ' font-style="italic"' if italic else ""
+        self.add(f'<text x="{fmt(x)}" y="{fmt(y)}" font-family="{FONT}" font-size="{size}"'
+                 f'{style} fill="{BLACK}">{s}</text>')
+
+
+def ink_box(s, italic, size, x, y):
+    """The ink rectangle (left, top, right, bottom) of s set at baseline x, y."""
+    _, left, right, top = TEXT_METRICS[(s, italic)]
+    k = size / 1000
+    return (x + left * k, y + top * k, x + right * k, y)
+
+
+def advance(s, italic, size):
+    return TEXT_METRICS[(s, italic)][0] * size / 1000
+
+
+def unit(a, b):
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    n = math.hypot(dx, dy)
+    return dx / n, dy / n
+
+
+def arrowhead(svg, tip, direction):
+    ux, uy = direction
+    base = (tip[0] - ux * HEAD_LEN, tip[1] - uy * HEAD_LEN)
+    svg.polygon([tip, (base[0] - uy * HEAD_HALF, base[1] + ux * HEAD_HALF),
+                 (base[0] + uy * HEAD_HALF, base[1] - ux * HEAD_HALF)])
+
+
+def straight_arrow(svg, start, tip):
+    u = unit(start, tip)
+    # The shaft stops inside the head so its square end does not poke out.
+    end = (tip[0] - u[0] * HEAD_LEN * 0.6, tip[1] - u[1] * HEAD_LEN * 0.6)
+    svg.line(start, end)
+    arrowhead(svg, tip, u)
+    return [start, tip]
+
+
+def wavy_arrow(svg, start, tip):
+    """A sine wave from start that runs straight for its last stretch into the head."""
+    u = unit(start, tip)
+    n = (-u[1], u[0])
+    length = math.hypot(tip[0] - start[0], tip[1] - start[1])
+    wave_end = length - HEAD_LEN - WAVE_LEN / 2
+    waves = max(1, round(wave_end / WAVE_LEN))
+    step = wave_end / waves  # whole waves, so the wave meets the axis at both ends
+    pts = []
+    samples = waves * 16
+    for i in range(samples + 1):
+        t = i * wave_end / samples
+        off = WAVE_AMP * math.sin(2 * math.pi * t / step)
+        pts.append((start[0] + u[0] * t + n[0] * off, start[1] + u[1] * t + n[1] * off))
+    shaft_end = length - HEAD_LEN * 0.6
+    pts.append((start[0] + u[0] * shaft_end, start[1] + u[1] * shaft_end))
+    svg.polyline(pts)
+    arrowhead(svg, tip, u)
+    return pts + [tip]
+
+
+def hatch_segments(c, r, step):
+    """Diagonal hatching (rising to the right) clipped to a circle by computation."""
+    segs = []
+    # Each line lies at distance d from the centre along the normal (1, 1);
+    # its chord half length follows from d.
+    h = math.sqrt(0.5)
+    n = int(r // step)
+    for i in range(-n, n + 1):
+        d = i * step
+        half = math.sqrt(r * r - d * d)
+        if half < HATCH:
+            continue
+        fx, fy = c[0] + d * h, c[1] + d * h
+        segs.append(((fx - h * half, fy + h * half), (fx + h * half, fy - h * half)))
+    return segs
+
+
+def cut_band(a, b, band):
+    """The parts of segment a-b outside the horizontal band (top, bottom)."""
+    top, bottom = band
+    (x1, y1), (x2, y2) = sorted((a, b), key=lambda p: p[1])
+    def at(y):
+        t = (y - y1) / (y2 - y1)
+        return (x1 + t * (x2 - x1), y)
+    parts = []
+    if y1 < top:
+        parts.append(((x1, y1), at(min(top, y2))))
+    if y2 > bottom:
+        parts.append((at(max(bottom, y1)), (x2, y2)))
+    return [p for p in parts if math.hypot(p[1][0] - p[0][0], p[1][1] - p[0][1]) > HATCH]
+
+
+def letter_position(name):
+    """Baseline start of a shell letter on LETTER_RAY, its ink just inside its circle."""
+    r_out = shell_r(name)
+    ux, uy = math.cos(math.radians(LETTER_RAY)), -math.sin(math.radians(LETTER_RAY))
+    box = ink_box(name, False, LABEL_SIZE, 0, 0)
+    w, h = box[2] - box[0], box[3] - box[1]
+    lo, hi = 0.0, r_out
+    for _ in range(60):  # the farthest ink corner 45 twips inside the circle
+        rho = (lo + hi) / 2
+        cx, cy = CENTRE[0] + rho * ux, CENTRE[1] + rho * uy
+        far = max(math.hypot(cx + sx * w / 2 - CENTRE[0], cy + sy * h / 2 - CENTRE[1])
+                  for sx in (-1, 1) for sy in (-1, 1))
+        lo, hi = (rho, hi) if far < r_out - 45 else (lo, rho)
+    cx, cy = CENTRE[0] + lo * ux, CENTRE[1] + lo * uy
+    return cx - w / 2 - box[0], cy + h / 2
+
+
+def make_atom_svg(path):
+    svg = Svg()
+    svg.add(f'<rect x="0" y="0" width="{ATOM_W}" height="{ATOM_H}" fill="#FFFFFF"/>')
+
+    # Nucleus: hatching inside the outline, then the outline over its ends.
+    rn = NUCLEUS_D / 2
+    inner = rn - NUCLEUS_OUTLINE / 2
+    # The hatching leaves a band for the label, which would not read on it.
+    nx = CENTRE[0] - advance("Nucleus", False, NUCLEUS_SIZE) / 2
+    ny = CENTRE[1] + 0.694 * NUCLEUS_SIZE / 2
+    band = (ny - 0.694 * NUCLEUS_SIZE - 28, ny + 28)
+    for a, b in hatch_segments(CENTRE, inner, HATCH_STEP):
+        for part in cut_band(a, b, band):
+            svg.line(*part, RED, HATCH)
+    svg.circle(CENTRE, rn - NUCLEUS_OUTLINE / 2, stroke=RED, width=NUCLEUS_OUTLINE)
+
+    for name in SHELLS:
+        svg.circle(CENTRE, shell_r(name), stroke=BLACK)
+
+    labels = []  # ink boxes, to keep electrons clear of text
+
+    svg.text(nx, ny, "Nucleus", NUCLEUS_SIZE, False)
+
+    for name in SHELLS:
+        x, y = letter_position(name)
+        svg.text(x, y, name, LABEL_SIZE, False)
+        labels.append(ink_box(name, False, LABEL_SIZE, x, y))
+
+    paths = []  # every arrow as a polyline, for the clearance check
+
+    er = ELECTRON_D / 2
+    gap = er + 25  # arrows stop short of the dots they leave or reach
+
+    # Photon hv from the left edge to the struck K electron.
+    struck = polar(shell_r("K"), K_STRUCK)
+    paths.append(wavy_arrow(svg, (0, struck[1]), (struck[0] - gap, struck[1])))
+    # Below the wave: above it the label would show, cut, in the main window.
+    hx, hy = 260, struck[1] + WAVE_AMP + 260
+    svg.text(hx, hy, "h\u03bd", LABEL_SIZE, True)
+    labels.append(ink_box("h\u03bd", True, LABEL_SIZE, hx, hy))
+
+    # Photoelectron, driven out down and to the right.
+    photo = (3150, 4230)
+    u = unit(struck, photo)
+    paths.append(straight_arrow(svg, (struck[0] + u[0] * gap, struck[1] + u[1] * gap),
+                                (photo[0] - u[0] * gap, photo[1] - u[1] * gap)))
+    px, py = photo[0] + 110, photo[1] + 85
+    svg.text(px, py, "Photoelectron", LABEL_SIZE, True)
+    labels.append(ink_box("Photoelectron", True, LABEL_SIZE, px, py))
+
+    # Outer electrons falling into the K vacancy.
+    for name, angle in (("L", L_FALLS), ("M", M_FALLS), ("N", N_FALLS)):
+        src = polar(shell_r(name), angle)
+        dst = polar(shell_r("K") + THIN, FALL_TARGETS[name])
+        u = unit(src, dst)
+        paths.append(straight_arrow(svg, (src[0] + u[0] * gap, src[1] + u[1] * gap), dst))
+
+    # Characteristic X-ray: from over the upper shells out to the right.
+    xray_start, xray_tip = (3300, 950), (5600, 950)
+    paths.append(wavy_arrow(svg, xray_start, xray_tip))
+    mid = 4890
+    for s, y in (("Characteristic", 560), ("X-ray", 830)):
+        x = mid - advance(s, True, LABEL_SIZE) / 2
+        svg.text(x, y, s, LABEL_SIZE, True)
+        labels.append(ink_box(s, True, LABEL_SIZE, x, y))
+
+    # Auger electron from an outer shell.
+    auger_src, auger = polar(shell_r("N"), N_AUGER), (5290, 1990)
+    u = unit(auger_src, auger)
+    paths.append(straight_arrow(svg, (auger_src[0] + u[0] * gap, auger_src[1] + u[1] * gap),
+                                (auger[0] - u[0] * gap, auger[1] - u[1] * gap)))
+    for s, y in (("Auger", 2320), ("electron", 2590)):
+        x = auger[0] - 40 - advance(s, True, LABEL_SIZE) / 2
+        svg.text(x, y, s, LABEL_SIZE, True)
+        labels.append(ink_box(s, True, LABEL_SIZE, x, y))
+
+    # Electrons last, over the lines that cross them.
+    dots = []
+    for name, angles in ELECTRONS.items():
+        for angle in angles:
+            dots.append(polar(shell_r(name), angle))
+            svg.circle(dots[-1], er, fill=RED)
+    svg.circle(struck, er, fill=BLACK)
+    svg.circle(photo, er, fill=RED)
+    svg.circle(auger, er, fill=RED)
+
+    check_atom_clearances(dots, paths, labels)
+
+    head = [
+        '<?xml version="1.0" encoding="UTF-8"?>',
+        f'<svg xmlns="http://www.w3.org/2000/svg" version="1.2" baseProfile="tiny" '
+        f'width="{ATOM_W / TWIPS_PER_PX:.3f}px" height="{ATOM_H / TWIPS_PER_PX:.3f}px" '
+        f'viewBox="0 0 {ATOM_W} {ATOM_H}">',
+        "  <title>Atom: photoelectric absorption, characteristic X-ray and Auger electron</title>",
+    ]
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(head + svg.items + ["</svg>", ""]))
+
+
+def check_atom_clearances(dots, paths, labels):
+    """Refuses a layout in which an electron sits on an arrow or a label."""
+    def seg_dist(p, a, b):
+        dx, dy = b[0] - a[0], b[1] - a[1]
+        t = max(0, min(1, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / (dx * dx + dy * dy)))
+        return math.hypot(p[0] - a[0] - t * dx, p[1] - a[1] - t * dy)
+
+    for d in dots:
+        for path in paths:
+            near = min(seg_dist(d, a, b) for a, b in zip(path, path[1:]))
+            if near < 120 and not any(math.hypot(d[0] - p[0], d[1] - p[1]) < 100
+                                      for p in (path[0], path[-1])):
+                sys.exit(f"electron at {d[0]:.0f},{d[1]:.0f} lies {near:.0f} from an arrow")
+        for l, t, r, b in labels:
+            dx = max(l - d[0], 0, d[0] - r)
+            dy = max(t - d[1], 0, d[1] - b)
+            if math.hypot(dx, dy) < 90:
+                sys.exit(f"electron at {d[0]:.0f},{d[1]:.0f} crowds a label")
+
+
 # --- Main --------------------------------------------------------------------
 
 
