@@ -1,0 +1,351 @@
+#include "datawindow.h"
+
+#include "datafolder.h"
+#include "fonts.h"
+#include "picturebox.h"
+#include "style.h"
+#include "twips.h"
+#include "windownavigator.h"
+
+#include "core/element_record.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QStringListModel>
+
+#include <cstring>
+
+namespace brindavel {
+
+namespace {
+
+constexpr double kWindowPoints = 14.25;
+constexpr double kListPoints = 12;
+constexpr double kMarkPoints = 12;
+constexpr int kCellHeight = 495;
+
+enum class Look {
+  GroupBox,     // cyan panel with a border, behind the cells it groups
+  CyanHeading,  // heading cell
+  WhiteHeading, // heading cell
+  ValueCell,    // one of the 34 cells the element load fills
+  BlueText,     // unbordered, sized to its text
+  PlainText,    // unbordered, sized to its text
+  WrappedText,  // transparent, wraps within its width
+  RedMark,      // the "※" beside the Kα1 and Lα1 probabilities
+};
+
+struct LabelRow {
+  const char *name;
+  int left, top, width, height;
+  const char *caption;
+  Look look;
+};
+
+// Headings and notes, bottom of the stack first: the group boxes lie behind
+// every other label.
+constexpr LabelRow kBackLabels[] = {
+    {"Label69", 7800, 2880, 4335, 2655, "", Look::GroupBox},
+    {"Label70", 7800, 5760, 4335, 3015, "", Look::GroupBox},
+    {"Label61", 360, 360, 855, 420, "データ", Look::BlueText},
+    {"Label62", 360, 720, 1710, 420, "ファイル選択", Look::BlueText},
+    {"Label1", 2640, 240, 1335, 495, "原子番号", Look::CyanHeading},
+    {"Label3", 4680, 240, 1455, 495, "元素名", Look::CyanHeading},
+    {"Label5", 2640, 960, 6495, 495, "吸収端エネルギー (keV)", Look::CyanHeading},
+    {"Label6", 2640, 1440, 735, 495, "K", Look::CyanHeading},
+    {"Label8", 2640, 1920, 735, 495, "LⅠ", Look::CyanHeading},
+    {"Label10", 4800, 1920, 735, 495, "LⅡ", Look::CyanHeading},
+    {"Label12", 6960, 1920, 735, 495, "LⅢ", Look::CyanHeading},
+    {"Label14", 2760, 2400, 3090, 420, "（M吸収端以降は省略）", Look::PlainText},
+    {"Label22", 2640, 3000, 4815, 495, "特性Ｘ線", Look::CyanHeading},
+    {"Label15", 2640, 3480, 2895, 495, "エネルギー(keV)", Look::CyanHeading},
+    {"Label23", 5520, 3480, 1935, 495, "相対放出確率", Look::CyanHeading},
+    {"Label48", 2880, 10080, 3990, 420, "（上記以外の特性Ｘ線は省略）", Look::PlainText},
+    {"Label49", 8040, 3000, 3855, 1335,
+     "K吸収端エネルギー以上の    光子に対する K, L特性Ｘ線の発生確率", Look::WrappedText},
+    {"Label50", 8640, 4440, 1335, 495, "K", Look::WhiteHeading},
+    {"Label51", 10200, 4440, 1335, 495, "L", Look::WhiteHeading},
+    {"Label54", 8040, 5880, 4095, 975,
+     "K殻およびＬ殻の蛍光収率(η)\u3000 (1-η = オージェ電子放出確率)", Look::WrappedText},
+    {"Label55", 8640, 6960, 1335, 495, "Ｋ殻", Look::WhiteHeading},
+    {"Label56", 10200, 6960, 1335, 495, "Ｌ殻", Look::WhiteHeading},
+};
+
+struct CellRow {
+  const char *name;
+  int left, top, width;
+};
+
+// The value cells outside the table of lines.
+constexpr CellRow kSingleCells[] = {
+    {"Label2", 3960, 240, 735},     {"Label4", 6120, 240, 3015},    {"Label7", 3360, 1440, 1455},
+    {"Label9", 3360, 1920, 1455},   {"Label11", 5520, 1920, 1455},  {"Label13", 7680, 1920, 1455},
+    {"Label52", 8640, 4920, 1335},  {"Label53", 10200, 4920, 1335}, {"Label57", 8640, 7440, 1335},
+    {"Label58", 10200, 7440, 1335},
+};
+
+// The table of the twelve characteristic lines: a heading, an energy and a
+// relative-probability cell per row.
+constexpr int kLineHeadingLeft = 2640;
+constexpr int kLineHeadingWidth = 975;
+constexpr int kEnergyLeft = 3600;
+constexpr int kEnergyWidth = 1935;
+constexpr int kRelativeLeft = 5520;
+constexpr int kRelativeWidth = 1935;
+constexpr int kMarkedRelativeWidth = 1695; // leaves room for the "※"
+
+struct LineRow {
+  int top;
+  const char *heading;
+  const char *caption;
+  const char *energy;
+  const char *relative;
+  int relativeWidth;
+};
+
+constexpr LineRow kLineRows[] = {
+    {4080, "Label16", "Kα1", "Label19", "Label24", kMarkedRelativeWidth},
+    {4560, "Label17", "Kα2", "Label20", "Label25", kRelativeWidth},
+    {5040, "Label18", "Kβ1", "Label21", "Label26", kRelativeWidth},
+    {5520, "Label63", "Kβ2", "Label65", "Label67", kRelativeWidth},
+    {6000, "Label64", "Kβ3", "Label66", "Label68", kRelativeWidth},
+    {6600, "Label27", "Lα1", "Label30", "Label33", kMarkedRelativeWidth},
+    {7080, "Label28", "Lα2", "Label31", "Label34", kRelativeWidth},
+    {7560, "Label29", "Lβ1", "Label32", "Label35", kRelativeWidth},
+    {8040, "Label36", "Lβ2", "Label40", "Label44", kRelativeWidth},
+    {8520, "Label37", "Lβ3", "Label41", "Label45", kRelativeWidth},
+    {9000, "Label38", "Lβ4", "Label42", "Label46", kRelativeWidth},
+    {9480, "Label39", "Lγ1", "Label43", "Label47", kRelativeWidth},
+};
+
+// Above the cells they touch.
+constexpr LabelRow kFrontLabels[] = {
+    {"Label59", 7200, 4080, 240, 360, "※", Look::RedMark},
+    {"Label60", 7200, 6600, 240, 360, "※", Look::RedMark},
+};
+
+struct ButtonRow {
+  const char *name;
+  int left, top, width, height;
+  const char *caption;
+};
+
+constexpr ButtonRow kButtons[] = {
+    {"Command1", 8640, 8040, 2895, 495, "グラフ表示"},
+    {"Command3", 8640, 9600, 1455, 495, "文献"},
+    {"Command2", 10320, 9600, 1215, 495, "終了"},
+};
+
+QLabel *addLabel(QWidget *parent, const LabelRow &row) {
+  QLabel *label = makeLabel(parent, QString::fromLatin1(row.name),
+                            twipsRect(row.left, row.top, row.width, row.height),
+                            QString::fromUtf8(row.caption));
+  switch (row.look) {
+  case Look::GroupBox:
+  case Look::CyanHeading:
+    makeCell(label, kLightCyan);
+    break;
+  case Look::WhiteHeading:
+    makeCell(label, kWhite);
+    break;
+  case Look::ValueCell:
+    makeCell(label, kLightYellow);
+    break;
+  case Look::BlueText:
+    setTextColour(label, kBlue);
+    label->setAutoFillBackground(true);
+    sizeToText(label);
+    break;
+  case Look::PlainText:
+    label->setAutoFillBackground(true);
+    sizeToText(label);
+    break;
+  case Look::WrappedText:
+    label->setWordWrap(true);
+    break;
+  case Look::RedMark:
+    label->setFont(meiryoFont(kMarkPoints));
+    setTextColour(label, kRed);
+    sizeToText(label);
+    break;
+  }
+  return label;
+}
+
+QString folderMessage(int error, const QString &folder) {
+  if (error == ENOENT || error == ENOTDIR)
+    return QStringLiteral("Path not found: %1").arg(folder);
+  return QStringLiteral("The data folder cannot be read (%1): %2")
+      .arg(QString::fromLocal8Bit(std::strerror(error)), folder);
+}
+
+QString fileMessage(ReadError error, const std::string &fileName) {
+  const QString path = QString::fromLatin1(kDataFolder.data(), qsizetype(kDataFolder.size())) +
+                       QLatin1Char('/') + QFile::decodeName(QByteArray::fromStdString(fileName));
+  const std::string_view failure = describe(error);
+  return QStringLiteral("The data file %1 %2.")
+      .arg(path, QString::fromUtf8(failure.data(), qsizetype(failure.size())));
+}
+
+} // namespace
+
+DataWindow *DataWindow::create(WindowNavigator &navigator) {
+  auto *window = new DataWindow(navigator);
+  if (!window->load()) {
+    delete window;
+    return nullptr;
+  }
+  return window;
+}
+
+DataWindow::DataWindow(WindowNavigator &navigator, QWidget *parent)
+    : QWidget(parent), m_navigator(navigator) {
+  setUpWindow(this, QStringLiteral("Form1"), QStringLiteral("Brindavel"), twipsSize(12435, 10680),
+              meiryoFont(kWindowPoints));
+  createControls();
+  setFocusOrder();
+  centreOnScreen(this);
+}
+
+void DataWindow::createControls() {
+  QHash<QString, QLabel *> cells;
+  for (const LabelRow &row : kBackLabels)
+    addLabel(this, row);
+  for (const CellRow &cell : kSingleCells)
+    cells.insert(QString::fromLatin1(cell.name),
+                 addLabel(this, {cell.name, cell.left, cell.top, cell.width, kCellHeight, cell.name,
+                                 Look::ValueCell}));
+  for (const LineRow &row : kLineRows) {
+    addLabel(this, {row.heading, kLineHeadingLeft, row.top, kLineHeadingWidth, kCellHeight,
+                    row.caption, Look::CyanHeading});
+    cells.insert(QString::fromLatin1(row.energy),
+                 addLabel(this, {row.energy, kEnergyLeft, row.top, kEnergyWidth, kCellHeight,
+                                 row.energy, Look::ValueCell}));
+    cells.insert(QString::fromLatin1(row.relative),
+                 addLabel(this, {row.relative, kRelativeLeft, row.top, row.relativeWidth,
+                                 kCellHeight, row.relative, Look::ValueCell}));
+  }
+  for (const LabelRow &row : kFrontLabels)
+    addLabel(this, row);
+
+  // Created after the labels, so they lie above them.
+  m_fileList = new QListView(this);
+  m_fileList->setObjectName(QStringLiteral("File1"));
+  m_fileList->setGeometry(twipsRect(480, 1200, 1575, 8730));
+  m_fileList->setFont(meiryoFont(kListPoints));
+  m_fileList->setUniformItemSizes(true);
+  m_fileList->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_fileList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_fileList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_fileModel = new QStringListModel(this);
+  m_fileList->setModel(m_fileModel);
+  connect(m_fileList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &DataWindow::onSelectionChanged);
+
+  auto *atom = new PictureBox(this);
+  atom->setObjectName(QStringLiteral("Picture1"));
+  atom->setGeometry(twipsRect(9360, 240, 2775, 2295));
+  atom->setBordered(true);
+  atom->setPicture(QStringLiteral(":/atom.svg"));
+
+  auto *dog = new PictureBox(this);
+  dog->setObjectName(QStringLiteral("Picture2"));
+  dog->setPicture(QStringLiteral(":/dog.png"));
+  dog->setGeometry(QRect(twipsPoint(11400, 8880), dog->sizeHint()));
+
+  for (const ButtonRow &row : kButtons) {
+    QPushButton *button = makeButton(this, QString::fromLatin1(row.name),
+                                     twipsRect(row.left, row.top, row.width, row.height),
+                                     QString::fromUtf8(row.caption));
+    if (qstrcmp(row.name, "Command1") == 0)
+      connect(button, &QPushButton::clicked, this, [this] { m_navigator.show(WindowId::Chart); });
+    else if (qstrcmp(row.name, "Command3") == 0)
+      connect(button, &QPushButton::clicked, this,
+              [this] { m_navigator.show(WindowId::References); });
+    else
+      connect(button, &QPushButton::clicked, this, [this] { m_navigator.endProgram(0); });
+  }
+
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    m_cells[i] = cells.value(QString::fromLatin1(kCellRules[i].cellName.data(),
+                                                 qsizetype(kCellRules[i].cellName.size())));
+    Q_ASSERT(m_cells[i]);
+  }
+}
+
+void DataWindow::setFocusOrder() {
+  const char *order[] = {"Command1", "File1", "Command2", "Picture1", "Command3", "Picture2"};
+  QWidget *previous = nullptr;
+  for (const char *name : order) {
+    auto *widget = findChild<QWidget *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+    if (previous)
+      setTabOrder(previous, widget);
+    previous = widget;
+  }
+  findChild<QWidget *>(QStringLiteral("Command1"))->setFocus();
+}
+
+bool DataWindow::load() {
+  const std::string folder(kDataFolder);
+  auto names = listDataFolder(folder);
+  if (!names) {
+    m_navigator.fail(nullptr, folderMessage(names.error(), QDir::current().absoluteFilePath(
+                                                               QString::fromStdString(folder))));
+    return false;
+  }
+  m_fileNames = std::move(*names);
+  QStringList shown;
+  shown.reserve(qsizetype(m_fileNames.size()));
+  for (const std::string &name : m_fileNames)
+    shown.append(QFile::decodeName(QByteArray::fromStdString(name)));
+  m_fileModel->setStringList(shown);
+  for (QLabel *cell : m_cells)
+    cell->clear();
+  return true;
+}
+
+void DataWindow::onSelectionChanged() {
+  const QModelIndexList selected = m_fileList->selectionModel()->selectedIndexes();
+  if (selected.isEmpty())
+    return;
+  m_pendingLoads.push_back(m_fileNames[std::size_t(selected.front().row())]);
+  // A change that arrives while a load processes events waits its turn, so
+  // loads never interleave and the last selection is shown last.
+  if (m_loading)
+    return;
+  m_loading = true;
+  while (!m_pendingLoads.empty()) {
+    const std::string fileName = std::move(m_pendingLoads.front());
+    m_pendingLoads.pop_front();
+    if (!loadElement(fileName))
+      return;
+  }
+  m_loading = false;
+}
+
+bool DataWindow::loadElement(const std::string &fileName) {
+  const ReadResult record = readElementRecord(fileName);
+  if (!record) {
+    m_navigator.fail(this, fileMessage(record.error(), fileName));
+    return false;
+  }
+  // Lets the list draw its new selection before the cells change.
+  QCoreApplication::processEvents();
+  if (m_navigator.isEnding())
+    return false;
+  fillCells(makeCellTexts(*record));
+  return true;
+}
+
+void DataWindow::fillCells(const CellTexts &texts) {
+  for (std::size_t i = 0; i < kFieldCount; ++i)
+    m_cells[i]->setText(QString::fromUtf8(texts[i].text.data(), qsizetype(texts[i].text.size())));
+}
+
+} // namespace brindavel

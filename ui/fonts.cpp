@@ -1,0 +1,34 @@
+#include "fonts.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace brindavel {
+
+namespace {
+
+constexpr double kPixelsPerPoint = 96.0 / 72.0;
+
+QFont fontOf(const QStringList &families, double points) {
+  QFont font;
+  font.setFamilies(families);
+  font.setPixelSize(pointsToPixels(points));
+  return font;
+}
+
+} // namespace
+
+int pointsToPixels(double points) {
+  return static_cast<int>(std::lround(points * kPixelsPerPoint));
+}
+
+QFont meiryoFont(double points) {
+  return fontOf({QStringLiteral("Meiryo"), QStringLiteral("Noto Sans CJK JP")}, points);
+}
+
+QFont timesFont(double points) {
+  return fontOf({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")}, points);
+}
+
+} // namespace brindavel

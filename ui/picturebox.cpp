@@ -1,0 +1,64 @@
+#include "picturebox.h"
+
+#include "style.h"
+
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace brindavel {
+
+PictureBox::PictureBox(QWidget *parent) : QFrame(parent) {
+  setFocusPolicy(Qt::StrongFocus);
+  setFrameStyle(QFrame::NoFrame);
+}
+
+void PictureBox::setPicture(const QString &resource) {
+  delete m_svg;
+  m_svg = nullptr;
+  m_pixmap = QPixmap();
+  if (resource.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+    m_svg = new QSvgRenderer(resource, this);
+    if (!m_svg->isValid()) {
+      delete m_svg;
+      m_svg = nullptr;
+    }
+  } else {
+    m_pixmap.load(resource);
+  }
+  update();
+}
+
+void PictureBox::setBordered(bool bordered) {
+  if (bordered) {
+    // WinPanel is the two-pixel sunken edge of a classic picture box.
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    fillBackground(this, kWhite);
+  } else {
+    setFrameStyle(QFrame::NoFrame);
+    setAutoFillBackground(false);
+  }
+}
+
+QSize PictureBox::pictureSize() const {
+  if (m_svg)
+    return m_svg->defaultSize();
+  return m_pixmap.deviceIndependentSize().toSize();
+}
+
+QSize PictureBox::sizeHint() const {
+  return pictureSize() + QSize(2 * frameWidth(), 2 * frameWidth());
+}
+
+void PictureBox::paintEvent(QPaintEvent *event) {
+  QFrame::paintEvent(event);
+  const QRect inside = contentsRect();
+  QPainter painter(this);
+  painter.setClipRect(inside);
+  painter.translate(inside.topLeft());
+  if (m_svg)
+    m_svg->render(&painter, QRectF(QPointF(), m_svg->defaultSize()));
+  else if (!m_pixmap.isNull())
+    painter.drawPixmap(0, 0, m_pixmap);
+}
+
+} // namespace brindavel

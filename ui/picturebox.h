@@ -1,0 +1,39 @@
+// A box that shows one picture at its own size from the top-left corner.
+#pragma once
+
+#include <QFrame>
+#include <QPixmap>
+
+class QSvgRenderer;
+
+namespace brindavel {
+
+// Draws a vector picture at its default size (1 px = 15 twips, rendered at
+// the device-pixel ratio, so sharp on any screen) or a pixmap unscaled,
+// clipped to the inside of the box. Optionally white with the platform's
+// single sunken border, which sits inside the box's geometry. Takes focus
+// like the other controls, so it has a place in a window's focus order.
+class PictureBox : public QFrame {
+  Q_OBJECT
+
+public:
+  explicit PictureBox(QWidget *parent = nullptr);
+
+  // ":/atom.svg" or ":/dog.png": SVG by extension, anything else as a pixmap.
+  void setPicture(const QString &resource);
+  void setBordered(bool bordered);
+
+  // The picture's own size in pixels; empty when none could be loaded.
+  QSize pictureSize() const;
+
+  QSize sizeHint() const override;
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+
+private:
+  QSvgRenderer *m_svg = nullptr;
+  QPixmap m_pixmap;
+};
+
+} // namespace brindavel

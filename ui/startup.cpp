@@ -1,0 +1,21 @@
+#include "startup.h"
+
+#include "datawindow.h"
+#include "titlewindow.h"
+#include "windownavigator.h"
+
+namespace brindavel {
+
+void registerWindows(WindowNavigator &navigator) {
+  using OnFrameClose = WindowNavigator::OnFrameClose;
+  // Closing the title or the data window through the frame would leave the
+  // program without a window to come back to, so it ends the program.
+  navigator.registerWindow(
+      WindowId::Title, [&navigator] { return new TitleWindow(navigator); },
+      OnFrameClose::EndProgram);
+  navigator.registerWindow(
+      WindowId::Main, [&navigator] { return DataWindow::create(navigator); },
+      OnFrameClose::EndProgram);
+}
+
+} // namespace brindavel

@@ -1,0 +1,116 @@
+#include "style.h"
+
+#include "twips.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QString>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace brindavel {
+
+namespace {
+
+// Qt::Tool is how X11 and Windows keep a top-level window out of the
+// taskbar (a utility window transient for the program's group).
+constexpr Qt::WindowFlags kWindowFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                         Qt::WindowCloseButtonHint |
+                                         Qt::MSWindowsFixedSizeDialogHint;
+
+QScreen *screenOf(const QWidget *window) {
+  QScreen *screen = window->screen();
+  return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+void setUpWindow(QWidget *window, const QString &objectName, const QString &caption,
+                 QSize clientSize, const QFont &font) {
+  window->setObjectName(objectName);
+  window->setWindowFlags(kWindowFlags);
+  window->setWindowTitle(caption);
+  window->setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+  window->setFont(font);
+  window->setFixedSize(clientSize);
+}
+
+void centreOnScreen(QWidget *window) {
+  QRect client(QPoint(), window->size());
+  if (QScreen *screen = screenOf(window))
+    client.moveCenter(screen->geometry().center());
+  window->setGeometry(client);
+}
+
+void placeOnScreen(QWidget *window, QPoint clientTopLeft) {
+  QPoint origin;
+  if (QScreen *screen = screenOf(window))
+    origin = screen->geometry().topLeft();
+  window->setGeometry(QRect(origin + clientTopLeft, window->size()));
+}
+
+QPushButton *makeButton(QWidget *parent, const QString &objectName, const QRect &geometry,
+                        const QString &caption) {
+  auto *button = new QPushButton(caption, parent);
+  button->setObjectName(objectName);
+  button->setGeometry(geometry);
+  button->setAutoDefault(false);
+  button->setDefault(false);
+  QPalette palette = button->palette();
+  palette.setColor(QPalette::Button, QColor(kLightYellow));
+  button->setPalette(palette);
+  return button;
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &objectName, const QRect &geometry,
+                  const QString &text) {
+  auto *label = new QLabel(parent);
+  label->setObjectName(objectName);
+  label->setTextFormat(Qt::PlainText);
+  label->setText(text);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setIndent(0);
+  label->setMargin(0);
+  label->setGeometry(geometry);
+  return label;
+}
+
+void makeCell(QLabel *label, QRgb background) {
+  label->setFrameStyle(QFrame::Box | QFrame::Plain);
+  label->setLineWidth(1);
+  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  setTextColour(label, qRgb(0, 0, 0));
+  fillBackground(label, background);
+}
+
+void fillBackground(QWidget *widget, QRgb background) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, QColor(background));
+  widget->setPalette(palette);
+  widget->setBackgroundRole(QPalette::Window);
+  widget->setAutoFillBackground(true);
+}
+
+void setTextColour(QWidget *widget, QRgb colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, QColor(colour));
+  widget->setPalette(palette);
+}
+
+void sizeToText(QLabel *label) {
+  const QFontMetrics metrics(label->font());
+  const QString text = label->text();
+  // An italic's last glyph may reach past the advance; keep it visible.
+  const int width =
+      std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).right() + 1);
+  const int frame = 2 * label->frameWidth();
+  label->resize(width + frame, metrics.height() + frame);
+}
+
+} // namespace brindavel

@@ -1,0 +1,57 @@
+// The look the four windows share: colours, window frame, buttons and cells.
+#pragma once
+
+#include <QColor>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QFont;
+class QLabel;
+class QPushButton;
+class QString;
+class QWidget;
+
+namespace brindavel {
+
+inline constexpr QRgb kLightYellow = qRgb(0xFF, 0xFF, 0xC0); // value cells, buttons
+inline constexpr QRgb kLightCyan = qRgb(0xC0, 0xFF, 0xFF);   // headings, group boxes
+inline constexpr QRgb kWhite = qRgb(0xFF, 0xFF, 0xFF);
+inline constexpr QRgb kBlue = qRgb(0x00, 0x00, 0xFF);
+inline constexpr QRgb kRed = qRgb(0xFF, 0x00, 0x00);
+inline constexpr QRgb kYellow = qRgb(0xFF, 0xFF, 0x00);
+inline constexpr QRgb kGrey = qRgb(0x80, 0x80, 0x80);
+
+// A fixed dialog frame with title bar and close box only, the window icon,
+// the window font, and a client area of exactly clientSize.
+void setUpWindow(QWidget *window, const QString &objectName, const QString &caption,
+                 QSize clientSize, const QFont &font);
+
+// Centres the client area on the window's screen.
+void centreOnScreen(QWidget *window);
+
+// Puts the client area's top-left corner at a fixed screen position.
+void placeOnScreen(QWidget *window, QPoint clientTopLeft);
+
+// Light-yellow push button that never acts as a default button.
+QPushButton *makeButton(QWidget *parent, const QString &objectName, const QRect &geometry,
+                        const QString &caption);
+
+// Label showing its text as plain text, left and top aligned, no frame,
+// transparent, not wrapping: the base the other label looks build on.
+QLabel *makeLabel(QWidget *parent, const QString &objectName, const QRect &geometry,
+                  const QString &text = {});
+
+// Single-line black border, opaque background, text centred from the top:
+// the value cells (light yellow) and the heading cells (cyan or white).
+void makeCell(QLabel *label, QRgb background);
+
+// Opaque background without changing anything else.
+void fillBackground(QWidget *widget, QRgb background);
+
+void setTextColour(QWidget *widget, QRgb colour);
+
+// Grows or shrinks the label to one line of its text, keeping its top-left.
+void sizeToText(QLabel *label);
+
+} // namespace brindavel

@@ -1,0 +1,101 @@
+#include "windownavigator.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMessageBox>
+#include <QWidget>
+
+namespace brindavel {
+
+ProgramHooks ProgramHooks::standard() {
+  return {
+      [](QWidget *parent, const QString &message) {
+        QMessageBox::critical(parent, QStringLiteral("Brindavel"), message);
+      },
+      [](int status) { QCoreApplication::exit(status); },
+  };
+}
+
+WindowNavigator::WindowNavigator(ProgramHooks hooks, QObject *parent)
+    : QObject(parent), m_hooks(std::move(hooks)) {}
+
+WindowNavigator::~WindowNavigator() {
+  for (Slot &s : m_slots)
+    delete s.window.data();
+}
+
+void WindowNavigator::registerWindow(WindowId id, Factory factory, OnFrameClose onFrameClose) {
+  Slot &s = slot(id);
+  s.factory = std::move(factory);
+  s.onFrameClose = onFrameClose;
+}
+
+QWidget *WindowNavigator::show(WindowId id) {
+  if (m_ending)
+    return nullptr;
+  Slot &s = slot(id);
+  if (!s.window) {
+    if (!s.factory)
+      return nullptr;
+    QWidget *created = s.factory();
+    if (!created || m_ending) {
+      delete created;
+      return nullptr;
+    }
+    created->setAttribute(Qt::WA_DeleteOnClose);
+    created->installEventFilter(this);
+    s.window = created;
+  }
+  QWidget *w = s.window;
+  w->show();
+  w->raise();
+  w->activateWindow();
+  return w;
+}
+
+void WindowNavigator::hide(WindowId id) {
+  if (QWidget *w = slot(id).window)
+    w->hide();
+}
+
+QWidget *WindowNavigator::window(WindowId id) const { return slot(id).window; }
+
+void WindowNavigator::endProgram(int status) {
+  if (m_ending)
+    return;
+  m_ending = true;
+  for (Slot &s : m_slots) {
+    if (QWidget *w = s.window) {
+      s.window = nullptr;
+      w->hide();
+      // Later, not now: the call may come from inside one of these windows.
+      w->deleteLater();
+    }
+  }
+  m_hooks.exitProgram(status);
+}
+
+void WindowNavigator::fail(QWidget *parent, const QString &message) {
+  if (m_ending)
+    return;
+  m_hooks.showFailure(parent, message);
+  endProgram(1);
+}
+
+bool WindowNavigator::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() != QEvent::Close)
+    return false;
+  for (Slot &s : m_slots) {
+    if (s.window != watched)
+      continue;
+    // None of the windows refuses a close, so it is gone from here on:
+    // WA_DeleteOnClose destroys it and the next show() builds it anew.
+    s.window = nullptr;
+    if (s.onFrameClose == OnFrameClose::EndProgram)
+      endProgram(0);
+    break;
+  }
+  return false;
+}
+
+} // namespace brindavel

@@ -1,0 +1,84 @@
+// The window rules for all four windows, in one place.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class QWidget;
+
+namespace brindavel {
+
+enum class WindowId { Title /*Form3*/, Main /*Form1*/, Chart /*Form2*/, References /*Form4*/ };
+
+// What a failure and the end of the program do; tests replace both so they
+// neither block on a message box nor leave the test.
+struct ProgramHooks {
+  std::function<void(QWidget *parent, const QString &message)> showFailure;
+  std::function<void(int status)> exitProgram;
+
+  // A critical message box; QCoreApplication::exit.
+  static ProgramHooks standard();
+};
+
+// Owns the windows: at most one of each, created on first showing, kept
+// while hidden, destroyed when closed through the frame and created anew on
+// the next showing. All windows are modeless.
+class WindowNavigator : public QObject {
+  Q_OBJECT
+
+public:
+  // Builds the window, not yet shown, or returns nullptr after reporting its
+  // failure through fail(). The window places itself.
+  using Factory = std::function<QWidget *()>;
+
+  enum class OnFrameClose {
+    DestroyWindow, // the window alone goes
+    EndProgram,    // a window the program cannot run without
+  };
+
+  explicit WindowNavigator(ProgramHooks hooks = ProgramHooks::standard(),
+                           QObject *parent = nullptr);
+  ~WindowNavigator() override;
+
+  void registerWindow(WindowId id, Factory factory,
+                      OnFrameClose onFrameClose = OnFrameClose::DestroyWindow);
+
+  // Creates the window on first showing, shows a hidden one as it was, and
+  // raises and activates it. nullptr when the window has no factory, its
+  // creation failed, or the program is ending.
+  QWidget *show(WindowId id);
+  void hide(WindowId id);
+  // nullptr while the window does not exist.
+  QWidget *window(WindowId id) const;
+
+  // Closes every window and ends the program with this exit status. Later
+  // calls and later show() do nothing.
+  void endProgram(int status);
+  // Shows the failure message, then ends the program with status 1.
+  void fail(QWidget *parent, const QString &message);
+  bool isEnding() const { return m_ending; }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  struct Slot {
+    Factory factory;
+    OnFrameClose onFrameClose = OnFrameClose::DestroyWindow;
+    QPointer<QWidget> window;
+  };
+  static constexpr std::size_t kWindowCount = 4;
+
+  Slot &slot(WindowId id) { return m_slots[static_cast<std::size_t>(id)]; }
+  const Slot &slot(WindowId id) const { return m_slots[static_cast<std::size_t>(id)]; }
+
+  ProgramHooks m_hooks;
+  std::array<Slot, kWindowCount> m_slots;
+  bool m_ending = false;
+};
+
+} // namespace brindavel
