@@ -1,5 +1,7 @@
 #include "cell_texts.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -56,34 +58,53 @@ std::string formatGeneral(double value) {
     return "0"; // also for -0
   // Rounding to 15 significant digits first decides both the digits and
   // which form applies (999999999999999.9 becomes 1E+15).
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
-  std::string digits;
-  const char *p = buffer;
-  for (; *p != 'e'; ++p)
+  char sci[32];
+  const char *const sciEnd = std::to_chars(sci, sci + sizeof sci, std::fabs(value),
+                                           std::chars_format::scientific, 14).ptr;
+  char digits[16];
+  int count = 0;
+  const char *p = sci;
+  for (; p != sciEnd && *p != 'e'; ++p)
     if (*p != '.')
-      digits.push_back(*p);
-  const int exponent = std::atoi(p + 1);
-  while (digits.size() > 1 && digits.back() == '0')
-    digits.pop_back();
+      digits[count++] = *p;
+  int exponent = 0;
+  if (p != sciEnd)
+    std::from_chars(p + (p[1] == '+' ? 2 : 1), sciEnd, exponent);
+  while (count > 1 && digits[count - 1] == '0')
+    --count;
 
-  std::string out = value < 0 ? "-" : "";
+  char out[48];
+  char *o = out;
+  if (value < 0)
+    *o++ = '-';
   if (exponent < -4 || exponent >= 15) {
-    out += digits[0];
-    if (digits.size() > 1) {
-      out += '.';
-      out.append(digits, 1);
+    *o++ = digits[0];
+    if (count > 1) {
+      *o++ = '.';
+      o = std::copy(digits + 1, digits + count, o);
     }
-    char tail[16];
-    std::snprintf(tail, sizeof tail, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-    return out + tail;
+    *o++ = 'E';
+    *o++ = exponent < 0 ? '-' : '+';
+    const int magnitude = std::abs(exponent);
+    if (magnitude < 10)
+      *o++ = '0';
+    o = std::to_chars(o, out + sizeof out, magnitude).ptr;
+  } else if (exponent < 0) {
+    *o++ = '0';
+    *o++ = '.';
+    o = std::fill_n(o, -exponent - 1, '0');
+    o = std::copy(digits, digits + count, o);
+  } else {
+    const int integerDigits = exponent + 1;
+    const int fromDigits = std::min(count, integerDigits);
+    o = std::copy(digits, digits + fromDigits, o);
+    o = std::fill_n(o, integerDigits - fromDigits, '0');
+    if (count > integerDigits) {
+      *o++ = '.';
+      o = std::copy(digits + integerDigits, digits + count, o);
+    }
   }
-  if (exponent < 0)
-    return out + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-  const auto integerDigits = static_cast<std::size_t>(exponent) + 1;
-  if (digits.size() <= integerDigits)
-    return out + digits + std::string(integerDigits - digits.size(), '0');
-  return out + digits.substr(0, integerDigits) + '.' + digits.substr(integerDigits);
+  return std::string(out, o);
 }
 
 std::string formatFixed3(std::string_view literal, bool bare) {
@@ -93,23 +114,23 @@ std::string formatFixed3(std::string_view literal, bool bare) {
   bool negative = false;
   if (i < literal.size() && (literal[i] == '+' || literal[i] == '-'))
     negative = literal[i++] == '-';
-  std::string mantissa;
+  const std::size_t mantissaStart = i;
   long pointPosition = 0; // digits before the decimal point
-  bool seenPoint = false;
+  bool seenPoint = false, seenDigit = false;
   for (; i < literal.size(); ++i) {
     const char c = literal[i];
     if (c >= '0' && c <= '9') {
-      mantissa.push_back(c);
-      if (!seenPoint)
-        ++pointPosition;
+      seenDigit = true;
+      pointPosition += seenPoint ? 0 : 1;
     } else if (c == '.' && !seenPoint) {
       seenPoint = true;
     } else {
       break;
     }
   }
-  if (mantissa.empty())
+  if (!seenDigit)
     return std::string(literal);
+  const std::string_view mantissa = literal.substr(mantissaStart, i - mantissaStart);
   if (i < literal.size()) {
     if (literal[i] != 'e' && literal[i] != 'E')
       return std::string(literal);
@@ -127,44 +148,78 @@ std::string formatFixed3(std::string_view literal, bool bare) {
     }
     pointPosition += negativeExponent ? -exponent : exponent;
   }
-  const std::size_t leadingZeros = mantissa.find_first_not_of('0');
-  if (leadingZeros == std::string::npos) {
-    mantissa.clear();
-  } else {
-    mantissa.erase(0, leadingZeros);
-    pointPosition -= static_cast<long>(leadingZeros);
-  }
-  if (!mantissa.empty() && pointPosition > 4000)
-    return std::string(literal); // no double is that large
 
-  // Keep the digits down to the thousandths, then round on the next one.
-  const long keep = mantissa.empty() ? 0 : std::max(pointPosition + 3, -1L);
-  std::string kept;
+  // With the leading zeros dropped the value is 0.ddd... x 10^pointPosition.
+  std::size_t firstSignificant = mantissa.size();
+  for (std::size_t k = 0; k < mantissa.size(); ++k) {
+    if (mantissa[k] == '.')
+      continue;
+    if (mantissa[k] != '0') {
+      firstSignificant = k;
+      break;
+    }
+    --pointPosition;
+  }
+  const bool allZero = firstSignificant == mantissa.size();
+  constexpr long kMaxIntegerDigits = 330; // beyond any double
+  if (!allZero && pointPosition > kMaxIntegerDigits)
+    return std::string(literal);
+
+  // Keep the digits down to the thousandths and round on the next one;
+  // below 0.0001 nothing is kept and nothing rounds up.
+  char buffer[kMaxIntegerDigits + 8];
+  char *digits = buffer + 1; // room for a carry in front
+  std::size_t length = 0;
   bool roundUp = false;
+  const long keep = allZero ? 0 : pointPosition + 3;
   if (keep >= 0) {
-    const auto k = static_cast<std::size_t>(keep);
-    kept = mantissa.substr(0, std::min(k, mantissa.size()));
-    kept.resize(k, '0');
-    roundUp = k < mantissa.size() && mantissa[k] >= '5';
+    std::size_t k = firstSignificant;
+    for (; k < mantissa.size() && static_cast<long>(length) < keep; ++k)
+      if (mantissa[k] != '.')
+        digits[length++] = mantissa[k];
+    for (; k < mantissa.size(); ++k)
+      if (mantissa[k] != '.') {
+        roundUp = mantissa[k] >= '5';
+        break;
+      }
+    while (static_cast<long>(length) < keep)
+      digits[length++] = '0';
   }
   if (roundUp) {
-    std::size_t j = kept.size();
-    while (j > 0 && kept[j - 1] == '9')
-      kept[--j] = '0';
-    if (j == 0)
-      kept.insert(kept.begin(), '1');
-    else
-      ++kept[j - 1];
+    std::size_t j = length;
+    while (j > 0 && digits[j - 1] == '9')
+      digits[--j] = '0';
+    if (j == 0) {
+      *--digits = '1';
+      ++length;
+    } else {
+      ++digits[j - 1];
+    }
   }
-  if (kept.size() < 4)
-    kept.insert(0, 4 - kept.size(), '0');
-  std::string integerPart = kept.substr(0, kept.size() - 3);
-  const std::string fraction = kept.substr(kept.size() - 3);
-  integerPart.erase(0, std::min(integerPart.find_first_not_of('0'), integerPart.size() - 1));
-  if (bare && integerPart == "0")
-    integerPart.clear();
-  const bool isZero = kept.find_first_not_of('0') == std::string::npos;
-  return (negative && !isZero ? "-" : "") + integerPart + "." + fraction;
+
+  // At least one integer digit (none with bare when it is 0) and three decimals.
+  std::size_t integerDigits = length > 3 ? length - 3 : 0;
+  const char *integerPart = digits;
+  while (integerDigits > 1 && *integerPart == '0')
+    ++integerPart, --integerDigits;
+  const bool integerIsZero = integerDigits == 0 || (integerDigits == 1 && *integerPart == '0');
+  const char *const fraction = digits + length - std::min<std::size_t>(length, 3);
+  const std::size_t fractionDigits = std::min<std::size_t>(length, 3);
+  const bool isZero = integerIsZero && std::all_of(fraction, fraction + fractionDigits,
+                                                   [](char c) { return c == '0'; });
+
+  std::string out;
+  out.reserve(integerDigits + 6);
+  if (negative && !isZero)
+    out += '-';
+  if (!integerIsZero)
+    out.append(integerPart, integerDigits);
+  else if (!bare)
+    out += '0';
+  out += '.';
+  out.append(3 - fractionDigits, '0');
+  out.append(fraction, fractionDigits);
+  return out;
 }
 
 CellTexts makeCellTexts(const ElementRecord &record) {

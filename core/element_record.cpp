@@ -29,6 +29,14 @@ public:
   }
   void advance() { ++m_data; }
 
+  // The bytes buffered from the current position on (refilled if empty).
+  std::string_view available() {
+    if (m_data == m_end)
+      refill();
+    return {m_data, static_cast<std::size_t>(m_end - m_data)};
+  }
+  void consume(std::size_t n) { m_data += n; }
+
   // Only looks at the first buffer, which is where a prefix can be.
   bool consumePrefix(std::string_view prefix) {
     peek();
@@ -138,21 +146,12 @@ public:
     if (c == '"') {
       quoted = true;
       m_source.advance();
-      while ((c = m_source.peek()) != -1 && c != '"') {
-        raw.push_back(static_cast<char>(c));
-        m_source.advance();
-      }
-      if (c == '"')
+      if (appendUntil(&raw, [](char b) { return b == '"'; }))
         m_source.advance();
       // Whatever stands between the closing quote and the delimiter is dropped.
-      while ((c = m_source.peek()) != -1 && c != ',' && !isLineEnd(c))
-        m_source.advance();
+      appendUntil(nullptr, isDelimiter);
     } else {
-      while (c != -1 && c != ',' && !isLineEnd(c)) {
-        raw.push_back(static_cast<char>(c));
-        m_source.advance();
-        c = m_source.peek();
-      }
+      appendUntil(&raw, isDelimiter);
       while (!raw.empty() && isBlank(static_cast<unsigned char>(raw.back())))
         raw.pop_back();
     }
@@ -179,6 +178,26 @@ private:
     }
   }
 
+  static bool isDelimiter(char b) { return b == ',' || b == '\r' || b == '\n'; }
+
+  // Appends bytes (to out, unless null) up to the first one that stops;
+  // true when one was found (it is not consumed), false at the end.
+  template <class Stop> bool appendUntil(std::string *out, Stop stop) {
+    for (;;) {
+      const std::string_view chunk = m_source.available();
+      if (chunk.empty())
+        return false;
+      std::size_t n = 0;
+      while (n < chunk.size() && !stop(chunk[n]))
+        ++n;
+      if (out)
+        out->append(chunk.data(), n);
+      m_source.consume(n);
+      if (n < chunk.size())
+        return true;
+    }
+  }
+
   ByteSource &m_source;
   Delimiter m_last = Delimiter::Start;
 };
@@ -189,22 +208,27 @@ ReadResult readRecord(ByteSource &source) {
       source.consumePrefix("\xEF\xBB\xBF") ? TextEncoding::Utf8 : TextEncoding::Cp932;
   ElementRecord record;
   FieldReader reader(source);
-  std::string raw;
   bool quoted = false;
   for (std::size_t i = 0; i < kFieldCount; ++i) {
+    FieldValue &value = record.fields[i];
+    std::string &raw = value.text; // read in place, then classified
     if (!reader.next(raw, quoted))
       return unexpected(ReadError::EndOfFile);
-    FieldValue &value = record.fields[i];
     const bool alwaysText = i == 1;
-    if (raw.empty() && !quoted && !alwaysText) {
-      value = FieldValue::makeEmpty();
-    } else if (quoted || alwaysText) {
-      value = FieldValue::makeText(decodeText(raw, encoding));
-    } else if (const auto number = parseNumber(raw)) {
-      value = FieldValue::makeNumber(*number, raw);
-    } else {
-      value = FieldValue::makeText(decodeText(raw, encoding));
+    if (!quoted && !alwaysText) {
+      if (raw.empty()) {
+        value.kind = FieldValue::Kind::Empty;
+        continue;
+      }
+      if (const auto number = parseNumber(raw)) {
+        value.kind = FieldValue::Kind::Number;
+        value.number = *number;
+        continue;
+      }
     }
+    value.kind = FieldValue::Kind::Text;
+    if (!isAscii(raw))
+      raw = decodeText(raw, encoding);
   }
   return record;
 }

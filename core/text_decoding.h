@@ -6,6 +6,13 @@
 
 namespace brindavel {
 
+inline bool isAscii(std::string_view bytes) {
+  for (const char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80)
+      return false;
+  return true;
+}
+
 enum class TextEncoding : unsigned char { Cp932, Utf8 };
 
 // Never fails: a byte sequence that is not valid in the encoding becomes

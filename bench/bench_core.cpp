@@ -1,0 +1,105 @@
+// The element load's core against its floor: opening the same file and
+// reading all of its bytes.
+#include "core/cell_texts.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A typical element file, as the bundled ones are written.
+const std::string kTypical =
+    "26,\"\x93\x53\",7.1120,0.8461,0.7211,0.7081,6.4038,100,6.3908,50.9,7.0580,17,7.1083,0.0713,"
+    "7.0580,8.48,0.7050,100,0.7050,11.2,0.7185,61.3,0,0,0.7917,3.65,0.7918,2.11,0,0,0.2973,"
+    "0.0143,0.351,0.0063\r\n";
+
+struct Files {
+  fs::path folder;
+  fs::path typical, bulky;
+  Files() {
+    std::string pattern = (fs::temp_directory_path() / "brindavel-bench-XXXXXX").string();
+    folder = mkdtemp(pattern.data());
+    typical = folder / "typical.dat";
+    bulky = folder / "bulky.dat";
+    std::ofstream(typical, std::ios::binary) << kTypical;
+    std::ofstream out(bulky, std::ios::binary);
+    out << kTypical;
+    const std::string block(1 << 20, '9');
+    for (int i = 0; i < 100; ++i)
+      out << block;
+  }
+  ~Files() { fs::remove_all(folder); }
+};
+
+const Files &files() {
+  static const Files f;
+  return f;
+}
+
+void readAllBytes(const fs::path &path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  char buffer[4096];
+  ssize_t n;
+  std::size_t total = 0;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+    total += static_cast<std::size_t>(n);
+  ::close(fd);
+  benchmark::DoNotOptimize(total);
+}
+
+// The floor plus the fstat the reader needs to refuse FIFOs and devices.
+void openStatReadAll(const fs::path &path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  ::fstat(fd, &info);
+  char buffer[4096];
+  ssize_t n;
+  std::size_t total = 0;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+    total += static_cast<std::size_t>(n);
+  ::close(fd);
+  benchmark::DoNotOptimize(total);
+}
+
+void loadElement(const fs::path &path) {
+  auto record = brindavel::readElementRecordFromPath(path.string());
+  if (!record)
+    std::abort();
+  auto texts = brindavel::makeCellTexts(*record);
+  benchmark::DoNotOptimize(texts);
+}
+
+void BM_Floor_ReadAllBytes(benchmark::State &state) {
+  for (auto _ : state)
+    readAllBytes(files().typical);
+}
+void BM_Floor_WithStat(benchmark::State &state) {
+  for (auto _ : state)
+    openStatReadAll(files().typical);
+}
+void BM_ReadAndCellTexts(benchmark::State &state) {
+  for (auto _ : state)
+    loadElement(files().typical);
+}
+void BM_ReadAndCellTexts_100MBTail(benchmark::State &state) {
+  for (auto _ : state)
+    loadElement(files().bulky);
+}
+
+} // namespace
+
+BENCHMARK(BM_Floor_ReadAllBytes);
+BENCHMARK(BM_Floor_WithStat);
+BENCHMARK(BM_ReadAndCellTexts);
+BENCHMARK(BM_ReadAndCellTexts_100MBTail);
+BENCHMARK_MAIN();
