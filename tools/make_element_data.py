@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes the 92 element data files (01-H.dat ... 92-U.dat) from xraylib.
 
-Each file holds the 34 fields of Part 1.1 of the specification on one line:
+Each file holds the 34 fields the program reads, on one line:
 comma-separated, field 2 (the Japanese element name) in double quotes,
 numbers with a period, CR LF at the end, encoded in CP932.  data/README.md
 says what every field is and where its numbers come from.

@@ -61,7 +61,7 @@ constexpr std::array<Element, kElements> kElementTable{{
     {"Pa", "プロトアクチニウム"}, {"U", "ウラン"},
 }};
 
-// Field numbers (Part 1.1).
+// Field numbers, in file order.
 enum Field : std::size_t {
   kZ = 1, kName = 2, kEdgeK = 3, kEdgeL1 = 4, kEdgeL2 = 5, kEdgeL3 = 6,
   kKAlpha1 = 7, kLAlpha1 = 17, kKProduction = 31, kYieldL = 34,
