@@ -236,9 +236,9 @@ L_FALLS, M_FALLS, N_FALLS = 102, 122, 142
 N_AUGER = 7
 ELECTRONS = {
     "K": [45],
-    "L": [L_FALLS, 172, 244, 314, 30],
+    "L": [L_FALLS, 172, 238, 314, 30],
     "M": [M_FALLS, 174, 228, 282, 318, 10, 70],
-    "N": [N_FALLS, 186, 232, 277, 318, N_AUGER, 60, 97],
+    "N": [N_FALLS, 186, 232, 284, 322, N_AUGER, 60, 97],
 }
 FALL_TARGETS = {"L": 106, "M": 122, "N": 138}  # where each lands on K
 LETTER_RAY = -26                   # the row of shell letters, below right
