@@ -229,8 +229,7 @@ TEXT_METRICS = {
     ("h\u03bd", True): (944, 36, 967, -694),
 }
 
-# Electrons by shell, as angles; the red ones first. The arrows below start
-# from some of these, so they are named.
+# The red electrons by shell, as angles. The arrows start from the named ones.
 K_STRUCK = 225                     # black: hit by the photon, lower left
 L_FALLS, M_FALLS, N_FALLS = 102, 122, 142
 N_AUGER = 7
@@ -395,23 +394,22 @@ def make_atom_svg(path):
     svg.add(f'<rect x="0" y="0" width="{ATOM_W}" height="{ATOM_H}" fill="#FFFFFF"/>')
 
     # Nucleus: hatching inside the outline, then the outline over its ends.
-    rn = NUCLEUS_D / 2
-    inner = rn - NUCLEUS_OUTLINE / 2
+    outline_r = (NUCLEUS_D - NUCLEUS_OUTLINE) / 2  # middle of the outline's stroke
     # The hatching leaves a band for the label, which would not read on it.
     nx = CENTRE[0] - advance("Nucleus", False, NUCLEUS_SIZE) / 2
     ny = CENTRE[1] + 0.694 * NUCLEUS_SIZE / 2
     band = (ny - 0.694 * NUCLEUS_SIZE - 28, ny + 28)
-    for a, b in hatch_segments(CENTRE, inner, HATCH_STEP):
+    for a, b in hatch_segments(CENTRE, outline_r, HATCH_STEP):
         for part in cut_band(a, b, band):
             svg.line(*part, RED, HATCH)
-    svg.circle(CENTRE, rn - NUCLEUS_OUTLINE / 2, stroke=RED, width=NUCLEUS_OUTLINE)
+    svg.circle(CENTRE, outline_r, stroke=RED, width=NUCLEUS_OUTLINE)
 
     for name in SHELLS:
         svg.circle(CENTRE, shell_r(name), stroke=BLACK)
 
-    labels = []  # ink boxes, to keep electrons clear of text
-
     svg.text(nx, ny, "Nucleus", NUCLEUS_SIZE, False)
+
+    labels = []  # ink boxes, to keep electrons clear of text
 
     for name in SHELLS:
         x, y = letter_position(name)
@@ -519,7 +517,7 @@ def main(argv):
         make_icon_svg(os.path.join(ASSETS, "icon.svg"))
     if "dog" in wanted:
         make_dog_png(os.path.join(ASSETS, "dog.png"))
-    if "atom" in wanted and "make_atom_svg" in globals():
+    if "atom" in wanted:
         make_atom_svg(os.path.join(ASSETS, "atom.svg"))
 
 
