@@ -1,6 +1,8 @@
 #include "startup.h"
 
+#include "chartwindow.h"
 #include "datawindow.h"
+#include "referenceswindow.h"
 #include "titlewindow.h"
 #include "windownavigator.h"
 
@@ -16,6 +18,9 @@ void registerWindows(WindowNavigator &navigator) {
   navigator.registerWindow(
       WindowId::Main, [&navigator] { return DataWindow::create(navigator); },
       OnFrameClose::EndProgram);
+  navigator.registerWindow(WindowId::Chart, [&navigator] { return new ChartWindow(navigator); });
+  navigator.registerWindow(WindowId::References,
+                           [&navigator] { return new ReferencesWindow(navigator); });
 }
 
 } // namespace brindavel
