@@ -106,11 +106,12 @@ void setTextColour(QWidget *widget, QRgb colour) {
 void sizeToText(QLabel *label) {
   const QFontMetrics metrics(label->font());
   const QString text = label->text();
-  // An italic's last glyph may reach past the advance; keep it visible.
-  const int width =
-      std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).right() + 1);
+  // The box the text draws in (its height rounds up the line's fractional
+  // height); an italic's last glyph may reach past the advance.
+  const QRect drawn = metrics.boundingRect(QRect(), Qt::TextSingleLine, text);
+  const int width = std::max(drawn.width(), metrics.boundingRect(text).right() + 1);
   const int frame = 2 * label->frameWidth();
-  label->resize(width + frame, metrics.height() + frame);
+  label->resize(width + frame, drawn.height() + frame);
 }
 
 } // namespace brindavel

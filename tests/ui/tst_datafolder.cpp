@@ -1,0 +1,116 @@
+// What File1 offers: the regular, non-hidden files of Data, in natural order.
+#include "datafolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace brindavel;
+
+class tst_DataFolder : public QObject {
+  Q_OBJECT
+
+private slots:
+  void naturalOrder_data();
+  void naturalOrder();
+  void listsOnlyRegularVisibleFiles();
+  void folderFailures_data();
+  void folderFailures();
+};
+
+void tst_DataFolder::naturalOrder_data() {
+  QTest::addColumn<QString>("before");
+  QTest::addColumn<QString>("after");
+  QTest::newRow("2 before 10") << "2"
+                               << "10";
+  QTest::newRow("digits inside a name") << "file2.dat"
+                                        << "file10.dat";
+  QTest::newRow("zero-padded as the bundled files") << "09-F.dat"
+                                                    << "10-Ne.dat";
+  QTest::newRow("padding does not change the value") << "2.dat"
+                                                     << "010.dat";
+  QTest::newRow("letters ignore case") << "apple"
+                                       << "Banana";
+  QTest::newRow("shorter prefix first") << "Fe"
+                                        << "Fe.dat";
+  QTest::newRow("equal but for case, still an order") << "FE"
+                                                      << "fe";
+  QTest::newRow("numbers beyond 64 bits") << "99999999999999999999"
+                                          << "100000000000000000000";
+}
+
+void tst_DataFolder::naturalOrder() {
+  QFETCH(QString, before);
+  QFETCH(QString, after);
+  const std::string a = before.toStdString(), b = after.toStdString();
+  QVERIFY(naturalLess(a, b));
+  QVERIFY(!naturalLess(b, a));
+  QVERIFY(!naturalLess(a, a));
+}
+
+void tst_DataFolder::listsOnlyRegularVisibleFiles() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QDir data(dir.path());
+  auto touch = [&](const QString &name) {
+    QFile file(data.filePath(name));
+    return file.open(QIODevice::WriteOnly);
+  };
+  for (const char *name : {"10-Ne.dat", "2-He.dat", "1-H.dat", ".hidden.dat", "readme"})
+    QVERIFY(touch(name));
+  QVERIFY(data.mkdir("folder"));
+  QVERIFY(::mkfifo(data.filePath("fifo").toLocal8Bit().constData(), 0600) == 0);
+  QVERIFY(QFile::link(data.filePath("1-H.dat"), data.filePath("link-to-file")));
+  QVERIFY(QFile::link(data.filePath("folder"), data.filePath("link-to-folder")));
+  QVERIFY(QFile::link(data.filePath("nowhere"), data.filePath("dangling-link")));
+
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  QVERIFY(sock >= 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const QByteArray socketPath = data.filePath("socket").toLocal8Bit();
+  QVERIFY(std::size_t(socketPath.size()) < sizeof address.sun_path);
+  std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+  QVERIFY(::bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+  ::close(sock);
+
+  const auto names = listDataFolder(dir.path().toStdString());
+  QVERIFY(names.has_value());
+  const std::vector<std::string> expected = {"1-H.dat", "2-He.dat", "10-Ne.dat", "link-to-file",
+                                             "readme"};
+  QCOMPARE(*names, expected);
+}
+
+void tst_DataFolder::folderFailures_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<int>("error");
+  QTest::newRow("missing folder") << "missing" << ENOENT;
+  QTest::newRow("a file, not a folder") << "file" << ENOTDIR;
+}
+
+void tst_DataFolder::folderFailures() {
+  QFETCH(QString, kind);
+  QFETCH(int, error);
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString path = dir.filePath("Data");
+  if (kind == "file") {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+  }
+  const auto names = listDataFolder(path.toStdString());
+  QVERIFY(!names.has_value());
+  QCOMPARE(names.error(), error);
+}
+
+QTEST_APPLESS_MAIN(tst_DataFolder)
+#include "tst_datafolder.moc"

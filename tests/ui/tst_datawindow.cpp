@@ -1,0 +1,533 @@
+// Form1: its controls as the tables lay them out, the file list, the
+// element load and its failures.
+#include "datawindow.h"
+#include "picturebox.h"
+#include "uitestsupport.h"
+#include "windownavigator.h"
+
+#include "core/cell_texts.h"
+#include "core/element_record.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QScreen>
+#include <QStringListModel>
+#include <QTest>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QPointer>
+
+#include <memory>
+
+using namespace brindavel;
+using namespace Qt::StringLiterals;
+using namespace brindavel::test;
+
+namespace {
+
+constexpr int kTwips = 15; // per pixel at 96 dpi
+
+QRect pixels(QRect twips) {
+  return {twips.x() / kTwips, twips.y() / kTwips, twips.width() / kTwips, twips.height() / kTwips};
+}
+
+QColor background(const QWidget *w) { return w->palette().color(w->backgroundRole()); }
+
+QColor textColour(const QWidget *w) { return w->palette().color(QPalette::WindowText); }
+
+} // namespace
+
+class tst_DataWindow : public QObject {
+  Q_OBJECT
+
+private slots:
+  void init();
+  void cleanup();
+
+  void window();
+  void controls_data();
+  void controls();
+  void captionsFit();
+  void stacking();
+  void focusOrder();
+  void noDefaultOrCancelButton_data();
+  void noDefaultOrCancelButton();
+
+  void listsRegularFilesInNaturalOrder();
+  void emptyDataFolder();
+  void selectionFillsCells_data();
+  void selectionFillsCells();
+  void keysLoadEachFile_data();
+  void keysLoadEachFile();
+  void selectionDuringLoadWaitsItsTurn();
+  void failures_data();
+  void failures();
+  void quitButtonEndsProgram();
+  void frameCloseEndsProgram();
+
+private:
+  // Form1 over the files named here (elementFile(z) for each z), loaded.
+  DataWindow *openWindow(const QList<int> &elements);
+  QListView *fileList() const {
+    return m_navigator->window(WindowId::Main)->findChild<QListView *>("File1");
+  }
+  void select(int row) { fileList()->setCurrentIndex(fileList()->model()->index(row, 0)); }
+  // The cells show exactly what makeCellTexts gives for elementFile(z).
+  void verifyCellsShow(int z);
+
+  std::unique_ptr<WorkingFolder> m_folder;
+  std::unique_ptr<RecordedProgram> m_program;
+  std::unique_ptr<WindowNavigator> m_navigator;
+};
+
+void tst_DataWindow::init() {
+  m_folder = std::make_unique<WorkingFolder>();
+  QVERIFY(m_folder->isValid());
+  m_program = std::make_unique<RecordedProgram>();
+  m_navigator = std::make_unique<WindowNavigator>(m_program->hooks());
+  m_navigator->registerWindow(
+      WindowId::Main, [this] { return DataWindow::create(*m_navigator); },
+      WindowNavigator::OnFrameClose::EndProgram);
+}
+
+void tst_DataWindow::cleanup() {
+  m_navigator.reset();
+  flushDeletes();
+  m_program.reset();
+  m_folder.reset();
+}
+
+DataWindow *tst_DataWindow::openWindow(const QList<int> &elements) {
+  if (!m_folder->makeDataFolder())
+    return nullptr;
+  for (int z : elements)
+    if (!m_folder->writeDataFile(QString("%1.dat").arg(z), elementFile(z)))
+      return nullptr;
+  return qobject_cast<DataWindow *>(m_navigator->show(WindowId::Main));
+}
+
+void tst_DataWindow::verifyCellsShow(int z) {
+  const QWidget *w = m_navigator->window(WindowId::Main);
+  QVERIFY(w);
+  const QByteArray bytes = elementFile(z);
+  const auto record = parseElementRecord(std::string_view(bytes.constData(), bytes.size()));
+  QVERIFY(record.has_value());
+  for (const CellText &cell : makeCellTexts(*record)) {
+    const QString name = QString::fromLatin1(cell.cellName.data(), cell.cellName.size());
+    QCOMPARE(labelText(w, name), QString::fromStdString(cell.text));
+  }
+}
+
+void tst_DataWindow::window() {
+  QWidget *w = openWindow({});
+  QVERIFY(w);
+  QCOMPARE(w->objectName(), "Form1");
+  QCOMPARE(w->windowTitle(), "Brindavel");
+  QCOMPARE(w->size(), QSize(829, 712));
+  QCOMPARE(w->minimumSize(), w->maximumSize());
+  const Qt::WindowFlags flags = w->windowFlags();
+  QVERIFY(flags & Qt::WindowCloseButtonHint);
+  QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+  QVERIFY(!w->windowIcon().isNull());
+  QCOMPARE(w->geometry().center(), w->screen()->geometry().center());
+  QCOMPARE(w->font().pixelSize(), 19);
+}
+
+void tst_DataWindow::controls_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QRect>("twips");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<QString>("look");
+  QTest::addColumn<int>("pixelSize");
+
+  auto row = [](const char *name, QRect twips, const QString &caption, const char *look,
+                int pixelSize = 19) {
+    QTest::newRow(name) << QString(name) << twips << caption << QString(look) << pixelSize;
+  };
+  row("File1", {480, 1200, 1575, 8730}, "", "list", 16);
+  row("Picture1", {9360, 240, 2775, 2295}, "", "bordered picture");
+  row("Picture2", {11400, 8880, 480, 480}, "", "picture");
+  row("Command1", {8640, 8040, 2895, 495}, u"グラフ表示"_s, "button");
+  row("Command3", {8640, 9600, 1455, 495}, u"文献"_s, "button");
+  row("Command2", {10320, 9600, 1215, 495}, u"終了"_s, "button");
+
+  // Value cells are blank after Load, whatever their design-time captions.
+  struct Cell {
+    const char *name;
+    int left, top, width;
+  };
+  const Cell cells[] = {{"Label2", 3960, 240, 735},    {"Label4", 6120, 240, 3015},
+                        {"Label7", 3360, 1440, 1455},  {"Label9", 3360, 1920, 1455},
+                        {"Label11", 5520, 1920, 1455}, {"Label13", 7680, 1920, 1455},
+                        {"Label52", 8640, 4920, 1335}, {"Label53", 10200, 4920, 1335},
+                        {"Label57", 8640, 7440, 1335}, {"Label58", 10200, 7440, 1335}};
+  for (const Cell &cell : cells)
+    row(cell.name, {cell.left, cell.top, cell.width, 495}, "", "value");
+
+  struct Line {
+    int top;
+    const char *heading;
+    QString caption;
+    const char *energy, *relative;
+    int relativeWidth;
+  };
+  const Line lines[] = {
+      {4080, "Label16", u"K\u03b11"_s, "Label19", "Label24", 1695},
+      {4560, "Label17", u"K\u03b12"_s, "Label20", "Label25", 1935},
+      {5040, "Label18", u"K\u03b21"_s, "Label21", "Label26", 1935},
+      {5520, "Label63", u"K\u03b22"_s, "Label65", "Label67", 1935},
+      {6000, "Label64", u"K\u03b23"_s, "Label66", "Label68", 1935},
+      {6600, "Label27", u"L\u03b11"_s, "Label30", "Label33", 1695},
+      {7080, "Label28", u"L\u03b12"_s, "Label31", "Label34", 1935},
+      {7560, "Label29", u"L\u03b21"_s, "Label32", "Label35", 1935},
+      {8040, "Label36", u"L\u03b22"_s, "Label40", "Label44", 1935},
+      {8520, "Label37", u"L\u03b23"_s, "Label41", "Label45", 1935},
+      {9000, "Label38", u"L\u03b24"_s, "Label42", "Label46", 1935},
+      {9480, "Label39", u"L\u03b31"_s, "Label43", "Label47", 1935},
+  };
+  for (const Line &line : lines) {
+    row(line.heading, {2640, line.top, 975, 495}, line.caption, "cyan");
+    row(line.energy, {3600, line.top, 1935, 495}, "", "value");
+    row(line.relative, {5520, line.top, line.relativeWidth, 495}, "", "value");
+  }
+
+  row("Label61", {360, 360, 855, 420}, u"データ"_s, "blue");
+  row("Label62", {360, 720, 1710, 420}, u"ファイル選択"_s, "blue");
+  row("Label1", {2640, 240, 1335, 495}, u"原子番号"_s, "cyan");
+  row("Label3", {4680, 240, 1455, 495}, u"元素名"_s, "cyan");
+  row("Label5", {2640, 960, 6495, 495}, u"吸収端エネルギー (keV)"_s, "cyan");
+  row("Label6", {2640, 1440, 735, 495}, "K", "cyan");
+  row("Label8", {2640, 1920, 735, 495}, u"L\u2160"_s, "cyan");
+  row("Label10", {4800, 1920, 735, 495}, u"L\u2161"_s, "cyan");
+  row("Label12", {6960, 1920, 735, 495}, u"L\u2162"_s, "cyan");
+  row("Label14", {2760, 2400, 3090, 420}, u"\uff08M吸収端以降は省略\uff09"_s, "plain");
+  row("Label22", {2640, 3000, 4815, 495}, u"特性\uff38線"_s, "cyan");
+  row("Label15", {2640, 3480, 2895, 495}, u"エネルギー(keV)"_s, "cyan");
+  row("Label23", {5520, 3480, 1935, 495}, u"相対放出確率"_s, "cyan");
+  row("Label59", {7200, 4080, 240, 360}, u"\u203b"_s, "mark", 16);
+  row("Label60", {7200, 6600, 240, 360}, u"\u203b"_s, "mark", 16);
+  row("Label48", {2880, 10080, 3990, 420}, u"\uff08上記以外の特性\uff38線は省略\uff09"_s, "plain");
+  row("Label69", {7800, 2880, 4335, 2655}, "", "group");
+  row("Label49", {8040, 3000, 3855, 1335},
+      u"K吸収端エネルギー以上の    光子に対する K, L特性\uff38線の発生確率"_s, "wrap");
+  row("Label50", {8640, 4440, 1335, 495}, "K", "white");
+  row("Label51", {10200, 4440, 1335, 495}, "L", "white");
+  row("Label70", {7800, 5760, 4335, 3015}, "", "group");
+  row("Label54", {8040, 5880, 4095, 975},
+      u"K殻および\uff2c殻の蛍光収率(\u03b7)\u3000 (1-\u03b7 = オージェ電子放出確率)"_s, "wrap");
+  row("Label55", {8640, 6960, 1335, 495}, u"\uff2b殻"_s, "white");
+  row("Label56", {10200, 6960, 1335, 495}, u"\uff2c殻"_s, "white");
+}
+
+void tst_DataWindow::controls() {
+  QFETCH(QString, name);
+  QFETCH(QRect, twips);
+  QFETCH(QString, caption);
+  QFETCH(QString, look);
+  QFETCH(int, pixelSize);
+
+  QWidget *w = openWindow({});
+  QVERIFY(w);
+  const QList<QWidget *> found = w->findChildren<QWidget *>(name);
+  QCOMPARE(found.size(), 1);
+  QWidget *control = found.front();
+  QCOMPARE(control->parentWidget(), w);
+  QCOMPARE(control->font().pixelSize(), pixelSize);
+
+  const bool sizedToText = look == "blue" || look == "plain" || look == "mark";
+  if (sizedToText) {
+    QCOMPARE(control->pos(), pixels(twips).topLeft());
+    const QSize text =
+        QFontMetrics(control->font()).boundingRect(QRect(), Qt::TextSingleLine, caption).size();
+    QVERIFY(control->width() >= text.width());
+    QCOMPARE(control->height(), text.height());
+  } else {
+    QCOMPARE(control->geometry(), pixels(twips));
+  }
+
+  if (look == "button") {
+    auto *button = qobject_cast<QPushButton *>(control);
+    QVERIFY(button);
+    QCOMPARE(button->text(), caption);
+    QCOMPARE(button->palette().color(QPalette::Button), QColor(0xFF, 0xFF, 0xC0));
+    return;
+  }
+  if (look == "list") {
+    auto *list = qobject_cast<QListView *>(control);
+    QVERIFY(list);
+    QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+    return;
+  }
+  if (look.endsWith("picture")) {
+    auto *box = qobject_cast<PictureBox *>(control);
+    QVERIFY(box);
+    QVERIFY(!box->pictureSize().isEmpty());
+    const bool bordered = look == "bordered picture";
+    QCOMPARE(box->frameWidth() > 0, bordered);
+    if (bordered) {
+      QVERIFY(box->autoFillBackground());
+      QCOMPARE(background(box), QColor(Qt::white));
+    } else {
+      QCOMPARE(box->size(), box->pictureSize()); // takes the size of its picture
+    }
+    return;
+  }
+
+  auto *label = qobject_cast<QLabel *>(control);
+  QVERIFY(label);
+  QCOMPARE(label->text(), caption);
+  QCOMPARE(label->textFormat(), Qt::PlainText);
+  static const QHash<QString, QColor> cellColours = {{"value", QColor(0xFF, 0xFF, 0xC0)},
+                                                     {"cyan", QColor(0xC0, 0xFF, 0xFF)},
+                                                     {"group", QColor(0xC0, 0xFF, 0xFF)},
+                                                     {"white", QColor(0xFF, 0xFF, 0xFF)}};
+  if (cellColours.contains(look)) {
+    QCOMPARE(label->frameShape(), QFrame::Box);
+    QCOMPARE(label->frameWidth(), 1);
+    QVERIFY(label->autoFillBackground());
+    QCOMPARE(background(label), cellColours.value(look));
+    QCOMPARE(textColour(label), QColor(Qt::black));
+    QCOMPARE(label->alignment(), Qt::AlignHCenter | Qt::AlignTop);
+    QCOMPARE(label->indent(), 0); // text starts right under the border
+    return;
+  }
+  QCOMPARE(label->frameWidth(), 0);
+  QVERIFY(label->alignment() & Qt::AlignLeft);
+  const QColor defaultText = QApplication::palette().color(QPalette::WindowText);
+  if (look == "blue")
+    QCOMPARE(textColour(label), QColor(0, 0, 0xFF));
+  else if (look == "mark")
+    QCOMPARE(textColour(label), QColor(0xFF, 0, 0));
+  else
+    QCOMPARE(textColour(label), defaultText);
+  // Only the two notes on the group boxes let the cyan show through.
+  QCOMPARE(label->wordWrap(), look == "wrap");
+  if (look == "wrap")
+    QVERIFY(!label->autoFillBackground());
+}
+
+void tst_DataWindow::captionsFit() {
+  QWidget *w = openWindow({});
+  QVERIFY(w);
+  for (const QLabel *label : w->findChildren<QLabel *>()) {
+    const QRect inside = label->contentsRect();
+    const QFontMetrics metrics(label->font());
+    const int flags = label->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine;
+    const QRect needed =
+        metrics.boundingRect(QRect(0, 0, inside.width(), 10000), flags, label->text());
+    QVERIFY2(needed.width() <= inside.width() && needed.height() <= inside.height(),
+             qPrintable(label->objectName() + " needs " + QString::number(needed.width()) + "x" +
+                        QString::number(needed.height()) + " in " +
+                        QString::number(inside.width()) + "x" + QString::number(inside.height())));
+  }
+  for (const QPushButton *button : w->findChildren<QPushButton *>())
+    QVERIFY2(button->sizeHint().width() <= button->width() &&
+                 QFontMetrics(button->font()).height() < button->height(),
+             qPrintable(button->objectName()));
+}
+
+void tst_DataWindow::stacking() {
+  QWidget *w = openWindow({});
+  QVERIFY(w);
+  QStringList order; // bottom first
+  for (QObject *child : w->children())
+    if (child->isWidgetType())
+      order.append(child->objectName());
+  const auto at = [&](const char *name) { return order.indexOf(name); };
+
+  qsizetype lowestLabel = order.size(), highestLabel = -1;
+  for (const QLabel *label : w->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+    const QString name = label->objectName();
+    if (name == "Label69" || name == "Label70")
+      continue;
+    lowestLabel = std::min(lowestLabel, order.indexOf(name));
+    highestLabel = std::max(highestLabel, order.indexOf(name));
+  }
+  QVERIFY(at("Label69") < lowestLabel);
+  QVERIFY(at("Label70") < lowestLabel);
+  for (const char *name : {"File1", "Picture1", "Picture2", "Command1", "Command2", "Command3"})
+    QVERIFY2(at(name) > highestLabel, name);
+  QVERIFY(at("Label59") > at("Label24"));
+  QVERIFY(at("Label60") > at("Label33"));
+}
+
+void tst_DataWindow::focusOrder() {
+  QWidget *w = openWindow({});
+  QVERIFY(w);
+  QCOMPARE(w->focusWidget()->objectName(), "Command1");
+  QStringList order;
+  QWidget *next = w->focusWidget();
+  do {
+    if (next->focusPolicy() & Qt::TabFocus && next->isVisibleTo(w))
+      order.append(next->objectName());
+    next = next->nextInFocusChain();
+  } while (next != w->focusWidget());
+  QCOMPARE(order,
+           QStringList({"Command1", "File1", "Command2", "Picture1", "Command3", "Picture2"}));
+}
+
+void tst_DataWindow::noDefaultOrCancelButton_data() {
+  QTest::addColumn<int>("key");
+  QTest::newRow("Enter") << int(Qt::Key_Return);
+  QTest::newRow("Escape") << int(Qt::Key_Escape);
+}
+
+void tst_DataWindow::noDefaultOrCancelButton() {
+  QFETCH(int, key);
+  QWidget *w = openWindow({});
+  QVERIFY(w);
+  for (const QPushButton *button : w->findChildren<QPushButton *>())
+    QVERIFY(!button->isDefault() && !button->autoDefault());
+  QTest::keyClick(fileList(), Qt::Key(key));
+  QVERIFY(w->isVisible());
+  QVERIFY(m_program->exitStatuses.empty());
+}
+
+void tst_DataWindow::listsRegularFilesInNaturalOrder() {
+  QVERIFY(m_folder->makeDataFolder());
+  for (const char *name : {"10.dat", "2.dat", "1.dat", ".hidden"})
+    QVERIFY(m_folder->writeDataFile(name, elementFile(1)));
+  QVERIFY(QDir(m_folder->dataPath()).mkdir("folder"));
+  QVERIFY(m_navigator->show(WindowId::Main));
+  const auto *model = qobject_cast<QStringListModel *>(fileList()->model());
+  QVERIFY(model);
+  QCOMPARE(model->stringList(), QStringList({"1.dat", "2.dat", "10.dat"}));
+  QVERIFY(fileList()->selectionModel()->selectedIndexes().isEmpty()); // nothing picked for you
+}
+
+void tst_DataWindow::emptyDataFolder() {
+  QWidget *w = openWindow({});
+  QVERIFY(w);
+  QCOMPARE(fileList()->model()->rowCount(), 0);
+  for (const CellRule &rule : kCellRules)
+    QCOMPARE(labelText(w, QString::fromLatin1(rule.cellName.data(), rule.cellName.size())), "");
+  QVERIFY(m_program->messages.isEmpty());
+}
+
+void tst_DataWindow::selectionFillsCells_data() {
+  QTest::addColumn<QList<int>>("picks");
+  QTest::newRow("one element") << QList<int>{26};
+  QTest::newRow("a second element replaces every cell") << QList<int>{26, 92};
+  QTest::newRow("back to the first") << QList<int>{26, 92, 26};
+}
+
+void tst_DataWindow::selectionFillsCells() {
+  QFETCH(QList<int>, picks);
+  QVERIFY(openWindow({26, 92}));
+  for (int z : picks) {
+    select(z == 26 ? 0 : 1);
+    verifyCellsShow(z);
+  }
+  QVERIFY(m_program->messages.isEmpty());
+}
+
+void tst_DataWindow::keysLoadEachFile_data() {
+  QTest::addColumn<int>("startRow");
+  QTest::addColumn<QList<int>>("keys");
+  QTest::addColumn<QList<int>>("shownAfterEach"); // the element the cells show
+
+  QTest::newRow("down through three files")
+      << 0 << QList<int>{Qt::Key_Down, Qt::Key_Down} << QList<int>{2, 3};
+  QTest::newRow("up") << 2 << QList<int>{Qt::Key_Up} << QList<int>{2};
+  QTest::newRow("end then home") << 0 << QList<int>{Qt::Key_End, Qt::Key_Home} << QList<int>{10, 1};
+  QTest::newRow("page down") << 0 << QList<int>{Qt::Key_PageDown} << QList<int>{10};
+  QTest::newRow("type-ahead") << 0 << QList<int>{Qt::Key_3} << QList<int>{3};
+}
+
+void tst_DataWindow::keysLoadEachFile() {
+  QFETCH(int, startRow);
+  QFETCH(QList<int>, keys);
+  QFETCH(QList<int>, shownAfterEach);
+  QVERIFY(openWindow({1, 2, 3, 10}));
+  select(startRow);
+  fileList()->setFocus();
+  for (qsizetype i = 0; i < keys.size(); ++i) {
+    QTest::keyClick(fileList(), Qt::Key(keys[i]));
+    verifyCellsShow(shownAfterEach[i]);
+  }
+}
+
+void tst_DataWindow::selectionDuringLoadWaitsItsTurn() {
+  QVERIFY(openWindow({1, 2, 3}));
+  // Both keys arrive while the load of the first file processes events.
+  for (int i = 0; i < 2; ++i)
+    QCoreApplication::postEvent(fileList(),
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
+  select(0);
+  verifyCellsShow(3);
+  QCOMPARE(fileList()->currentIndex().row(), 2);
+}
+
+void tst_DataWindow::failures_data() {
+  QTest::addColumn<QString>("setUp");
+  QTest::addColumn<QStringList>("messageNames"); // what the message must name
+  QTest::addColumn<bool>("windowMade");
+  QTest::newRow("no Data folder") << "missing" << QStringList{"not found", "/Data"} << false;
+  QTest::newRow("file of 33 fields")
+      << "short" << QStringList{"ends before the 34th field", "Data/2.dat"} << true;
+  QTest::newRow("file removed after listing")
+      << "removed" << QStringList{"cannot be opened", "Data/2.dat"} << true;
+}
+
+void tst_DataWindow::failures() {
+  QFETCH(QString, setUp);
+  QFETCH(QStringList, messageNames);
+  QFETCH(bool, windowMade);
+
+  QString shownWhileFailing = "no failure";
+  m_program->onFailure = [&] {
+    if (QWidget *w = m_navigator->window(WindowId::Main))
+      shownWhileFailing = labelText(w, "Label2");
+  };
+  if (setUp != "missing") {
+    QVERIFY(m_folder->makeDataFolder());
+    QVERIFY(m_folder->writeDataFile("1.dat", elementFile(1)));
+    QVERIFY(m_folder->writeDataFile("2.dat", elementFile(2, setUp == "short" ? 33 : 34)));
+    QVERIFY(m_navigator->show(WindowId::Main));
+    select(0);
+    if (setUp == "removed")
+      QVERIFY(QFile::remove(m_folder->dataPath("2.dat")));
+    select(1);
+  } else {
+    QVERIFY(!m_navigator->show(WindowId::Main));
+  }
+  QCOMPARE(m_program->messages.size(), 1);
+  for (const QString &part : messageNames)
+    QVERIFY2(m_program->messages.front().contains(part), qPrintable(m_program->messages.front()));
+  QCOMPARE(m_program->exitStatuses.size(), std::size_t(1));
+  QVERIFY(m_program->exitStatuses.front() != 0);
+  if (windowMade)
+    QCOMPARE(shownWhileFailing, "1"); // no partial display of the failed file
+  QVERIFY(!m_navigator->window(WindowId::Main));
+  flushDeletes();
+  QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void tst_DataWindow::quitButtonEndsProgram() {
+  QWidget *w = openWindow({1});
+  QVERIFY(w);
+  QPointer<QWidget> guard = w;
+  QTest::mouseClick(w->findChild<QPushButton *>("Command2"), Qt::LeftButton);
+  QCOMPARE(m_program->exitStatuses, std::vector<int>{0});
+  flushDeletes();
+  QVERIFY(!guard);
+}
+
+void tst_DataWindow::frameCloseEndsProgram() {
+  QWidget *w = openWindow({1});
+  QVERIFY(w);
+  QPointer<QWidget> guard = w;
+  QVERIFY(w->close());
+  QCOMPARE(m_program->exitStatuses, std::vector<int>{0});
+  QVERIFY(!m_navigator->window(WindowId::Main));
+  flushDeletes();
+  QVERIFY(!guard);
+}
+
+QTEST_MAIN(tst_DataWindow)
+#include "tst_datawindow.moc"

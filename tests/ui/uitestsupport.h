@@ -1,0 +1,56 @@
+// What the window tests share: a throw-away working directory with a Data
+// folder, and program hooks that record instead of blocking or exiting.
+#pragma once
+
+#include "windownavigator.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+namespace brindavel::test {
+
+// Chdirs into a fresh temporary folder for its lifetime; Data is not made
+// until asked for.
+class WorkingFolder {
+public:
+  WorkingFolder();
+  ~WorkingFolder();
+  WorkingFolder(const WorkingFolder &) = delete;
+  WorkingFolder &operator=(const WorkingFolder &) = delete;
+
+  bool isValid() const { return m_valid; }
+  bool makeDataFolder() const;
+  bool writeDataFile(const QString &name, const QByteArray &bytes) const;
+  QString dataPath(const QString &name = {}) const;
+
+private:
+  QTemporaryDir m_dir;
+  QString m_previous;
+  bool m_valid = false;
+};
+
+// One element file of fieldCount comma-separated fields; the values depend
+// on z so that every file shows different texts. Field 2 is "E<z>".
+QByteArray elementFile(int z, int fieldCount = 34);
+
+struct RecordedProgram {
+  QStringList messages;
+  std::vector<int> exitStatuses;
+  // Whatever the window showed while the message box was up.
+  std::function<void()> onFailure;
+
+  ProgramHooks hooks();
+};
+
+// Runs the deferred deletes endProgram and frame closes leave behind.
+void flushDeletes();
+
+QString labelText(const QWidget *window, const QString &name);
+
+} // namespace brindavel::test
