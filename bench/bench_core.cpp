@@ -1,6 +1,7 @@
 // The element load's core against its floor: opening the same file and
 // reading all of its bytes.
 #include "core/cell_texts.h"
+#include "core/x_ray_lines.h"
 
 #include <benchmark/benchmark.h>
 
@@ -96,8 +97,27 @@ void BM_ReadAndCellTexts_100MBTail(benchmark::State &state) {
     loadElement(files().bulky);
 }
 
+// What the line finder does on opening: read every bundled file, then search.
+void BM_ReadAll92AndFindPeaks(benchmark::State &state) {
+  std::vector<fs::path> paths;
+  for (const auto &entry : fs::directory_iterator(BRINDAVEL_DATA_DIR))
+    if (entry.path().extension() == ".dat")
+      paths.push_back(entry.path());
+  for (auto _ : state) {
+    std::vector<brindavel::ElementFile> elements;
+    elements.reserve(paths.size());
+    for (const fs::path &p : paths)
+      if (auto record = brindavel::readElementRecordFromPath(p.string()))
+        elements.push_back({p.filename().string(), std::move(*record)});
+    auto found = brindavel::findPeaks(elements, {6.40, 0.05, true, true});
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["files"] = static_cast<double>(paths.size());
+}
+
 } // namespace
 
+BENCHMARK(BM_ReadAll92AndFindPeaks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor_ReadAllBytes);
 BENCHMARK(BM_Floor_WithStat);
 BENCHMARK(BM_ReadAndCellTexts);
