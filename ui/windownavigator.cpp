@@ -47,8 +47,11 @@ QWidget *WindowNavigator::show(WindowId id) {
     s.window = created;
   }
   QWidget *w = s.window;
-  w->show();
-  w->raise();
+  // A window that appears comes up in front; one in view has to be raised.
+  if (w->isVisible())
+    w->raise();
+  else
+    w->show();
   w->activateWindow();
   return w;
 }
