@@ -105,6 +105,10 @@ QWidget *tst_ChartWindow::openFromDataWindow() {
   if (!m_navigator->show(WindowId::Main))
     return nullptr;
   clickButton(WindowId::Main, u"Command1"_s);
+  // Text grabbed before the window's first paint comes out with slightly
+  // different antialiasing, which is no change of the chart.
+  if (!chart() || !QTest::qWaitForWindowExposed(chart()))
+    return nullptr;
   return chart();
 }
 
@@ -233,9 +237,9 @@ void tst_ChartWindow::chartDrawing() {
   for (int dx = -1; dx <= 1 && !found; ++dx)
     for (int dy = -1; dy <= 1 && !found; ++dy)
       found = looksLike(image.pixelColor(at + QPoint(dx, dy)), ink);
-  QVERIFY2(found, qPrintable(u"%1 at (%2, %3)"_s.arg(image.pixelColor(at).name())
-                                 .arg(at.x())
-                                 .arg(at.y())));
+  QVERIFY2(
+      found,
+      qPrintable(u"%1 at (%2, %3)"_s.arg(image.pixelColor(at).name()).arg(at.x()).arg(at.y())));
 }
 
 void tst_ChartWindow::showsOneWindow() {
@@ -298,9 +302,7 @@ void tst_ChartWindow::sameChartWhateverElement() {
   const QImage before = chartPixels();
   QVERIFY(!before.isNull());
   loadElement(z);
-  const QImage after = chartPixels();
-  if (after != before) { before.save("/tmp/w/before.png"); after.save("/tmp/w/after.png"); }
-  QCOMPARE(after, before);
+  QCOMPARE(chartPixels(), before);
 }
 
 QTEST_MAIN(tst_ChartWindow)
