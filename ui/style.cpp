@@ -109,7 +109,9 @@ void sizeToText(QLabel *label) {
   // The box the text draws in (its height rounds up the line's fractional
   // height); an italic's last glyph may reach past the advance.
   const QRect drawn = metrics.boundingRect(QRect(), Qt::TextSingleLine, text);
-  const int width = std::max(drawn.width(), metrics.boundingRect(text).right() + 1);
+  // Trailing spaces count, as in the advance.
+  const int width = std::max(
+      {metrics.horizontalAdvance(text), drawn.width(), metrics.boundingRect(text).right() + 1});
   const int frame = 2 * label->frameWidth();
   label->resize(width + frame, drawn.height() + frame);
 }

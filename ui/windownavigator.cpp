@@ -1,6 +1,6 @@
 #include "windownavigator.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
 #include <QMessageBox>
 #include <QWidget>
@@ -12,7 +12,7 @@ ProgramHooks ProgramHooks::standard() {
       [](QWidget *parent, const QString &message) {
         QMessageBox::critical(parent, QStringLiteral("Brindavel"), message);
       },
-      [](int status) { QCoreApplication::exit(status); },
+      [](int status) { QApplication::exit(status); },
   };
 }
 
@@ -81,7 +81,8 @@ void WindowNavigator::endProgram(int status) {
 void WindowNavigator::fail(QWidget *parent, const QString &message) {
   if (m_ending)
     return;
-  m_hooks.showFailure(parent, message);
+  // Over the window in front, so the message shows where the user looks.
+  m_hooks.showFailure(parent ? parent : QApplication::activeWindow(), message);
   endProgram(1);
 }
 
