@@ -1,5 +1,6 @@
 // Form2: its layout, the chart as the box shows it, and how it comes and
 // goes from the data window's "グラフ表示".
+#include "picturebox.h"
 #include "startup.h"
 #include "uitestsupport.h"
 #include "windownavigator.h"
@@ -63,6 +64,7 @@ private slots:
   void focusOrder();
   void chartDrawing_data();
   void chartDrawing();
+  void drawingOverrunsBox();
 
   void showsOneWindow();
   void comesBack_data();
@@ -218,8 +220,6 @@ void tst_ChartWindow::chartDrawing_data() {
   QTest::newRow("K-shell at Z = 50, 0.855") << QPoint(4964, 1324) << Ink::Red;
   QTest::newRow("L-shell at Z = 80, 0.350") << QPoint(7064, 4859) << Ink::Blue;
   QTest::newRow("K-shell at Z = 92, 0.963") << QPoint(7904, 568) << Ink::Red;
-  // Drawn scaled to fit, the right-hand frame line would lie here.
-  QTest::newRow("last column inside the box") << QPoint(8220, 3459) << Ink::White;
 }
 
 void tst_ChartWindow::chartDrawing() {
@@ -240,6 +240,21 @@ void tst_ChartWindow::chartDrawing() {
   QVERIFY2(
       found,
       qPrintable(u"%1 at (%2, %3)"_s.arg(image.pixelColor(at).name()).arg(at.x()).arg(at.y())));
+}
+
+void tst_ChartWindow::drawingOverrunsBox() {
+  QWidget *w = m_navigator->show(WindowId::Chart);
+  QVERIFY(w);
+  auto *box = w->findChild<PictureBox *>(u"Picture1"_s);
+  QVERIFY(box);
+  // 8821 x 8357 twips at its own size, from the box's top-left corner.
+  QCOMPARE(box->pictureSize(), QSize(588, 557));
+  const QRect inside = box->contentsRect();
+  QCOMPARE(inside.topLeft(), QPoint(box->frameWidth(), box->frameWidth()));
+  // The right-hand frame line (x = 8464 +- 16) lies beyond the box, the last
+  // curve points (x = 7904) inside it.
+  QVERIFY(inside.width() * kTwips < 8464 - 16);
+  QVERIFY(inside.width() * kTwips > 7904 + 24);
 }
 
 void tst_ChartWindow::showsOneWindow() {
