@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QStringListModel>
 
+#include <cerrno>
 #include <cstring>
 
 namespace brindavel {

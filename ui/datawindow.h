@@ -1,7 +1,6 @@
 // Form1: pick an element's data file and read its 34 values.
 #pragma once
 
-#include <QStringList>
 #include <QWidget>
 
 #include <array>
