@@ -1,6 +1,7 @@
 #include "picturebox.h"
 
 #include "style.h"
+#include "twips.h"
 
 #include <QPainter>
 #include <QSvgRenderer>
@@ -56,7 +57,9 @@ void PictureBox::paintEvent(QPaintEvent *event) {
   painter.setClipRect(inside);
   painter.translate(inside.topLeft());
   if (m_svg)
-    m_svg->render(&painter, QRectF(QPointF(), m_svg->defaultSize()));
+    // The drawings are laid out in twips; defaultSize() would round their
+    // fractional pixel size down and shrink them slightly.
+    m_svg->render(&painter, QRectF(QPointF(), m_svg->viewBoxF().size() / kTwipsPerPixel));
   else if (!m_pixmap.isNull())
     painter.drawPixmap(0, 0, m_pixmap);
 }
