@@ -2,16 +2,10 @@
 #include "windownavigator.h"
 
 #include <QApplication>
-#include <QIcon>
 
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
-  // Fusion draws the buttons' light-yellow background on every desktop.
-  QApplication::setStyle(QStringLiteral("Fusion"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
-  // The navigator decides when the program ends.
-  QApplication::setQuitOnLastWindowClosed(false);
-
+  brindavel::setUpApplication();
   brindavel::WindowNavigator navigator;
   brindavel::registerWindows(navigator);
   navigator.show(brindavel::WindowId::Title);

@@ -6,7 +6,18 @@
 #include "titlewindow.h"
 #include "windownavigator.h"
 
+#include <QApplication>
+#include <QIcon>
+
 namespace brindavel {
+
+void setUpApplication() {
+  // Fusion draws the buttons' light-yellow background on every desktop.
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+  // The navigator decides when the program ends.
+  QApplication::setQuitOnLastWindowClosed(false);
+}
 
 void registerWindows(WindowNavigator &navigator) {
   using OnFrameClose = WindowNavigator::OnFrameClose;

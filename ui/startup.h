@@ -5,6 +5,10 @@ namespace brindavel {
 
 class WindowNavigator;
 
+// The application-wide settings the windows rely on; call once, right
+// after the QApplication is made.
+void setUpApplication();
+
 // One factory per window; the title window is the one shown first.
 void registerWindows(WindowNavigator &navigator);
 

@@ -18,7 +18,7 @@ using namespace brindavel;
 
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
-  QApplication::setStyle(QStringLiteral("Fusion"));
+  setUpApplication();
   if (argc < 2) {
     std::fprintf(stderr, "usage: snapshot OUTDIR [FILE]\n");
     return 2;
