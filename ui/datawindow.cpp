@@ -8,17 +8,22 @@
 #include "windownavigator.h"
 
 #include "core/element_record.h"
+#include "core/element_table.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStringListModel>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -143,6 +148,52 @@ constexpr ButtonRow kButtons[] = {
     {"Command2", 10320, 9600, 1215, 495, "終了"},
 };
 
+struct Gloss {
+  const char *label;
+  const char *text;
+};
+
+// Tooltips: the headings in English, for readers without Japanese, and what
+// the short ones stand for.
+constexpr Gloss kGlosses[] = {
+    {"Label61", "Data"},
+    {"Label62", "File selection"},
+    {"Label1", "Atomic number"},
+    {"Label3", "Element name"},
+    {"Label5", "Absorption-edge energy (keV)"},
+    {"Label6", "K absorption edge"},
+    {"Label8", "LⅠ absorption edge"},
+    {"Label10", "LⅡ absorption edge"},
+    {"Label12", "LⅢ absorption edge"},
+    {"Label14", "M edges and beyond omitted"},
+    {"Label22", "Characteristic X-rays"},
+    {"Label15", "Energy (keV)"},
+    {"Label23", "Relative emission probability"},
+    {"Label16", "Kα1 line (K–L3)"},
+    {"Label17", "Kα2 line (K–L2)"},
+    {"Label18", "Kβ1 line (K–M3)"},
+    {"Label63", "Kβ2 line (K–N2,3)"},
+    {"Label64", "Kβ3 line (K–M2)"},
+    {"Label27", "Lα1 line (L3–M5)"},
+    {"Label28", "Lα2 line (L3–M4)"},
+    {"Label29", "Lβ1 line (L2–M4)"},
+    {"Label36", "Lβ2 line (L3–N5)"},
+    {"Label37", "Lβ3 line (L1–M3)"},
+    {"Label38", "Lβ4 line (L1–M2)"},
+    {"Label39", "Lγ1 line (L2–N4)"},
+    {"Label59", "K lines relative to Kα1 = 100"},
+    {"Label60", "L lines relative to Lα1 = 100"},
+    {"Label48", "Other characteristic X-rays omitted"},
+    {"Label49", "Probability of producing K and L characteristic X-rays, for photons above "
+                "the K absorption-edge energy"},
+    {"Label50", "K characteristic X-rays"},
+    {"Label51", "L characteristic X-rays"},
+    {"Label54", "Fluorescence yields η of the K and L shells; 1-η is the Auger-electron "
+                "emission probability"},
+    {"Label55", "K shell"},
+    {"Label56", "L shell"},
+};
+
 QLabel *addLabel(QWidget *parent, const LabelRow &row) {
   QLabel *label = makeLabel(parent, QString::fromLatin1(row.name),
                             twipsRect(row.left, row.top, row.width, row.height),
@@ -211,6 +262,8 @@ DataWindow::DataWindow(WindowNavigator &navigator, QWidget *parent)
               meiryoFont(kWindowPoints));
   createControls();
   setFocusOrder();
+  addGlosses();
+  createShortcuts();
   centreOnScreen(this);
 }
 
@@ -292,6 +345,41 @@ void DataWindow::setFocusOrder() {
   findChild<QWidget *>(QStringLiteral("Command1"))->setFocus();
 }
 
+void DataWindow::addGlosses() {
+  for (const Gloss &gloss : kGlosses) {
+    auto *label = findChild<QLabel *>(QString::fromLatin1(gloss.label), Qt::FindDirectChildrenOnly);
+    Q_ASSERT(label);
+    label->setToolTip(QString::fromUtf8(gloss.text));
+  }
+}
+
+void DataWindow::createShortcuts() {
+  // Keys only: the window keeps its controls exactly as laid out.
+  auto *find = new QShortcut(QKeySequence::Find, this);
+  find->setContext(Qt::WindowShortcut);
+  connect(find, &QShortcut::activated, this, [this] { m_navigator.show(WindowId::LineFinder); });
+  auto *copy = new QShortcut(QKeySequence::Copy, this);
+  copy->setContext(Qt::WindowShortcut);
+  connect(copy, &QShortcut::activated, this, &DataWindow::copyElement);
+}
+
+void DataWindow::copyElement() {
+  if (!m_shownRecord)
+    return;
+  const std::string citation = "Source: " + std::string(kDataFolder) + '/' + m_shownFile +
+                               "; bundled " + std::string(kBundledDataSource);
+  QGuiApplication::clipboard()->setText(
+      QString::fromStdString(makeElementTable(*m_shownRecord, citation)));
+}
+
+bool DataWindow::selectFile(std::string_view fileName) {
+  const auto found = std::find(m_fileNames.begin(), m_fileNames.end(), fileName);
+  if (found == m_fileNames.end())
+    return false;
+  m_fileList->setCurrentIndex(m_fileModel->index(int(found - m_fileNames.begin()), 0));
+  return true;
+}
+
 bool DataWindow::load() {
   const std::string folder(kDataFolder);
   auto names = listDataFolder(folder);
@@ -341,6 +429,8 @@ bool DataWindow::loadElement(const std::string &fileName) {
   if (m_navigator.isEnding())
     return false;
   fillCells(makeCellTexts(*record));
+  m_shownRecord = *record;
+  m_shownFile = fileName;
   return true;
 }
 

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <deque>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/cell_texts.h"
@@ -31,9 +33,17 @@ public:
   // the navigator reports it and ends the program; returns false.
   bool load();
 
+  // Selects fileName in File1 as a click would, which loads it; false when
+  // File1 does not list it.
+  bool selectFile(std::string_view fileName);
+
 private:
   void createControls();
   void setFocusOrder();
+  void addGlosses();
+  void createShortcuts();
+  // The shown element as a table with its source, on the clipboard.
+  void copyElement();
   void onSelectionChanged();
   // One element load; false once the program is ending.
   bool loadElement(const std::string &fileName);
@@ -45,6 +55,8 @@ private:
   std::vector<std::string> m_fileNames; // as the folder gives them, by row
   std::array<QLabel *, kFieldCount> m_cells{};
   std::deque<std::string> m_pendingLoads;
+  std::optional<ElementRecord> m_shownRecord; // what the cells show, for Copy
+  std::string m_shownFile;
   bool m_loading = false;
 };
 

@@ -1,4 +1,4 @@
-// The window rules for all four windows, in one place.
+// The window rules for every window, in one place.
 #pragma once
 
 #include <QObject>
@@ -12,7 +12,13 @@ class QWidget;
 
 namespace brindavel {
 
-enum class WindowId { Title /*Form3*/, Main /*Form1*/, Chart /*Form2*/, References /*Form4*/ };
+enum class WindowId {
+  Title /*Form3*/,
+  Main /*Form1*/,
+  Chart /*Form2*/,
+  References /*Form4*/,
+  LineFinder,
+};
 
 // What a failure and the end of the program do; tests replace both so they
 // neither block on a message box nor leave the test.
@@ -71,7 +77,7 @@ private:
     OnFrameClose onFrameClose = OnFrameClose::DestroyWindow;
     QPointer<QWidget> window;
   };
-  static constexpr std::size_t kWindowCount = 4;
+  static constexpr std::size_t kWindowCount = 5;
 
   Slot &slot(WindowId id) { return m_slots[static_cast<std::size_t>(id)]; }
   const Slot &slot(WindowId id) const { return m_slots[static_cast<std::size_t>(id)]; }
