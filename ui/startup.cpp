@@ -2,19 +2,20 @@
 
 #include "chartwindow.h"
 #include "datawindow.h"
+#include "linefinderwindow.h"
 #include "referenceswindow.h"
 #include "titlewindow.h"
+#include "style.h"
 #include "windownavigator.h"
 
 #include <QApplication>
-#include <QIcon>
 
 namespace brindavel {
 
 void setUpApplication() {
   // Fusion draws the buttons' light-yellow background on every desktop.
   QApplication::setStyle(QStringLiteral("Fusion"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+  QApplication::setWindowIcon(programIcon());
   // The navigator decides when the program ends.
   QApplication::setQuitOnLastWindowClosed(false);
 }
@@ -32,6 +33,8 @@ void registerWindows(WindowNavigator &navigator) {
   navigator.registerWindow(WindowId::Chart, [&navigator] { return new ChartWindow(navigator); });
   navigator.registerWindow(WindowId::References,
                            [&navigator] { return new ReferencesWindow(navigator); });
+  navigator.registerWindow(WindowId::LineFinder,
+                           [&navigator] { return new LineFinderWindow(navigator); });
 }
 
 } // namespace brindavel
