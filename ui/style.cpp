@@ -31,12 +31,17 @@ QScreen *screenOf(const QWidget *window) {
 
 } // namespace
 
+const QIcon &programIcon() {
+  static const QIcon icon(QStringLiteral(":/icon.png"));
+  return icon;
+}
+
 void setUpWindow(QWidget *window, const QString &objectName, const QString &caption,
                  QSize clientSize, const QFont &font) {
   window->setObjectName(objectName);
   window->setWindowFlags(kWindowFlags);
   window->setWindowTitle(caption);
-  window->setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+  window->setWindowIcon(programIcon());
   window->setFont(font);
   window->setFixedSize(clientSize);
 }

@@ -7,6 +7,7 @@
 #include <QSize>
 
 class QFont;
+class QIcon;
 class QLabel;
 class QPushButton;
 class QString;
@@ -21,6 +22,9 @@ inline constexpr QRgb kBlue = qRgb(0x00, 0x00, 0xFF);
 inline constexpr QRgb kRed = qRgb(0xFF, 0x00, 0x00);
 inline constexpr QRgb kYellow = qRgb(0xFF, 0xFF, 0x00);
 inline constexpr QRgb kGrey = qRgb(0x80, 0x80, 0x80);
+
+// The icon of the program and of every window, loaded once.
+const QIcon &programIcon();
 
 // A fixed dialog frame with title bar and close box only, the window icon,
 // the window font, and a client area of exactly clientSize.

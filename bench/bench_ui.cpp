@@ -1,0 +1,212 @@
+// Window-side timings, each beside its floor, printed as "name value" lines
+// (milliseconds) for bench/run to tabulate.
+//   bench_ui switch        in a folder holding the bundled Data
+//   bench_ui large-folder  makes a Data of 100,000 files in a temporary folder
+#include "core/cell_texts.h"
+#include "startup.h"
+#include "windownavigator.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+using namespace brindavel;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+double maximum(const std::vector<double> &v) {
+  return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+}
+
+void report(const char *name, double value) { std::printf("%s %.4f\n", name, value); }
+
+ProgramHooks failLoudly() {
+  return {[](QWidget *, const QString &message) {
+            std::fprintf(stderr, "bench_ui: %s\n", qPrintable(message));
+            std::exit(1);
+          },
+          [](int status) { std::exit(status); }};
+}
+
+int elementSwitch() {
+  WindowNavigator navigator(failLoudly());
+  registerWindows(navigator);
+  QWidget *window = navigator.show(WindowId::Main);
+  if (!window)
+    return 1;
+  QApplication::processEvents();
+  auto *list = window->findChild<QListView *>(QStringLiteral("File1"));
+  const int rows = list->model()->rowCount();
+  if (rows == 0) {
+    std::fprintf(stderr, "bench_ui: Data is empty\n");
+    return 1;
+  }
+  std::array<QLabel *, kFieldCount> cells{};
+  for (std::size_t i = 0; i < kFieldCount; ++i)
+    cells[i] = window->findChild<QLabel *>(QString::fromLatin1(kCellRules[i].cellName.data(),
+                                                               kCellRules[i].cellName.size()));
+
+  constexpr int kCycles = 10;
+  std::vector<double> load, loadPaint, floor, floorPaint;
+  std::vector<std::array<QString, kFieldCount>> shown(static_cast<std::size_t>(rows));
+  for (int cycle = 0; cycle < kCycles; ++cycle) {
+    for (int row = 0; row < rows; ++row) {
+      const auto t0 = Clock::now();
+      list->setCurrentIndex(list->model()->index(row, 0));
+      const auto t1 = Clock::now();
+      // What the user sees: the pending paints of what changed, done.
+      QApplication::processEvents();
+      const auto t2 = Clock::now();
+      load.push_back(ms(t1 - t0));
+      loadPaint.push_back(ms(t2 - t0));
+      for (std::size_t i = 0; i < kFieldCount; ++i)
+        shown[static_cast<std::size_t>(row)][i] = cells[i]->text();
+    }
+  }
+  // The floor: the same 34 texts set without reading anything.
+  for (int cycle = 0; cycle < kCycles; ++cycle) {
+    for (int row = 0; row < rows; ++row) {
+      const auto &texts = shown[static_cast<std::size_t>(row)];
+      const auto t0 = Clock::now();
+      for (std::size_t i = 0; i < kFieldCount; ++i)
+        cells[i]->setText(texts[i]);
+      const auto t1 = Clock::now();
+      QApplication::processEvents();
+      const auto t2 = Clock::now();
+      floor.push_back(ms(t1 - t0));
+      floorPaint.push_back(ms(t2 - t0));
+    }
+  }
+  if (qEnvironmentVariableIsSet("BRINDAVEL_BENCH_PAINTS")) {
+    // Which widgets one switch repaints, and how large.
+    struct Counter : QObject {
+      bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() == QEvent::Paint)
+          std::fprintf(stderr, "paint %s %s\n", o->metaObject()->className(),
+                       qPrintable(o->objectName()));
+        return false;
+      }
+    } counter;
+    qApp->installEventFilter(&counter);
+    list->setCurrentIndex(list->model()->index(1, 0));
+    QApplication::processEvents();
+    qApp->removeEventFilter(&counter);
+  }
+  report("switch_cells", median(load));
+  report("switch_cells_floor", median(floor));
+  report("switch_repainted", median(loadPaint));
+  report("switch_repainted_floor", median(floorPaint));
+  report("switch_repainted_max", maximum(loadPaint));
+  return 0;
+}
+
+// Paint of the data window after "OK", seen from outside the program.
+class PaintWatch : public QObject {
+public:
+  bool painted = false;
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("Form1"))
+      painted = true;
+    return false;
+  }
+};
+
+int largeFolder() {
+  constexpr int kFiles = 100'000;
+  QTemporaryDir dir;
+  QFile source(QStringLiteral("Data/26-Fe.dat"));
+  if (!dir.isValid() || !source.open(QIODevice::ReadOnly)) {
+    std::fprintf(stderr, "bench_ui: run in the folder that holds the bundled Data\n");
+    return 1;
+  }
+  const QByteArray bytes = source.readAll();
+  QDir(dir.path()).mkdir(QStringLiteral("Data"));
+  for (int i = 0; i < kFiles; ++i) {
+    QFile f(dir.filePath(QStringLiteral("Data/%1-Fe.dat").arg(i)));
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+      return 1;
+  }
+  QDir::setCurrent(dir.path());
+  // Let the file system settle the way a folder already on disk is.
+  QDir(QStringLiteral("Data")).entryList();
+
+  WindowNavigator navigator(failLoudly());
+  registerWindows(navigator);
+  QWidget *title = navigator.show(WindowId::Title);
+  QApplication::processEvents();
+  PaintWatch watch;
+  qApp->installEventFilter(&watch);
+  const auto t0 = Clock::now();
+  title->findChild<QAbstractButton *>(QStringLiteral("Command1"))->click();
+  while (!watch.painted)
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  const double shown = ms(Clock::now() - t0);
+  QWidget *window = navigator.window(WindowId::Main);
+  auto *list = window->findChild<QListView *>(QStringLiteral("File1"));
+  report("large_folder_shown", shown);
+  report("large_folder_rows", list->model()->rowCount());
+
+  // Responsiveness: keys that move the selection load an element each time.
+  list->setFocus();
+  const auto press = [&](int key) {
+    const auto t = Clock::now();
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(list, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(list, &up);
+    window->repaint();
+    return ms(Clock::now() - t);
+  };
+  std::vector<double> arrows, pages, scrolls;
+  for (int i = 0; i < 200; ++i)
+    arrows.push_back(press(Qt::Key_Down));
+  for (int i = 0; i < 50; ++i)
+    pages.push_back(press(Qt::Key_PageDown));
+  arrows.push_back(press(Qt::Key_End));
+  arrows.push_back(press(Qt::Key_Home));
+  QScrollBar *bar = list->verticalScrollBar();
+  for (int i = 0; i <= 50; ++i) {
+    const auto t = Clock::now();
+    bar->setValue(bar->maximum() * i / 50);
+    window->repaint();
+    scrolls.push_back(ms(Clock::now() - t));
+  }
+  report("large_folder_key_median", median(arrows));
+  report("large_folder_key_max", std::max(maximum(arrows), maximum(pages)));
+  report("large_folder_scroll_max", maximum(scrolls));
+  return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+  QApplication app(argc, argv);
+  setUpApplication();
+  if (argc > 1 && std::strcmp(argv[1], "switch") == 0)
+    return elementSwitch();
+  if (argc > 1 && std::strcmp(argv[1], "large-folder") == 0)
+    return largeFolder();
+  std::fprintf(stderr, "usage: bench_ui switch|large-folder\n");
+  return 64;
+}

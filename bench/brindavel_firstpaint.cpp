@@ -1,0 +1,36 @@
+// The program's own start-up, ending at the first paint of the title window.
+// With --rss it goes on to open all four windows, as a user would, and
+// prints the peak resident memory once the last one has been painted.
+#include "firstpaint.h"
+#include "startup.h"
+#include "windownavigator.h"
+
+#include <QAbstractButton>
+
+#include <cstring>
+
+using namespace brindavel;
+
+int main(int argc, char *argv[]) {
+  const bool rss = argc > 1 && std::strcmp(argv[1], "--rss") == 0;
+  QApplication app(argc, argv);
+  setUpApplication();
+  WindowNavigator navigator;
+  registerWindows(navigator);
+  QuitOnFirstPaint quit(rss ? QStringLiteral("Form4") : QStringLiteral("Form3"), rss);
+  app.installEventFilter(&quit);
+  navigator.show(WindowId::Title);
+  if (rss) {
+    QMetaObject::invokeMethod(
+        &app,
+        [&navigator] {
+          // "OK", then the chart and the references from the data window.
+          navigator.window(WindowId::Title)->findChild<QAbstractButton *>("Command1")->click();
+          QWidget *main = navigator.window(WindowId::Main);
+          main->findChild<QAbstractButton *>("Command1")->click();
+          main->findChild<QAbstractButton *>("Command3")->click();
+        },
+        Qt::QueuedConnection);
+  }
+  return QApplication::exec();
+}

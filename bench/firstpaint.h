@@ -1,0 +1,74 @@
+// Shared by the start-up and memory benchmarks: ends the program once the
+// named top-level window has been painted, optionally printing the peak
+// resident memory first.
+#pragma once
+
+#include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QMap>
+#include <QWidget>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+class QuitOnFirstPaint : public QObject {
+public:
+  QuitOnFirstPaint(QString windowName, bool printPeakMemory)
+      : m_windowName(std::move(windowName)), m_printPeakMemory(printPeakMemory) {}
+
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->isWindow() && watched->objectName() == m_windowName &&
+        !m_done) {
+      m_done = true;
+      // Queued, so the children of the window are painted in this pass too.
+      QMetaObject::invokeMethod(
+          qApp,
+          [this] {
+            if (m_printPeakMemory) {
+              rusage usage{};
+              getrusage(RUSAGE_SELF, &usage);
+              std::printf("%ld\n", usage.ru_maxrss); // KiB
+              std::fflush(stdout);
+              if (qEnvironmentVariableIsSet("BRINDAVEL_BENCH_RSS_MAP"))
+                printLargestMappings();
+            }
+            QCoreApplication::exit(0);
+          },
+          Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+private:
+  // Where the resident memory is, for finding out what to cut.
+  static void printLargestMappings() {
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+      return;
+    QMap<QString, long> rss;
+    QString name;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+      if (!line.isEmpty() && std::isxdigit(static_cast<unsigned char>(line[0]))) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        name = parts.size() > 5 ? QString::fromLocal8Bit(parts[5]) : QStringLiteral("[anon]");
+      } else if (line.startsWith("Rss:")) {
+        rss[name] += line.mid(4).trimmed().split(' ').value(0).toLong();
+      }
+    }
+    QList<std::pair<long, QString>> sorted;
+    for (auto it = rss.cbegin(); it != rss.cend(); ++it)
+      sorted.append({it.value(), it.key()});
+    std::sort(sorted.rbegin(), sorted.rend());
+    for (qsizetype i = 0; i < std::min<qsizetype>(sorted.size(), 15); ++i)
+      std::fprintf(stderr, "%8ld KiB  %s\n", sorted[i].first, qPrintable(sorted[i].second));
+  }
+
+  QString m_windowName;
+  bool m_printPeakMemory;
+  bool m_done = false;
+};
