@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -69,6 +70,15 @@ private slots:
   void failures();
   void quitButtonEndsProgram();
   void frameCloseEndsProgram();
+
+  void copyShownElement();
+  void copyTakesWhatTheCellsShow_data();
+  void copyTakesWhatTheCellsShow();
+  void headingsHaveEnglishTooltips();
+  void glosses_data();
+  void glosses();
+  void typeToSelectByZAndSymbol_data();
+  void typeToSelectByZAndSymbol();
 
 private:
   // Form1 over the files named here (elementFile(z) for each z), loaded.
@@ -527,6 +537,150 @@ void tst_DataWindow::frameCloseEndsProgram() {
   QVERIFY(!m_navigator->window(WindowId::Main));
   flushDeletes();
   QVERIFY(!guard);
+}
+
+void tst_DataWindow::copyShownElement() {
+  QWidget *w = openWindow({2});
+  QVERIFY(w);
+  select(0);
+  QVERIFY(QTest::qWaitForWindowActive(w));
+  fileList()->setFocus(); // where the focus is after picking a file
+  QTest::keyClick(fileList(), Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(QGuiApplication::clipboard()->text(),
+           u"Atomic number\t2\n"
+           "Element\tE2\n"
+           "Line\tEnergy (keV)\tRelative emission probability\n"
+           "K\u03b11\t---\t2.008\n"
+           "K\u03b12\t2.009\t2.01\n"
+           "K\u03b21\t2.011\t2.012\n"
+           "K\u03b22\t2.013\t---\n"
+           "K\u03b23\t2.015\t2.016\n"
+           "L\u03b11\t2.017\t2.018\n"
+           "L\u03b12\t2.019\t2.02\n"
+           "L\u03b21\t---\t2.022\n"
+           "L\u03b22\t2.023\t2.024\n"
+           "L\u03b23\t2.025\t2.026\n"
+           "L\u03b24\t2.027\t---\n"
+           "L\u03b31\t2.029\t2.03\n"
+           "Absorption edge\tEnergy (keV)\n"
+           "K\t2.003\n"
+           "L\u2160\t2.004\n"
+           "L\u2161\t2.005\n"
+           "L\u2162\t2.006\n"
+           "K X-ray production probability (photon above the K edge)\t2.031\n"
+           "L X-ray production probability (photon above the K edge)\t2.032\n"
+           "K-shell fluorescence yield\t2.033\n"
+           "L-shell fluorescence yield\t2.034\n"
+           "Source: Data/2.dat; bundled element files generated from xraylib 4.0.0 "
+           "(T. Schoonjans et al., Spectrochim. Acta B 66 (2011) 776-784)\n"_s);
+}
+
+void tst_DataWindow::copyTakesWhatTheCellsShow_data() {
+  QTest::addColumn<QList<int>>("rows"); // picked in File1, in order
+  QTest::addColumn<QString>("focus");
+  QTest::addColumn<QString>("firstLine"); // empty: the clipboard keeps what it had
+  QTest::addColumn<QString>("source");
+
+  QTest::newRow("nothing shown yet") << QList<int>{} << u"Command1"_s << QString() << QString();
+  QTest::newRow("the element shown last")
+      << QList<int>{0, 1} << u"File1"_s << u"Atomic number\t3"_s << u"Source: Data/3.dat; "_s;
+  QTest::newRow("focus on a button")
+      << QList<int>{0} << u"Command2"_s << u"Atomic number\t2"_s << u"Source: Data/2.dat; "_s;
+}
+
+void tst_DataWindow::copyTakesWhatTheCellsShow() {
+  QFETCH(QList<int>, rows);
+  QFETCH(QString, focus);
+  QFETCH(QString, firstLine);
+  QFETCH(QString, source);
+  QWidget *w = openWindow({2, 3});
+  QVERIFY(w);
+  for (int row : rows)
+    select(row);
+  QVERIFY(QTest::qWaitForWindowActive(w));
+  QGuiApplication::clipboard()->setText("untouched");
+  auto *target = w->findChild<QWidget *>(focus);
+  target->setFocus();
+  QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
+  const QStringList lines = QGuiApplication::clipboard()->text().split('\n');
+  if (firstLine.isEmpty()) {
+    QCOMPARE(lines, QStringList{"untouched"});
+  } else {
+    QCOMPARE(lines.front(), firstLine);
+    QVERIFY(lines.back().isEmpty()); // every row ends in LF
+    QVERIFY2(lines[lines.size() - 2].startsWith(source), qPrintable(lines[lines.size() - 2]));
+  }
+  QVERIFY(w->isVisible());
+  QVERIFY(m_program->messages.isEmpty());
+}
+
+void tst_DataWindow::headingsHaveEnglishTooltips() {
+  QWidget *w = openWindow({});
+  QVERIFY(w);
+  QStringList valueCells;
+  for (const CellRule &rule : kCellRules)
+    valueCells.append(QString::fromLatin1(rule.cellName.data(), rule.cellName.size()));
+  const auto isJapanese = [](QChar c) {
+    return (c.unicode() >= 0x3000 && c.unicode() <= 0x9FFF) ||
+           (c.unicode() >= 0xFF00 && c.unicode() <= 0xFFEF);
+  };
+  int headings = 0;
+  for (const QLabel *label : w->findChildren<QLabel *>()) {
+    if (label->text().isEmpty() || valueCells.contains(label->objectName()))
+      continue;
+    ++headings;
+    const QString tip = label->toolTip();
+    QVERIFY2(!tip.isEmpty(), qPrintable(label->objectName()));
+    QVERIFY2(std::none_of(tip.begin(), tip.end(), isJapanese),
+             qPrintable(label->objectName() + ": " + tip));
+  }
+  QCOMPARE(headings, 34); // every captioned label but the two group boxes
+}
+
+void tst_DataWindow::glosses_data() {
+  QTest::addColumn<QString>("label");
+  QTest::addColumn<QString>("gloss");
+  QTest::newRow("heading of the relative column")
+      << u"Label23"_s << u"Relative emission probability"_s;
+  QTest::newRow("note on the omitted edges") << u"Label14"_s << u"M edges and beyond omitted"_s;
+  QTest::newRow("Kα1 heading names its transition") << u"Label16"_s << u"K\u03b11 line (K–L3)"_s;
+  QTest::newRow("edge heading") << u"Label8"_s << u"L\u2160 absorption edge"_s;
+}
+
+void tst_DataWindow::glosses() {
+  QFETCH(QString, label);
+  QFETCH(QString, gloss);
+  QWidget *w = openWindow({});
+  QVERIFY(w);
+  QCOMPARE(w->findChild<QLabel *>(label)->toolTip(), gloss);
+}
+
+void tst_DataWindow::typeToSelectByZAndSymbol_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("selected");
+  QTest::newRow("atomic number") << u"26"_s << u"26-Fe.dat"_s;
+  QTest::newRow("atomic number and symbol") << u"26-F"_s << u"26-Fe.dat"_s;
+  QTest::newRow("symbol in lower case") << u"26-fe"_s << u"26-Fe.dat"_s;
+  QTest::newRow("leading zero") << u"01"_s << u"01-H.dat"_s;
+  QTest::newRow("first digit alone") << u"9"_s << u"92-U.dat"_s;
+  QTest::newRow("a number not listed stays on the last match") << u"27"_s << u"20-Ca.dat"_s;
+}
+
+void tst_DataWindow::typeToSelectByZAndSymbol() {
+  QFETCH(QString, typed);
+  QFETCH(QString, selected);
+  QVERIFY(m_folder->makeDataFolder());
+  const QList<std::pair<int, const char *>> files = {
+      {1, "01-H.dat"},   {2, "02-He.dat"},  {20, "20-Ca.dat"}, {25, "25-Mn.dat"},
+      {26, "26-Fe.dat"}, {29, "29-Cu.dat"}, {92, "92-U.dat"}};
+  for (const auto &[z, name] : files)
+    QVERIFY(m_folder->writeDataFile(name, elementFile(z)));
+  QVERIFY(m_navigator->show(WindowId::Main));
+  fileList()->setFocus();
+  QTest::keyClicks(fileList(), typed);
+  QCOMPARE(fileList()->currentIndex().data().toString(), selected);
+  const int z = selected.section('-', 0, 0).toInt();
+  verifyCellsShow(z); // the selection loaded it
 }
 
 QTEST_MAIN(tst_DataWindow)
