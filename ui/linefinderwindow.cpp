@@ -200,18 +200,22 @@ void LineFinderWindow::reread() {
 }
 
 void LineFinderWindow::search() {
-  if (m_energy->text().trimmed().isEmpty()) {
+  const QString energyText = m_energy->text().trimmed();
+  const QString halfWidthText = m_halfWidth->text().trimmed();
+  const std::optional<double> energy = parseKeV(energyText);
+  const std::optional<double> halfWidth = parseKeV(halfWidthText);
+  QString problem;
+  if (energyText.isEmpty())
+    problem = QStringLiteral("Type an energy in keV");
+  else if (!energy)
+    problem = QStringLiteral("“%1” is not an energy in keV").arg(energyText);
+  else if (halfWidthText.isEmpty())
+    problem = QStringLiteral("Type a half-width in keV");
+  else if (!halfWidth)
+    problem = QStringLiteral("“%1” is not a half-width in keV").arg(halfWidthText);
+  if (!problem.isEmpty()) {
     showPeaks({});
-    showStatus(QStringLiteral("Type an energy in keV"));
-    return;
-  }
-  const std::optional<double> energy = parseKeV(m_energy->text());
-  const std::optional<double> halfWidth = parseKeV(m_halfWidth->text());
-  if (!energy || !halfWidth) {
-    showPeaks({});
-    showStatus(!energy
-                   ? QStringLiteral("“%1” is not an energy in keV").arg(m_energy->text())
-                   : QStringLiteral("“%1” is not a half-width in keV").arg(m_halfWidth->text()));
+    showStatus(problem);
     return;
   }
   const PeakQuery query{*energy, *halfWidth, m_escapes->isChecked(), m_sums->isChecked()};

@@ -143,40 +143,32 @@ void tst_LineFinderWindow::findsLinesNearestFirst_data() {
   QTest::addColumn<QStringList>("expected");
 
   const QStringList iron = {u"26-Fe.dat Kα1 line"_s, u"26-Fe.dat Kα2 line"_s};
-  QTest::newRow("iron Kα at 6.40 ± 0.02") << "6.40"
-                                          << "0.02" << false << false << iron;
+  QTest::newRow("iron Kα at 6.40 ± 0.02") << u"6.40"_s << u"0.02"_s << false << false << iron;
   QTest::newRow("escape row only when asked")
-      << "6.40"
-      << "0.02" << true << false
+      << u"6.40"_s << u"0.02"_s << true << false
       << QStringList{u"26-Fe.dat Kα1 line"_s, u"73-Ta.dat Lα1 Si escape"_s,
                      u"26-Fe.dat Kα2 line"_s};
-  QTest::newRow("sum peaks") << "6.40"
-                             << "0.02" << false << true
+  QTest::newRow("sum peaks") << u"6.40"_s << u"0.02"_s << false << true
                              << QStringList{u"26-Fe.dat Kα1 line"_s, u"47-Ag.dat Lβ4 sum"_s,
                                             u"26-Fe.dat Kα2 line"_s, u"18-Ar.dat Kβ1 sum"_s,
                                             u"18-Ar.dat Kβ3 sum"_s};
-  QTest::newRow("comma as decimal separator") << "6,40"
-                                              << "0,02" << false << false << iron;
-  QTest::newRow("blanks around the numbers") << " 6.40 "
-                                             << "0.02 " << false << false << iron;
+  QTest::newRow("comma as decimal separator") << u"6,40"_s << u"0,02"_s << false << false << iron;
+  QTest::newRow("blanks around the numbers") << u" 6.40 "_s << u"0.02 "_s << false << false << iron;
   QTest::newRow("arsenic Kα1 and lead Lα1 overlap")
-      << "10.54"
-      << "0.02" << false << false << QStringList{u"33-As.dat Kα1 line"_s, u"82-Pb.dat Lα1 line"_s};
+      << u"10.54"_s << u"0.02"_s << false << false
+      << QStringList{u"33-As.dat Kα1 line"_s, u"82-Pb.dat Lα1 line"_s};
   QTest::newRow("sulphur K and molybdenum L")
-      << "2.30"
-      << "0.008" << false << false
+      << u"2.30"_s << u"0.008"_s << false << false
       << QStringList{u"40-Zr.dat Lγ1 line"_s, u"16-S.dat Kα2 line"_s, u"42-Mo.dat Lα1 line"_s,
                      u"16-S.dat Kα1 line"_s};
   QTest::newRow("copper Kα1 just inside the window")
-      << "8.04"
-      << "0.0078" << false << false << QStringList{u"29-Cu.dat Kα1 line"_s};
-  QTest::newRow("copper Kα1 just outside") << "8.04"
-                                           << "0.0077" << false << false << QStringList{};
+      << u"8.04"_s << u"0.0078"_s << false << false << QStringList{u"29-Cu.dat Kα1 line"_s};
+  QTest::newRow("copper Kα1 just outside")
+      << u"8.04"_s << u"0.0077"_s << false << false << QStringList{};
   QTest::newRow("sum peaks of radium Kβ1 and francium Kβ2")
-      << "200"
-      << "1" << false << true << QStringList{u"88-Ra.dat Kβ1 sum"_s, u"87-Fr.dat Kβ2 sum"_s};
-  QTest::newRow("above every line and sum") << "300"
-                                            << "1" << true << true << QStringList{};
+      << u"200"_s << u"1"_s << false << true
+      << QStringList{u"88-Ra.dat Kβ1 sum"_s, u"87-Fr.dat Kβ2 sum"_s};
+  QTest::newRow("above every line and sum") << u"300"_s << u"1"_s << true << true << QStringList{};
 }
 
 void tst_LineFinderWindow::findsLinesNearestFirst() {
@@ -231,19 +223,14 @@ void tst_LineFinderWindow::rejectsWhatIsNotAnEnergy_data() {
   QTest::addColumn<QString>("energy");
   QTest::addColumn<QString>("halfWidth");
   QTest::addColumn<QString>("status");
-  QTest::newRow("nothing typed") << ""
-                                 << "0.05"
-                                 << "Type an energy in keV";
-  QTest::newRow("letters") << "Fe"
-                           << "0.05" << u"“Fe” is not an energy in keV"_s;
-  QTest::newRow("two decimal points") << "6.4.0"
-                                      << "0.05" << u"“6.4.0” is not an energy in keV"_s;
-  QTest::newRow("negative energy") << "-6.4"
-                                   << "0.05" << u"“-6.4” is not an energy in keV"_s;
-  QTest::newRow("negative half-width") << "6.4"
-                                       << "-1" << u"“-1” is not a half-width in keV"_s;
-  QTest::newRow("half-width left empty") << "6.4"
-                                         << "" << u"“” is not a half-width in keV"_s;
+  QTest::newRow("nothing typed") << u""_s << u"0.05"_s << u"Type an energy in keV"_s;
+  QTest::newRow("letters") << u"Fe"_s << u"0.05"_s << u"“Fe” is not an energy in keV"_s;
+  QTest::newRow("two decimal points")
+      << u"6.4.0"_s << u"0.05"_s << u"“6.4.0” is not an energy in keV"_s;
+  QTest::newRow("negative energy") << u"-6.4"_s << u"0.05"_s << u"“-6.4” is not an energy in keV"_s;
+  QTest::newRow("negative half-width")
+      << u"6.4"_s << u"-1"_s << u"“-1” is not a half-width in keV"_s;
+  QTest::newRow("half-width left empty") << u"6.4"_s << u""_s << u"Type a half-width in keV"_s;
 }
 
 void tst_LineFinderWindow::rejectsWhatIsNotAnEnergy() {
@@ -314,8 +301,8 @@ void tst_LineFinderWindow::rowDoesNothingWithoutDataWindow() {
 void tst_LineFinderWindow::unreadableFilesAreSkippedAndCounted_data() {
   QTest::addColumn<QByteArray>("bytes");
   QTest::addColumn<QString>("reason");
-  QTest::newRow("file of 33 fields") << elementFile(93, 33) << "ends before the 34th field";
-  QTest::newRow("empty file") << QByteArray() << "ends before the 34th field";
+  QTest::newRow("file of 33 fields") << elementFile(93, 33) << u"ends before the 34th field"_s;
+  QTest::newRow("empty file") << QByteArray() << u"ends before the 34th field"_s;
 }
 
 void tst_LineFinderWindow::unreadableFilesAreSkippedAndCounted() {
