@@ -73,7 +73,6 @@ private:
 };
 
 bool isBlank(int c) { return c == ' ' || c == '\t'; }
-bool isLineEnd(int c) { return c == '\r' || c == '\n'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Optional sign, digits with an optional point and fraction (at least one
