@@ -128,9 +128,9 @@ void LineFinderWindow::createControls() {
 
   auto *energyLabel = new QLabel(QStringLiteral("&Energy (keV)"), this);
   energyLabel->setBuddy(m_energy);
-  auto *halfWidthLabel = new QLabel(QStringLiteral("&± (keV)"), this);
+  auto *halfWidthLabel = new QLabel(QStringLiteral("Half-&width (keV)"), this);
   halfWidthLabel->setBuddy(m_halfWidth);
-  halfWidthLabel->setToolTip(QStringLiteral("Half-width of the energy window"));
+  halfWidthLabel->setToolTip(QStringLiteral("Lines within the energy ± this much are shown"));
 
   m_results = new QTableWidget(0, int(std::size(kHeadings)), this);
   m_results->setObjectName(QStringLiteral("Results"));
@@ -138,6 +138,11 @@ void LineFinderWindow::createControls() {
   for (const char *heading : kHeadings)
     headings.append(QString::fromUtf8(heading));
   m_results->setHorizontalHeaderLabels(headings);
+  m_results->horizontalHeaderItem(RelativeColumn)
+      ->setToolTip(QStringLiteral("Relative emission probability of the line: K lines to "
+                                  "Kα1 = 100, L lines to Lα1 = 100"));
+  m_results->horizontalHeaderItem(DeltaColumn)
+      ->setToolTip(QStringLiteral("Peak energy less the energy typed"));
   m_results->verticalHeader()->hide();
   m_results->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_results->setSelectionMode(QAbstractItemView::SingleSelection);

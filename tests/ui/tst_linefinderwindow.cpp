@@ -371,6 +371,11 @@ void tst_LineFinderWindow::ctrlFOpensOneWindow() {
   QVERIFY(finder);
   QVERIFY(finder->isVisible());
   QCOMPARE(finder->objectName(), "LineFinder");
+  // The frame of the other windows: fixed size, close box only.
+  QCOMPARE(finder->minimumSize(), finder->maximumSize());
+  QVERIFY(finder->windowFlags() & Qt::WindowCloseButtonHint);
+  QVERIFY(!(finder->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+  QVERIFY(!finder->windowIcon().isNull());
   data->activateWindow(); // the finder came up in front
   QVERIFY(QTest::qWaitForWindowActive(data));
   QTest::keyClick(data->findChild<QListView *>("File1"), Qt::Key_F, Qt::ControlModifier);
