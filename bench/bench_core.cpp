@@ -92,6 +92,15 @@ void BM_ReadAndCellTexts(benchmark::State &state) {
   for (auto _ : state)
     loadElement(files().typical);
 }
+// The same work on bytes already in memory: what the reader and the
+// formatting cost beyond the system calls.
+void BM_ParseAndCellTexts_InMemory(benchmark::State &state) {
+  for (auto _ : state) {
+    auto record = brindavel::parseElementRecord(kTypical);
+    auto texts = brindavel::makeCellTexts(*record);
+    benchmark::DoNotOptimize(texts);
+  }
+}
 void BM_ReadAndCellTexts_100MBTail(benchmark::State &state) {
   for (auto _ : state)
     loadElement(files().bulky);
@@ -122,4 +131,5 @@ BENCHMARK(BM_Floor_ReadAllBytes);
 BENCHMARK(BM_Floor_WithStat);
 BENCHMARK(BM_ReadAndCellTexts);
 BENCHMARK(BM_ReadAndCellTexts_100MBTail);
+BENCHMARK(BM_ParseAndCellTexts_InMemory);
 BENCHMARK_MAIN();

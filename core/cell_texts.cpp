@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace brindavel {
 
@@ -49,33 +50,14 @@ const std::array<CellRule, kFieldCount> kCellRules = {{
     {"Label58", F::General, true},  // 34 L-shell yield
 }};
 
-std::string formatGeneral(double value) {
-  if (std::isnan(value))
-    return "NaN";
-  if (std::isinf(value))
-    return value < 0 ? "-Infinity" : "Infinity";
-  if (value == 0.0)
-    return "0"; // also for -0
-  // Rounding to 15 significant digits first decides both the digits and
-  // which form applies (999999999999999.9 becomes 1E+15).
-  char sci[32];
-  const char *const sciEnd = std::to_chars(sci, sci + sizeof sci, std::fabs(value),
-                                           std::chars_format::scientific, 14).ptr;
-  char digits[16];
-  int count = 0;
-  const char *p = sci;
-  for (; p != sciEnd && *p != 'e'; ++p)
-    if (*p != '.')
-      digits[count++] = *p;
-  int exponent = 0;
-  if (p != sciEnd)
-    std::from_chars(p + (p[1] == '+' ? 2 : 1), sciEnd, exponent);
-  while (count > 1 && digits[count - 1] == '0')
-    --count;
+namespace {
 
+// Lays out at most 15 significant digits (no trailing zeros) whose first
+// digit stands at 10^exponent, in the general form.
+std::string layOutGeneral(bool negative, const char *digits, int count, int exponent) {
   char out[48];
   char *o = out;
-  if (value < 0)
+  if (negative)
     *o++ = '-';
   if (exponent < -4 || exponent >= 15) {
     *o++ = digits[0];
@@ -105,6 +87,82 @@ std::string formatGeneral(double value) {
     }
   }
   return std::string(out, o);
+}
+
+// The general text straight from a plain decimal literal ("52.30", "-.5")
+// of at most 15 significant digits, which is what its double would give;
+// nothing for anything else.
+std::optional<std::string> generalFromLiteral(std::string_view literal) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < literal.size() && (literal[i] == '+' || literal[i] == '-'))
+    negative = literal[i++] == '-';
+  char digits[16];
+  int count = 0;
+  int integerDigits = 0; // of the literal, leading zeros included
+  int leadingZeros = 0;  // before the first significant digit
+  bool seenPoint = false, significant = false;
+  for (; i < literal.size(); ++i) {
+    const char c = literal[i];
+    if (c == '.' && !seenPoint) {
+      seenPoint = true;
+      continue;
+    }
+    if (c < '0' || c > '9')
+      return std::nullopt; // an exponent, or not a number at all
+    if (!seenPoint)
+      ++integerDigits;
+    if (c == '0' && !significant) {
+      ++leadingZeros;
+      continue;
+    }
+    significant = true;
+    if (count == 15)
+      return std::nullopt;
+    digits[count++] = c;
+  }
+  if (!significant)
+    return std::string("0");
+  int trimmed = count;
+  while (trimmed > 1 && digits[trimmed - 1] == '0')
+    --trimmed;
+  // Trailing zeros beyond 15 digits were refused above even when harmless;
+  // that only sends rare literals the slower way.
+  return layOutGeneral(negative, digits, trimmed, integerDigits - leadingZeros - 1);
+}
+
+} // namespace
+
+std::string formatGeneral(double value) {
+  if (std::isnan(value))
+    return "NaN";
+  if (std::isinf(value))
+    return value < 0 ? "-Infinity" : "Infinity";
+  if (value == 0.0)
+    return "0"; // also for -0
+  // Rounding to 15 significant digits first decides both the digits and
+  // which form applies (999999999999999.9 becomes 1E+15). Any decimal of at
+  // most 15 significant digits survives the trip through a double, so when
+  // the shortest form is that short it is the 15-digit rounding; only
+  // longer ones need the slower rounding to 15 digits.
+  char sci[32];
+  const char *sciEnd =
+      std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific).ptr;
+  if (std::find(static_cast<const char *>(sci), sciEnd, 'e') - sci > 16) // d.(14 digits)
+    sciEnd = std::to_chars(sci, sci + sizeof sci, std::fabs(value),
+                           std::chars_format::scientific, 14).ptr;
+  char digits[16];
+  int count = 0;
+  const char *p = sci;
+  for (; p != sciEnd && *p != 'e'; ++p)
+    if (*p != '.')
+      digits[count++] = *p;
+  int exponent = 0;
+  if (p != sciEnd)
+    std::from_chars(p + (p[1] == '+' ? 2 : 1), sciEnd, exponent);
+  while (count > 1 && digits[count - 1] == '0')
+    --count;
+  return layOutGeneral(value < 0, digits, count, exponent);
 }
 
 std::string formatFixed3(std::string_view literal, bool bare) {
@@ -242,8 +300,10 @@ CellTexts makeCellTexts(const ElementRecord &record) {
     case FieldValue::Kind::Number:
       if (rule.form == CellForm::Fixed3 || rule.form == CellForm::Fixed3Bare)
         text = formatFixed3(value.text, rule.form == CellForm::Fixed3Bare);
-      else if (rule.form == CellForm::General)
-        text = formatGeneral(value.number);
+      else if (rule.form == CellForm::General) {
+        auto fromLiteral = generalFromLiteral(value.text);
+        text = fromLiteral ? std::move(*fromLiteral) : formatGeneral(value.number);
+      }
       else
         text = value.text;
       break;

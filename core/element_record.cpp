@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <optional>
 #include <system_error>
 
@@ -75,40 +77,81 @@ private:
 bool isBlank(int c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// What one pass over a field learns of it as a decimal number.
+struct DecimalScan {
+  bool valid = false;
+  bool negative = false;
+  std::uint64_t mantissa = 0; // the significant digits, while they fit
+  int significantDigits = 0;  // leading zeros not counted
+  long exponent = 0;          // value = mantissa * 10^exponent
+};
+
 // Optional sign, digits with an optional point and fraction (at least one
 // digit in all), optional exponent of E or e, an optional sign and digits.
-bool spellsDecimalNumber(std::string_view s) {
+DecimalScan scanDecimal(std::string_view s) {
+  DecimalScan scan;
   std::size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-    ++i;
+    scan.negative = s[i++] == '-';
   std::size_t digits = 0;
+  const auto digit = [&](bool fraction) {
+    const int d = s[i] - '0';
+    ++digits;
+    if (scan.significantDigits > 0 || d != 0) {
+      if (++scan.significantDigits <= 19)
+        scan.mantissa = scan.mantissa * 10 + static_cast<unsigned>(d);
+      else if (!fraction)
+        ++scan.exponent; // beyond what the mantissa holds; from_chars decides then
+    }
+    if (fraction && scan.significantDigits <= 19)
+      --scan.exponent;
+    ++i;
+  };
   while (i < s.size() && isDigit(s[i]))
-    ++i, ++digits;
+    digit(false);
   if (i < s.size() && s[i] == '.') {
     ++i;
     while (i < s.size() && isDigit(s[i]))
-      ++i, ++digits;
+      digit(true);
   }
   if (digits == 0)
-    return false;
+    return scan;
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
     ++i;
+    bool negativeExponent = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-      ++i;
+      negativeExponent = s[i++] == '-';
+    long exponent = 0;
     std::size_t expDigits = 0;
-    while (i < s.size() && isDigit(s[i]))
-      ++i, ++expDigits;
+    while (i < s.size() && isDigit(s[i])) {
+      exponent = std::min(exponent * 10 + (s[i++] - '0'), 1'000'000L);
+      ++expDigits;
+    }
     if (expDigits == 0)
-      return false;
+      return scan;
+    scan.exponent += negativeExponent ? -exponent : exponent;
   }
-  return i == s.size();
+  scan.valid = i == s.size();
+  return scan;
 }
 
 // A number outside the range of a double stays text: it is shown as written
 // rather than as a value it does not have.
 std::optional<double> parseNumber(std::string_view s) {
-  if (!spellsDecimalNumber(s))
+  const DecimalScan scan = scanDecimal(s);
+  if (!scan.valid)
     return std::nullopt;
+  // Clinger's fast path: both factors are exact doubles, so one division or
+  // multiplication rounds correctly, exactly as from_chars would.
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (scan.significantDigits <= 15 && scan.exponent >= -22 && scan.exponent <= 22) {
+    const auto m = static_cast<double>(scan.mantissa);
+    const double value = scan.exponent < 0 ? m / kPowersOfTen[-scan.exponent]
+                                           : m * kPowersOfTen[scan.exponent];
+    return scan.negative ? -value : value;
+  }
   std::string_view digits = s;
   if (digits.front() == '+')
     digits.remove_prefix(1);

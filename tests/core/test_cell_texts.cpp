@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 using namespace brindavel;
 
@@ -51,6 +53,35 @@ TEST(General, Numbers) {
   };
   for (const Case &c : cases)
     EXPECT_EQ(formatGeneral(std::stod(std::string(c.input))), c.expected) << c.input;
+}
+
+// A cell's general text comes from the literal where it can; it must read
+// exactly as the general text of the literal's double.
+TEST(General, LiteralsReadAsTheirValues) {
+  std::vector<std::string> literals = {"52.30", "100.0", ".5", "-.25", "0.0001", "0.00009",
+                                       "000.000123", "123456789012345", "1234567890123456",
+                                       "999999999999999", "-0.0", "+7.10", "0.1000000000000000"};
+  unsigned seed = 12345; // a fixed walk through digit counts and point places
+  for (int i = 0; i < 2000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const int digits = 1 + static_cast<int>(seed >> 8) % 17;
+    const int point = static_cast<int>(seed >> 16) % (digits + 6);
+    std::string s = (seed >> 28) & 1 ? "-" : "";
+    for (int d = 0; d < digits + std::max(0, point - digits); ++d) {
+      if (d == point)
+        s += '.';
+      seed = seed * 1103515245u + 12345u;
+      s += static_cast<char>('0' + (seed >> 16) % 10);
+    }
+    if (point >= digits + std::max(0, point - digits))
+      s = "0." + std::string(static_cast<std::size_t>(point - digits), '0') + s.substr(s[0] == '-');
+    literals.push_back(s);
+  }
+  for (const std::string &s : literals) {
+    const CellTexts texts = makeCellTexts(recordWith({{8, literal(s)}}));
+    EXPECT_EQ(cell(texts, "Label24"), std::stod(s) == 0 ? "---" : formatGeneral(std::stod(s)))
+        << s;
+  }
 }
 
 TEST(Fixed3, RoundsTheWrittenDecimal) {

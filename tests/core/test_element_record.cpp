@@ -8,7 +8,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <bit>
+#include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -145,6 +148,36 @@ TEST(Grammar, NumbersAndTexts) {
   for (const Case &c : cases) {
     const std::string input = fields(2) + "," + c.input + fields(34).substr(fields(3).size());
     EXPECT_EQ(parseOk(input).field(3), c.expected) << c.input;
+  }
+}
+
+// The reader's own fast conversion must give the very double from_chars
+// gives, for every shape of literal the files may hold.
+TEST(Grammar, NumbersReadAsFromChars) {
+  std::vector<std::string> literals = {"0.1", "0.3", "7.1125", "115.606", "1E-05", "9007199254740993",
+                                       "123456789012345678901234", "0.000000000000000000000001",
+                                       "1e22", "1e23", "4.9e-324", "1.7976931348623157e308",
+                                       "-0", "-0.0e5", "00012.3400", "1e-22", "123456789012345e-22"};
+  unsigned seed = 4242;
+  const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int i = 0; i < 5000; ++i) {
+    std::string s = next() % 3 == 0 ? "-" : "";
+    const unsigned digits = 1 + next() % 20, point = next() % (digits + 1);
+    for (unsigned d = 0; d < digits; ++d) {
+      if (d == point && d > 0)
+        s += '.';
+      s += static_cast<char>('0' + next() % 10);
+    }
+    if (next() % 2)
+      s += "e" + std::to_string(static_cast<int>(next() % 80) - 40);
+    literals.push_back(s);
+  }
+  for (const std::string &s : literals) {
+    double expected = 0;
+    std::from_chars(s.data(), s.data() + s.size(), expected);
+    const FieldValue value = parseOk(fields(2) + "," + s + fields(34).substr(fields(3).size())).field(3);
+    ASSERT_TRUE(value.isNumber()) << s;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(value.number), std::bit_cast<std::uint64_t>(expected)) << s;
   }
 }
 
