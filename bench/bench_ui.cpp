@@ -64,8 +64,8 @@ int elementSwitch() {
   }
   std::array<QLabel *, kFieldCount> cells{};
   for (std::size_t i = 0; i < kFieldCount; ++i)
-    cells[i] = window->findChild<QLabel *>(QString::fromLatin1(kCellRules[i].cellName.data(),
-                                                               kCellRules[i].cellName.size()));
+    cells[i] = window->findChild<QLabel *>(
+        QString::fromLatin1(kCellRules[i].cellName.data(), kCellRules[i].cellName.size()));
 
   constexpr int kCycles = 10;
   std::vector<double> load, loadPaint, floor, floorPaint;

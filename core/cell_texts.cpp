@@ -14,40 +14,40 @@ using F = CellForm;
 } // namespace
 
 const std::array<CellRule, kFieldCount> kCellRules = {{
-    {"Label2", F::General, false},  // 1 atomic number
-    {"Label4", F::AsRead, false},   // 2 element name
-    {"Label7", F::Fixed3, false},   // 3 K edge
-    {"Label9", F::Fixed3, true},    // 4 LI edge
-    {"Label11", F::Fixed3, true},   // 5 LII edge
-    {"Label13", F::Fixed3, true},   // 6 LIII edge
-    {"Label19", F::Fixed3, true},   // 7 Ka1 energy
-    {"Label24", F::General, true},  // 8 Ka1 relative
-    {"Label20", F::Fixed3, true},   // 9 Ka2 energy
-    {"Label25", F::General, true},  // 10 Ka2 relative
-    {"Label21", F::Fixed3, true},   // 11 Kb1 energy
-    {"Label26", F::General, true},  // 12 Kb1 relative
-    {"Label65", F::Fixed3, true},   // 13 Kb2 energy
-    {"Label67", F::General, true},  // 14 Kb2 relative
-    {"Label66", F::Fixed3, true},   // 15 Kb3 energy
-    {"Label68", F::General, true},  // 16 Kb3 relative
+    {"Label2", F::General, false},    // 1 atomic number
+    {"Label4", F::AsRead, false},     // 2 element name
+    {"Label7", F::Fixed3, false},     // 3 K edge
+    {"Label9", F::Fixed3, true},      // 4 LI edge
+    {"Label11", F::Fixed3, true},     // 5 LII edge
+    {"Label13", F::Fixed3, true},     // 6 LIII edge
+    {"Label19", F::Fixed3, true},     // 7 Ka1 energy
+    {"Label24", F::General, true},    // 8 Ka1 relative
+    {"Label20", F::Fixed3, true},     // 9 Ka2 energy
+    {"Label25", F::General, true},    // 10 Ka2 relative
+    {"Label21", F::Fixed3, true},     // 11 Kb1 energy
+    {"Label26", F::General, true},    // 12 Kb1 relative
+    {"Label65", F::Fixed3, true},     // 13 Kb2 energy
+    {"Label67", F::General, true},    // 14 Kb2 relative
+    {"Label66", F::Fixed3, true},     // 15 Kb3 energy
+    {"Label68", F::General, true},    // 16 Kb3 relative
     {"Label30", F::Fixed3Bare, true}, // 17 La1 energy
-    {"Label33", F::General, true},  // 18 La1 relative
-    {"Label31", F::Fixed3, true},   // 19 La2 energy
-    {"Label34", F::General, true},  // 20 La2 relative
-    {"Label32", F::Fixed3, true},   // 21 Lb1 energy
-    {"Label35", F::General, true},  // 22 Lb1 relative
-    {"Label40", F::Fixed3, true},   // 23 Lb2 energy
-    {"Label44", F::General, true},  // 24 Lb2 relative
-    {"Label41", F::Fixed3, true},   // 25 Lb3 energy
-    {"Label45", F::General, true},  // 26 Lb3 relative
-    {"Label42", F::Fixed3, true},   // 27 Lb4 energy
-    {"Label46", F::General, true},  // 28 Lb4 relative
-    {"Label43", F::Fixed3, true},   // 29 Lg1 energy
-    {"Label47", F::General, true},  // 30 Lg1 relative
-    {"Label52", F::General, true},  // 31 K production
-    {"Label53", F::General, true},  // 32 L production
-    {"Label57", F::General, true},  // 33 K-shell yield
-    {"Label58", F::General, true},  // 34 L-shell yield
+    {"Label33", F::General, true},    // 18 La1 relative
+    {"Label31", F::Fixed3, true},     // 19 La2 energy
+    {"Label34", F::General, true},    // 20 La2 relative
+    {"Label32", F::Fixed3, true},     // 21 Lb1 energy
+    {"Label35", F::General, true},    // 22 Lb1 relative
+    {"Label40", F::Fixed3, true},     // 23 Lb2 energy
+    {"Label44", F::General, true},    // 24 Lb2 relative
+    {"Label41", F::Fixed3, true},     // 25 Lb3 energy
+    {"Label45", F::General, true},    // 26 Lb3 relative
+    {"Label42", F::Fixed3, true},     // 27 Lb4 energy
+    {"Label46", F::General, true},    // 28 Lb4 relative
+    {"Label43", F::Fixed3, true},     // 29 Lg1 energy
+    {"Label47", F::General, true},    // 30 Lg1 relative
+    {"Label52", F::General, true},    // 31 K production
+    {"Label53", F::General, true},    // 32 L production
+    {"Label57", F::General, true},    // 33 K-shell yield
+    {"Label58", F::General, true},    // 34 L-shell yield
 }};
 
 namespace {
@@ -149,8 +149,9 @@ std::string formatGeneral(double value) {
   const char *sciEnd =
       std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific).ptr;
   if (std::find(static_cast<const char *>(sci), sciEnd, 'e') - sci > 16) // d.(14 digits)
-    sciEnd = std::to_chars(sci, sci + sizeof sci, std::fabs(value),
-                           std::chars_format::scientific, 14).ptr;
+    sciEnd =
+        std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific, 14)
+            .ptr;
   char digits[16];
   int count = 0;
   const char *p = sci;
@@ -303,8 +304,7 @@ CellTexts makeCellTexts(const ElementRecord &record) {
       else if (rule.form == CellForm::General) {
         auto fromLiteral = generalFromLiteral(value.text);
         text = fromLiteral ? std::move(*fromLiteral) : formatGeneral(value.number);
-      }
-      else
+      } else
         text = value.text;
       break;
     }

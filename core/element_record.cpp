@@ -20,7 +20,8 @@ namespace {
 // Pulls bytes from a file descriptor, or from memory when fd < 0.
 class ByteSource {
 public:
-  explicit ByteSource(std::string_view bytes) : m_data(bytes.data()), m_end(bytes.data() + bytes.size()) {}
+  explicit ByteSource(std::string_view bytes)
+      : m_data(bytes.data()), m_end(bytes.data() + bytes.size()) {}
   explicit ByteSource(int fd) : m_fd(fd), m_data(m_buffer), m_end(m_buffer) {}
 
   // -1 at the end of the input.
@@ -148,8 +149,8 @@ std::optional<double> parseNumber(std::string_view s) {
                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   if (scan.significantDigits <= 15 && scan.exponent >= -22 && scan.exponent <= 22) {
     const auto m = static_cast<double>(scan.mantissa);
-    const double value = scan.exponent < 0 ? m / kPowersOfTen[-scan.exponent]
-                                           : m * kPowersOfTen[scan.exponent];
+    const double value =
+        scan.exponent < 0 ? m / kPowersOfTen[-scan.exponent] : m * kPowersOfTen[scan.exponent];
     return scan.negative ? -value : value;
   }
   std::string_view digits = s;

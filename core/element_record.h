@@ -1,9 +1,9 @@
 // One element data file: 34 fields of sequential text, read into a record.
 #pragma once
 
+#include "expected.h"
 #include <array>
 #include <cstddef>
-#include "expected.h"
 #include <string>
 #include <string_view>
 
@@ -23,9 +23,7 @@ struct FieldValue {
   std::string text; // Text: the text; Number: the literal, blanks trimmed
 
   static FieldValue makeEmpty() { return {}; }
-  static FieldValue makeText(std::string t) {
-    return {Kind::Text, 0.0, std::move(t)};
-  }
+  static FieldValue makeText(std::string t) { return {Kind::Text, 0.0, std::move(t)}; }
   static FieldValue makeNumber(double value, std::string literal) {
     return {Kind::Number, value, std::move(literal)};
   }
@@ -44,9 +42,7 @@ struct ElementRecord {
   std::array<FieldValue, kFieldCount> fields;
 
   // 1-based, as the fields are numbered in the file.
-  const FieldValue &field(std::size_t number) const {
-    return fields[number - 1];
-  }
+  const FieldValue &field(std::size_t number) const { return fields[number - 1]; }
 
   bool operator==(const ElementRecord &) const = default;
 };

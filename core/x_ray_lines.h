@@ -13,8 +13,8 @@
 namespace brindavel {
 
 struct XRayLine {
-  std::string_view name;     // "Kα1"
-  std::size_t energyField;   // 1-based field numbers in the record
+  std::string_view name;   // "Kα1"
+  std::size_t energyField; // 1-based field numbers in the record
   std::size_t relativeField;
 };
 

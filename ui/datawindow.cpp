@@ -261,7 +261,8 @@ DataWindow::DataWindow(WindowNavigator &navigator, QWidget *parent)
   setUpWindow(this, QStringLiteral("Form1"), QStringLiteral("Brindavel"), twipsSize(12435, 10680),
               meiryoFont(kWindowPoints));
   createControls();
-  setFocusOrder();
+  brindavel::setFocusOrder(this,
+                           {"Command1", "File1", "Command2", "Picture1", "Command3", "Picture2"});
   addGlosses();
   createShortcuts();
   centreOnScreen(this);
@@ -331,18 +332,6 @@ void DataWindow::createControls() {
                                                  qsizetype(kCellRules[i].cellName.size())));
     Q_ASSERT(m_cells[i]);
   }
-}
-
-void DataWindow::setFocusOrder() {
-  const char *order[] = {"Command1", "File1", "Command2", "Picture1", "Command3", "Picture2"};
-  QWidget *previous = nullptr;
-  for (const char *name : order) {
-    auto *widget = findChild<QWidget *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
-    if (previous)
-      setTabOrder(previous, widget);
-    previous = widget;
-  }
-  findChild<QWidget *>(QStringLiteral("Command1"))->setFocus();
 }
 
 void DataWindow::addGlosses() {

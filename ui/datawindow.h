@@ -39,7 +39,6 @@ public:
 
 private:
   void createControls();
-  void setFocusOrder();
   void addGlosses();
   void createShortcuts();
   // The shown element as a table with its source, on the clipboard.

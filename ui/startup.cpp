@@ -4,8 +4,8 @@
 #include "datawindow.h"
 #include "linefinderwindow.h"
 #include "referenceswindow.h"
-#include "titlewindow.h"
 #include "style.h"
+#include "titlewindow.h"
 #include "windownavigator.h"
 
 #include <QApplication>

@@ -121,4 +121,21 @@ void sizeToText(QLabel *label) {
   label->resize(width + frame, drawn.height() + frame);
 }
 
+void setFocusOrder(QWidget *window, std::initializer_list<const char *> objectNames) {
+  QWidget *first = nullptr;
+  QWidget *previous = nullptr;
+  for (const char *name : objectNames) {
+    auto *widget =
+        window->findChild<QWidget *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+    Q_ASSERT(widget);
+    if (previous)
+      QWidget::setTabOrder(previous, widget);
+    else
+      first = widget;
+    previous = widget;
+  }
+  if (first)
+    first->setFocus();
+}
+
 } // namespace brindavel

@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <initializer_list>
+
 class QFont;
 class QIcon;
 class QLabel;
@@ -54,6 +56,10 @@ void makeCell(QLabel *label, QRgb background);
 void fillBackground(QWidget *widget, QRgb background);
 
 void setTextColour(QWidget *widget, QRgb colour);
+
+// Chains the named direct children in this keyboard focus order and gives
+// the focus to the first of them.
+void setFocusOrder(QWidget *window, std::initializer_list<const char *> objectNames);
 
 // Grows or shrinks the label to one line of its text, keeping its top-left.
 void sizeToText(QLabel *label);

@@ -37,7 +37,7 @@ TitleWindow::TitleWindow(WindowNavigator &navigator, QWidget *parent)
   setUpWindow(this, QStringLiteral("Form3"), QStringLiteral(" Brindavel"), twipsSize(8505, 8550),
               timesFont(kButtonPoints));
   createControls();
-  setFocusOrder();
+  brindavel::setFocusOrder(this, {"Picture1", "Command1", "Command2", "Picture2", "Command3"});
   centreOnScreen(this);
 }
 
@@ -84,18 +84,6 @@ void TitleWindow::createControls() {
                  QStringLiteral("References"));
   connect(references, &QPushButton::clicked, this,
           [this] { m_navigator.show(WindowId::References); });
-}
-
-void TitleWindow::setFocusOrder() {
-  const char *order[] = {"Picture1", "Command1", "Command2", "Picture2", "Command3"};
-  QWidget *previous = nullptr;
-  for (const char *name : order) {
-    auto *widget = findChild<QWidget *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
-    if (previous)
-      setTabOrder(previous, widget);
-    previous = widget;
-  }
-  findChild<QWidget *>(QStringLiteral("Picture1"))->setFocus();
 }
 
 void TitleWindow::goToDataWindow() {

@@ -15,7 +15,6 @@ public:
 
 private:
   void createControls();
-  void setFocusOrder();
   void goToDataWindow();
 
   WindowNavigator &m_navigator;

@@ -52,9 +52,11 @@ TEST(BrindavelCells, FailuresAndUsage) {
     std::string message;
   };
   const Case cases[] = {
-      {fixtures + "/missing.dat", 1, "brindavel-cells: " + fixtures + "/missing.dat cannot be opened\n"},
+      {fixtures + "/missing.dat", 1,
+       "brindavel-cells: " + fixtures + "/missing.dat cannot be opened\n"},
       {fixtures, 1, "brindavel-cells: " + fixtures + " cannot be opened\n"},
-      {fixtures + "/short.dat", 2, "brindavel-cells: " + fixtures + "/short.dat ends before the 34th field\n"},
+      {fixtures + "/short.dat", 2,
+       "brindavel-cells: " + fixtures + "/short.dat ends before the 34th field\n"},
   };
   for (const Case &c : cases) {
     const ToolRun r = run(c.arguments);

@@ -42,13 +42,25 @@ std::string cell(const CellTexts &texts, std::string_view name) {
 
 TEST(General, Numbers) {
   constexpr Case cases[] = {
-      {"26", "26"},          {"100.0", "100"},        {"-3", "-3"},
-      {"52.30", "52.3"},     {"0.5", "0.5"},          {"-0.25", "-0.25"},
-      {"0.0001", "0.0001"},  {"0.00001", "1E-05"},    {"0.000015", "1.5E-05"},
-      {"-1.5E-07", "-1.5E-07"}, {"1e15", "1E+15"},    {"123456789012345", "123456789012345"},
-      {"2.5e20", "2.5E+20"}, {"1e-100", "1E-100"},    {"0.1", "0.1"},
-      {"0.30000000000000004", "0.3"},                  {"3.14159265358979", "3.14159265358979"},
-      {"999999999999999.9", "1E+15"},                  {"-0", "0"},
+      {"26", "26"},
+      {"100.0", "100"},
+      {"-3", "-3"},
+      {"52.30", "52.3"},
+      {"0.5", "0.5"},
+      {"-0.25", "-0.25"},
+      {"0.0001", "0.0001"},
+      {"0.00001", "1E-05"},
+      {"0.000015", "1.5E-05"},
+      {"-1.5E-07", "-1.5E-07"},
+      {"1e15", "1E+15"},
+      {"123456789012345", "123456789012345"},
+      {"2.5e20", "2.5E+20"},
+      {"1e-100", "1E-100"},
+      {"0.1", "0.1"},
+      {"0.30000000000000004", "0.3"},
+      {"3.14159265358979", "3.14159265358979"},
+      {"999999999999999.9", "1E+15"},
+      {"-0", "0"},
       {"1234.5678", "1234.5678"},
   };
   for (const Case &c : cases)
@@ -58,9 +70,19 @@ TEST(General, Numbers) {
 // A cell's general text comes from the literal where it can; it must read
 // exactly as the general text of the literal's double.
 TEST(General, LiteralsReadAsTheirValues) {
-  std::vector<std::string> literals = {"52.30", "100.0", ".5", "-.25", "0.0001", "0.00009",
-                                       "000.000123", "123456789012345", "1234567890123456",
-                                       "999999999999999", "-0.0", "+7.10", "0.1000000000000000"};
+  std::vector<std::string> literals = {"52.30",
+                                       "100.0",
+                                       ".5",
+                                       "-.25",
+                                       "0.0001",
+                                       "0.00009",
+                                       "000.000123",
+                                       "123456789012345",
+                                       "1234567890123456",
+                                       "999999999999999",
+                                       "-0.0",
+                                       "+7.10",
+                                       "0.1000000000000000"};
   unsigned seed = 12345; // a fixed walk through digit counts and point places
   for (int i = 0; i < 2000; ++i) {
     seed = seed * 1103515245u + 12345u;
@@ -79,8 +101,7 @@ TEST(General, LiteralsReadAsTheirValues) {
   }
   for (const std::string &s : literals) {
     const CellTexts texts = makeCellTexts(recordWith({{8, literal(s)}}));
-    EXPECT_EQ(cell(texts, "Label24"), std::stod(s) == 0 ? "---" : formatGeneral(std::stod(s)))
-        << s;
+    EXPECT_EQ(cell(texts, "Label24"), std::stod(s) == 0 ? "---" : formatGeneral(std::stod(s))) << s;
   }
 }
 
@@ -149,7 +170,7 @@ TEST(CellTexts, FormsPerCell) {
     std::string_view cellName, expected;
   };
   const CellCase cases[] = {
-      {17, literal("0.341"), "Label30", ".341"},    // La1 alone without leading zero
+      {17, literal("0.341"), "Label30", ".341"}, // La1 alone without leading zero
       {19, literal("0.341"), "Label31", "0.341"},
       {17, literal("10.551"), "Label30", "10.551"},
       {8, literal("100"), "Label24", "100"},

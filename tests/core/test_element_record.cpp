@@ -41,7 +41,9 @@ ElementRecord parseOk(std::string_view bytes) {
   return result.value_or(ElementRecord{});
 }
 
-FieldValue num(double v, std::string literal) { return FieldValue::makeNumber(v, std::move(literal)); }
+FieldValue num(double v, std::string literal) {
+  return FieldValue::makeNumber(v, std::move(literal));
+}
 FieldValue text(std::string t) { return FieldValue::makeText(std::move(t)); }
 const FieldValue empty{};
 
@@ -88,7 +90,8 @@ TEST(Grammar, EmptyFields) {
   EXPECT_EQ(doubled.field(3), empty);
   EXPECT_EQ(doubled.field(4), num(4, "4"));
 
-  const ElementRecord blankLine = parseOk("1\r\n\"H\"\r\n\r\n4\r\n" + fields(34, "\r\n").substr(fields(4, "\r\n").size() + 2));
+  const ElementRecord blankLine =
+      parseOk("1\r\n\"H\"\r\n\r\n4\r\n" + fields(34, "\r\n").substr(fields(4, "\r\n").size() + 2));
   EXPECT_EQ(blankLine.field(3), empty);
   EXPECT_EQ(blankLine.field(4), num(4, "4"));
   EXPECT_EQ(blankLine.field(34), num(34, "34"));
@@ -105,7 +108,8 @@ TEST(Grammar, QuotedText) {
   // After the closing quote everything up to the delimiter is dropped.
   EXPECT_EQ(parseOk("1,\"Fe\" trailing junk" + rest).field(2), text("Fe"));
   // A quoted number in another field is text, not a number.
-  const ElementRecord quotedNumber = parseOk("1,\"Fe\",\"7.112\"" + fields(34).substr(fields(3).size()));
+  const ElementRecord quotedNumber =
+      parseOk("1,\"Fe\",\"7.112\"" + fields(34).substr(fields(3).size()));
   EXPECT_EQ(quotedNumber.field(3), text("7.112"));
   EXPECT_EQ(parseOk("1,\"\"" + rest).field(2), text(""));
   // Quoted text runs to the next quote, across line ends and commas.
@@ -154,10 +158,23 @@ TEST(Grammar, NumbersAndTexts) {
 // The reader's own fast conversion must give the very double from_chars
 // gives, for every shape of literal the files may hold.
 TEST(Grammar, NumbersReadAsFromChars) {
-  std::vector<std::string> literals = {"0.1", "0.3", "7.1125", "115.606", "1E-05", "9007199254740993",
-                                       "123456789012345678901234", "0.000000000000000000000001",
-                                       "1e22", "1e23", "4.9e-324", "1.7976931348623157e308",
-                                       "-0", "-0.0e5", "00012.3400", "1e-22", "123456789012345e-22"};
+  std::vector<std::string> literals = {"0.1",
+                                       "0.3",
+                                       "7.1125",
+                                       "115.606",
+                                       "1E-05",
+                                       "9007199254740993",
+                                       "123456789012345678901234",
+                                       "0.000000000000000000000001",
+                                       "1e22",
+                                       "1e23",
+                                       "4.9e-324",
+                                       "1.7976931348623157e308",
+                                       "-0",
+                                       "-0.0e5",
+                                       "00012.3400",
+                                       "1e-22",
+                                       "123456789012345e-22"};
   unsigned seed = 4242;
   const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
   for (int i = 0; i < 5000; ++i) {
@@ -175,9 +192,11 @@ TEST(Grammar, NumbersReadAsFromChars) {
   for (const std::string &s : literals) {
     double expected = 0;
     std::from_chars(s.data(), s.data() + s.size(), expected);
-    const FieldValue value = parseOk(fields(2) + "," + s + fields(34).substr(fields(3).size())).field(3);
+    const FieldValue value =
+        parseOk(fields(2) + "," + s + fields(34).substr(fields(3).size())).field(3);
     ASSERT_TRUE(value.isNumber()) << s;
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(value.number), std::bit_cast<std::uint64_t>(expected)) << s;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(value.number), std::bit_cast<std::uint64_t>(expected))
+        << s;
   }
 }
 
@@ -201,11 +220,14 @@ TEST(Decoding, Cp932Names) {
       {"\x90\x85\x91\x66", "水素"},
       {"\x93\x53", "鉄"},
       {"\x83\x45\x83\x89\x83\x93", "ウラン"},
-      {"\x87\x40", "①"},                          // an NEC extension, CP932 only
-      {"\x81\x5c", "―"},                           // trail byte 0x5C is no backslash
-      {"\x80", "\xEF\xBF\xBD"},                    // not a CP932 byte
-      {"\x93", "\xEF\xBF\xBD"},                    // lead byte cut off by the quote
-      {"A\xFF" "B", "A\xEF\xBF\xBD" "B"},          // decoding goes on after the bad byte
+      {"\x87\x40", "①"},        // an NEC extension, CP932 only
+      {"\x81\x5c", "―"},        // trail byte 0x5C is no backslash
+      {"\x80", "\xEF\xBF\xBD"}, // not a CP932 byte
+      {"\x93", "\xEF\xBF\xBD"}, // lead byte cut off by the quote
+      {"A\xFF"
+       "B",
+       "A\xEF\xBF\xBD"
+       "B"}, // decoding goes on after the bad byte
   };
   const std::string rest = "," + fields(34).substr(fields(2).size() + 1);
   for (const Case &c : cases) {
@@ -216,8 +238,16 @@ TEST(Decoding, Cp932Names) {
 
 TEST(Decoding, Utf8WithByteOrderMark) {
   const std::string rest = "," + fields(34).substr(fields(2).size() + 1);
-  EXPECT_EQ(parseOk("\xEF\xBB\xBF" "26,\"鉄\"" + rest).field(2), text("鉄"));
-  EXPECT_EQ(parseOk("\xEF\xBB\xBF" "26,\"\xC3\x28\"" + rest).field(2), text("\xEF\xBF\xBD("));
+  EXPECT_EQ(parseOk("\xEF\xBB\xBF"
+                    "26,\"鉄\"" +
+                    rest)
+                .field(2),
+            text("鉄"));
+  EXPECT_EQ(parseOk("\xEF\xBB\xBF"
+                    "26,\"\xC3\x28\"" +
+                    rest)
+                .field(2),
+            text("\xEF\xBF\xBD("));
   const ElementRecord bom = parseOk("\xEF\xBB\xBF" + fields(34));
   EXPECT_EQ(bom.field(1), num(1, "1"));
 }
@@ -229,7 +259,8 @@ TEST(Files, ReadsFromPathAndClosesIt) {
   const auto record = readElementRecordFromPath(file.string());
   ASSERT_TRUE(record.has_value());
   EXPECT_EQ(record->field(2), text("Fe"));
-  EXPECT_EQ(readElementRecordFromPath(dir.write("short.dat", fields(33)).string()).error(), ReadError::EndOfFile);
+  EXPECT_EQ(readElementRecordFromPath(dir.write("short.dat", fields(33)).string()).error(),
+            ReadError::EndOfFile);
   EXPECT_EQ(std::distance(fs::directory_iterator("/proc/self/fd"), {}), before);
 }
 
@@ -245,7 +276,8 @@ TEST(Files, OnlyRegularFilesOpen) {
   ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
 
   const auto start = std::chrono::steady_clock::now();
-  for (const fs::path &p : {fifo, socketPath, dir.path(), fs::path("/dev/zero"), dir.path() / "missing"})
+  for (const fs::path &p :
+       {fifo, socketPath, dir.path(), fs::path("/dev/zero"), dir.path() / "missing"})
     EXPECT_EQ(readElementRecordFromPath(p.string()).error(), ReadError::OpenFailed) << p;
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   close(sock);
@@ -260,8 +292,8 @@ TEST(Files, OnlyRegularFilesOpen) {
 TEST(Files, FieldsAcrossReadBuffers) {
   TempDir dir;
   const std::string longName(10000, 'n');
-  const std::string bytes = std::string(5000, ' ') + "26,\"" + longName + "\"" +
-                            "," + fields(34).substr(fields(2).size() + 1);
+  const std::string bytes = std::string(5000, ' ') + "26,\"" + longName + "\"" + "," +
+                            fields(34).substr(fields(2).size() + 1);
   const auto record = readElementRecordFromPath(dir.write("long.dat", bytes).string());
   ASSERT_TRUE(record.has_value());
   EXPECT_EQ(record->field(1), num(26, "26"));

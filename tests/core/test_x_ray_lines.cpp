@@ -69,9 +69,9 @@ TEST(FindPeaks, LinesNearAnEnergyNearestFirst) {
 TEST(FindPeaks, MissingLinesAreNeverFound) {
   ElementRecord record;
   record.fields[1] = FieldValue::makeText("test");
-  record.fields[6] = FieldValue::makeNumber(0);            // Kα1 absent
-  record.fields[8] = FieldValue::makeText("6.4");          // Kα2 as text
-  record.fields[10] = FieldValue::makeNumber(6.41);        // Kβ1 present
+  record.fields[6] = FieldValue::makeNumber(0);     // Kα1 absent
+  record.fields[8] = FieldValue::makeText("6.4");   // Kα2 as text
+  record.fields[10] = FieldValue::makeNumber(6.41); // Kβ1 present
   const std::vector<ElementFile> one = {{"x.dat", record}};
   const auto found = findPeaks(one, {6.4, 0.5, true, true});
   ASSERT_EQ(found.size(), 1u);

@@ -28,43 +28,112 @@ struct Element {
 
 // Z = 1 ... 92, kept apart from the generator's own table on purpose.
 constexpr std::array<Element, kElements> kElementTable{{
-    {"H", "水素"},          {"He", "ヘリウム"},       {"Li", "リチウム"},
-    {"Be", "ベリリウム"},   {"B", "ホウ素"},          {"C", "炭素"},
-    {"N", "窒素"},          {"O", "酸素"},            {"F", "フッ素"},
-    {"Ne", "ネオン"},       {"Na", "ナトリウム"},     {"Mg", "マグネシウム"},
-    {"Al", "アルミニウム"}, {"Si", "ケイ素"},         {"P", "リン"},
-    {"S", "硫黄"},          {"Cl", "塩素"},           {"Ar", "アルゴン"},
-    {"K", "カリウム"},      {"Ca", "カルシウム"},     {"Sc", "スカンジウム"},
-    {"Ti", "チタン"},       {"V", "バナジウム"},      {"Cr", "クロム"},
-    {"Mn", "マンガン"},     {"Fe", "鉄"},             {"Co", "コバルト"},
-    {"Ni", "ニッケル"},     {"Cu", "銅"},             {"Zn", "亜鉛"},
-    {"Ga", "ガリウム"},     {"Ge", "ゲルマニウム"},   {"As", "ヒ素"},
-    {"Se", "セレン"},       {"Br", "臭素"},           {"Kr", "クリプトン"},
-    {"Rb", "ルビジウム"},   {"Sr", "ストロンチウム"}, {"Y", "イットリウム"},
-    {"Zr", "ジルコニウム"}, {"Nb", "ニオブ"},         {"Mo", "モリブデン"},
-    {"Tc", "テクネチウム"}, {"Ru", "ルテニウム"},     {"Rh", "ロジウム"},
-    {"Pd", "パラジウム"},   {"Ag", "銀"},             {"Cd", "カドミウム"},
-    {"In", "インジウム"},   {"Sn", "スズ"},           {"Sb", "アンチモン"},
-    {"Te", "テルル"},       {"I", "ヨウ素"},          {"Xe", "キセノン"},
-    {"Cs", "セシウム"},     {"Ba", "バリウム"},       {"La", "ランタン"},
-    {"Ce", "セリウム"},     {"Pr", "プラセオジム"},   {"Nd", "ネオジム"},
-    {"Pm", "プロメチウム"}, {"Sm", "サマリウム"},     {"Eu", "ユウロピウム"},
-    {"Gd", "ガドリニウム"}, {"Tb", "テルビウム"},     {"Dy", "ジスプロシウム"},
-    {"Ho", "ホルミウム"},   {"Er", "エルビウム"},     {"Tm", "ツリウム"},
-    {"Yb", "イッテルビウム"}, {"Lu", "ルテチウム"},   {"Hf", "ハフニウム"},
-    {"Ta", "タンタル"},     {"W", "タングステン"},    {"Re", "レニウム"},
-    {"Os", "オスミウム"},   {"Ir", "イリジウム"},     {"Pt", "白金"},
-    {"Au", "金"},           {"Hg", "水銀"},           {"Tl", "タリウム"},
-    {"Pb", "鉛"},           {"Bi", "ビスマス"},       {"Po", "ポロニウム"},
-    {"At", "アスタチン"},   {"Rn", "ラドン"},         {"Fr", "フランシウム"},
-    {"Ra", "ラジウム"},     {"Ac", "アクチニウム"},   {"Th", "トリウム"},
-    {"Pa", "プロトアクチニウム"}, {"U", "ウラン"},
+    {"H", "水素"},
+    {"He", "ヘリウム"},
+    {"Li", "リチウム"},
+    {"Be", "ベリリウム"},
+    {"B", "ホウ素"},
+    {"C", "炭素"},
+    {"N", "窒素"},
+    {"O", "酸素"},
+    {"F", "フッ素"},
+    {"Ne", "ネオン"},
+    {"Na", "ナトリウム"},
+    {"Mg", "マグネシウム"},
+    {"Al", "アルミニウム"},
+    {"Si", "ケイ素"},
+    {"P", "リン"},
+    {"S", "硫黄"},
+    {"Cl", "塩素"},
+    {"Ar", "アルゴン"},
+    {"K", "カリウム"},
+    {"Ca", "カルシウム"},
+    {"Sc", "スカンジウム"},
+    {"Ti", "チタン"},
+    {"V", "バナジウム"},
+    {"Cr", "クロム"},
+    {"Mn", "マンガン"},
+    {"Fe", "鉄"},
+    {"Co", "コバルト"},
+    {"Ni", "ニッケル"},
+    {"Cu", "銅"},
+    {"Zn", "亜鉛"},
+    {"Ga", "ガリウム"},
+    {"Ge", "ゲルマニウム"},
+    {"As", "ヒ素"},
+    {"Se", "セレン"},
+    {"Br", "臭素"},
+    {"Kr", "クリプトン"},
+    {"Rb", "ルビジウム"},
+    {"Sr", "ストロンチウム"},
+    {"Y", "イットリウム"},
+    {"Zr", "ジルコニウム"},
+    {"Nb", "ニオブ"},
+    {"Mo", "モリブデン"},
+    {"Tc", "テクネチウム"},
+    {"Ru", "ルテニウム"},
+    {"Rh", "ロジウム"},
+    {"Pd", "パラジウム"},
+    {"Ag", "銀"},
+    {"Cd", "カドミウム"},
+    {"In", "インジウム"},
+    {"Sn", "スズ"},
+    {"Sb", "アンチモン"},
+    {"Te", "テルル"},
+    {"I", "ヨウ素"},
+    {"Xe", "キセノン"},
+    {"Cs", "セシウム"},
+    {"Ba", "バリウム"},
+    {"La", "ランタン"},
+    {"Ce", "セリウム"},
+    {"Pr", "プラセオジム"},
+    {"Nd", "ネオジム"},
+    {"Pm", "プロメチウム"},
+    {"Sm", "サマリウム"},
+    {"Eu", "ユウロピウム"},
+    {"Gd", "ガドリニウム"},
+    {"Tb", "テルビウム"},
+    {"Dy", "ジスプロシウム"},
+    {"Ho", "ホルミウム"},
+    {"Er", "エルビウム"},
+    {"Tm", "ツリウム"},
+    {"Yb", "イッテルビウム"},
+    {"Lu", "ルテチウム"},
+    {"Hf", "ハフニウム"},
+    {"Ta", "タンタル"},
+    {"W", "タングステン"},
+    {"Re", "レニウム"},
+    {"Os", "オスミウム"},
+    {"Ir", "イリジウム"},
+    {"Pt", "白金"},
+    {"Au", "金"},
+    {"Hg", "水銀"},
+    {"Tl", "タリウム"},
+    {"Pb", "鉛"},
+    {"Bi", "ビスマス"},
+    {"Po", "ポロニウム"},
+    {"At", "アスタチン"},
+    {"Rn", "ラドン"},
+    {"Fr", "フランシウム"},
+    {"Ra", "ラジウム"},
+    {"Ac", "アクチニウム"},
+    {"Th", "トリウム"},
+    {"Pa", "プロトアクチニウム"},
+    {"U", "ウラン"},
 }};
 
 // Field numbers, in file order.
 enum Field : std::size_t {
-  kZ = 1, kName = 2, kEdgeK = 3, kEdgeL1 = 4, kEdgeL2 = 5, kEdgeL3 = 6,
-  kKAlpha1 = 7, kLAlpha1 = 17, kKProduction = 31, kYieldL = 34,
+  kZ = 1,
+  kName = 2,
+  kEdgeK = 3,
+  kEdgeL1 = 4,
+  kEdgeL2 = 5,
+  kEdgeL3 = 6,
+  kKAlpha1 = 7,
+  kLAlpha1 = 17,
+  kKProduction = 31,
+  kYieldL = 34,
 };
 
 // Each line: its energy field (the relative follows it) and the edge of
@@ -75,22 +144,28 @@ struct Line {
   std::size_t edgeField;
 };
 constexpr std::array<Line, 12> kLines{{
-    {"Ka1", 7, kEdgeK},   {"Ka2", 9, kEdgeK},   {"Kb1", 11, kEdgeK},
-    {"Kb2", 13, kEdgeK},  {"Kb3", 15, kEdgeK},  {"La1", 17, kEdgeL3},
-    {"La2", 19, kEdgeL3}, {"Lb1", 21, kEdgeL2}, {"Lb2", 23, kEdgeL3},
-    {"Lb3", 25, kEdgeL1}, {"Lb4", 27, kEdgeL1}, {"Lg1", 29, kEdgeL2},
+    {"Ka1", 7, kEdgeK},
+    {"Ka2", 9, kEdgeK},
+    {"Kb1", 11, kEdgeK},
+    {"Kb2", 13, kEdgeK},
+    {"Kb3", 15, kEdgeK},
+    {"La1", 17, kEdgeL3},
+    {"La2", 19, kEdgeL3},
+    {"Lb1", 21, kEdgeL2},
+    {"Lb2", 23, kEdgeL3},
+    {"Lb3", 25, kEdgeL1},
+    {"Lb4", 27, kEdgeL1},
+    {"Lg1", 29, kEdgeL2},
 }};
 
 struct LoadedFile {
   std::string fileName;
-  int z = 0;           // from the file name
-  std::string symbol;  // from the file name
+  int z = 0;          // from the file name
+  std::string symbol; // from the file name
   ElementRecord record;
 };
 
-double number(const ElementRecord &record, std::size_t field) {
-  return record.field(field).number;
-}
+double number(const ElementRecord &record, std::size_t field) { return record.field(field).number; }
 
 // All NN-Sy.dat files of the data folder, read once, sorted by name.
 const std::vector<LoadedFile> &loadedFiles() {
@@ -224,8 +299,7 @@ TEST(ElementData, KEdgeRisesWithAtomicNumber) {
   const auto &files = loadedFiles();
   for (std::size_t i = 1; i < files.size(); ++i) {
     SCOPED_TRACE(files[i].fileName);
-    EXPECT_GT(number(files[i].record, kEdgeK),
-              number(files[i - 1].record, kEdgeK));
+    EXPECT_GT(number(files[i].record, kEdgeK), number(files[i - 1].record, kEdgeK));
   }
 }
 
