@@ -28,7 +28,12 @@ QFont meiryoFont(double points) {
 }
 
 QFont timesFont(double points) {
-  return fontOf({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")}, points);
+  QFont font =
+      fontOf({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")}, points);
+  // The English windows' texts are plain Latin, which either family covers;
+  // without merging, no list of fallback fonts is looked up at start-up.
+  font.setStyleStrategy(QFont::NoFontMerging);
+  return font;
 }
 
 } // namespace brindavel
