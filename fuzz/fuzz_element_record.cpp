@@ -2,7 +2,9 @@
 // and every text handed to the window must be valid UTF-8.
 #include "core/cell_texts.h"
 
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <cstdlib>
 
 namespace {
@@ -34,6 +36,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     return 0;
   if (!record->field(2).isText())
     std::abort();
+  // The reader's own number conversion must agree with from_chars.
+  for (const auto &field : record->fields) {
+    if (!field.isNumber())
+      continue;
+    std::string_view literal = field.text;
+    if (!literal.empty() && literal.front() == '+')
+      literal.remove_prefix(1);
+    double expected = 0;
+    std::from_chars(literal.data(), literal.data() + literal.size(), expected);
+    if (std::memcmp(&expected, &field.number, sizeof expected) != 0)
+      std::abort();
+  }
   for (const auto &cell : brindavel::makeCellTexts(*record))
     if (!isValidUtf8(cell.text))
       std::abort();
