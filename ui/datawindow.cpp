@@ -408,7 +408,7 @@ void DataWindow::onSelectionChanged() {
 }
 
 bool DataWindow::loadElement(const std::string &fileName) {
-  const ReadResult record = readElementRecord(fileName);
+  ReadResult record = readElementRecord(fileName);
   if (!record) {
     m_navigator.fail(this, fileMessage(record.error(), fileName));
     return false;
@@ -418,7 +418,7 @@ bool DataWindow::loadElement(const std::string &fileName) {
   if (m_navigator.isEnding())
     return false;
   fillCells(makeCellTexts(*record));
-  m_shownRecord = *record;
+  m_shownRecord = std::move(*record);
   m_shownFile = fileName;
   return true;
 }
