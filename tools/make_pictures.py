@@ -3,8 +3,10 @@
 
     tools/make_pictures.py [icon|dog|atom ...]
 
-With no argument every picture is redrawn. Standard library only, so the
-pictures can be remade on a bare Debian system; PNGs are written with zlib.
+With no argument every picture is redrawn. The icon and the dog need only the
+standard library (PNGs are written with zlib); the atom diagram's labels are
+drawn from Liberation Serif's outlines, so "atom" also needs python3-fonttools
+and fonts-liberation. The program itself ships the finished SVG.
 """
 
 import math
@@ -12,6 +14,13 @@ import os
 import struct
 import sys
 import zlib
+
+try:
+    from fontTools.pens.basePen import BasePen
+    from fontTools.pens.transformPen import TransformPen
+    from fontTools.ttLib import TTFont
+except ImportError:  # only the atom diagram needs fontTools; label_font says so
+    BasePen, TTFont = object, None
 
 ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 
@@ -207,14 +216,18 @@ HATCH = 12
 HATCH_STEP = 72
 RED = "#FF0000"
 BLACK = "#000000"
-FONT = "Times New Roman"
+# Labels are stored as outlines of the face "Times New Roman" resolves to, so
+# drawing the diagram needs no font engines or text layout at start-up.
+FONT_DIR = "/usr/share/fonts/truetype/liberation"
+FONT_FILES = {False: "LiberationSerif-Regular.ttf", True: "LiberationSerif-Italic.ttf"}
 LABEL_SIZE = 260     # 13 pt
 NUCLEUS_SIZE = 220   # 11 pt
 HEAD_LEN, HEAD_HALF = 130, 42
 WAVE_AMP, WAVE_LEN = 50, 160
 
-# Liberation Serif (what Times New Roman resolves to) per 1000 em:
-# advance, ink left, ink right, ink top (negative is above the baseline).
+# Liberation Serif per 1000 em, kerned: advance, ink left, ink right, ink top
+# (negative is above the baseline). Kept as measured so the layout does not move;
+# the advances are checked against the font when the outlines are made.
 TEXT_METRICS = {
     ("Nucleus", False): (3277, 28, 3242, -694),
     ("K", False): (722, 28, 712, -655),
@@ -281,9 +294,157 @@ class Svg:
         self.add(f'<polygon points="{p}" fill="{colour}"/>')
 
     def text(self, x, y, s, size, italic):
-        style = ' font-style="italic"' if italic else ""
-        self.add(f'<text x="{fmt(x)}" y="{fmt(y)}" font-family="{FONT}" font-size="{size}"'
-                 f'{style} fill="{BLACK}">{s}</text>')
+        """s as one filled outline, its baseline starting at x, y."""
+        name = "label-" + s.replace("\u03bd", "nu")
+        self.add(f'<g id="{name}"><path d="{text_outline(x, y, s, size, italic)}" '
+                 f'fill="{BLACK}"/></g>')
+
+
+_fonts = {}
+
+
+def label_font(italic):
+    if italic not in _fonts:
+        if TTFont is None:
+            sys.exit("make_pictures.py: the atom diagram needs fontTools "
+                     "(Debian package python3-fonttools)")
+        path = os.path.join(FONT_DIR, FONT_FILES[italic])
+        if not os.path.isfile(path):
+            sys.exit(f"make_pictures.py: {path} not found; the atom diagram's labels are "
+                     "made from its outlines (Debian package fonts-liberation)")
+        _fonts[italic] = TTFont(path)
+    return _fonts[italic]
+
+
+def pair_kerning(font, first, second):
+    """The GPOS 'kern' adjustment between two glyphs, in font units.
+
+    Only pair adjustments of the advance, which is all this face has; the
+    text renderer (HarfBuzz) applies them the same way."""
+    gpos = font["GPOS"].table
+    lookups = sorted({i for rec in gpos.FeatureList.FeatureRecord if rec.FeatureTag == "kern"
+                      for i in rec.Feature.LookupListIndex})
+    total = 0
+    for index in lookups:
+        lookup = gpos.LookupList.Lookup[index]
+        for sub in lookup.SubTable:
+            if lookup.LookupType == 9:
+                sub = sub.ExtSubTable
+            if sub.LookupType != 2 or first not in sub.Coverage.glyphs:
+                continue
+            if sub.Format == 1:
+                pairs = sub.PairSet[sub.Coverage.glyphs.index(first)].PairValueRecord
+                value = next((p.Value1 for p in pairs if p.SecondGlyph == second), None)
+                if value is None:
+                    continue  # not this pair: the next subtable may have it
+            else:
+                c1 = sub.ClassDef1.classDefs.get(first, 0)
+                c2 = sub.ClassDef2.classDefs.get(second, 0)
+                value = sub.Class1Record[c1].Class2Record[c2].Value1
+            total += getattr(value, "XAdvance", None) or 0
+            break  # the first subtable that applies ends the lookup
+    return total
+
+
+def text_glyphs(s, italic):
+    """(glyph name, pen x in font units) for each character, and the kerned advance."""
+    font = label_font(italic)
+    cmap, metrics = font.getBestCmap(), font["hmtx"]
+    names = [cmap[ord(ch)] for ch in s]
+    placed, pen = [], 0
+    for i, name in enumerate(names):
+        placed.append((name, pen))
+        pen += metrics[name][0]
+        if i + 1 < len(names):
+            pen += pair_kerning(font, name, names[i + 1])
+    return placed, pen
+
+
+def text_outline(x, y, s, size, italic):
+    font = label_font(italic)
+    per_unit = size / font["head"].unitsPerEm
+    placed, pen_end = text_glyphs(s, italic)
+    # The layout above centres on the measured advance; the outlines must agree.
+    measured = advance(s, italic, size)
+    if abs(pen_end * per_unit - measured) > size / 1000:
+        sys.exit(f"make_pictures.py: {s!r} is {pen_end * per_unit:.1f} twips wide in "
+                 f"{FONT_FILES[italic]}, TEXT_METRICS says {measured:.1f}")
+    glyphs = font.getGlyphSet()
+    out = RelativePathPen(glyphs)
+    for name, pen_x in placed:
+        glyphs[name].draw(TransformPen(out, (per_unit, 0, 0, -per_unit,
+                                             x + pen_x * per_unit, y)))
+    return out.data()
+
+
+def tenths(n):
+    """n tenths of a twip as the shortest decimal."""
+    whole, tenth = divmod(abs(n), 10)
+    return ("-" if n < 0 else "") + str(whole) + (f".{tenth}" if tenth else "")
+
+
+class RelativePathPen(BasePen):
+    """SVG path data in relative steps between points rounded to 0.1 twip.
+
+    Relative steps take about half the characters of absolute coordinates, and
+    the parser's time goes with the characters; stepping between rounded
+    points keeps the rounding from adding up along a contour."""
+
+    def __init__(self, glyph_set):
+        super().__init__(glyph_set)
+        self.parts = []
+        self.at = self.start = (0, 0)  # in tenths of a twip
+        self.last = None
+
+    def step(self, command, points):
+        rounded = [(round(px * 10), round(py * 10)) for px, py in points]
+        deltas = [(px - self.at[0], py - self.at[1]) for px, py in rounded]
+        if command == "l":
+            dx, dy = deltas[0]
+            if (dx, dy) == (0, 0):
+                return
+            if dx == 0:
+                command, numbers = "v", [dy]
+            elif dy == 0:
+                command, numbers = "h", [dx]
+            else:
+                numbers = [dx, dy]
+        else:
+            numbers = [n for d in deltas for n in d]
+        text = ""
+        for n in numbers:
+            item = tenths(n)
+            # A minus sign separates numbers by itself.
+            text += item if not text or item.startswith("-") else " " + item
+        # A repeated command may be left out, except after a move (which would repeat as l).
+        if command != self.last or command == "m":
+            text = command + text
+        elif not text.startswith("-"):
+            text = " " + text
+        self.parts.append(text)
+        self.last = command
+        self.at = rounded[-1]
+
+    def _moveTo(self, pt):
+        self.step("m", [pt])
+        self.start = self.at
+
+    def _lineTo(self, pt):
+        self.step("l", [pt])
+
+    def _qCurveToOne(self, pt1, pt2):
+        self.step("q", [pt1, pt2])
+
+    def _curveToOne(self, pt1, pt2, pt3):
+        self.step("c", [pt1, pt2, pt3])
+
+    def _closePath(self):
+        self.parts.append("z")
+        self.last = "z"
+        self.at = self.start
+
+    def data(self):
+        return "".join(self.parts)
 
 
 def ink_box(s, italic, size, x, y):
