@@ -47,22 +47,14 @@ const Files &files() {
   return f;
 }
 
-void readAllBytes(const fs::path &path) {
+// The floor: open, read every byte, close; with stat, the fstat the reader
+// needs to refuse FIFOs and devices as well.
+void readAllBytes(const fs::path &path, bool stat = false) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  char buffer[4096];
-  ssize_t n;
-  std::size_t total = 0;
-  while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
-    total += static_cast<std::size_t>(n);
-  ::close(fd);
-  benchmark::DoNotOptimize(total);
-}
-
-// The floor plus the fstat the reader needs to refuse FIFOs and devices.
-void openStatReadAll(const fs::path &path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat info {};
-  ::fstat(fd, &info);
+  if (stat) {
+    struct stat info {};
+    ::fstat(fd, &info);
+  }
   char buffer[4096];
   ssize_t n;
   std::size_t total = 0;
@@ -86,7 +78,7 @@ void BM_Floor_ReadAllBytes(benchmark::State &state) {
 }
 void BM_Floor_WithStat(benchmark::State &state) {
   for (auto _ : state)
-    openStatReadAll(files().typical);
+    readAllBytes(files().typical, true);
 }
 void BM_ReadAndCellTexts(benchmark::State &state) {
   for (auto _ : state)

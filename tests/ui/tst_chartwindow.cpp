@@ -50,7 +50,7 @@ bool looksLike(QColor c, Ink ink) {
 
 } // namespace
 
-class tst_ChartWindow : public QObject {
+class tst_ChartWindow : public WindowTest {
   Q_OBJECT
 
 private slots:
@@ -79,29 +79,17 @@ private:
   void loadElement(int z);
   QImage chartPixels() const;
   QWidget *chart() const { return m_navigator->window(WindowId::Chart); }
-
-  std::unique_ptr<WorkingFolder> m_folder;
-  std::unique_ptr<RecordedProgram> m_program;
-  std::unique_ptr<WindowNavigator> m_navigator;
 };
 
 void tst_ChartWindow::init() {
-  m_folder = std::make_unique<WorkingFolder>();
-  QVERIFY(m_folder->isValid());
+  QVERIFY(startProgram());
   QVERIFY(m_folder->makeDataFolder());
   for (int z : kElements)
     QVERIFY(m_folder->writeDataFile(u"%1.dat"_s.arg(z, 2, 10, QChar('0')), elementFile(z)));
-  m_program = std::make_unique<RecordedProgram>();
-  m_navigator = std::make_unique<WindowNavigator>(m_program->hooks());
   registerWindows(*m_navigator);
 }
 
-void tst_ChartWindow::cleanup() {
-  m_navigator.reset();
-  flushDeletes();
-  m_program.reset();
-  m_folder.reset();
-}
+void tst_ChartWindow::cleanup() { stopProgram(); }
 
 QWidget *tst_ChartWindow::openFromDataWindow() {
   if (!m_navigator->show(WindowId::Main))

@@ -43,7 +43,7 @@ QColor textColour(const QWidget *w) { return w->palette().color(QPalette::Window
 
 } // namespace
 
-class tst_DataWindow : public QObject {
+class tst_DataWindow : public WindowTest {
   Q_OBJECT
 
 private slots:
@@ -89,28 +89,16 @@ private:
   void select(int row) { fileList()->setCurrentIndex(fileList()->model()->index(row, 0)); }
   // The cells show exactly what makeCellTexts gives for elementFile(z).
   void verifyCellsShow(int z);
-
-  std::unique_ptr<WorkingFolder> m_folder;
-  std::unique_ptr<RecordedProgram> m_program;
-  std::unique_ptr<WindowNavigator> m_navigator;
 };
 
 void tst_DataWindow::init() {
-  m_folder = std::make_unique<WorkingFolder>();
-  QVERIFY(m_folder->isValid());
-  m_program = std::make_unique<RecordedProgram>();
-  m_navigator = std::make_unique<WindowNavigator>(m_program->hooks());
+  QVERIFY(startProgram());
   m_navigator->registerWindow(
       WindowId::Main, [this] { return DataWindow::create(*m_navigator); },
       WindowNavigator::OnFrameClose::EndProgram);
 }
 
-void tst_DataWindow::cleanup() {
-  m_navigator.reset();
-  flushDeletes();
-  m_program.reset();
-  m_folder.reset();
-}
+void tst_DataWindow::cleanup() { stopProgram(); }
 
 DataWindow *tst_DataWindow::openWindow(const QList<int> &elements) {
   if (!m_folder->makeDataFolder())

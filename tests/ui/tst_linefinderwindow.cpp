@@ -28,7 +28,7 @@ constexpr int kBundledFiles = 92;
 
 } // namespace
 
-class tst_LineFinderWindow : public QObject {
+class tst_LineFinderWindow : public WindowTest {
   Q_OBJECT
 
 private slots:
@@ -68,17 +68,10 @@ private:
   QString status() const { return labelText(m_navigator->window(WindowId::LineFinder), "Status"); }
   // "26-Fe.dat Kα1 line" per row, in the order shown.
   QStringList rows() const;
-
-  std::unique_ptr<WorkingFolder> m_folder;
-  std::unique_ptr<RecordedProgram> m_program;
-  std::unique_ptr<WindowNavigator> m_navigator;
 };
 
 void tst_LineFinderWindow::init() {
-  m_folder = std::make_unique<WorkingFolder>();
-  QVERIFY(m_folder->isValid());
-  m_program = std::make_unique<RecordedProgram>();
-  m_navigator = std::make_unique<WindowNavigator>(m_program->hooks());
+  QVERIFY(startProgram());
   m_navigator->registerWindow(
       WindowId::Main, [this] { return DataWindow::create(*m_navigator); },
       WindowNavigator::OnFrameClose::EndProgram);
@@ -86,12 +79,7 @@ void tst_LineFinderWindow::init() {
                               [this] { return new LineFinderWindow(*m_navigator); });
 }
 
-void tst_LineFinderWindow::cleanup() {
-  m_navigator.reset();
-  flushDeletes();
-  m_program.reset();
-  m_folder.reset();
-}
+void tst_LineFinderWindow::cleanup() { stopProgram(); }
 
 bool tst_LineFinderWindow::copyBundledFiles() const {
   if (!m_folder->makeDataFolder())

@@ -28,7 +28,7 @@ QRect pixels(QRect twips) {
 
 } // namespace
 
-class tst_ReferencesWindow : public QObject {
+class tst_ReferencesWindow : public WindowTest {
   Q_OBJECT
 
 private slots:
@@ -48,28 +48,16 @@ private slots:
 private:
   QWidget *references() const { return m_navigator->window(WindowId::References); }
   void clickButton(WindowId id, const QString &name);
-
-  std::unique_ptr<WorkingFolder> m_folder;
-  std::unique_ptr<RecordedProgram> m_program;
-  std::unique_ptr<WindowNavigator> m_navigator;
 };
 
 void tst_ReferencesWindow::init() {
-  m_folder = std::make_unique<WorkingFolder>();
-  QVERIFY(m_folder->isValid());
+  QVERIFY(startProgram());
   QVERIFY(m_folder->makeDataFolder());
   QVERIFY(m_folder->writeDataFile(u"26.dat"_s, elementFile(26)));
-  m_program = std::make_unique<RecordedProgram>();
-  m_navigator = std::make_unique<WindowNavigator>(m_program->hooks());
   registerWindows(*m_navigator);
 }
 
-void tst_ReferencesWindow::cleanup() {
-  m_navigator.reset();
-  flushDeletes();
-  m_program.reset();
-  m_folder.reset();
-}
+void tst_ReferencesWindow::cleanup() { stopProgram(); }
 
 void tst_ReferencesWindow::clickButton(WindowId id, const QString &name) {
   QWidget *window = m_navigator->window(id);

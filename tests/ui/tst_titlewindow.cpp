@@ -37,7 +37,7 @@ QStringList visibleWindows() {
 
 } // namespace
 
-class tst_TitleWindow : public QObject {
+class tst_TitleWindow : public WindowTest {
   Q_OBJECT
 
 private slots:
@@ -67,28 +67,16 @@ private:
   bool makeData() const {
     return m_folder->makeDataFolder() && m_folder->writeDataFile("1.dat", elementFile(1));
   }
-
-  std::unique_ptr<WorkingFolder> m_folder;
-  std::unique_ptr<RecordedProgram> m_program;
-  std::unique_ptr<WindowNavigator> m_navigator;
 };
 
 void tst_TitleWindow::init() {
-  m_folder = std::make_unique<WorkingFolder>();
-  QVERIFY(m_folder->isValid());
-  m_program = std::make_unique<RecordedProgram>();
-  m_navigator = std::make_unique<WindowNavigator>(m_program->hooks());
+  QVERIFY(startProgram());
   // As the program starts.
   registerWindows(*m_navigator);
   QVERIFY(m_navigator->show(WindowId::Title));
 }
 
-void tst_TitleWindow::cleanup() {
-  m_navigator.reset();
-  flushDeletes();
-  m_program.reset();
-  m_folder.reset();
-}
+void tst_TitleWindow::cleanup() { stopProgram(); }
 
 void tst_TitleWindow::startUpShowsOnlyTitleWindow() {
   // No Data folder here: reading anything would have failed loudly.

@@ -56,4 +56,18 @@ QString labelText(const QWidget *window, const QString &name) {
   return label ? label->text() : QStringLiteral("<no %1>").arg(name);
 }
 
+bool WindowTest::startProgram() {
+  m_folder = std::make_unique<WorkingFolder>();
+  m_program = std::make_unique<RecordedProgram>();
+  m_navigator = std::make_unique<WindowNavigator>(m_program->hooks());
+  return m_folder->isValid();
+}
+
+void WindowTest::stopProgram() {
+  m_navigator.reset();
+  flushDeletes();
+  m_program.reset();
+  m_folder.reset();
+}
+
 } // namespace brindavel::test

@@ -51,6 +51,20 @@ struct RecordedProgram {
 // Runs the deferred deletes endProgram and frame closes leave behind.
 void flushDeletes();
 
+// What a window test runs for each test function: a fresh working folder,
+// recording hooks and a navigator with no windows registered yet, taken
+// down in the order the windows need (the navigator and its deferred
+// deletes first).
+class WindowTest : public QObject {
+protected:
+  bool startProgram();
+  void stopProgram();
+
+  std::unique_ptr<WorkingFolder> m_folder;
+  std::unique_ptr<RecordedProgram> m_program;
+  std::unique_ptr<WindowNavigator> m_navigator;
+};
+
 QString labelText(const QWidget *window, const QString &name);
 
 } // namespace brindavel::test
