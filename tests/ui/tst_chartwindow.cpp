@@ -20,12 +20,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kTwips = 15; // per pixel at 96 dpi
+constexpr int kTwips = kTwipsPerPixelAt96Dpi;
 constexpr int kElements[] = {1, 26, 92};
-
-QRect pixels(QRect twips) {
-  return {twips.x() / kTwips, twips.y() / kTwips, twips.width() / kTwips, twips.height() / kTwips};
-}
 
 // What a point of the drawing should look like once drawn; thin lines come
 // out antialiased, so grey and colours are ranges rather than exact values.

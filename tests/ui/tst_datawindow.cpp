@@ -31,12 +31,6 @@ using namespace brindavel::test;
 
 namespace {
 
-constexpr int kTwips = 15; // per pixel at 96 dpi
-
-QRect pixels(QRect twips) {
-  return {twips.x() / kTwips, twips.y() / kTwips, twips.width() / kTwips, twips.height() / kTwips};
-}
-
 QColor background(const QWidget *w) { return w->palette().color(w->backgroundRole()); }
 
 QColor textColour(const QWidget *w) { return w->palette().color(QPalette::WindowText); }

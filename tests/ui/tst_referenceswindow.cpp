@@ -18,15 +18,7 @@ using namespace brindavel;
 using namespace brindavel::test;
 using namespace Qt::StringLiterals;
 
-namespace {
-
-constexpr int kTwips = 15; // per pixel at 96 dpi
-
-QRect pixels(QRect twips) {
-  return {twips.x() / kTwips, twips.y() / kTwips, twips.width() / kTwips, twips.height() / kTwips};
-}
-
-} // namespace
+namespace {} // namespace
 
 class tst_ReferencesWindow : public WindowTest {
   Q_OBJECT

@@ -22,7 +22,7 @@ using namespace brindavel::test;
 
 namespace {
 
-constexpr int kTwips = 15; // per pixel at 96 dpi
+constexpr int kTwips = kTwipsPerPixelAt96Dpi;
 
 int px(int twips) { return (twips + kTwips / 2) / kTwips; }
 

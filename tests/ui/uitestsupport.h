@@ -5,6 +5,7 @@
 #include "windownavigator.h"
 
 #include <QByteArray>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -14,6 +15,14 @@
 #include <vector>
 
 namespace brindavel::test {
+
+// The tests' own conversion from the tables' twips to pixels at 96 dpi,
+// kept apart from the program's so that a slip there shows here.
+inline constexpr int kTwipsPerPixelAt96Dpi = 15;
+inline QRect pixels(QRect twips) {
+  const int k = kTwipsPerPixelAt96Dpi;
+  return {twips.x() / k, twips.y() / k, twips.width() / k, twips.height() / k};
+}
 
 // Chdirs into a fresh temporary folder for its lifetime; Data is not made
 // until asked for.
