@@ -18,8 +18,6 @@ using namespace brindavel;
 using namespace brindavel::test;
 using namespace Qt::StringLiterals;
 
-namespace {} // namespace
-
 class tst_ReferencesWindow : public WindowTest {
   Q_OBJECT
 
