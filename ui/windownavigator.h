@@ -18,6 +18,9 @@ enum class WindowId {
   Chart /*Form2*/,
   References /*Form4*/,
   LineFinder,
+  AllLines,      // every line and edge of the shown element
+  PeriodicTable, // picks a set of elements
+  Spectrum,      // overlaps and the simulated spectrum of the set
 };
 
 // What a failure and the end of the program do; tests replace both so they
@@ -77,7 +80,7 @@ private:
     OnFrameClose onFrameClose = OnFrameClose::DestroyWindow;
     QPointer<QWidget> window;
   };
-  static constexpr std::size_t kWindowCount = 5;
+  static constexpr std::size_t kWindowCount = 8;
 
   Slot &slot(WindowId id) { return m_slots[static_cast<std::size_t>(id)]; }
   const Slot &slot(WindowId id) const { return m_slots[static_cast<std::size_t>(id)]; }
