@@ -11,6 +11,7 @@
 #include "core/element_record.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -22,8 +23,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <unordered_map>
@@ -59,12 +60,19 @@ QString fromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+// File names stay the folder's bytes; only what is shown is decoded.
+QString shownName(const std::string &fileName) {
+  return QFile::decodeName(QByteArray::fromStdString(fileName));
+}
+
 // A computed energy (line minus the escape, twice a line) at three decimals,
 // rounded from its decimal value rather than from the binary noise of the sum.
+// to_chars, not printf: the point whatever LC_NUMERIC says.
 std::string fixed3(double value) {
   char literal[32];
-  std::snprintf(literal, sizeof literal, "%.12g", value);
-  return formatFixed3(literal, false);
+  const auto end = std::to_chars(literal, literal + sizeof literal, value,
+                                 std::chars_format::general, 12).ptr;
+  return formatFixed3(std::string_view(literal, std::size_t(end - literal)), false);
 }
 
 QString signedDelta(double delta) {
@@ -248,12 +256,11 @@ void LineFinderWindow::showPeaks(const std::vector<FoundPeak> &peaks) {
       found->second = makeCellTexts(peak.element->record);
     const CellTexts &texts = found->second;
     const FieldValue &lineEnergy = peak.element->record.field(peak.line->energyField);
-    const QString fileName = QString::fromStdString(peak.element->fileName);
-
     auto *element = makeItem(QStringLiteral("%1 %2 (%3)")
-                                 .arg(fromUtf8(texts[0].text), fromUtf8(texts[1].text), fileName),
+                                 .arg(fromUtf8(texts[0].text), fromUtf8(texts[1].text),
+                                      shownName(peak.element->fileName)),
                              Qt::AlignLeft);
-    element->setData(kFileNameRole, fileName);
+    element->setData(kFileNameRole, QByteArray::fromStdString(peak.element->fileName));
     m_results->setItem(row, ElementColumn, element);
     m_results->setItem(row, LineColumn, makeItem(fromUtf8(peak.line->name), Qt::AlignLeft));
     const std::string energy = peak.kind == PeakKind::Line ? formatFixed3(lineEnergy.text, false)
@@ -286,7 +293,7 @@ void LineFinderWindow::showStatus(const QString &outcome) {
   QStringList skipped;
   for (const Skipped &skip : m_skipped)
     skipped.append(
-        QStringLiteral("%1 %2").arg(QString::fromStdString(skip.fileName), fromUtf8(skip.reason)));
+        QStringLiteral("%1 %2").arg(shownName(skip.fileName), fromUtf8(skip.reason)));
   if (!skipped.isEmpty()) {
     QStringList named = skipped.mid(0, kNamedSkips);
     if (skipped.size() > kNamedSkips)
@@ -304,9 +311,9 @@ void LineFinderWindow::openInDataWindow(const QModelIndex &index) {
   // making one here would bring back a window the user closed.
   if (!element || !data)
     return;
-  if (!data->selectFile(element->data(kFileNameRole).toString().toStdString())) {
-    m_status->setText(QStringLiteral("%1 is not in the data window's list")
-                          .arg(element->data(kFileNameRole).toString()));
+  const std::string fileName = element->data(kFileNameRole).toByteArray().toStdString();
+  if (!data->selectFile(fileName)) {
+    m_status->setText(QStringLiteral("%1 is not in the data window's list").arg(shownName(fileName)));
     return;
   }
   m_navigator.show(WindowId::Main);
