@@ -37,6 +37,10 @@ public:
   // File1 does not list it.
   bool selectFile(std::string_view fileName);
 
+signals:
+  // The cells now show record, read from Data/fileName (the folder's bytes).
+  void elementShown(const QByteArray &fileName, const brindavel::ElementRecord &record);
+
 private:
   void createControls();
   void addGlosses();
