@@ -130,7 +130,7 @@ void AllLinesWindow::createControls() {
 
   auto *copy = new QShortcut(QKeySequence::Copy, this);
   connect(copy, &QShortcut::activated, this, &AllLinesWindow::copyTable);
-  for (const QKeySequence &key : {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)}) {
+  for (const QKeySequence &key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
     auto *hide = new QShortcut(key, this);
     connect(hide, &QShortcut::activated, this, [this] { m_navigator.hide(WindowId::AllLines); });
   }

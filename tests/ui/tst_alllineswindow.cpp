@@ -77,6 +77,7 @@ DataWindow *tst_AllLinesWindow::openDataWindow() {
 QWidget *tst_AllLinesWindow::openAllLines(DataWindow *data, const QString &fileName) {
   if (!fileName.isEmpty() && !data->selectFile(QFile::encodeName(fileName).toStdString()))
     return nullptr;
+  data->activateWindow();
   if (!QTest::qWaitForWindowActive(data))
     return nullptr;
   QTest::keyClick(data, Qt::Key_L, Qt::ControlModifier);

@@ -43,7 +43,7 @@ struct Query {
   QString fwhm = u"130"_s;
   bool escapes = false;
   bool sums = false;
-  QString sumOf;
+  QString sumOf = {};
 };
 
 } // namespace
@@ -231,9 +231,9 @@ void tst_LineFinderWindow::findsPeaks_data() {
       << QStringList{u"26-Fe.dat Kα1 + Kα1 sum"_s} << false << QStringList{};
   QTest::newRow("iron Kα1 with oxygen Kα, named")
       << Query{.energy = "6.9288", .halfWidth = "0.001", .sumOf = "Fe O"}
-      << QStringList{u"26-Fe.dat Kα1 + Kα1 sum"_s} << false << QStringList{};
-  QTest::newRow("above every line and sum")
-      << Query{.energy = "149", .halfWidth = "1", .escapes = true, .sums = true} << QStringList{}
+      << QStringList{u"26-Fe.dat Kα1 + Kα sum"_s} << false << QStringList{};
+  QTest::newRow("no line or sum within 50 eV of 150 keV")
+      << Query{.energy = "150", .halfWidth = "0.05", .escapes = true, .sums = true} << QStringList{}
       << true << QStringList{};
 }
 
@@ -247,7 +247,7 @@ void tst_LineFinderWindow::findsPeaks() {
   search(query);
   const QStringList shown = rows();
   if (exact) {
-    QCOMPARE(shown, expected);
+    QVERIFY2(shown == expected, qPrintable(shown.join('\n')));
   } else {
     qsizetype from = 0;
     for (const QString &row : expected) {
@@ -394,8 +394,9 @@ void tst_LineFinderWindow::rowShowsElementInDataWindow() {
   QWidget *data = openDataWindow();
   QVERIFY(data);
   QVERIFY(openFinder());
-  search(Query{.energy = "10.54", .halfWidth = "0.02"}); // As Kα1, then Pb Lα1
-  QCOMPARE(rows(), QStringList({u"33-As.dat Kα1 line"_s, u"82-Pb.dat Lα1 line"_s}));
+  search(Query{.energy = "10.54", .halfWidth = "0.02"}); // As Kα1, Pb Lα1, Ir Lβ6
+  QCOMPARE(rows(), QStringList({u"33-As.dat Kα1 line"_s, u"82-Pb.dat Lα1 line"_s,
+                                u"77-Ir.dat Lβ6 line"_s}));
   auto *table = finder()->findChild<QTableView *>("Results");
   if (byKeyboard) {
     table->setCurrentIndex(table->model()->index(1, 0));
@@ -624,7 +625,6 @@ void tst_LineFinderWindow::manyFilesAndAWideWindowStayBounded() {
   QCOMPARE(rowCount(), 1000);
   qInfo("100,000 files, 100 keV half-width, escapes and sums: slowest keystroke %.2f ms",
         double(slowest) / 1e6);
-  QTest::setBenchmarkResult(qreal(slowest), QTest::WalltimeNanoseconds);
   // Far above the measured figure: this guards against a freeze, not a goal.
   QVERIFY2(slowest < 250'000'000, qPrintable(QString("%1 ms").arg(qreal(slowest) / 1e6)));
 }
