@@ -56,16 +56,16 @@ struct Heading {
 };
 
 constexpr Heading kHeadings[ColumnCount] = {
-    {"Element", 150, "Atomic number, symbol and the element file; a pair's first element"},
-    {"Line", 130, "Siegbahn name where one exists, else IUPAC; the tooltip has the IUPAC name"},
-    {"Energy (keV)", 82, "Where the peak shows"},
+    {"Element", 140, "Atomic number, symbol and the element file; a pair's first element"},
+    {"Line", 118, "Siegbahn name where one exists, else IUPAC; the tooltip has the IUPAC name"},
+    {"Energy (keV)", 84, "Where the peak shows"},
     {"Relative", 62,
      "Relative emission probability within the family (Kα1, Lα1, Mα1 = 100); for an escape "
      "peak, per cent of the parent; --- where the source has none"},
     {"ΔE (eV)", 64, "Peak energy less the energy typed"},
-    {"ΔE/FWHM", 68, "ΔE over the detector's FWHM at the peak"},
-    {"Resolution", 78, "unresolved: |ΔE| is less than half the FWHM"},
-    {"Kind", 50, "line, escape peak or sum peak"},
+    {"ΔE/FWHM", 72, "ΔE over the detector's FWHM at the peak"},
+    {"Resolution", 90, "unresolved: |ΔE| is less than half the FWHM"},
+    {"Kind", 56, "line, escape peak or sum peak"},
     {"Source", 110, "element file: as the data window shows it; library: xraylib 4.0.0"},
 };
 
@@ -212,7 +212,7 @@ private:
 LineFinderWindow::LineFinderWindow(WindowNavigator &navigator, QWidget *parent)
     : QWidget(parent), m_navigator(navigator) {
   setUpWindow(this, QStringLiteral("LineFinder"), QStringLiteral("Line finder"),
-              twipsSize(13800, 8400), meiryoFont(kTextPoints));
+              twipsSize(13800, 9600), meiryoFont(kTextPoints));
   createControls();
   // Beside the data window, which stands in the middle, where the screen allows.
   if (const QScreen *screen = this->screen()) {
@@ -301,7 +301,7 @@ void LineFinderWindow::createControls() {
   grid->addWidget(m_detectorNote, 2, 0, 1, 7);
   grid->setColumnStretch(1, 2);
   grid->setColumnStretch(3, 1);
-  grid->setColumnStretch(6, 1);
+  grid->setColumnStretch(6, 2);
 
   m_model = new PeakTableModel(this);
   m_results = new QTableView(this);
