@@ -190,8 +190,8 @@ private:
   QString toolTip(const PeakRow &row, int column) const {
     switch (column) {
     case ElementColumn:
-      return QStringLiteral("Double-click or Enter: show %1 in the data window")
-          .arg(shownName(m_index->fileName(row.file)));
+      return plainToolTip(QStringLiteral("Double-click or Enter: show %1 in the data window")
+                              .arg(shownName(m_index->fileName(row.file))));
     case LineColumn:
       return QStringLiteral("IUPAC %1").arg(fromUtf8(row.iupac));
     case DeltaPerFwhmColumn:
@@ -513,7 +513,7 @@ void LineFinderWindow::showStatus(const QString &outcome) {
     parts.append(QStringLiteral("%1 skipped: %2").arg(skipped.size()).arg(named.join(u"; ")));
   }
   m_status->setText(parts.join(QStringLiteral(" · ")));
-  m_status->setToolTip(skipped.join(u'\n'));
+  m_status->setToolTip(plainToolTip(skipped.join(u'\n')));
 }
 
 void LineFinderWindow::openInDataWindow(const QModelIndex &index) {

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QTextDocument>
 #include <QTest>
 
 #include <algorithm>
@@ -71,6 +72,7 @@ private slots:
   void rowShowsElementInDataWindow();
   void rowDoesNothingWithoutDataWindow();
   void nameThatIsNotUtf8ReachesTheDataWindow();
+  void namesWithMarkupShowAsText();
   void numbersUnderACommaDecimalLocale_data();
   void numbersUnderACommaDecimalLocale();
 
@@ -464,6 +466,33 @@ void tst_LineFinderWindow::nameThatIsNotUtf8ReachesTheDataWindow() {
   QCOMPARE(labelText(data, "Label2"), "26");
   QCOMPARE(labelText(data, "Label19"), "6.404"); // Kα1, read from the file so named
   QVERIFY(m_program->messages.isEmpty());
+}
+
+void tst_LineFinderWindow::namesWithMarkupShowAsText() {
+  QVERIFY(copyBundledFiles());
+  const QString iron = u"<b>26-Fe.dat<!--"_s;
+  const QString broken = u"<img src=\"x\">.dat"_s;
+  QVERIFY(QFile::rename(m_folder->dataPath("26-Fe.dat"), m_folder->dataPath(iron)));
+  QVERIFY(m_folder->writeDataFile(broken, elementFile(93, 33)));
+  QVERIFY(openFinder());
+  search(Query{.energy = "6.40", .halfWidth = "0.02"});
+  // What a tooltip shows: Qt renders one that looks like markup as rich text.
+  const auto shown = [](const QString &toolTip) {
+    if (!Qt::mightBeRichText(toolTip))
+      return toolTip;
+    QTextDocument document;
+    document.setHtml(toolTip);
+    return document.toPlainText();
+  };
+  QCOMPARE(rows().front(), iron + u" Kα1 line"_s);
+  QCOMPARE(cell(0, 0), "26 Fe (" + iron + ")");
+  QVERIFY2(shown(results()->index(0, 0).data(Qt::ToolTipRole).toString()).contains(iron),
+           qPrintable(results()->index(0, 0).data(Qt::ToolTipRole).toString()));
+  auto *statusLabel = finder()->findChild<QLabel *>("Status");
+  QCOMPARE(statusLabel->textFormat(), Qt::PlainText);
+  QVERIFY2(status().endsWith("1 skipped: " + broken + " ends before the 34th field"),
+           qPrintable(status()));
+  QCOMPARE(shown(statusLabel->toolTip()), broken + " ends before the 34th field");
 }
 
 void tst_LineFinderWindow::numbersUnderACommaDecimalLocale_data() {
