@@ -208,6 +208,35 @@ ElementLines computeLibraryLines(int z) {
     }
   }
 
+  // Groups of final levels the library gives only as one line (K-O,
+  // L3-O4,5 = Lβ5, ...); their single levels have energies but no rates.
+  const auto groups = xrl::lineGroups();
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const auto energy = xrl::groupLineEnergyKeV(z, g);
+    const auto rate = xrl::groupRadiativeRate(z, g);
+    if (!energy || !rate)
+      continue;
+    const xrl::LineGroup &group = groups[g];
+    const LineFamily family = familyOf(group.initialShell);
+    CatalogLine line;
+    line.family = family;
+    line.siegbahn = group.initialShell == L3 && group.firstFinalShell == O4 ? "Lβ5" : "";
+    const std::string_view first = xrl::shellName(group.firstFinalShell);
+    const std::string_view last = xrl::shellName(group.lastFinalShell);
+    line.iupac = std::string(xrl::shellName(group.initialShell)) + "-" + std::string(first.substr(0, 1));
+    if (group.lastFinalShell - group.firstFinalShell < 3)
+      line.iupac += std::string(first.substr(1)) + "," + std::string(last.substr(1));
+    line.initialShell = group.initialShell;
+    line.finalShell = group.firstFinalShell;
+    line.secondFinalShell = group.lastFinalShell;
+    line.energyKeV = *energy;
+    if (family == LineFamily::K)
+      line.relative = percentOf(rate, kReference);
+    else
+      line.relative = percentOf(xrl::groupFluorescenceCascadeCm2PerG(z, g, excitation), lReference);
+    out.lines.push_back(std::move(line));
+  }
+
   for (int shell = K; shell <= kLastEdgeShell; ++shell) {
     const auto energy = xrl::edgeEnergyKeV(z, shell);
     if (!energy)
@@ -222,7 +251,12 @@ void sortLines(std::vector<CatalogLine> &lines) {
   std::stable_sort(lines.begin(), lines.end(), [](const CatalogLine &a, const CatalogLine &b) {
     if (a.family != b.family)
       return a.family < b.family;
-    return a.energyKeV < b.energyKeV;
+    if (a.energyKeV != b.energyKeV)
+      return a.energyKeV < b.energyKeV;
+    // Lines the source puts at one energy: named ones first, Kα1 before Kα2.
+    if (a.siegbahn.empty() != b.siegbahn.empty())
+      return b.siegbahn.empty();
+    return a.siegbahn < b.siegbahn;
   });
 }
 

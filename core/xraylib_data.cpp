@@ -236,6 +236,22 @@ constexpr LineCode kLineCodes[] = {
     {8, 27, M5P5_LINE},
 };
 
+struct GroupCode {
+  LineGroup group;
+  int code;
+};
+constexpr GroupCode kGroupCodes[] = {
+    {{0, 16, 22}, KO_LINE},    {{0, 23, 27}, KP_LINE},    {{1, 14, 15}, L1N67_LINE},
+    {{1, 19, 20}, L1O45_LINE}, {{1, 24, 25}, L1P23_LINE}, {{2, 24, 25}, L2P23_LINE},
+    {{3, 19, 20}, L3O45_LINE}, {{3, 24, 25}, L3P23_LINE}, {{3, 26, 27}, L3P45_LINE},
+};
+constexpr std::array<LineGroup, std::size(kGroupCodes)> kGroups = [] {
+  std::array<LineGroup, std::size(kGroupCodes)> groups{};
+  for (std::size_t i = 0; i < groups.size(); ++i)
+    groups[i] = kGroupCodes[i].group;
+  return groups;
+}();
+
 constexpr int kInitialShells = kShellM5 + 1;
 
 constexpr std::array<std::array<int, kLastShell + 1>, kInitialShells> makeCodeTable() {
@@ -363,6 +379,27 @@ std::optional<double> fluorescenceCascadeCm2PerG(int z, int initialShell, int fi
   if (!validZ(z) || code == 0 || !(excitationKeV > 0))
     return std::nullopt;
   return call(library().fluorLineCascade, z, code, excitationKeV);
+}
+
+std::span<const LineGroup> lineGroups() { return kGroups; }
+
+std::optional<double> groupLineEnergyKeV(int z, std::size_t group) {
+  if (!validZ(z) || group >= kGroups.size())
+    return std::nullopt;
+  return call(library().lineEnergy, z, kGroupCodes[group].code);
+}
+
+std::optional<double> groupRadiativeRate(int z, std::size_t group) {
+  if (!validZ(z) || group >= kGroups.size())
+    return std::nullopt;
+  return call(library().radRate, z, kGroupCodes[group].code);
+}
+
+std::optional<double> groupFluorescenceCascadeCm2PerG(int z, std::size_t group,
+                                                        double excitationKeV) {
+  if (!validZ(z) || group >= kGroups.size() || !(excitationKeV > 0))
+    return std::nullopt;
+  return call(library().fluorLineCascade, z, kGroupCodes[group].code, excitationKeV);
 }
 
 std::optional<double> massAttenuationCm2PerG(int z, double energyKeV) {
