@@ -122,8 +122,8 @@ ElementLines computeLibraryLines(int z) {
   for (int f = L1; f <= xrl::kLastShell; ++f) {
     if (isBlendPart(f))
       continue;
-    const auto energy = xrl::lineEnergyKeV(z, K, f);
     const auto rate = xrl::radiativeRate(z, K, f);
+    const auto energy = rate ? xrl::lineEnergyKeV(z, K, f) : std::nullopt;
     if (!energy || !rate)
       continue;
     CatalogLine line;
@@ -179,11 +179,13 @@ ElementLines computeLibraryLines(int z) {
       if (sameShell(i, f))
         continue;
       const std::string_view name = siegbahnName(i, f);
-      auto energy = xrl::lineEnergyKeV(z, i, f);
       const auto rate = xrl::radiativeRate(z, i, f);
       bool approximate = false;
       const bool fourF = family == LineFamily::M && (f == N6 || f == N7) && !name.empty() &&
                          z >= kFirstFourFElement;
+      if (!rate && !fourF)
+        continue;
+      auto energy = xrl::lineEnergyKeV(z, i, f);
       if (!energy && fourF) {
         for (const EdgeStandIn &s : kEdgeStandIns)
           if (s.initialShell == i && s.finalShell == f) {

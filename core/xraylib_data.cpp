@@ -273,7 +273,6 @@ struct Library {
   decltype(&::CS_FluorLine_Kissel_Cascade) fluorLineCascade = nullptr;
   decltype(&::CS_Total) csTotal = nullptr;
   decltype(&::AtomicWeight) atomicWeight = nullptr;
-  decltype(&::xrl_error_free) errorFree = nullptr;
   std::string error;
 
   Library() {
@@ -296,7 +295,6 @@ struct Library {
     resolve(fluorLineCascade, "CS_FluorLine_Kissel_Cascade");
     resolve(csTotal, "CS_Total");
     resolve(atomicWeight, "AtomicWeight");
-    resolve(errorFree, "xrl_error_free");
   }
 
   bool ok() const { return error.empty(); }
@@ -310,19 +308,16 @@ const Library &library() {
 bool validZ(int z) { return z >= 1 && z <= 92; }
 bool validShell(int shell) { return shell >= 0 && shell <= kLastShell; }
 
-// Calls a library function with an error slot; the library's own message is
-// dropped (the callers treat every failure as "no value").
+// Calls a library function without an error slot: the library then reports
+// a failure only by returning 0 (it prints nothing), which the callers treat
+// as "no value" like any value that is not positive. The slot would cost an
+// allocated message for each of the many lines an element does not have.
 template <class Function, class... Args>
 std::optional<double> call(Function function, Args... args) {
   const Library &lib = library();
   if (!lib.ok())
     return std::nullopt;
-  xrl_error *error = nullptr;
-  const double value = function(args..., &error);
-  if (error) {
-    lib.errorFree(error);
-    return std::nullopt;
-  }
+  const double value = function(args..., nullptr);
   if (!(value > 0))
     return std::nullopt;
   return value;
