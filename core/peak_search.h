@@ -99,7 +99,7 @@ struct PeakRow {
   std::string line;         // "Kα1"; "Kα1 − Ge Kα"; "Kα1 + Kα1"; a pair "Kα1 + Kα"
   std::string label;        // "Fe Kα1"; "Fe Kα1 − Ge Kα"; "Fe Kα1 + Fe Kα1"; "Fe Kα1 + O Kα"
   std::string iupac;        // the parent's ("K-L3"); a pair "K-L3 + K-L2,3"
-  double energyKeV = 0.0;   // where the peak shows
+  double energyKeV = 0.0;   // where the peak shows (the index keeps energies to 1 meV)
   // line: its relative; escape: escape fraction, per cent of the parent;
   // sum: the (first) parent's relative; nullopt shows as "---".
   std::optional<double> relative;
