@@ -370,15 +370,17 @@ std::string_view describe(CatalogError error) {
   return {};
 }
 
-std::string formatRelative(std::optional<double> relative) {
-  if (!relative || !std::isfinite(*relative))
+std::string formatSignificant(std::optional<double> value, int digits) {
+  if (!value || !std::isfinite(*value))
     return "---";
-  if (*relative == 0)
+  if (*value == 0)
     return "0";
-  Decimal d = shortestDecimal(*relative);
-  roundDigits(d, 3);
+  Decimal d = shortestDecimal(*value);
+  roundDigits(d, digits);
   return plainText(d);
 }
+
+std::string formatRelative(std::optional<double> relative) { return formatSignificant(relative, 3); }
 
 std::string formatEnergyKeV(double energyKeV) {
   if (!std::isfinite(energyKeV))

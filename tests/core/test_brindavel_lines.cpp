@@ -105,6 +105,7 @@ TEST(BrindavelLines, ElementPrintsEveryLineAndEdge) {
   EXPECT_TRUE(hasLine(r.out, "line\tLβ5\tL3-O4,5\t13.0147\t2.56\tlibrary"));
   EXPECT_TRUE(hasLine(r.out, "edge\tK\tK\t88.0045\t0.9634\tlibrary"));
   EXPECT_TRUE(hasLine(r.out, "edge\tM5\tM5\t2.4840\t0.03078\tlibrary"));
+  EXPECT_TRUE(hasLine(run("--data " + data + " element Fe").out, "edge\tM1\tM1\t0.0929\t0.0000028\tlibrary"));
   EXPECT_EQ(run("--data " + data + " element 82").out, r.out);
   const ToolRun la = run("--data " + data + " element La");
   EXPECT_TRUE(hasLine(la.out, "line\tMα1\tM5-N7\t0.8317\t---\tlibrary (approximate: edge energy)"));
