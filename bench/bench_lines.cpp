@@ -58,8 +58,8 @@ std::vector<ElementFile> manyFiles(const std::vector<ElementFile> &bundled, bool
 
 // What typing gives: each prefix of each energy, with the finder's options on.
 std::vector<LineQuery> keystrokes(bool wide) {
-  const char *energies[] = {"2.3078", "6.4039", "1.7734", "0.3952", "8.0478", "12.6144",
-                            "17.4793", "59.318", "98.4", "0.5249", "4.5109", "22.163"};
+  const char *energies[] = {"2.3078",  "6.4039", "1.7734", "0.3952", "8.0478", "12.6144",
+                            "17.4793", "59.318", "98.4",   "0.5249", "4.5109", "22.163"};
   std::vector<LineQuery> out;
   for (const char *e : energies)
     for (std::size_t n = 1; n <= std::strlen(e); ++n) {

@@ -40,8 +40,8 @@ std::string trimmed(std::string_view text) {
 
 // The Siegbahn stem of a line name: "Kα1" → "Kα", "Lβ15" → "Lβ".
 std::string_view stem(std::string_view name) {
-  while (!name.empty() && (std::isdigit(static_cast<unsigned char>(name.back())) ||
-                           name.back() == ','))
+  while (!name.empty() &&
+         (std::isdigit(static_cast<unsigned char>(name.back())) || name.back() == ','))
     name.remove_suffix(1);
   return name;
 }
@@ -78,8 +78,8 @@ expected<double, InputProblem> parseKeV(std::string_view text, std::string_view 
   if (*begin == '+')
     ++begin;
   double value = 0;
-  const auto [end, ec] = std::from_chars(begin, s.data() + s.size(), value,
-                                         std::chars_format::fixed);
+  const auto [end, ec] =
+      std::from_chars(begin, s.data() + s.size(), value, std::chars_format::fixed);
   if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value))
     return fail(InputError::NotANumber);
   if (value < 0)
@@ -242,9 +242,8 @@ struct SortedArray {
     for (std::size_t b = firstFull; b < lastFull; b += kBlock) {
       const auto begin = blocks.begin() + b, end = blocks.begin() + b + kBlock;
       // The keys of a block run from high to low: count those ≥ threshold.
-      const auto it = std::partition_point(begin, end, [&](const auto &x) {
-        return minRelative <= 0 || x.first >= threshold;
-      });
+      const auto it = std::partition_point(
+          begin, end, [&](const auto &x) { return minRelative <= 0 || x.first >= threshold; });
       if (it != begin)
         total += (it - 1)->second;
     }
@@ -260,7 +259,7 @@ struct PeakIndex::Data {
   std::vector<SkippedFile> skipped;
 
   std::vector<Variant> variants;
-  std::vector<std::uint32_t> variantFiles;              // files of each variant, in file order
+  std::vector<std::uint32_t> variantFiles; // files of each variant, in file order
   std::array<std::vector<std::uint32_t>, kLastElement + 1> zFiles; // files of each Z, in order
 
   // The twelve of the first file of each Z, for the pairs of "sum peaks of".
@@ -359,7 +358,8 @@ expected<PeakIndex, CatalogError> PeakIndex::build(std::span<const ElementFile> 
       if (replacedByTwelve(line))
         continue;
       const auto ref = static_cast<std::uint32_t>(d.libraryLines.size());
-      d.libraryLines.push_back({&line, static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(z)});
+      d.libraryLines.push_back(
+          {&line, static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(z)});
       d.library[familyIndex(line.family)].entries.push_back(
           {toSteps(line.energyKeV), filterKey(line.relative, !line.siegbahn.empty()), ref});
     }
@@ -489,16 +489,19 @@ expected<SearchResult, InputProblem> PeakIndex::search(const LineQuery &query) c
 
   std::vector<View> views;
   const auto addViews = [&](const SortedArray &array, bool fromLibrary) {
-    views.push_back({&array, fromLibrary, RowKind::Line, 1, nullptr, array.lower(lo), array.upper(hi)});
+    views.push_back(
+        {&array, fromLibrary, RowKind::Line, 1, nullptr, array.lower(lo), array.upper(hi)});
     if (query.sums)
-      views.push_back(
-          {&array, fromLibrary, RowKind::Sum, 2, nullptr, array.lower(lo / 2), array.upper(hi / 2)});
+      views.push_back({&array, fromLibrary, RowKind::Sum, 2, nullptr, array.lower(lo / 2),
+                       array.upper(hi / 2)});
     if (escapes)
       for (const EscapeLine &esc : *escapes) {
         // Only parents above the detector element's K edge.
-        const std::size_t first = std::max(array.lower(lo + esc.energyKeV), array.upper(esc.kEdgeKeV));
+        const std::size_t first =
+            std::max(array.lower(lo + esc.energyKeV), array.upper(esc.kEdgeKeV));
         const std::size_t last = array.upper(hi + esc.energyKeV);
-        views.push_back({&array, fromLibrary, RowKind::Escape, 1, &esc, first, std::max(first, last)});
+        views.push_back(
+            {&array, fromLibrary, RowKind::Escape, 1, &esc, first, std::max(first, last)});
       }
   };
   for (int f = 0; f < 3; ++f) {
@@ -509,7 +512,8 @@ expected<SearchResult, InputProblem> PeakIndex::search(const LineQuery &query) c
   }
 
   const auto peakOf = [&](const View &v, const Entry &e) {
-    return v.kind == RowKind::Escape ? e.energyKeV() - v.escape->energyKeV : v.scale * e.energyKeV();
+    return v.kind == RowKind::Escape ? e.energyKeV() - v.escape->energyKeV
+                                     : v.scale * e.energyKeV();
   };
 
   std::uint64_t total = 0;
@@ -532,7 +536,8 @@ expected<SearchResult, InputProblem> PeakIndex::search(const LineQuery &query) c
       --c.left;
     if (c.left > v.first) {
       --c.left;
-      heap.push({std::fabs(peakOf(v, v.array->entries[c.left]) - query.energyKeV), vi, c.left, true});
+      heap.push(
+          {std::fabs(peakOf(v, v.array->entries[c.left]) - query.energyKeV), vi, c.left, true});
     }
   };
   const auto pushRight = [&](std::size_t vi) {
@@ -541,7 +546,8 @@ expected<SearchResult, InputProblem> PeakIndex::search(const LineQuery &query) c
     while (c.right < v.last && !passes(v.array->entries[c.right].key, query.minRelative))
       ++c.right;
     if (c.right < v.last) {
-      heap.push({std::fabs(peakOf(v, v.array->entries[c.right]) - query.energyKeV), vi, c.right, false});
+      heap.push(
+          {std::fabs(peakOf(v, v.array->entries[c.right]) - query.energyKeV), vi, c.right, false});
       ++c.right;
     }
   };
@@ -580,8 +586,15 @@ expected<SearchResult, InputProblem> PeakIndex::search(const LineQuery &query) c
   const auto partOfEntry = [&](bool fromLibrary, const Entry &e, std::size_t file) {
     if (fromLibrary) {
       const LibraryLine &l = d.libraryLines[e.ref];
-      return LinePart{l.z,       file, l.line->name(), l.line->iupac, l.line->energyKeV,
-                      l.line->relative, l.line->approximate, LineSource::Library, l.order};
+      return LinePart{l.z,
+                      file,
+                      l.line->name(),
+                      l.line->iupac,
+                      l.line->energyKeV,
+                      l.line->relative,
+                      l.line->approximate,
+                      LineSource::Library,
+                      l.order};
     }
     const Variant &v = d.variants[e.ref >> 4];
     const std::size_t i = e.ref & 15;
@@ -630,7 +643,8 @@ expected<SearchResult, InputProblem> PeakIndex::search(const LineQuery &query) c
       if (second && q.z != p.z)
         row.element += "+" + otherSymbol;
       row.line = std::string(p.name) + " + " + std::string(q.name);
-      row.label = symbol + " " + std::string(p.name) + " + " + otherSymbol + " " + std::string(q.name);
+      row.label =
+          symbol + " " + std::string(p.name) + " + " + otherSymbol + " " + std::string(q.name);
       row.iupac = p.iupac + " + " + q.iupac;
       row.relative = second ? std::nullopt : p.relative;
       row.approximate = p.approximate || q.approximate;
@@ -685,8 +699,7 @@ expected<SearchResult, InputProblem> PeakIndex::search(const LineQuery &query) c
       lineOrder = static_cast<int>(e.ref & 15);
     }
     count = std::min<std::size_t>(count, query.maxRows);
-    const int escapeIndex =
-        v.escape && escapes ? static_cast<int>(v.escape - escapes->data()) : -1;
+    const int escapeIndex = v.escape && escapes ? static_cast<int>(v.escape - escapes->data()) : -1;
     for (std::size_t k = 0; k < count; ++k) {
       const std::size_t file = (*allFiles)[begin + k];
       order.push_back({absDelta, file, static_cast<int>(v.kind), family, lineOrder, escapeIndex,
@@ -781,7 +794,8 @@ expected<SearchResult, InputProblem> PeakIndex::search(const LineQuery &query) c
   std::vector<PeakRow> rows;
   std::size_t at = 0, pairAt = 0;
   while (rows.size() < query.maxRows && (at < order.size() || pairAt < pairs.size())) {
-    if (pairAt < pairs.size() && (at == order.size() || pairs[pairAt].absDelta < order[at].absDelta)) {
+    if (pairAt < pairs.size() &&
+        (at == order.size() || pairs[pairAt].absDelta < order[at].absDelta)) {
       const PairCandidate &c = pairs[pairAt++];
       const LinePart &p = parts[c.first], &q = parts[c.second];
       rows.push_back(makeRow(RowKind::Sum, p, &q, nullptr, p.energyKeV + q.energyKeV));

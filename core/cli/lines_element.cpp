@@ -28,7 +28,8 @@ int runElement(const Context &context, std::span<char *const> args) {
     return fail(kExitUsage, "element needs one atomic number or symbol");
   const auto z = parseElement(args[0]);
   if (!z)
-    return fail(kExitUsage, "no element " + std::string(args[0]) + " (1 to 92, or a symbol such as Fe)");
+    return fail(kExitUsage,
+                "no element " + std::string(args[0]) + " (1 to 92, or a symbol such as Fe)");
 
   const auto files = readDataFolder(context.dataDir);
   if (!files)
@@ -56,9 +57,10 @@ int runElement(const Context &context, std::span<char *const> args) {
   std::string out;
   appendRow(out, {"kind", "name", "iupac", "energy_keV", "relative", "source"});
   for (const CatalogLine &line : lines->lines)
-    appendRow(out, {"line", line.name(), line.iupac, formatEnergyKeV(line.energyKeV),
-                    formatRelative(line.relative),
-                    line.approximate ? "library (approximate: edge energy)" : sourceName(line.source)});
+    appendRow(out,
+              {"line", line.name(), line.iupac, formatEnergyKeV(line.energyKeV),
+               formatRelative(line.relative),
+               line.approximate ? "library (approximate: edge energy)" : sourceName(line.source)});
   for (const CatalogEdge &edge : lines->edges)
     appendRow(out, {"edge", edge.name, edge.name, formatEnergyKeV(edge.energyKeV),
                     formatSignificant(edge.fluorescenceYield, kYieldDigits), "library"});

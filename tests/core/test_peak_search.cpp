@@ -113,21 +113,30 @@ INSTANTIATE_TEST_SUITE_P(
                    withDetector(at(2.7386, 0.005), DetectorMaterial::Ge),
                    {"Pb Lβ1 − Ge Kα"},
                    {}},
-        FinderCase{"M lines only", withFamilies(at(2.3078, 0.050), {false, false, true}),
-                   {"Pb Mα1"}, {"S Kα1", "Mo Lα1"}},
-        FinderCase{"K and L only", withFamilies(at(2.3078, 0.050), {true, true, false}),
-                   {"S Kα1", "Mo Lα1"}, {"Pb Mα1"}},
+        FinderCase{"M lines only",
+                   withFamilies(at(2.3078, 0.050), {false, false, true}),
+                   {"Pb Mα1"},
+                   {"S Kα1", "Mo Lα1"}},
+        FinderCase{"K and L only",
+                   withFamilies(at(2.3078, 0.050), {true, true, false}),
+                   {"S Kα1", "Mo Lα1"},
+                   {"Pb Mα1"}},
         // Mo Lα2 11.3, S Kα2 50.5
-        FinderCase{"relative at least 50", withMinRelative(at(2.3078, 0.050), 50),
-                   {"S Kα1", "S Kα2", "Pb Mα1"}, {"Mo Lα2"}},
+        FinderCase{"relative at least 50",
+                   withMinRelative(at(2.3078, 0.050), 50),
+                   {"S Kα1", "S Kα2", "Pb Mα1"},
+                   {"Mo Lα2"}},
         // Ce M5-N7 0.8832 has no rate: kept, its relative unknown
         FinderCase{"cerium", at(0.8832, 0.001), {"Ce Mα1"}, {}},
         // Fe Kα1 6.4039 + O Kα 0.5249 (Kα1 = Kα2 for O) = 6.9288
-        FinderCase{"iron oxide sums", withPairs(at(6.9288, 0.002), {26, 8}),
-                   {"Fe Kα1 + O Kα"}, {"Fe Kα1 + O Kα1"}}),
+        FinderCase{"iron oxide sums",
+                   withPairs(at(6.9288, 0.002), {26, 8}),
+                   {"Fe Kα1 + O Kα"},
+                   {"Fe Kα1 + O Kα1"}}),
     [](const testing::TestParamInfo<FinderCase> &info) {
       std::string name(info.param.name);
-      std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+      std::replace_if(
+          name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
       return name;
     });
 
@@ -269,7 +278,8 @@ TEST(FinderIndex, AgreesWithAPlainScanOfEveryCatalog) {
     EXPECT_EQ(result->totalCount, deltas.size()) << qc.energy;
     ASSERT_EQ(result->rows.size(), std::min<std::size_t>(deltas.size(), kMaxShownRows));
     for (std::size_t i = 0; i < result->rows.size(); ++i)
-      ASSERT_NEAR(std::fabs(result->rows[i].deltaEv) / 1000, deltas[i], 1e-9) << qc.energy << " " << i;
+      ASSERT_NEAR(std::fabs(result->rows[i].deltaEv) / 1000, deltas[i], 1e-9)
+          << qc.energy << " " << i;
   }
 }
 
@@ -295,8 +305,8 @@ TEST(FinderInput, TypedNumbersAndTheirProblems) {
   };
   const Case cases[] = {{"", "energy: nothing typed"},     {"abc", "energy: not a number"},
                         {"1.2.3", "energy: not a number"}, {"2 keV", "energy: not a number"},
-                        {"-1", "energy: negative"},         {"150.1", "energy: above 150 keV"},
-                        {"1e3", "energy: not a number"},    {"inf", "energy: not a number"}};
+                        {"-1", "energy: negative"},        {"150.1", "energy: above 150 keV"},
+                        {"1e3", "energy: not a number"},   {"inf", "energy: not a number"}};
   for (const Case &c : cases) {
     const auto v = parseKeV(c.text, "energy");
     ASSERT_FALSE(v.has_value()) << c.text;
