@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -166,7 +167,7 @@ private:
       return QStringLiteral("%1 %2 (%3)").arg(row.z).arg(fromUtf8(row.element), file);
     }
     case LineColumn:
-      return fromUtf8(row.line);
+      return lineText(row);
     case EnergyColumn:
       return QString::fromStdString(formatEnergyKeV(row.energyKeV));
     case RelativeColumn:
@@ -185,6 +186,16 @@ private:
     default:
       return {};
     }
+  }
+
+  // A pair names both elements: "Fe Kα1 + O Kα".
+  static QString lineText(const PeakRow &row) {
+    const QString line = fromUtf8(row.line);
+    const QStringList elements = fromUtf8(row.element).split(u'+');
+    const QStringList lines = line.split(QStringLiteral(" + "));
+    if (row.kind != RowKind::Sum || elements.size() != 2 || lines.size() != 2)
+      return line;
+    return QStringLiteral("%1 %2 + %3 %4").arg(elements[0], lines[0], elements[1], lines[1]);
   }
 
   QString toolTip(const PeakRow &row, int column) const {
@@ -360,6 +371,8 @@ void LineFinderWindow::showDetector() {
 }
 
 void LineFinderWindow::reread() {
+  // Reading a large folder takes a while; the search itself never does.
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   m_index.reset();
   m_skipped.clear();
   m_failure.clear();
@@ -390,6 +403,7 @@ void LineFinderWindow::reread() {
       m_failure = fromUtf8(describe(index.error()));
     }
   }
+  QGuiApplication::restoreOverrideCursor();
   search();
 }
 

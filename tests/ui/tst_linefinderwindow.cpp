@@ -233,7 +233,7 @@ void tst_LineFinderWindow::findsPeaks_data() {
       << QStringList{u"26-Fe.dat Kα1 + Kα1 sum"_s} << false << QStringList{};
   QTest::newRow("iron Kα1 with oxygen Kα, named")
       << Query{.energy = "6.9288", .halfWidth = "0.001", .sumOf = "Fe O"}
-      << QStringList{u"26-Fe.dat Kα1 + Kα sum"_s} << false << QStringList{};
+      << QStringList{u"26-Fe.dat Fe Kα1 + O Kα sum"_s} << false << QStringList{};
   QTest::newRow("no line or sum within 50 eV of 150 keV")
       << Query{.energy = "150", .halfWidth = "0.05", .escapes = true, .sums = true} << QStringList{}
       << true << QStringList{};
@@ -285,6 +285,12 @@ void tst_LineFinderWindow::rowTexts_data() {
       << Query{.energy = "2.3078", .halfWidth = "0.1"} << u"42-Mo.dat Lβ1 line"_s
       << QStringList{u"42 Mo (42-Mo.dat)"_s, u"Lβ1"_s, "2.3948", "46.8", "+87.0", "+0.95", "",
                      "line", "element file"};
+  // ½ ω_K (1 − 1/J_K) p [1 − r ln(1 + 1/r)] of Si, r = μ(1.7398 keV) / μ(6.4039 keV).
+  QTest::newRow("Si escape of iron Kα1: 0.309 % of the parent")
+      << Query{.energy = "4.6641", .halfWidth = "0.002", .escapes = true}
+      << u"26-Fe.dat Kα1 − Si Kα escape"_s
+      << QStringList{u"26 Fe (26-Fe.dat)"_s, u"Kα1 − Si Kα"_s, "4.6641", "0.309", "0.0", "0.00",
+                     "unresolved", "escape", "element file"};
   QTest::newRow("cerium Mα1: the library has no rate")
       << Query{.energy = "0.8832", .halfWidth = "0.001"} << u"58-Ce.dat Mα1 line"_s
       << QStringList{u"58 Ce (58-Ce.dat)"_s, u"Mα1"_s, "0.8832", "---", "0.0", "0.00",
