@@ -324,6 +324,7 @@ void LineFinderWindow::createControls() {
   m_results->setSelectionMode(QAbstractItemView::SingleSelection);
   m_results->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_results->setWordWrap(false);
+  m_results->setTabKeyNavigation(false); // Tab leaves the table; the arrows move in it
   m_results->setAlternatingRowColors(true);
   m_results->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   for (int column = 0; column < ColumnCount; ++column)
@@ -356,6 +357,13 @@ void LineFinderWindow::createControls() {
     auto *hide = new QShortcut(key, this);
     connect(hide, &QShortcut::activated, this, [this] { m_navigator.hide(WindowId::LineFinder); });
   }
+
+  // Row by row, as laid out.
+  const QList<QWidget *> order{m_energy,      m_halfWidth, m_families[0], m_families[1],
+                               m_families[2], m_minRelative, m_material, m_fwhm,
+                               m_escapes,     m_sums,      m_sumElements, m_results};
+  for (qsizetype i = 1; i < order.size(); ++i)
+    setTabOrder(order[i - 1], order[i]);
 
   showDetector();
   m_energy->setFocus();

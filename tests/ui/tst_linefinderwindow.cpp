@@ -65,6 +65,7 @@ private slots:
   void autoHalfWidthFollowsTheDetector_data();
   void autoHalfWidthFollowsTheDetector();
   void detectorConstantsAreStated();
+  void tabFollowsTheLayout();
   void rejectsBadInput_data();
   void rejectsBadInput();
 
@@ -354,6 +355,21 @@ void tst_LineFinderWindow::detectorConstantsAreStated() {
     QVERIFY2(note.contains(u"FWHM(E) = √(FWHM_Mn² + 2.3548² · ε · F · (E − 5.8987 keV))"_s),
              qPrintable(note));
   }
+}
+
+void tst_LineFinderWindow::tabFollowsTheLayout() {
+  LineFinderWindow *window = openFinder();
+  QVERIFY(window);
+  QVERIFY(QTest::qWaitForWindowActive(window));
+  QCOMPARE(QApplication::focusWidget()->objectName(), "Energy");
+  QStringList order;
+  for (int i = 0; i < 12; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    order.append(QApplication::focusWidget()->objectName());
+  }
+  QCOMPARE(order, QStringList({"HalfWidth", "FamilyK", "FamilyL", "FamilyM", "MinRelative",
+                               "Detector", "FwhmMn", "Escapes", "SumPeaks", "SumElements",
+                               "Results", "Energy"}));
 }
 
 void tst_LineFinderWindow::rejectsBadInput_data() {
