@@ -30,15 +30,16 @@ namespace {
 constexpr double kTextPoints = 10.5;
 constexpr int kScreenMargin = 150; // twips between the window and the screen's edge
 
-constexpr const char *kLineHeadings[] = {"Family",   "Line",    "IUPAC", "Energy (keV)",
-                                         "Relative", "Source"};
+constexpr const char *kLineHeadings[] = {"Family",       "Line",     "IUPAC",
+                                         "Energy (keV)", "Relative", "Source"};
 constexpr const char *kEdgeHeadings[] = {"Edge", "Energy (keV)", "Fluorescence yield",
                                          "Jump ratio"};
 
 constexpr std::string_view kLibrarySource =
     "xraylib 4.0.0 (T. Schoonjans et al., Spectrochim. Acta B 66 (2011) 776-784)";
 
-QTableWidget *makeTable(QWidget *parent, const QString &name, std::span<const char *const> headings) {
+QTableWidget *makeTable(QWidget *parent, const QString &name,
+                        std::span<const char *const> headings) {
   auto *table = new QTableWidget(0, int(headings.size()), parent);
   table->setObjectName(name);
   QStringList labels;
@@ -58,7 +59,8 @@ QTableWidget *makeTable(QWidget *parent, const QString &name, std::span<const ch
   return table;
 }
 
-void setRow(QTableWidget *table, int row, const QStringList &texts, int firstNumber, int lastNumber) {
+void setRow(QTableWidget *table, int row, const QStringList &texts, int firstNumber,
+            int lastNumber) {
   for (int column = 0; column < texts.size(); ++column) {
     auto *item = new QTableWidgetItem(texts[column]);
     const bool number = column >= firstNumber && column <= lastNumber;
@@ -132,7 +134,8 @@ void AllLinesWindow::createControls() {
 
   auto *copy = new QShortcut(QKeySequence::Copy, this);
   connect(copy, &QShortcut::activated, this, &AllLinesWindow::copyTable);
-  for (const QKeySequence &key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+  for (const QKeySequence &key :
+       {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
     auto *hide = new QShortcut(key, this);
     connect(hide, &QShortcut::activated, this, [this] { m_navigator.hide(WindowId::AllLines); });
   }
@@ -157,9 +160,9 @@ void AllLinesWindow::showElement(const QByteArray &fileName, const ElementRecord
   const CellTexts cells = makeCellTexts(record);
   const auto found = elementLines(record);
   if (!found) {
-    m_heading->setText(QStringLiteral("%1 %2 (%3)")
-                           .arg(fromUtf8(cells[0].text), fromUtf8(cells[1].text),
-                                shownName(m_fileName)));
+    m_heading->setText(
+        QStringLiteral("%1 %2 (%3)")
+            .arg(fromUtf8(cells[0].text), fromUtf8(cells[1].text), shownName(m_fileName)));
     m_status->setText(fromUtf8(describe(found.error())));
     setWindowTitle(QStringLiteral("All lines and edges"));
     return;
@@ -189,10 +192,9 @@ void AllLinesWindow::showElement(const QByteArray &fileName, const ElementRecord
             QString::fromStdString(formatRelative(edge.jumpRatio))},
            1, 3);
   }
-  const auto fromFile = std::count_if(element.lines.begin(), element.lines.end(),
-                                      [](const CatalogLine &l) {
-                                        return l.source == LineSource::ElementFile;
-                                      });
+  const auto fromFile =
+      std::count_if(element.lines.begin(), element.lines.end(),
+                    [](const CatalogLine &l) { return l.source == LineSource::ElementFile; });
   m_status->setText(QStringLiteral("%1 lines (%2 from the element file), %3 edges · Ctrl+C "
                                    "copies both tables")
                         .arg(element.lines.size())

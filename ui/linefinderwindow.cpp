@@ -181,8 +181,7 @@ private:
     case KindColumn:
       return fromUtf8(kindName(row.kind));
     case SourceColumn:
-      return row.approximate ? QStringLiteral("library, ≈ edge")
-                             : fromUtf8(sourceName(row.source));
+      return row.approximate ? QStringLiteral("library, ≈ edge") : fromUtf8(sourceName(row.source));
     default:
       return {};
     }
@@ -353,15 +352,16 @@ void LineFinderWindow::createControls() {
 
   auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
   connect(refresh, &QShortcut::activated, this, &LineFinderWindow::reread);
-  for (const QKeySequence &key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+  for (const QKeySequence &key :
+       {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
     auto *hide = new QShortcut(key, this);
     connect(hide, &QShortcut::activated, this, [this] { m_navigator.hide(WindowId::LineFinder); });
   }
 
   // Row by row, as laid out.
-  const QList<QWidget *> order{m_energy,      m_halfWidth, m_families[0], m_families[1],
-                               m_families[2], m_minRelative, m_material, m_fwhm,
-                               m_escapes,     m_sums,      m_sumElements, m_results};
+  const QList<QWidget *> order{m_energy,      m_halfWidth,   m_families[0], m_families[1],
+                               m_families[2], m_minRelative, m_material,    m_fwhm,
+                               m_escapes,     m_sums,        m_sumElements, m_results};
   for (qsizetype i = 1; i < order.size(); ++i)
     setTabOrder(order[i - 1], order[i]);
 
@@ -386,8 +386,9 @@ void LineFinderWindow::reread() {
   m_failure.clear();
   const auto names = listDataFolder(std::string(kDataFolder));
   if (!names) {
-    m_failure = QStringLiteral("the folder %1 cannot be read (%2)")
-                    .arg(fromUtf8(kDataFolder), QString::fromLocal8Bit(std::strerror(names.error())));
+    m_failure =
+        QStringLiteral("the folder %1 cannot be read (%2)")
+            .arg(fromUtf8(kDataFolder), QString::fromLocal8Bit(std::strerror(names.error())));
   } else {
     // The records live only while the index takes what it needs of them.
     std::vector<ElementFile> files;
@@ -435,9 +436,10 @@ std::optional<LineQuery> LineFinderWindow::readQuery(QString &problem) const {
   if (!halfWidthText.isEmpty() && halfWidthText.compare(u"auto", Qt::CaseInsensitive) != 0) {
     const auto halfWidth = parseKeV(halfWidthText.toStdString(), "half-width");
     if (!halfWidth) {
-      problem = halfWidth.error().error == InputError::AboveRange
-                    ? QStringLiteral("“%1” keV is above %2 keV").arg(halfWidthText).arg(kMaxEnergyKeV)
-                    : QStringLiteral("“%1” is not a half-width in keV").arg(halfWidthText);
+      problem =
+          halfWidth.error().error == InputError::AboveRange
+              ? QStringLiteral("“%1” keV is above %2 keV").arg(halfWidthText).arg(kMaxEnergyKeV)
+              : QStringLiteral("“%1” is not a half-width in keV").arg(halfWidthText);
       return std::nullopt;
     }
     query.halfWidthKeV = *halfWidth;
@@ -504,8 +506,8 @@ void LineFinderWindow::search() {
   m_model->setRows(m_index.get(), std::move(result.rows));
   m_results->scrollToTop();
 
-  QString window = QStringLiteral("%1 ± %2 keV")
-                       .arg(fixed3(query->energyKeV), fixed3(result.halfWidthKeV));
+  QString window =
+      QStringLiteral("%1 ± %2 keV").arg(fixed3(query->energyKeV), fixed3(result.halfWidthKeV));
   if (!query->halfWidthKeV)
     window += QStringLiteral(" (auto: half the FWHM, %1 eV)")
                   .arg(QString::number(result.fwhmAtEnergyEv, 'f', 1));
@@ -547,7 +549,8 @@ void LineFinderWindow::openInDataWindow(const QModelIndex &index) {
     return;
   const std::string fileName = element.data(kFileNameRole).toByteArray().toStdString();
   if (!data->selectFile(fileName)) {
-    m_status->setText(QStringLiteral("%1 is not in the data window's list").arg(shownName(fileName)));
+    m_status->setText(
+        QStringLiteral("%1 is not in the data window's list").arg(shownName(fileName)));
     return;
   }
   m_navigator.show(WindowId::Main);
