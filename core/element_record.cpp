@@ -17,6 +17,8 @@
 
 namespace brindavel {
 
+detail::ReadFunction detail::readFunction = ::read;
+
 namespace {
 
 // Pulls bytes from a file descriptor, or from memory when fd < 0.
@@ -60,7 +62,7 @@ private:
     if (m_fd < 0)
       return false;
     for (;;) {
-      const ssize_t n = ::read(m_fd, m_buffer, sizeof m_buffer);
+      const ssize_t n = detail::readFunction(m_fd, m_buffer, sizeof m_buffer);
       if (n > 0) {
         m_data = m_buffer;
         m_end = m_buffer + n;

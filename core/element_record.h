@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace brindavel {
 
@@ -89,5 +90,12 @@ ReadResult readElementRecordFromPath(const std::string &path);
 
 // Parses a whole file image held in memory (same grammar and decoding).
 ReadResult parseElementRecord(std::string_view bytes);
+
+namespace detail {
+// The read(2) the file reader calls; tests and the fuzzer put one in its
+// place that fails or is interrupted where they choose.
+using ReadFunction = ssize_t (*)(int fd, void *buffer, std::size_t size);
+extern ReadFunction readFunction;
+} // namespace detail
 
 } // namespace brindavel
