@@ -146,8 +146,9 @@ DecimalScan scanDecimal(std::string_view s) {
   return scan;
 }
 
-// A number outside the range of a double stays text: it is shown as written
-// rather than as a value it does not have.
+// A number too large for a double stays text: it is shown as written rather
+// than as a value it does not have. One too small is still that decimal
+// number, and its nearest double is a zero.
 std::optional<double> parseNumber(std::string_view s) {
   const DecimalScan scan = scanDecimal(s);
   if (!scan.valid)
@@ -168,7 +169,15 @@ std::optional<double> parseNumber(std::string_view s) {
     digits.remove_prefix(1);
   double value = 0.0;
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (ec != std::errc() || end != digits.data() + digits.size())
+  if (end != digits.data() + digits.size())
+    return std::nullopt;
+  if (ec == std::errc::result_out_of_range) {
+    const long leadingExponent = scan.exponent + std::min(scan.significantDigits, 19) - 1;
+    if (leadingExponent >= 0)
+      return std::nullopt;
+    return scan.negative ? -0.0 : 0.0;
+  }
+  if (ec != std::errc())
     return std::nullopt;
   return value;
 }

@@ -265,6 +265,9 @@ DataWindow::DataWindow(WindowNavigator &navigator, QWidget *parent)
   addGlosses();
   createShortcuts();
   centreOnScreen(this);
+  m_readElement = [](const std::string &fileName) { return readElementRecord(fileName); };
+  m_fileList->installEventFilter(this);
+  m_fileList->viewport()->installEventFilter(this);
 }
 
 void DataWindow::createControls() {
@@ -382,9 +385,43 @@ bool DataWindow::load() {
   for (const std::string &name : m_fileNames)
     shown.append(QFile::decodeName(QByteArray::fromStdString(name)));
   m_fileModel->setStringList(shown);
-  for (QLabel *cell : m_cells)
+  for (QLabel *cell : m_cells) {
+    // What a file holds is shown as written, never taken for markup.
+    cell->setTextFormat(Qt::PlainText);
     cell->clear();
+  }
   return true;
+}
+
+bool DataWindow::eventFilter(QObject *watched, QEvent *event) {
+  switch (event->type()) {
+  case QEvent::KeyPress:
+  case QEvent::MouseButtonPress:
+  case QEvent::MouseButtonRelease:
+  case QEvent::MouseButtonDblClick:
+  case QEvent::MouseMove:
+  case QEvent::InputMethod:
+  case QEvent::TouchBegin:
+  case QEvent::TouchUpdate:
+  case QEvent::TouchEnd:
+    // Until control is back in the event loop, a selection change may come
+    // from inside File1's own handler.
+    m_inListInput = true;
+    if (!m_inputResetQueued) {
+      m_inputResetQueued = true;
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            m_inListInput = false;
+            m_inputResetQueued = false;
+          },
+          Qt::QueuedConnection);
+    }
+    break;
+  default:
+    break;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void DataWindow::onSelectionChanged() {
@@ -394,6 +431,24 @@ void DataWindow::onSelectionChanged() {
   m_pendingLoads.push_back(m_fileNames[std::size_t(selected.front().row())]);
   // A change that arrives while a load processes events waits its turn, so
   // loads never interleave and the last selection is shown last.
+  if (m_loading)
+    return;
+  // The load processes pending events. Inside File1's key or mouse handler
+  // that would hand it the next key while it is still taking the last one,
+  // and the list and the cells would part; so such a load starts once the
+  // handler has returned.
+  if (m_inListInput) {
+    if (!m_loadQueued) {
+      m_loadQueued = true;
+      QMetaObject::invokeMethod(this, &DataWindow::runPendingLoads, Qt::QueuedConnection);
+    }
+    return;
+  }
+  runPendingLoads();
+}
+
+void DataWindow::runPendingLoads() {
+  m_loadQueued = false;
   if (m_loading)
     return;
   m_loading = true;
@@ -407,7 +462,7 @@ void DataWindow::onSelectionChanged() {
 }
 
 bool DataWindow::loadElement(const std::string &fileName) {
-  ReadResult record = readElementRecord(fileName);
+  ReadResult record = m_readElement(fileName);
   if (!record) {
     m_navigator.fail(this, fileMessage(record.error(), fileName));
     return false;

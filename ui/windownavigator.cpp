@@ -10,7 +10,11 @@ namespace brindavel {
 ProgramHooks ProgramHooks::standard() {
   return {
       [](QWidget *parent, const QString &message) {
-        QMessageBox::critical(parent, QStringLiteral("Brindavel"), message);
+        // Messages carry file names and file contents: text, never markup.
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Brindavel"), message,
+                        QMessageBox::Ok, parent);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
       },
       [](int status) { QApplication::exit(status); },
   };
