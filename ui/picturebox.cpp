@@ -3,6 +3,7 @@
 #include "style.h"
 #include "twips.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -55,13 +56,35 @@ void PictureBox::paintEvent(QPaintEvent *event) {
   const QRect inside = contentsRect();
   QPainter painter(this);
   painter.setClipRect(inside);
+  painter.save();
   painter.translate(inside.topLeft());
+  paintBackdrop(painter);
   if (m_svg)
     // The drawings are laid out in twips; defaultSize() would round their
     // fractional pixel size down and shrink them slightly.
     m_svg->render(&painter, QRectF(QPointF(), m_svg->viewBoxF().size() / kTwipsPerPixel));
   else if (!m_pixmap.isNull())
     painter.drawPixmap(0, 0, m_pixmap);
+  painter.restore();
+  if (hasFocus()) {
+    // Black dots on white: the bordered boxes fix their background.
+    QPen dots(Qt::black, 0, Qt::DotLine);
+    painter.setPen(dots);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(inside.adjusted(1, 1, -2, -2));
+  }
+}
+
+void PictureBox::paintBackdrop(QPainter &) {}
+
+void PictureBox::focusInEvent(QFocusEvent *event) {
+  QFrame::focusInEvent(event);
+  update();
+}
+
+void PictureBox::focusOutEvent(QFocusEvent *event) {
+  QFrame::focusOutEvent(event);
+  update();
 }
 
 } // namespace brindavel

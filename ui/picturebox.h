@@ -12,7 +12,8 @@ namespace brindavel {
 // the device-pixel ratio, so sharp on any screen) or a pixmap unscaled,
 // clipped to the inside of the box. Optionally white with the platform's
 // single sunken border, which sits inside the box's geometry. Takes focus
-// like the other controls, so it has a place in a window's focus order.
+// like the other controls, so it has a place in a window's focus order, and
+// shows it with a dotted frame just inside the border.
 class PictureBox : public QFrame {
   Q_OBJECT
 
@@ -30,6 +31,11 @@ public:
 
 protected:
   void paintEvent(QPaintEvent *event) override;
+  void focusInEvent(QFocusEvent *event) override;
+  void focusOutEvent(QFocusEvent *event) override;
+  // Drawn under the picture, in the picture's coordinates (logical pixels
+  // from the inside of the border); nothing by default.
+  virtual void paintBackdrop(QPainter &painter);
 
 private:
   QSvgRenderer *m_svg = nullptr;
