@@ -567,8 +567,7 @@ void tst_DataWindow::copyShownElement() {
            "L X-ray production probability (photon above the K edge)\t2.032\n"
            "K-shell fluorescence yield\t2.033\n"
            "L-shell fluorescence yield\t2.034\n"
-           "Source: Data/2.dat; bundled element files generated from xraylib 4.0.0 "
-           "(T. Schoonjans et al., Spectrochim. Acta B 66 (2011) 776-784)\n"_s);
+           "Source: Data/2.dat\n"_s); // not a bundled file: no source vouches for it
 }
 
 void tst_DataWindow::copyTakesWhatTheCellsShow_data() {
@@ -579,9 +578,9 @@ void tst_DataWindow::copyTakesWhatTheCellsShow_data() {
 
   QTest::newRow("nothing shown yet") << QList<int>{} << u"Command1"_s << QString() << QString();
   QTest::newRow("the element shown last")
-      << QList<int>{0, 1} << u"File1"_s << u"Atomic number\t3"_s << u"Source: Data/3.dat; "_s;
+      << QList<int>{0, 1} << u"File1"_s << u"Atomic number\t3"_s << u"Source: Data/3.dat"_s;
   QTest::newRow("focus on a button")
-      << QList<int>{0} << u"Command2"_s << u"Atomic number\t2"_s << u"Source: Data/2.dat; "_s;
+      << QList<int>{0} << u"Command2"_s << u"Atomic number\t2"_s << u"Source: Data/2.dat"_s;
 }
 
 void tst_DataWindow::copyTakesWhatTheCellsShow() {
@@ -659,7 +658,7 @@ void tst_DataWindow::typeToSelectByZAndSymbol_data() {
   QTest::newRow("symbol in lower case") << u"26-fe"_s << u"26-Fe.dat"_s;
   QTest::newRow("leading zero") << u"01"_s << u"01-H.dat"_s;
   QTest::newRow("first digit alone") << u"9"_s << u"92-U.dat"_s;
-  QTest::newRow("a number not listed stays on the last match") << u"27"_s << u"20-Ca.dat"_s;
+  QTest::newRow("a number not listed stays on the last match") << u"27"_s << u"02-He.dat"_s;
 }
 
 void tst_DataWindow::typeToSelectByZAndSymbol() {
