@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 
 #include <dirent.h>
@@ -66,7 +67,61 @@ bool isRegularFile(const std::string &folder, const dirent &entry) {
   }
 }
 
+// A string whose byte order is the natural order: letters folded, and each
+// run of digits as '0', its length without leading zeros (one byte, or 0xFF
+// and eight more), then those digits. The '0' compares with any other
+// character as the run's first digit would, since that one is no digit.
+void appendSortKey(std::string_view name, std::string &key) {
+  key.clear();
+  while (!name.empty()) {
+    if (!isDigit(name.front())) {
+      key.push_back(foldCase(name.front()));
+      name.remove_prefix(1);
+      continue;
+    }
+    std::size_t end = 0;
+    while (end < name.size() && isDigit(name[end]))
+      ++end;
+    std::string_view run = name.substr(0, end);
+    name.remove_prefix(end);
+    const std::size_t firstNonZero = run.find_first_not_of('0');
+    run = firstNonZero == std::string_view::npos ? std::string_view() : run.substr(firstNonZero);
+    key.push_back('0');
+    if (run.size() < 0xFF) {
+      key.push_back(static_cast<char>(run.size()));
+    } else {
+      key.push_back(static_cast<char>(0xFF));
+      for (int shift = 56; shift >= 0; shift -= 8)
+        key.push_back(static_cast<char>((std::uint64_t(run.size()) >> shift) & 0xFF));
+    }
+    key.append(run);
+  }
+}
+
 } // namespace
+
+void sortNaturally(std::vector<std::string> &names) {
+  // Each key is made once; comparing keys is a plain byte comparison.
+  struct Entry {
+    std::string key;
+    std::uint32_t index;
+  };
+  std::vector<Entry> entries(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    appendSortKey(names[i], entries[i].key);
+    entries[i].index = static_cast<std::uint32_t>(i);
+  }
+  std::sort(entries.begin(), entries.end(), [&names](const Entry &a, const Entry &b) {
+    if (const int c = a.key.compare(b.key))
+      return c < 0;
+    return names[a.index] < names[b.index];
+  });
+  std::vector<std::string> sorted;
+  sorted.reserve(names.size());
+  for (const Entry &entry : entries)
+    sorted.push_back(std::move(names[entry.index]));
+  names = std::move(sorted);
+}
 
 bool naturalLess(std::string_view a, std::string_view b) {
   if (const int c = naturalCompare(a, b))
@@ -91,8 +146,7 @@ expected<std::vector<std::string>, int> listDataFolder(const std::string &folder
   }
   if (errno != 0)
     return unexpected(errno);
-  std::sort(names.begin(), names.end(),
-            [](const std::string &a, const std::string &b) { return naturalLess(a, b); });
+  sortNaturally(names);
   return names;
 }
 

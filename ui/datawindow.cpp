@@ -237,12 +237,11 @@ QString folderMessage(int error, const QString &folder) {
       .arg(QString::fromLocal8Bit(std::strerror(error)), folder);
 }
 
-QString fileMessage(ReadError error, const std::string &fileName) {
+QString fileMessage(const ReadFailure &failure, const std::string &fileName) {
   const QString path = QString::fromLatin1(kDataFolder.data(), qsizetype(kDataFolder.size())) +
                        QLatin1Char('/') + QFile::decodeName(QByteArray::fromStdString(fileName));
-  const std::string_view failure = describe(error);
   return QStringLiteral("The data file %1 %2.")
-      .arg(path, QString::fromUtf8(failure.data(), qsizetype(failure.size())));
+      .arg(path, QString::fromLocal8Bit(describeWithReason(failure)));
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QString>
@@ -32,7 +34,14 @@ QScreen *screenOf(const QWidget *window) {
 } // namespace
 
 const QIcon &programIcon() {
-  static const QIcon icon(QStringLiteral(":/icon.png"));
+  // With the format named and guessing off, only the PNG reader is asked;
+  // guessing would load and query every image-format plugin first.
+  static const QIcon icon = [] {
+    QImageReader reader(QStringLiteral(":/icon.png"), "png");
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
+  }();
   return icon;
 }
 
