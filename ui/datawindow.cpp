@@ -513,6 +513,13 @@ void DataWindow::createShortcuts() {
   auto *find = new QShortcut(QKeySequence::Find, this);
   find->setContext(Qt::WindowShortcut);
   connect(find, &QShortcut::activated, this, [this] { m_navigator.show(WindowId::LineFinder); });
+  auto *allLines = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+  allLines->setContext(Qt::WindowShortcut);
+  connect(allLines, &QShortcut::activated, this, [this] {
+    // A window made just now has missed the element already shown.
+    if (m_navigator.show(WindowId::AllLines) && m_shownRecord)
+      emit elementShown(QByteArray::fromStdString(m_shownFile), *m_shownRecord);
+  });
   auto *copy = new QShortcut(QKeySequence::Copy, this);
   copy->setContext(Qt::WindowShortcut);
   connect(copy, &QShortcut::activated, this, &DataWindow::copyElement);
@@ -642,6 +649,7 @@ bool DataWindow::loadElement(const std::string &fileName) {
   fillCells(makeCellTexts(*record));
   m_shownRecord = std::move(*record);
   m_shownFile = fileName;
+  emit elementShown(QByteArray::fromStdString(m_shownFile), *m_shownRecord);
   return true;
 }
 

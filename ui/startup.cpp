@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "alllineswindow.h"
 #include "chartwindow.h"
 #include "datawindow.h"
 #include "linefinderwindow.h"
@@ -35,6 +36,8 @@ void registerWindows(WindowNavigator &navigator) {
                            [&navigator] { return new ReferencesWindow(navigator); });
   navigator.registerWindow(WindowId::LineFinder,
                            [&navigator] { return new LineFinderWindow(navigator); });
+  navigator.registerWindow(WindowId::AllLines,
+                           [&navigator] { return new AllLinesWindow(navigator); });
 }
 
 } // namespace brindavel
