@@ -1,22 +1,14 @@
 #include "element_set.h"
 
+#include "line_catalog.h"
+
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cmath>
 
 namespace brindavel {
 
 namespace {
-
-constexpr std::array<std::string_view, kLastElement> kSymbols = {
-    "H",  "He", "Li", "Be", "B",  "C",  "N",  "O",  "F",  "Ne", "Na", "Mg", "Al", "Si",
-    "P",  "S",  "Cl", "Ar", "K",  "Ca", "Sc", "Ti", "V",  "Cr", "Mn", "Fe", "Co", "Ni",
-    "Cu", "Zn", "Ga", "Ge", "As", "Se", "Br", "Kr", "Rb", "Sr", "Y",  "Zr", "Nb", "Mo",
-    "Tc", "Ru", "Rh", "Pd", "Ag", "Cd", "In", "Sn", "Sb", "Te", "I",  "Xe", "Cs", "Ba",
-    "La", "Ce", "Pr", "Nd", "Pm", "Sm", "Eu", "Gd", "Tb", "Dy", "Ho", "Er", "Tm", "Yb",
-    "Lu", "Hf", "Ta", "W",  "Re", "Os", "Ir", "Pt", "Au", "Hg", "Tl", "Pb", "Bi", "Po",
-    "At", "Rn", "Fr", "Ra", "Ac", "Th", "Pa", "U"};
 
 constexpr double kMaxFwhmEv = 1000.0;
 
@@ -91,16 +83,7 @@ std::optional<std::string_view> checkFwhm(double fwhmEv) {
   return std::nullopt;
 }
 
-std::string_view elementSymbol(int z) {
-  return z >= 1 && z <= kLastElement ? kSymbols[std::size_t(z - 1)] : std::string_view{};
-}
-
-int atomicNumber(std::string_view symbol) {
-  const auto found = std::find(kSymbols.begin(), kSymbols.end(), symbol);
-  return found == kSymbols.end() ? 0 : int(found - kSymbols.begin()) + 1;
-}
-
-ParsedSymbols parseSymbols(std::string_view text) {
+ParsedSymbols parseElementSet(std::string_view text) {
   ParsedSymbols parsed;
   std::vector<std::string_view> unknown, twice;
   std::size_t at = 0;
@@ -113,13 +96,13 @@ ParsedSymbols parseSymbols(std::string_view text) {
       end = text.size();
     const std::string_view symbol = text.substr(start, end - start);
     at = end;
-    const int z = atomicNumber(symbol);
-    if (z == 0)
+    const std::optional<int> z = atomicNumber(symbol);
+    if (!z)
       unknown.push_back(symbol);
-    else if (std::find(parsed.z.begin(), parsed.z.end(), z) != parsed.z.end())
+    else if (std::find(parsed.z.begin(), parsed.z.end(), *z) != parsed.z.end())
       twice.push_back(symbol);
     else
-      parsed.z.push_back(z);
+      parsed.z.push_back(*z);
   }
   const auto list = [](const std::vector<std::string_view> &symbols) {
     std::string text;

@@ -61,19 +61,14 @@ std::optional<std::string_view> checkWeights(std::span<const double> weights,
                                              std::size_t elementCount);
 std::optional<std::string_view> checkFwhm(double fwhmEv);
 
-// Symbols separated by spaces or commas ("S Mo Pb", "Fe,O"), as Z, in the
-// order given. Fails with a message naming the unknown symbols or the
-// element given twice.
+// Symbols separated by blanks, commas or semicolons ("S Mo Pb", "Fe,O"),
+// each as atomicNumber() takes it, as Z in the order given. Fails with a
+// message naming the unknown symbols or the elements given twice: a set
+// holds each element once.
 struct ParsedSymbols {
   std::vector<int> z;
   std::string problem; // empty when every symbol is known and given once
 };
-ParsedSymbols parseSymbols(std::string_view text);
-
-// "H" … "U"; an empty view outside 1–92.
-std::string_view elementSymbol(int z);
-// 1–92, or 0 for an unknown symbol. Case as written: "Mo", not "MO".
-int atomicNumber(std::string_view symbol);
-inline constexpr int kLastElement = 92;
+ParsedSymbols parseElementSet(std::string_view text);
 
 } // namespace brindavel

@@ -5,6 +5,7 @@
 // asked.
 #pragma once
 
+#include "detector.h"
 #include "element_set.h"
 
 #include <functional>
@@ -33,7 +34,6 @@ inline constexpr double kPileUpFraction = 0.01;
 inline constexpr double kSumLineShare = 0.01;
 // Each Gaussian is drawn out to this many standard deviations.
 inline constexpr double kGaussianReachSigma = 6.0;
-inline constexpr double kFwhmPerSigma = 2.354820045;
 
 struct SpectrumQuery {
   FwhmModel fwhmEv;

@@ -170,7 +170,7 @@ TEST(ElementSet, ParsesSymbolsAndNamesWhatIsWrong) {
       {"S Mo S", {}, "given twice: S"},
   };
   for (const SymbolsCase &c : cases) {
-    const ParsedSymbols parsed = parseSymbols(c.text);
+    const ParsedSymbols parsed = parseElementSet(c.text);
     EXPECT_EQ(parsed.z, c.z) << c.text;
     EXPECT_EQ(parsed.problem, c.problem) << c.text;
   }
