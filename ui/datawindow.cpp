@@ -347,6 +347,9 @@ void DataWindow::createShortcuts() {
   auto *find = new QShortcut(QKeySequence::Find, this);
   find->setContext(Qt::WindowShortcut);
   connect(find, &QShortcut::activated, this, [this] { m_navigator.show(WindowId::LineFinder); });
+  auto *table = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
+  table->setContext(Qt::WindowShortcut);
+  connect(table, &QShortcut::activated, this, [this] { m_navigator.show(WindowId::PeriodicTable); });
   auto *copy = new QShortcut(QKeySequence::Copy, this);
   copy->setContext(Qt::WindowShortcut);
   connect(copy, &QShortcut::activated, this, &DataWindow::copyElement);
