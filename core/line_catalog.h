@@ -32,6 +32,7 @@ struct CatalogLine {
   std::string iupac;         // "M5-N7"; a blend as "K-N2,3"
   int initialShell = 0;      // xraylib numbering (K = 0, L1 = 1, ..., M5 = 8)
   int finalShell = 0;        // of the first part of a blend
+  int secondFinalShell = -1; // of the second part of a blend, else -1
   double energyKeV = 0.0;
   // Per cent of the family's reference line (Kα1, Lα1, Mα1 = 100); nullopt
   // where the source has no rate for the line or for the reference ("---").
@@ -73,6 +74,13 @@ expected<const ElementLines *, CatalogError> libraryLines(int z);
 // or not a number is absent, as the data window shows "---" for it; a
 // relative of 0 there becomes unknown.
 expected<ElementLines, CatalogError> elementLines(const ElementRecord &record);
+
+// Text of a relative (or a yield) as the tables show it: 3 significant
+// digits, half-up, trailing zeros dropped ("100", "51.1", "0.272"), always
+// with a period; "---" for nullopt.
+std::string formatRelative(std::optional<double> relative);
+// Energy in keV with 4 decimals ("6.4039"), always with a period.
+std::string formatEnergyKeV(double energyKeV);
 
 // Where the twelve sit in a catalog: for kXRayLines[i] the library lines it
 // replaces, as {initialShell, finalShell} pairs (Kβ2 replaces K-N2 and K-N3).

@@ -79,16 +79,25 @@ struct LineQuery {
   Detector detector;
   bool escapes = false;
   bool sums = false;            // twice each line
-  std::vector<int> sumElements; // every pair of lines of these elements (Z)
+  // Every pair of two lines of these elements (Z), each line passing the
+  // family and relative filters; lines of one element at one energy (O Kα1
+  // and Kα2) count once, named by their common stem ("Kα"). A line with
+  // itself only when sums is off (else that row is already there).
+  std::vector<int> sumElements;
   std::size_t maxRows = kMaxShownRows;
 };
 
+inline constexpr std::size_t kNoFile = static_cast<std::size_t>(-1);
+
 struct PeakRow {
   RowKind kind = RowKind::Line;
-  std::size_t file = 0;     // index of the element file (the first of a pair)
+  // Index of the element file (the first of a pair); kNoFile for a pair part
+  // taken from the library because no file of that element is loaded.
+  std::size_t file = 0;
   int z = 0;
   std::string element;      // "Fe"; a pair "Fe+O"
-  std::string line;         // "Kα1"; "Kα1 − Ge Kα"; "Kα1 + Kα"
+  std::string line;         // "Kα1"; "Kα1 − Ge Kα"; "Kα1 + Kα1"; a pair "Kα1 + Kα"
+  std::string label;        // "Fe Kα1"; "Fe Kα1 − Ge Kα"; "Fe Kα1 + Fe Kα1"; "Fe Kα1 + O Kα"
   std::string iupac;        // the parent's ("K-L3"); a pair "K-L3 + K-L2,3"
   double energyKeV = 0.0;   // where the peak shows
   // line: its relative; escape: escape fraction, per cent of the parent;

@@ -1,0 +1,69 @@
+#include "lines_cli.h"
+
+#include "core/element_record.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+namespace brindavel::cli {
+
+std::optional<std::vector<ElementFile>> readDataFolder(const std::string &dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<std::string> names;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeError;
+    if (!it->is_directory(typeError))
+      names.push_back(it->path().filename().string());
+  }
+  if (ec) {
+    fail(kExitDataUnreadable, dir + ": " + ec.message());
+    return std::nullopt;
+  }
+  std::sort(names.begin(), names.end());
+  std::vector<ElementFile> files;
+  files.reserve(names.size());
+  for (std::string &name : names) {
+    auto record = readElementRecordFromPath(dir + "/" + name);
+    if (!record) {
+      fail(0, "skipped " + name + ": " + std::string(describe(record.error())));
+      continue;
+    }
+    files.push_back({std::move(name), std::move(*record)});
+  }
+  return files;
+}
+
+int fail(int exitCode, std::string_view what) {
+  std::fprintf(stderr, "brindavel-lines: %.*s\n", static_cast<int>(what.size()), what.data());
+  return exitCode;
+}
+
+std::string fixed(double x, int decimals) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, decimals);
+  std::string text(buffer, result.ptr);
+  if (text.find_first_not_of("-0.") == std::string::npos && text.front() == '-')
+    text.erase(0, 1);
+  return text;
+}
+
+void appendRow(std::string &out, std::initializer_list<std::string_view> columns) {
+  bool first = true;
+  for (std::string_view c : columns) {
+    if (!first)
+      out += '\t';
+    out += c;
+    first = false;
+  }
+  out += '\n';
+}
+
+bool writeOut(const std::string &out) {
+  return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0;
+}
+
+} // namespace brindavel::cli
