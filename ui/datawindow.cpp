@@ -520,6 +520,9 @@ void DataWindow::createShortcuts() {
     if (m_navigator.show(WindowId::AllLines) && m_shownRecord)
       emit elementShown(QByteArray::fromStdString(m_shownFile), *m_shownRecord);
   });
+  auto *table = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
+  table->setContext(Qt::WindowShortcut);
+  connect(table, &QShortcut::activated, this, [this] { m_navigator.show(WindowId::PeriodicTable); });
   auto *copy = new QShortcut(QKeySequence::Copy, this);
   copy->setContext(Qt::WindowShortcut);
   connect(copy, &QShortcut::activated, this, &DataWindow::copyElement);

@@ -1,0 +1,48 @@
+// Which lines of a set of elements a detector cannot tell apart, and for
+// each element the line that stays clear of the others.
+#pragma once
+
+#include "element_set.h"
+
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace brindavel {
+
+struct OverlapQuery {
+  FwhmModel fwhmEv;
+  double excitationKeV = 20.0;
+  double minRelative = 5.0;
+};
+
+struct LineRef {
+  std::size_t element; // index into the set
+  std::size_t line;    // index into OverlapReport::counted[element]
+};
+
+struct OverlapPair {
+  LineRef a; // a.element < b.element
+  LineRef b;
+  double deltaEv; // energy of b less energy of a
+  double fwhmEv;  // at the pair's mean energy
+};
+
+struct OverlapReport {
+  // Per element, its lines that count, merged where they share an energy,
+  // by energy. A line counts when its initial edge lies below the excitation
+  // energy and its relative is at least the minimum or unknown: a line of
+  // unknown strength may still hide another's.
+  std::vector<std::vector<SetLine>> counted;
+  // Every pair of counted lines of two elements with |ΔE| < FWHM/2, by
+  // |ΔE|/FWHM, ties in set order.
+  std::vector<OverlapPair> pairs;
+  // Per element, the index of its strongest counted line (largest cross
+  // section, then relative) that is in no pair and has a known strength;
+  // nullopt when there is none.
+  std::vector<std::optional<std::size_t>> freeLine;
+};
+
+OverlapReport checkOverlaps(std::span<const SetElement> set, const OverlapQuery &query);
+
+} // namespace brindavel
