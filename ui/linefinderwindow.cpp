@@ -341,10 +341,9 @@ void LineFinderWindow::createControls() {
 
   auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
   connect(refresh, &QShortcut::activated, this, &LineFinderWindow::reread);
-  for (const QKeySequence &key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
-    auto *hide = new QShortcut(key, this);
-    connect(hide, &QShortcut::activated, this, [this] { m_navigator.hide(WindowId::LineFinder); });
-  }
+  // Ctrl+W comes from the navigator, as on every window the program can do without.
+  auto *hide = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(hide, &QShortcut::activated, this, [this] { m_navigator.hide(WindowId::LineFinder); });
 
   showDetector();
   m_energy->setFocus();
