@@ -24,7 +24,8 @@ const std::string data = BRINDAVEL_DATA_DIR;
 
 ToolRun run(const std::string &arguments, const std::string &environment = "") {
   const std::string errFile =
-      (std::filesystem::temp_directory_path() / ("brindavel-lines-" + std::to_string(getpid()))).string();
+      (std::filesystem::temp_directory_path() / ("brindavel-lines-" + std::to_string(getpid())))
+          .string();
   const std::string command =
       environment + " " + BRINDAVEL_LINES_TOOL + " " + arguments + " 2>" + errFile;
   FILE *pipe = popen(command.c_str(), "r");
@@ -105,6 +106,8 @@ TEST(BrindavelLines, ElementPrintsEveryLineAndEdge) {
   EXPECT_TRUE(hasLine(r.out, "line\tLβ5\tL3-O4,5\t13.0147\t2.56\tlibrary"));
   EXPECT_TRUE(hasLine(r.out, "edge\tK\tK\t88.0045\t0.9634\tlibrary"));
   EXPECT_TRUE(hasLine(r.out, "edge\tM5\tM5\t2.4840\t0.03078\tlibrary"));
+  EXPECT_TRUE(hasLine(run("--data " + data + " element Fe").out,
+                      "edge\tM1\tM1\t0.0929\t0.0000028\tlibrary"));
   EXPECT_EQ(run("--data " + data + " element 82").out, r.out);
   const ToolRun la = run("--data " + data + " element La");
   EXPECT_TRUE(hasLine(la.out, "line\tMα1\tM5-N7\t0.8317\t---\tlibrary (approximate: edge energy)"));
@@ -150,7 +153,8 @@ TEST(BrindavelLines, ExitCodesAndMessages) {
       {"--data /nonexistent/folder element Fe", 1, ""},
   };
   for (const Case &c : cases) {
-    const std::string arguments = c.arguments.starts_with("--data") ? c.arguments : "--data " + data + " " + c.arguments;
+    const std::string arguments =
+        c.arguments.starts_with("--data") ? c.arguments : "--data " + data + " " + c.arguments;
     const ToolRun r = run(arguments);
     EXPECT_EQ(r.exitCode, c.exitCode) << c.arguments;
     EXPECT_TRUE(r.out.empty()) << c.arguments;
@@ -167,7 +171,8 @@ TEST(BrindavelLines, ExitCodesAndMessages) {
 }
 
 TEST(BrindavelLines, UnreadableFilesAreSkippedAndNamed) {
-  const auto dir = std::filesystem::temp_directory_path() / ("brindavel-lines-data-" + std::to_string(getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("brindavel-lines-data-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   std::filesystem::copy_file(data + "/16-S.dat", dir / "16-S.dat");
   {

@@ -138,8 +138,9 @@ TEST(Catalog, EveryLineLiesBelowItsInitialEdgeAndFamiliesAreOrdered) {
     ASSERT_TRUE(lines.has_value());
     const auto &edges = (*lines)->edges;
     for (const CatalogLine &line : (*lines)->lines) {
-      const auto edge = std::find_if(edges.begin(), edges.end(),
-                                     [&](const CatalogEdge &e) { return e.shell == line.initialShell; });
+      const auto edge = std::find_if(edges.begin(), edges.end(), [&](const CatalogEdge &e) {
+        return e.shell == line.initialShell;
+      });
       ASSERT_NE(edge, edges.end()) << z << " " << line.iupac;
       EXPECT_LE(line.energyKeV, edge->energyKeV + 1e-9) << z << " " << line.iupac;
     }
@@ -174,7 +175,7 @@ TEST(Catalog, EdgesWithYieldsAndJumpRatios) {
 TEST(Catalog, RecordsWithoutAnElementAreRefused) {
   ElementRecord record = bundledRecord(26);
   for (const FieldValue &z : {FieldValue::makeNumber(0), FieldValue::makeNumber(93),
-                             FieldValue::makeNumber(26.5), FieldValue::makeText("Fe")}) {
+                              FieldValue::makeNumber(26.5), FieldValue::makeText("Fe")}) {
     record.fields[0] = z;
     const auto lines = elementLines(record);
     ASSERT_FALSE(lines.has_value());
@@ -199,12 +200,12 @@ TEST(Formatting, RelativesAndEnergiesRoundHalfUpOnTheShortestDecimal) {
     std::optional<double> value;
     std::string_view text;
   };
-  const Case relatives[] = {{100.0, "100"}, {51.1, "51.1"}, {6.8249, "6.82"}, {6.825, "6.83"},
-                            {0.27249, "0.272"}, {99.95, "100"}, {0.0000791, "0.0000791"},
-                            {1234.5, "1230"}, {std::nullopt, "---"}};
+  const Case relatives[] = {{100.0, "100"},           {51.1, "51.1"},     {6.8249, "6.82"},
+                            {6.825, "6.83"},          {0.27249, "0.272"}, {99.95, "100"},
+                            {0.0000791, "0.0000791"}, {1234.5, "1230"},   {std::nullopt, "---"}};
   for (const Case &c : relatives)
     EXPECT_EQ(formatRelative(c.value), c.text);
-  const Case energies[] = {{6.4039, "6.4039"}, {7.112, "7.1120"}, {115.602, "115.6020"},
+  const Case energies[] = {{6.4039, "6.4039"},  {7.112, "7.1120"},   {115.602, "115.6020"},
                            {2.30785, "2.3079"}, {0.00005, "0.0001"}, {88.0, "88.0000"}};
   for (const Case &c : energies)
     EXPECT_EQ(formatEnergyKeV(*c.value), c.text);

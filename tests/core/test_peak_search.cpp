@@ -113,21 +113,30 @@ INSTANTIATE_TEST_SUITE_P(
                    withDetector(at(2.7386, 0.005), DetectorMaterial::Ge),
                    {"Pb Lβ1 − Ge Kα"},
                    {}},
-        FinderCase{"M lines only", withFamilies(at(2.3078, 0.050), {false, false, true}),
-                   {"Pb Mα1"}, {"S Kα1", "Mo Lα1"}},
-        FinderCase{"K and L only", withFamilies(at(2.3078, 0.050), {true, true, false}),
-                   {"S Kα1", "Mo Lα1"}, {"Pb Mα1"}},
+        FinderCase{"M lines only",
+                   withFamilies(at(2.3078, 0.050), {false, false, true}),
+                   {"Pb Mα1"},
+                   {"S Kα1", "Mo Lα1"}},
+        FinderCase{"K and L only",
+                   withFamilies(at(2.3078, 0.050), {true, true, false}),
+                   {"S Kα1", "Mo Lα1"},
+                   {"Pb Mα1"}},
         // Mo Lα2 11.3, S Kα2 50.5
-        FinderCase{"relative at least 50", withMinRelative(at(2.3078, 0.050), 50),
-                   {"S Kα1", "S Kα2", "Pb Mα1"}, {"Mo Lα2"}},
+        FinderCase{"relative at least 50",
+                   withMinRelative(at(2.3078, 0.050), 50),
+                   {"S Kα1", "S Kα2", "Pb Mα1"},
+                   {"Mo Lα2"}},
         // Ce M5-N7 0.8832 has no rate: kept, its relative unknown
         FinderCase{"cerium", at(0.8832, 0.001), {"Ce Mα1"}, {}},
         // Fe Kα1 6.4039 + O Kα 0.5249 (Kα1 = Kα2 for O) = 6.9288
-        FinderCase{"iron oxide sums", withPairs(at(6.9288, 0.002), {26, 8}),
-                   {"Fe Kα1 + O Kα"}, {"Fe Kα1 + O Kα1"}}),
+        FinderCase{"iron oxide sums",
+                   withPairs(at(6.9288, 0.002), {26, 8}),
+                   {"Fe Kα1 + O Kα"},
+                   {"Fe Kα1 + O Kα1"}}),
     [](const testing::TestParamInfo<FinderCase> &info) {
       std::string name(info.param.name);
-      std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+      std::replace_if(
+          name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
       return name;
     });
 
@@ -174,6 +183,19 @@ TEST(FinderRows, EscapeAndSumRowsSayWhatTheyAre) {
   EXPECT_EQ(escape->line, "Lβ1 − Ge Kα");
   EXPECT_NEAR(escape->energyKeV, 12.6144 - 9.87583, 1e-5);
   EXPECT_NEAR(escape->relative.value(), 11.99, 0.01); // per cent of the parent
+
+  // One parent, two escape lines, two fractions: Si Kα 0.3086 %, Si Kβ
+  // (1.8359 keV, 2.7 % of Si's K emission) 0.00963 % of Fe Kα1.
+  result = bundledIndex().search(withDetector(at(4.62, 0.06), DetectorMaterial::Si));
+  ASSERT_TRUE(result.has_value());
+  const PeakRow *alpha = rowLabelled(*result, "Fe Kα1 − Si Kα");
+  const PeakRow *beta = rowLabelled(*result, "Fe Kα1 − Si Kβ");
+  ASSERT_NE(alpha, nullptr);
+  ASSERT_NE(beta, nullptr);
+  EXPECT_NEAR(alpha->energyKeV, 4.6641, 1e-4);
+  EXPECT_NEAR(beta->energyKeV, 4.5680, 1e-4);
+  EXPECT_NEAR(alpha->relative.value(), 0.3086, 0.0005);
+  EXPECT_NEAR(beta->relative.value(), 0.00963, 0.00002);
 
   q = at(2 * 6.4039, 0.001);
   q.sums = true;
@@ -269,7 +291,8 @@ TEST(FinderIndex, AgreesWithAPlainScanOfEveryCatalog) {
     EXPECT_EQ(result->totalCount, deltas.size()) << qc.energy;
     ASSERT_EQ(result->rows.size(), std::min<std::size_t>(deltas.size(), kMaxShownRows));
     for (std::size_t i = 0; i < result->rows.size(); ++i)
-      ASSERT_NEAR(std::fabs(result->rows[i].deltaEv) / 1000, deltas[i], 1e-9) << qc.energy << " " << i;
+      ASSERT_NEAR(std::fabs(result->rows[i].deltaEv) / 1000, deltas[i], 1e-9)
+          << qc.energy << " " << i;
   }
 }
 
@@ -295,8 +318,8 @@ TEST(FinderInput, TypedNumbersAndTheirProblems) {
   };
   const Case cases[] = {{"", "energy: nothing typed"},     {"abc", "energy: not a number"},
                         {"1.2.3", "energy: not a number"}, {"2 keV", "energy: not a number"},
-                        {"-1", "energy: negative"},         {"150.1", "energy: above 150 keV"},
-                        {"1e3", "energy: not a number"},    {"inf", "energy: not a number"}};
+                        {"-1", "energy: negative"},        {"150.1", "energy: above 150 keV"},
+                        {"1e3", "energy: not a number"},   {"inf", "energy: not a number"}};
   for (const Case &c : cases) {
     const auto v = parseKeV(c.text, "energy");
     ASSERT_FALSE(v.has_value()) << c.text;
