@@ -12,28 +12,6 @@
 
 using namespace brindavel;
 
-namespace {
-
-// Runs once, after the first paint of the named window.
-class AfterFirstPaint : public QObject {
-public:
-  AfterFirstPaint(QString windowName, std::function<void()> action)
-      : m_windowName(std::move(windowName)), m_action(std::move(action)) {}
-
-  bool eventFilter(QObject *watched, QEvent *event) override {
-    if (m_action && event->type() == QEvent::Paint && watched->objectName() == m_windowName) {
-      QMetaObject::invokeMethod(qApp, std::exchange(m_action, nullptr), Qt::QueuedConnection);
-    }
-    return false;
-  }
-
-private:
-  QString m_windowName;
-  std::function<void()> m_action;
-};
-
-} // namespace
-
 int main(int argc, char *argv[]) {
   const bool rss = argc > 1 && std::strcmp(argv[1], "--rss") == 0;
   QApplication app(argc, argv);
