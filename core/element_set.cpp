@@ -40,7 +40,10 @@ std::vector<SetLine> mergeSharedEnergies(std::vector<SetLine> lines) {
       continue;
     }
     SetLine &kept = merged.back();
-    kept.name = joinNames(kept.name, line.name);
+    // The stronger line's name first: "Lβ2,15", "Kβ1,3".
+    kept.name = line.relative.value_or(-1.0) > kept.relative.value_or(-1.0)
+                    ? joinNames(line.name, kept.name)
+                    : joinNames(kept.name, line.name);
     if (kept.relative && line.relative)
       *kept.relative += *line.relative;
     else

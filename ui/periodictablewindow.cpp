@@ -120,7 +120,7 @@ void PeriodicTableView::paintEvent(QPaintEvent *) {
   painter.setFont(numberFont);
   painter.setPen(QColor::fromRgb(kMissingText));
   painter.drawText(placeRect(5, 2), Qt::AlignCenter, QStringLiteral("57–71"));
-  painter.drawText(placeRect(6, 2), Qt::AlignCenter, QStringLiteral("89–"));
+  painter.drawText(placeRect(6, 2), Qt::AlignCenter, QStringLiteral("89–92"));
 
   for (int z = 1; z <= kLastElement; ++z) {
     const QRect cell = cellRect(z).adjusted(1, 1, -1, -1);
@@ -201,7 +201,7 @@ void PeriodicTableWindow::createControls() {
   m_symbols = new QLineEdit(this);
   m_symbols->setObjectName(QStringLiteral("Symbols"));
   m_symbols->setPlaceholderText(QStringLiteral("e.g. S Mo Pb"));
-  m_symbols->setToolTip(QStringLiteral("Element symbols separated by blanks or commas"));
+  m_symbols->setToolTip(QStringLiteral("Element symbols separated by blanks or commas, then Enter"));
   auto *symbolsLabel = new QLabel(QStringLiteral("&Elements"), this);
   symbolsLabel->setBuddy(m_symbols);
   auto *clear = new QPushButton(QStringLiteral("C&lear"), this);
@@ -231,7 +231,7 @@ void PeriodicTableWindow::createControls() {
   layout->addWidget(m_status);
   layout->addStretch(1);
 
-  connect(m_symbols, &QLineEdit::textEdited, this, &PeriodicTableWindow::applyTyped);
+  connect(m_symbols, &QLineEdit::returnPressed, this, &PeriodicTableWindow::applyTyped);
   connect(clear, &QPushButton::clicked, this, [this] { m_set.setElements({}); });
   connect(overlaps, &QPushButton::clicked, this, [this] { m_navigator.show(WindowId::Spectrum); });
   connect(m_table, &PeriodicTableView::toggled, this, &PeriodicTableWindow::toggle);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace brindavel {
 
@@ -23,6 +24,7 @@ constexpr int kMinViewChannels = 5;
 constexpr int kMinDragPixels = 4;
 constexpr std::size_t kMaxLabels = 30;
 constexpr int kMaxReadoutLines = 6;
+constexpr double kReadoutShare = 1e-3;
 // Lines weaker than this share of the strongest one get a tick but no label.
 constexpr double kTickShare = 1e-4;
 
@@ -120,15 +122,23 @@ QString SpectrumPlot::readout(double energyKeV) const {
     return {};
   const double at = std::round((energyKeV - m_spectrum.fromKeV) / m_spectrum.stepKeV);
   const auto channel = std::size_t(std::clamp(at, 0.0, double(m_spectrum.channels() - 1)));
-  std::vector<const SpectrumPeak *> near;
-  for (const SpectrumPeak &peak : m_spectrum.peaks)
-    if (std::fabs(peak.energyKeV - energyKeV) * 1000.0 < 0.5 * peak.fwhmEv)
-      near.push_back(&peak);
-  std::ranges::sort(near, [energyKeV](const SpectrumPeak *a, const SpectrumPeak *b) {
-    return std::fabs(a->energyKeV - energyKeV) < std::fabs(b->energyKeV - energyKeV);
-  });
+  // The lines that make up the total here, the largest share first; those
+  // adding less than a thousandth of it are left out.
+  std::vector<std::pair<double, const SpectrumPeak *>> near;
+  const double total = m_spectrum.total[channel];
+  for (const SpectrumPeak &peak : m_spectrum.peaks) {
+    const double distanceKeV = peak.energyKeV - energyKeV;
+    if (std::fabs(distanceKeV) * 1000.0 >= 0.5 * peak.fwhmEv)
+      continue;
+    const double sigma = peak.fwhmEv / 1000.0 / kFwhmPerSigma;
+    const double here = peak.area / (sigma * std::sqrt(2.0 * std::numbers::pi)) *
+                        std::exp(-0.5 * distanceKeV * distanceKeV / (sigma * sigma));
+    if (here >= kReadoutShare * total)
+      near.emplace_back(here, &peak);
+  }
+  std::ranges::sort(near, [](const auto &a, const auto &b) { return a.first > b.first; });
   QStringList names;
-  for (const SpectrumPeak *peak : near) {
+  for (const auto &[here, peak] : near) {
     if (names.size() == kMaxReadoutLines) {
       names.append(QStringLiteral("…"));
       break;

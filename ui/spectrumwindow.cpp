@@ -92,7 +92,7 @@ void SpectrumWindow::createControls() {
     edit->setObjectName(QString::fromLatin1(name));
     edit->setToolTip(tip);
     edit->setMaximumWidth(70);
-    connect(edit, &QLineEdit::textEdited, this, &SpectrumWindow::recompute);
+    connect(edit, &QLineEdit::textChanged, this, &SpectrumWindow::recompute);
     return edit;
   };
   m_setText = new QLabel(this);
@@ -218,8 +218,7 @@ void SpectrumWindow::createControls() {
   auto *split = new QSplitter(Qt::Vertical, this);
   split->addWidget(overlapPane);
   split->addWidget(plotPane);
-  split->setStretchFactor(0, 2);
-  split->setStretchFactor(1, 5);
+  split->setSizes({190, 500});
   split->setChildrenCollapsible(false);
 
   auto *layout = new QVBoxLayout(this);
@@ -233,7 +232,10 @@ void SpectrumWindow::createControls() {
     showSetText();
     recompute();
   });
-  connect(m_weights, &QLineEdit::textEdited, this, &SpectrumWindow::applyWeights);
+  connect(m_weights, &QLineEdit::textChanged, this, [this] {
+    if (!m_showingSet)
+      applyWeights();
+  });
   connect(m_detector, &QComboBox::currentIndexChanged, this, &SpectrumWindow::recompute);
   connect(m_escapes, &QCheckBox::toggled, this, &SpectrumWindow::recompute);
   connect(m_sums, &QCheckBox::toggled, this, &SpectrumWindow::recompute);
@@ -260,8 +262,11 @@ void SpectrumWindow::showSetText() {
   std::vector<double> typed;
   for (const QString &part : m_weights->text().split(u' ', Qt::SkipEmptyParts))
     typed.push_back(parseNumber(part).value_or(-1.0));
-  if (typed != m_set.weights())
+  if (typed != m_set.weights()) {
+    m_showingSet = true;
     m_weights->setText(weights.join(u' '));
+    m_showingSet = false;
+  }
 }
 
 void SpectrumWindow::applyWeights() {

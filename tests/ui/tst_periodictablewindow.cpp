@@ -8,7 +8,9 @@
 #include "uitestsupport.h"
 #include "windownavigator.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
@@ -191,6 +193,8 @@ void tst_PeriodicTableWindow::typedSymbolsSetTheSet() {
   auto *symbols = window->findChild<QLineEdit *>("Symbols");
   symbols->clear();
   QTest::keyClicks(symbols, typed);
+  QCOMPARE(m_set->elements(), std::vector<int>{26}); // not before Enter
+  QTest::keyClick(symbols, Qt::Key_Return);
   QCOMPARE(m_set->elements(), set);
   QCOMPARE(this->status(), status);
   QCOMPARE(symbols->text(), typed); // what was typed stays to be corrected
@@ -206,6 +210,7 @@ void tst_PeriodicTableWindow::cellsWithoutAFileTakeNoClick() {
   QVERIFY(m_set->elements().empty());
   // F5 reads Data again.
   QVERIFY(m_folder->writeDataFile(fileName(26), elementFile(26)));
+  QVERIFY(QTest::qWaitForWindowActive(window));
   QTest::keyClick(window, Qt::Key_F5);
   click(26);
   QCOMPARE(m_set->elements(), std::vector<int>{26});
@@ -231,7 +236,7 @@ void tst_PeriodicTableWindow::hoverShowsTheStrongestLines_data() {
   QTest::addColumn<QString>("text");
   // Energies from xraylib 4.0.0.
   QTest::newRow("Fe: no M line") << 26 << u"Fe (26)\nK: Kα1 6.404 keV\nL: Lα1 0.705 keV\nM: none known"_s;
-  QTest::newRow("Pb: all three") << 82 << u"Pb (82)\nK: Kα1 75.000 keV\nL: Lα1 10.551 keV\nM: Mα1 2.346 keV"_s;
+  QTest::newRow("Pb: all three") << 82 << u"Pb (82)\nK: Kα1 74.969 keV\nL: Lα1 10.551 keV\nM: Mα1 2.348 keV"_s;
   QTest::newRow("Ce: M lines without rates") << 58 << u"Ce (58)\nK: Kα1 34.720 keV\nL: Lα1 4.840 keV\nM: none known"_s;
   QTest::newRow("H: no line") << 1 << u"H (1)\nK: none known\nL: none known\nM: none known"_s;
 }
@@ -242,7 +247,10 @@ void tst_PeriodicTableWindow::hoverShowsTheStrongestLines() {
   QCOMPARE(PeriodicTableWindow::strongestLinesText(z), text);
   QVERIFY(writeFiles({z}));
   PeriodicTableWindow *window = openTable();
-  QTest::mouseMove(window->table(), window->table()->cellRect(z).center());
+  const QPoint at = window->table()->cellRect(z).center();
+  QMouseEvent move(QEvent::MouseMove, at, window->table()->mapToGlobal(at), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(window->table(), &move);
   QCOMPARE(labelText(window, "Hover"), QString(text).replace(u'\n', u" · "_s));
 }
 
