@@ -25,8 +25,10 @@ constexpr int kMinDragPixels = 4;
 constexpr std::size_t kMaxLabels = 30;
 constexpr int kMaxReadoutLines = 6;
 constexpr double kReadoutShare = 1e-3;
-// Lines weaker than this share of the strongest one get a tick but no label.
+// Of the strongest line in view: lines above the first share get a tick,
+// above the second a name where there is room.
 constexpr double kTickShare = 1e-4;
+constexpr double kLabelShare = 5e-3;
 
 double niceStep(double range, int ticks) {
   const double raw = range / ticks;
@@ -298,7 +300,7 @@ void SpectrumPlot::paint(QPainter &painter, QSize size) const {
     const QColor colour = m_colours[peak->element].darker(140);
     painter.setPen(colour);
     painter.drawLine(QPointF(at, area.bottom() - 5), QPointF(at, area.bottom()));
-    if (placed.size() == kMaxLabels)
+    if (placed.size() == kMaxLabels || peak->area < kLabelShare * strongest)
       continue;
     const auto c = std::size_t(std::clamp(std::round((peak->energyKeV - m_spectrum.fromKeV) / step), 0.0,
                                           double(channels - 1)));
@@ -308,6 +310,10 @@ void SpectrumPlot::paint(QPainter &painter, QSize size) const {
     QRectF label(at - width / 2, top, width, metrics.height());
     if (label.top() < area.top())
       label.moveTop(area.top() + 1);
+    if (label.left() < area.left())
+      label.moveLeft(area.left() + 1);
+    if (label.right() > area.right())
+      label.moveRight(area.right() - 1);
     if (std::ranges::any_of(placed, [&](const QRectF &other) { return other.intersects(label); }))
       continue;
     placed.push_back(label);
