@@ -102,9 +102,11 @@ std::vector<EscapeLine> escapeLinesOf(int z) {
     return l;
   }();
   if (alphaRate > 0)
-    out.push_back({z, labels[2 * z], alphaWeighted / alphaRate, alphaRate / total, *edge, *yield, *jump});
+    out.push_back(
+        {z, labels[2 * z], alphaWeighted / alphaRate, alphaRate / total, *edge, *yield, *jump});
   if (betaRate > 0)
-    out.push_back({z, labels[2 * z + 1], betaWeighted / betaRate, betaRate / total, *edge, *yield, *jump});
+    out.push_back(
+        {z, labels[2 * z + 1], betaWeighted / betaRate, betaRate / total, *edge, *yield, *jump});
   return out;
 }
 
@@ -130,9 +132,9 @@ std::optional<DetectorMaterial> parseDetectorMaterial(std::string_view text) {
 
 double fwhmEv(const Detector &detector, double energyKeV) {
   const MaterialConstants &m = materialConstants(detector.material);
-  const double radicand = detector.fwhmMnEv * detector.fwhmMnEv +
-                          kFwhmPerSigma * kFwhmPerSigma * m.pairEnergyEv * m.fano *
-                              (energyKeV - kMnKaKeV) * kEvPerKeV;
+  const double radicand =
+      detector.fwhmMnEv * detector.fwhmMnEv +
+      kFwhmPerSigma * kFwhmPerSigma * m.pairEnergyEv * m.fano * (energyKeV - kMnKaKeV) * kEvPerKeV;
   return radicand > 0 ? std::sqrt(radicand) : 0.0;
 }
 

@@ -39,10 +39,10 @@ double fwhmEv(const Detector &detector, double energyKeV);
 
 // One escape line of the detector: a parent above kEdgeKeV loses energyKeV.
 struct EscapeLine {
-  int z = 0;                 // the detector element (Si 14, Ge 32, Cd 48, Te 52)
-  std::string_view label;    // "Si Kα", "Ge Kβ", ...
-  double energyKeV = 0.0;    // rate-weighted mean of the Kα (K-L2,3) or Kβ (K-M, K-N) lines
-  double lineShare = 0.0;    // this line's share of the element's K emission
+  int z = 0;              // the detector element (Si 14, Ge 32, Cd 48, Te 52)
+  std::string_view label; // "Si Kα", "Ge Kβ", ...
+  double energyKeV = 0.0; // rate-weighted mean of the Kα (K-L2,3) or Kβ (K-M, K-N) lines
+  double lineShare = 0.0; // this line's share of the element's K emission
   double kEdgeKeV = 0.0;
   double fluorescenceYieldK = 0.0;
   double jumpRatioK = 0.0;

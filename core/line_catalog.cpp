@@ -16,13 +16,12 @@ namespace xrl = brindavel::xraylib;
 namespace {
 
 constexpr std::array<std::string_view, kLastElement + 1> kSymbols = {
-    "",   "H",  "He", "Li", "Be", "B",  "C",  "N",  "O",  "F",  "Ne", "Na", "Mg", "Al",
-    "Si", "P",  "S",  "Cl", "Ar", "K",  "Ca", "Sc", "Ti", "V",  "Cr", "Mn", "Fe", "Co",
-    "Ni", "Cu", "Zn", "Ga", "Ge", "As", "Se", "Br", "Kr", "Rb", "Sr", "Y",  "Zr", "Nb",
-    "Mo", "Tc", "Ru", "Rh", "Pd", "Ag", "Cd", "In", "Sn", "Sb", "Te", "I",  "Xe", "Cs",
-    "Ba", "La", "Ce", "Pr", "Nd", "Pm", "Sm", "Eu", "Gd", "Tb", "Dy", "Ho", "Er", "Tm",
-    "Yb", "Lu", "Hf", "Ta", "W",  "Re", "Os", "Ir", "Pt", "Au", "Hg", "Tl", "Pb", "Bi",
-    "Po", "At", "Rn", "Fr", "Ra", "Ac", "Th", "Pa", "U"};
+    "",   "H",  "He", "Li", "Be", "B",  "C",  "N",  "O",  "F",  "Ne", "Na", "Mg", "Al", "Si", "P",
+    "S",  "Cl", "Ar", "K",  "Ca", "Sc", "Ti", "V",  "Cr", "Mn", "Fe", "Co", "Ni", "Cu", "Zn", "Ga",
+    "Ge", "As", "Se", "Br", "Kr", "Rb", "Sr", "Y",  "Zr", "Nb", "Mo", "Tc", "Ru", "Rh", "Pd", "Ag",
+    "Cd", "In", "Sn", "Sb", "Te", "I",  "Xe", "Cs", "Ba", "La", "Ce", "Pr", "Nd", "Pm", "Sm", "Eu",
+    "Gd", "Tb", "Dy", "Ho", "Er", "Tm", "Yb", "Lu", "Hf", "Ta", "W",  "Re", "Os", "Ir", "Pt", "Au",
+    "Hg", "Tl", "Pb", "Bi", "Po", "At", "Rn", "Fr", "Ra", "Ac", "Th", "Pa", "U"};
 
 // Shells in the library's numbering, for the tables below.
 enum : int { K, L1, L2, L3, M1, M2, M3, M4, M5, N1, N2, N3, N4, N5, N6, N7, O1, O2, O3, O4, O5 };
@@ -34,13 +33,13 @@ struct SiegbahnName {
 };
 
 constexpr SiegbahnName kSiegbahnNames[] = {
-    {K, L1, "Kα3"},  {K, L2, "Kα2"},   {K, L3, "Kα1"},  {K, M2, "Kβ3"},   {K, M3, "Kβ1"},
+    {K, L1, "Kα3"},  {K, L2, "Kα2"},   {K, L3, "Kα1"},   {K, M2, "Kβ3"},  {K, M3, "Kβ1"},
     {L1, M2, "Lβ4"}, {L1, M3, "Lβ3"},  {L1, M4, "Lβ10"}, {L1, M5, "Lβ9"}, {L1, N2, "Lγ2"},
-    {L1, N3, "Lγ3"}, {L1, O2, "Lγ4′"}, {L1, O3, "Lγ4"}, {L2, M1, "Lη"},   {L2, M3, "Lβ17"},
-    {L2, M4, "Lβ1"}, {L2, N1, "Lγ5"},  {L2, N4, "Lγ1"}, {L2, N6, "Lν"},   {L2, O1, "Lγ8"},
-    {L2, O4, "Lγ6"}, {L3, M1, "Ll"},   {L3, M2, "Lt"},  {L3, M3, "Ls"},   {L3, M4, "Lα2"},
+    {L1, N3, "Lγ3"}, {L1, O2, "Lγ4′"}, {L1, O3, "Lγ4"},  {L2, M1, "Lη"},  {L2, M3, "Lβ17"},
+    {L2, M4, "Lβ1"}, {L2, N1, "Lγ5"},  {L2, N4, "Lγ1"},  {L2, N6, "Lν"},  {L2, O1, "Lγ8"},
+    {L2, O4, "Lγ6"}, {L3, M1, "Ll"},   {L3, M2, "Lt"},   {L3, M3, "Ls"},  {L3, M4, "Lα2"},
     {L3, M5, "Lα1"}, {L3, N1, "Lβ6"},  {L3, N4, "Lβ15"}, {L3, N5, "Lβ2"}, {L3, N6, "Lu"},
-    {L3, O1, "Lβ7"}, {M3, N5, "Mγ"},   {M4, N2, "Mζ2"}, {M4, N6, "Mβ"},   {M5, N3, "Mζ1"},
+    {L3, O1, "Lβ7"}, {M3, N5, "Mγ"},   {M4, N2, "Mζ2"},  {M4, N6, "Mβ"},  {M5, N3, "Mζ1"},
     {M5, N6, "Mα2"}, {M5, N7, "Mα1"},
 };
 
@@ -122,8 +121,8 @@ ElementLines computeLibraryLines(int z) {
   for (int f = L1; f <= xrl::kLastShell; ++f) {
     if (isBlendPart(f))
       continue;
-    const auto energy = xrl::lineEnergyKeV(z, K, f);
     const auto rate = xrl::radiativeRate(z, K, f);
+    const auto energy = rate ? xrl::lineEnergyKeV(z, K, f) : std::nullopt;
     if (!energy || !rate)
       continue;
     CatalogLine line;
@@ -179,11 +178,13 @@ ElementLines computeLibraryLines(int z) {
       if (sameShell(i, f))
         continue;
       const std::string_view name = siegbahnName(i, f);
-      auto energy = xrl::lineEnergyKeV(z, i, f);
       const auto rate = xrl::radiativeRate(z, i, f);
       bool approximate = false;
       const bool fourF = family == LineFamily::M && (f == N6 || f == N7) && !name.empty() &&
                          z >= kFirstFourFElement;
+      if (!rate && !fourF)
+        continue;
+      auto energy = xrl::lineEnergyKeV(z, i, f);
       if (!energy && fourF) {
         for (const EdgeStandIn &s : kEdgeStandIns)
           if (s.initialShell == i && s.finalShell == f) {
@@ -208,6 +209,36 @@ ElementLines computeLibraryLines(int z) {
     }
   }
 
+  // Groups of final levels the library gives only as one line (K-O,
+  // L3-O4,5 = Lβ5, ...); their single levels have energies but no rates.
+  const auto groups = xrl::lineGroups();
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const auto energy = xrl::groupLineEnergyKeV(z, g);
+    const auto rate = xrl::groupRadiativeRate(z, g);
+    if (!energy || !rate)
+      continue;
+    const xrl::LineGroup &group = groups[g];
+    const LineFamily family = familyOf(group.initialShell);
+    CatalogLine line;
+    line.family = family;
+    line.siegbahn = group.initialShell == L3 && group.firstFinalShell == O4 ? "Lβ5" : "";
+    const std::string_view first = xrl::shellName(group.firstFinalShell);
+    const std::string_view last = xrl::shellName(group.lastFinalShell);
+    line.iupac =
+        std::string(xrl::shellName(group.initialShell)) + "-" + std::string(first.substr(0, 1));
+    if (group.lastFinalShell - group.firstFinalShell < 3)
+      line.iupac += std::string(first.substr(1)) + "," + std::string(last.substr(1));
+    line.initialShell = group.initialShell;
+    line.finalShell = group.firstFinalShell;
+    line.secondFinalShell = group.lastFinalShell;
+    line.energyKeV = *energy;
+    if (family == LineFamily::K)
+      line.relative = percentOf(rate, kReference);
+    else
+      line.relative = percentOf(xrl::groupFluorescenceCascadeCm2PerG(z, g, excitation), lReference);
+    out.lines.push_back(std::move(line));
+  }
+
   for (int shell = K; shell <= kLastEdgeShell; ++shell) {
     const auto energy = xrl::edgeEnergyKeV(z, shell);
     if (!energy)
@@ -222,7 +253,12 @@ void sortLines(std::vector<CatalogLine> &lines) {
   std::stable_sort(lines.begin(), lines.end(), [](const CatalogLine &a, const CatalogLine &b) {
     if (a.family != b.family)
       return a.family < b.family;
-    return a.energyKeV < b.energyKeV;
+    if (a.energyKeV != b.energyKeV)
+      return a.energyKeV < b.energyKeV;
+    // Lines the source puts at one energy: named ones first, Kα1 before Kα2.
+    if (a.siegbahn.empty() != b.siegbahn.empty())
+      return b.siegbahn.empty();
+    return a.siegbahn < b.siegbahn;
   });
 }
 
@@ -236,7 +272,8 @@ struct Decimal {
 
 Decimal shortestDecimal(double x) {
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific);
   std::string_view text(buffer, result.ptr);
   Decimal d;
   if (!text.empty() && text.front() == '-') {
@@ -334,14 +371,18 @@ std::string_view describe(CatalogError error) {
   return {};
 }
 
-std::string formatRelative(std::optional<double> relative) {
-  if (!relative || !std::isfinite(*relative))
+std::string formatSignificant(std::optional<double> value, int digits) {
+  if (!value || !std::isfinite(*value))
     return "---";
-  if (*relative == 0)
+  if (*value == 0)
     return "0";
-  Decimal d = shortestDecimal(*relative);
-  roundDigits(d, 3);
+  Decimal d = shortestDecimal(*value);
+  roundDigits(d, digits);
   return plainText(d);
+}
+
+std::string formatRelative(std::optional<double> relative) {
+  return formatSignificant(relative, 3);
 }
 
 std::string formatEnergyKeV(double energyKeV) {

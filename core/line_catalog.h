@@ -79,6 +79,8 @@ expected<ElementLines, CatalogError> elementLines(const ElementRecord &record);
 // digits, half-up, trailing zeros dropped ("100", "51.1", "0.272"), always
 // with a period; "---" for nullopt.
 std::string formatRelative(std::optional<double> relative);
+// The same with `digits` significant digits (yields: 4); never an exponent.
+std::string formatSignificant(std::optional<double> value, int digits);
 // Energy in keV with 4 decimals ("6.4039"), always with a period.
 std::string formatEnergyKeV(double energyKeV);
 

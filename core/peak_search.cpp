@@ -40,8 +40,8 @@ std::string trimmed(std::string_view text) {
 
 // The Siegbahn stem of a line name: "Kα1" → "Kα", "Lβ15" → "Lβ".
 std::string_view stem(std::string_view name) {
-  while (!name.empty() && (std::isdigit(static_cast<unsigned char>(name.back())) ||
-                           name.back() == ','))
+  while (!name.empty() &&
+         (std::isdigit(static_cast<unsigned char>(name.back())) || name.back() == ','))
     name.remove_suffix(1);
   return name;
 }
@@ -78,8 +78,8 @@ expected<double, InputProblem> parseKeV(std::string_view text, std::string_view 
   if (*begin == '+')
     ++begin;
   double value = 0;
-  const auto [end, ec] = std::from_chars(begin, s.data() + s.size(), value,
-                                         std::chars_format::fixed);
+  const auto [end, ec] =
+      std::from_chars(begin, s.data() + s.size(), value, std::chars_format::fixed);
   if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value))
     return fail(InputError::NotANumber);
   if (value < 0)
@@ -133,13 +133,24 @@ std::string_view kindName(RowKind kind) {
 
 namespace {
 
+// Energies in the index are kept in steps of 1 meV, so that an entry takes
+// 12 bytes; rows show 0.1 eV.
+constexpr double kStepsPerKeV = 1e6;
+constexpr double kMaxIndexedKeV = 4000.0; // beyond any window, sum or escape
+
 // One line in an energy-sorted array. ref is a variant's line (variant × 16
-// + index into kXRayLines) or an index into the shared library lines.
+// + index into kXRayLines) or an index into the shared library lines. For
+// the twelve, key is the file's relative (+∞ unknown).
 struct Entry {
-  double energyKeV;
+  std::uint32_t steps;
   float key;
   std::uint32_t ref;
+  double energyKeV() const { return steps / kStepsPerKeV; }
 };
+
+std::uint32_t toSteps(double energyKeV) {
+  return static_cast<std::uint32_t>(std::llround(energyKeV * kStepsPerKeV));
+}
 
 struct LibraryLine {
   const CatalogLine *line;
@@ -149,12 +160,29 @@ struct LibraryLine {
 
 // Files whose twelve lines read alike share one variant.
 struct Variant {
-  std::array<double, 12> energyKeV;
-  std::array<float, 12> relative; // NaN: unknown
-  std::uint32_t firstFile;        // into variantFiles
+  std::uint32_t firstFile; // into variantFiles
   std::uint32_t fileCount;
   std::uint8_t z;
 };
+
+// The twelve lines as one file gives them (energy 0: absent).
+struct Twelve {
+  std::array<double, 12> energyKeV{};
+  std::array<float, 12> relative{}; // NaN: unknown
+};
+
+Twelve twelveOf(const ElementRecord &record) {
+  Twelve t;
+  for (std::size_t i = 0; i < kXRayLines.size(); ++i) {
+    const FieldValue &e = record.field(kXRayLines[i].energyField);
+    const FieldValue &r = record.field(kXRayLines[i].relativeField);
+    t.energyKeV[i] = e.isNumber() && e.number > 0 && std::isfinite(e.number) ? e.number : 0.0;
+    t.relative[i] = r.isNumber() && r.number > 0 && std::isfinite(r.number)
+                        ? static_cast<float>(r.number)
+                        : std::numeric_limits<float>::quiet_NaN();
+  }
+  return t;
+}
 
 // An energy-sorted array with per-block tables that count the lines above a
 // relative without visiting them: blocks of kBlock entries, each with its
@@ -167,12 +195,12 @@ struct SortedArray {
 
   std::size_t lower(double energy) const {
     return std::lower_bound(entries.begin(), entries.end(), energy,
-                            [](const Entry &e, double v) { return e.energyKeV < v; }) -
+                            [](const Entry &e, double v) { return e.energyKeV() < v; }) -
            entries.begin();
   }
   std::size_t upper(double energy) const {
     return std::upper_bound(entries.begin(), entries.end(), energy,
-                            [](double v, const Entry &e) { return v < e.energyKeV; }) -
+                            [](double v, const Entry &e) { return v < e.energyKeV(); }) -
            entries.begin();
   }
 
@@ -214,9 +242,8 @@ struct SortedArray {
     for (std::size_t b = firstFull; b < lastFull; b += kBlock) {
       const auto begin = blocks.begin() + b, end = blocks.begin() + b + kBlock;
       // The keys of a block run from high to low: count those ≥ threshold.
-      const auto it = std::partition_point(begin, end, [&](const auto &x) {
-        return minRelative <= 0 || x.first >= threshold;
-      });
+      const auto it = std::partition_point(
+          begin, end, [&](const auto &x) { return minRelative <= 0 || x.first >= threshold; });
       if (it != begin)
         total += (it - 1)->second;
     }
@@ -232,8 +259,11 @@ struct PeakIndex::Data {
   std::vector<SkippedFile> skipped;
 
   std::vector<Variant> variants;
-  std::vector<std::uint32_t> variantFiles;              // files of each variant, in file order
+  std::vector<std::uint32_t> variantFiles; // files of each variant, in file order
   std::array<std::vector<std::uint32_t>, kLastElement + 1> zFiles; // files of each Z, in order
+
+  // The twelve of the first file of each Z, for the pairs of "sum peaks of".
+  std::array<std::unique_ptr<Twelve>, kLastElement + 1> firstTwelve;
 
   std::vector<LibraryLine> libraryLines;
   // By family (K, L, M): the twelve of the variants, the library's others.
@@ -284,30 +314,29 @@ expected<PeakIndex, CatalogError> PeakIndex::build(std::span<const ElementFile> 
       d.skipped.push_back({file.fileName, CatalogError::NoSuchElement});
       continue;
     }
-    Variant v{};
-    v.z = static_cast<std::uint8_t>(zField.number);
-    for (std::size_t i = 0; i < kXRayLines.size(); ++i) {
-      const FieldValue &e = file.record.field(kXRayLines[i].energyField);
-      const FieldValue &r = file.record.field(kXRayLines[i].relativeField);
-      v.energyKeV[i] = e.isNumber() && e.number > 0 && std::isfinite(e.number) ? e.number : 0.0;
-      v.relative[i] = r.isNumber() && r.number > 0 && std::isfinite(r.number)
-                          ? static_cast<float>(r.number)
-                          : std::numeric_limits<float>::quiet_NaN();
-    }
-    std::string key(1, static_cast<char>(v.z));
-    key.append(reinterpret_cast<const char *>(v.energyKeV.data()), sizeof v.energyKeV);
-    key.append(reinterpret_cast<const char *>(v.relative.data()), sizeof v.relative);
+    const auto z = static_cast<std::uint8_t>(zField.number);
+    Twelve t = twelveOf(file.record);
+    std::string key(1, static_cast<char>(z));
+    key.append(reinterpret_cast<const char *>(t.energyKeV.data()), sizeof t.energyKeV);
+    key.append(reinterpret_cast<const char *>(t.relative.data()), sizeof t.relative);
     const auto [it, inserted] =
         variantOf.try_emplace(std::move(key), static_cast<std::uint32_t>(d.variants.size()));
     if (inserted) {
-      d.variants.push_back(v);
+      d.variants.push_back({0, 0, z});
       filesOfVariant.emplace_back();
+      for (std::size_t i = 0; i < kXRayLines.size(); ++i)
+        if (t.energyKeV[i] > 0 && t.energyKeV[i] < kMaxIndexedKeV)
+          d.twelve[familyIndex(kTwelveLines[i].family)].entries.push_back(
+              {toSteps(t.energyKeV[i]), std::isnan(t.relative[i]) ? kInf : t.relative[i],
+               static_cast<std::uint32_t>(it->second * 16 + i)});
     }
+    if (!d.firstTwelve[z])
+      d.firstTwelve[z] = std::make_unique<Twelve>(t);
     const auto fileIndex = static_cast<std::uint32_t>(d.fileNames.size());
     d.fileNames.push_back(file.fileName);
     d.fileVariant.push_back(it->second);
     filesOfVariant[it->second].push_back(fileIndex);
-    d.zFiles[v.z].push_back(fileIndex);
+    d.zFiles[z].push_back(fileIndex);
   }
   variantOf = {};
   for (std::size_t v = 0; v < d.variants.size(); ++v) {
@@ -316,16 +345,6 @@ expected<PeakIndex, CatalogError> PeakIndex::build(std::span<const ElementFile> 
     d.variantFiles.insert(d.variantFiles.end(), filesOfVariant[v].begin(), filesOfVariant[v].end());
   }
   filesOfVariant = {};
-
-  for (std::size_t v = 0; v < d.variants.size(); ++v)
-    for (std::size_t i = 0; i < kXRayLines.size(); ++i) {
-      const Variant &var = d.variants[v];
-      if (var.energyKeV[i] <= 0)
-        continue;
-      const float rel = var.relative[i];
-      d.twelve[familyIndex(kTwelveLines[i].family)].entries.push_back(
-          {var.energyKeV[i], std::isnan(rel) ? kInf : rel, static_cast<std::uint32_t>(v * 16 + i)});
-    }
 
   for (int z = 1; z <= kLastElement; ++z) {
     if (d.zFiles[z].empty())
@@ -339,12 +358,13 @@ expected<PeakIndex, CatalogError> PeakIndex::build(std::span<const ElementFile> 
       if (replacedByTwelve(line))
         continue;
       const auto ref = static_cast<std::uint32_t>(d.libraryLines.size());
-      d.libraryLines.push_back({&line, static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(z)});
+      d.libraryLines.push_back(
+          {&line, static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(z)});
       d.library[familyIndex(line.family)].entries.push_back(
-          {line.energyKeV, filterKey(line.relative, !line.siegbahn.empty()), ref});
+          {toSteps(line.energyKeV), filterKey(line.relative, !line.siegbahn.empty()), ref});
     }
   }
-  const auto byEnergy = [](const Entry &a, const Entry &b) { return a.energyKeV < b.energyKeV; };
+  const auto byEnergy = [](const Entry &a, const Entry &b) { return a.steps < b.steps; };
   for (int f = 0; f < 3; ++f) {
     std::stable_sort(d.twelve[f].entries.begin(), d.twelve[f].entries.end(), byEnergy);
     std::stable_sort(d.library[f].entries.begin(), d.library[f].entries.end(), byEnergy);
@@ -368,6 +388,8 @@ std::size_t PeakIndex::memoryBytes() const {
   bytes += d.variantFiles.capacity() * sizeof(std::uint32_t);
   for (const auto &files : d.zFiles)
     bytes += files.capacity() * sizeof(std::uint32_t);
+  for (const auto &t : d.firstTwelve)
+    bytes += t ? sizeof(Twelve) : 0;
   bytes += d.libraryLines.capacity() * sizeof(LibraryLine);
   for (const auto *arrays : {&d.twelve, &d.library})
     for (const SortedArray &a : *arrays)
@@ -467,16 +489,19 @@ expected<SearchResult, InputProblem> PeakIndex::search(const LineQuery &query) c
 
   std::vector<View> views;
   const auto addViews = [&](const SortedArray &array, bool fromLibrary) {
-    views.push_back({&array, fromLibrary, RowKind::Line, 1, nullptr, array.lower(lo), array.upper(hi)});
+    views.push_back(
+        {&array, fromLibrary, RowKind::Line, 1, nullptr, array.lower(lo), array.upper(hi)});
     if (query.sums)
-      views.push_back(
-          {&array, fromLibrary, RowKind::Sum, 2, nullptr, array.lower(lo / 2), array.upper(hi / 2)});
+      views.push_back({&array, fromLibrary, RowKind::Sum, 2, nullptr, array.lower(lo / 2),
+                       array.upper(hi / 2)});
     if (escapes)
       for (const EscapeLine &esc : *escapes) {
         // Only parents above the detector element's K edge.
-        const std::size_t first = std::max(array.lower(lo + esc.energyKeV), array.upper(esc.kEdgeKeV));
+        const std::size_t first =
+            std::max(array.lower(lo + esc.energyKeV), array.upper(esc.kEdgeKeV));
         const std::size_t last = array.upper(hi + esc.energyKeV);
-        views.push_back({&array, fromLibrary, RowKind::Escape, 1, &esc, first, std::max(first, last)});
+        views.push_back(
+            {&array, fromLibrary, RowKind::Escape, 1, &esc, first, std::max(first, last)});
       }
   };
   for (int f = 0; f < 3; ++f) {
@@ -487,7 +512,8 @@ expected<SearchResult, InputProblem> PeakIndex::search(const LineQuery &query) c
   }
 
   const auto peakOf = [&](const View &v, const Entry &e) {
-    return v.kind == RowKind::Escape ? e.energyKeV - v.escape->energyKeV : v.scale * e.energyKeV;
+    return v.kind == RowKind::Escape ? e.energyKeV() - v.escape->energyKeV
+                                     : v.scale * e.energyKeV();
   };
 
   std::uint64_t total = 0;
@@ -510,7 +536,8 @@ expected<SearchResult, InputProblem> PeakIndex::search(const LineQuery &query) c
       --c.left;
     if (c.left > v.first) {
       --c.left;
-      heap.push({std::fabs(peakOf(v, v.array->entries[c.left]) - query.energyKeV), vi, c.left, true});
+      heap.push(
+          {std::fabs(peakOf(v, v.array->entries[c.left]) - query.energyKeV), vi, c.left, true});
     }
   };
   const auto pushRight = [&](std::size_t vi) {
@@ -519,7 +546,8 @@ expected<SearchResult, InputProblem> PeakIndex::search(const LineQuery &query) c
     while (c.right < v.last && !passes(v.array->entries[c.right].key, query.minRelative))
       ++c.right;
     if (c.right < v.last) {
-      heap.push({std::fabs(peakOf(v, v.array->entries[c.right]) - query.energyKeV), vi, c.right, false});
+      heap.push(
+          {std::fabs(peakOf(v, v.array->entries[c.right]) - query.energyKeV), vi, c.right, false});
       ++c.right;
     }
   };
@@ -558,18 +586,24 @@ expected<SearchResult, InputProblem> PeakIndex::search(const LineQuery &query) c
   const auto partOfEntry = [&](bool fromLibrary, const Entry &e, std::size_t file) {
     if (fromLibrary) {
       const LibraryLine &l = d.libraryLines[e.ref];
-      return LinePart{l.z,       file, l.line->name(), l.line->iupac, l.line->energyKeV,
-                      l.line->relative, l.line->approximate, LineSource::Library, l.order};
+      return LinePart{l.z,
+                      file,
+                      l.line->name(),
+                      l.line->iupac,
+                      l.line->energyKeV,
+                      l.line->relative,
+                      l.line->approximate,
+                      LineSource::Library,
+                      l.order};
     }
     const Variant &v = d.variants[e.ref >> 4];
     const std::size_t i = e.ref & 15;
-    const float rel = v.relative[i];
     return LinePart{v.z,
                     file,
                     kXRayLines[i].name,
                     std::string(kTwelveLines[i].iupac),
-                    v.energyKeV[i],
-                    std::isnan(rel) ? std::nullopt : std::optional<double>(rel),
+                    e.energyKeV(),
+                    std::isinf(e.key) ? std::nullopt : std::optional<double>(e.key),
                     false,
                     LineSource::ElementFile,
                     static_cast<int>(i)};
@@ -609,7 +643,8 @@ expected<SearchResult, InputProblem> PeakIndex::search(const LineQuery &query) c
       if (second && q.z != p.z)
         row.element += "+" + otherSymbol;
       row.line = std::string(p.name) + " + " + std::string(q.name);
-      row.label = symbol + " " + std::string(p.name) + " + " + otherSymbol + " " + std::string(q.name);
+      row.label =
+          symbol + " " + std::string(p.name) + " + " + otherSymbol + " " + std::string(q.name);
       row.iupac = p.iupac + " + " + q.iupac;
       row.relative = second ? std::nullopt : p.relative;
       row.approximate = p.approximate || q.approximate;
@@ -664,8 +699,7 @@ expected<SearchResult, InputProblem> PeakIndex::search(const LineQuery &query) c
       lineOrder = static_cast<int>(e.ref & 15);
     }
     count = std::min<std::size_t>(count, query.maxRows);
-    const int escapeIndex =
-        v.escape && escapes ? static_cast<int>(v.escape - escapes->data()) : -1;
+    const int escapeIndex = v.escape && escapes ? static_cast<int>(v.escape - escapes->data()) : -1;
     for (std::size_t k = 0; k < count; ++k) {
       const std::size_t file = (*allFiles)[begin + k];
       order.push_back({absDelta, file, static_cast<int>(v.kind), family, lineOrder, escapeIndex,
@@ -702,12 +736,12 @@ expected<SearchResult, InputProblem> PeakIndex::search(const LineQuery &query) c
             !line.siegbahn.empty());
       }
       if (file != kNoFile) {
-        const Variant &v = d.variants[d.fileVariant[file]];
+        const Twelve &t = *d.firstTwelve[z];
         for (std::size_t i = 0; i < kXRayLines.size(); ++i) {
-          if (v.energyKeV[i] <= 0 || !query.families.contains(kTwelveLines[i].family))
+          if (t.energyKeV[i] <= 0 || !query.families.contains(kTwelveLines[i].family))
             continue;
-          const float rel = v.relative[i];
-          add({z, file, kXRayLines[i].name, std::string(kTwelveLines[i].iupac), v.energyKeV[i],
+          const float rel = t.relative[i];
+          add({z, file, kXRayLines[i].name, std::string(kTwelveLines[i].iupac), t.energyKeV[i],
                std::isnan(rel) ? std::nullopt : std::optional<double>(rel), false,
                LineSource::ElementFile, 0},
               true);
@@ -760,7 +794,8 @@ expected<SearchResult, InputProblem> PeakIndex::search(const LineQuery &query) c
   std::vector<PeakRow> rows;
   std::size_t at = 0, pairAt = 0;
   while (rows.size() < query.maxRows && (at < order.size() || pairAt < pairs.size())) {
-    if (pairAt < pairs.size() && (at == order.size() || pairs[pairAt].absDelta < order[at].absDelta)) {
+    if (pairAt < pairs.size() &&
+        (at == order.size() || pairs[pairAt].absDelta < order[at].absDelta)) {
       const PairCandidate &c = pairs[pairAt++];
       const LinePart &p = parts[c.first], &q = parts[c.second];
       rows.push_back(makeRow(RowKind::Sum, p, &q, nullptr, p.energyKeV + q.energyKeV));

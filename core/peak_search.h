@@ -78,7 +78,7 @@ struct LineQuery {
   double minRelative = kDefaultMinRelative;
   Detector detector;
   bool escapes = false;
-  bool sums = false;            // twice each line
+  bool sums = false; // twice each line
   // Every pair of two lines of these elements (Z), each line passing the
   // family and relative filters; lines of one element at one energy (O Kα1
   // and Kα2) count once, named by their common stem ("Kα"). A line with
@@ -95,27 +95,27 @@ struct PeakRow {
   // taken from the library because no file of that element is loaded.
   std::size_t file = 0;
   int z = 0;
-  std::string element;      // "Fe"; a pair "Fe+O"
-  std::string line;         // "Kα1"; "Kα1 − Ge Kα"; "Kα1 + Kα1"; a pair "Kα1 + Kα"
-  std::string label;        // "Fe Kα1"; "Fe Kα1 − Ge Kα"; "Fe Kα1 + Fe Kα1"; "Fe Kα1 + O Kα"
-  std::string iupac;        // the parent's ("K-L3"); a pair "K-L3 + K-L2,3"
-  double energyKeV = 0.0;   // where the peak shows
+  std::string element;    // "Fe"; a pair "Fe+O"
+  std::string line;       // "Kα1"; "Kα1 − Ge Kα"; "Kα1 + Kα1"; a pair "Kα1 + Kα"
+  std::string label;      // "Fe Kα1"; "Fe Kα1 − Ge Kα"; "Fe Kα1 + Fe Kα1"; "Fe Kα1 + O Kα"
+  std::string iupac;      // the parent's ("K-L3"); a pair "K-L3 + K-L2,3"
+  double energyKeV = 0.0; // where the peak shows (the index keeps energies to 1 meV)
   // line: its relative; escape: escape fraction, per cent of the parent;
   // sum: the (first) parent's relative; nullopt shows as "---".
   std::optional<double> relative;
-  double deltaEv = 0.0;     // energyKeV − the typed energy, eV
-  double fwhmEv = 0.0;      // the detector's FWHM at energyKeV
+  double deltaEv = 0.0; // energyKeV − the typed energy, eV
+  double fwhmEv = 0.0;  // the detector's FWHM at energyKeV
   double deltaPerFwhm = 0.0;
-  bool unresolved = false;  // |ΔE| < FWHM/2
+  bool unresolved = false; // |ΔE| < FWHM/2
   bool approximate = false;
   LineSource source = LineSource::Library;
 };
 
 struct SearchResult {
-  double halfWidthKeV = 0.0;     // as used (auto resolved)
-  double fwhmAtEnergyEv = 0.0;   // the detector's FWHM at the typed energy
-  std::vector<PeakRow> rows;     // nearest first, at most maxRows
-  std::size_t totalCount = 0;    // every peak within the window
+  double halfWidthKeV = 0.0;   // as used (auto resolved)
+  double fwhmAtEnergyEv = 0.0; // the detector's FWHM at the typed energy
+  std::vector<PeakRow> rows;   // nearest first, at most maxRows
+  std::size_t totalCount = 0;  // every peak within the window
 };
 
 // ---------------------------------------------------------------- index

@@ -4,7 +4,9 @@
 // until a line window opens.
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace brindavel::xraylib {
@@ -41,7 +43,20 @@ std::optional<double> lineEnergyKeV(int z, int initialShell, int finalShell);
 std::optional<double> radiativeRate(int z, int initialShell, int finalShell);
 // CS_FluorLine_Kissel_Cascade, cm²/g, at the excitation energy.
 std::optional<double> fluorescenceCascadeCm2PerG(int z, int initialShell, int finalShell,
-                                                   double excitationKeV);
+                                                 double excitationKeV);
+// Lines the library gives only for a group of final levels (K-O, K-P,
+// L1-N6,7, L1-O4,5, L1-P2,3, L2-P2,3, L3-O4,5, L3-P2,3, L3-P4,5), with the
+// same three queries as a single line.
+struct LineGroup {
+  int initialShell;
+  int firstFinalShell;
+  int lastFinalShell;
+};
+std::span<const LineGroup> lineGroups();
+std::optional<double> groupLineEnergyKeV(int z, std::size_t group);
+std::optional<double> groupRadiativeRate(int z, std::size_t group);
+std::optional<double> groupFluorescenceCascadeCm2PerG(int z, std::size_t group,
+                                                      double excitationKeV);
 // CS_Total (mass attenuation coefficient), cm²/g.
 std::optional<double> massAttenuationCm2PerG(int z, double energyKeV);
 std::optional<double> atomicWeight(int z);

@@ -1,6 +1,7 @@
 // brindavel-lines: the line finder and the all-lines table for scripts.
 #include "lines_cli.h"
 
+#include <clocale>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,8 @@ std::string usage() {
 } // namespace
 
 int main(int argc, char **argv) {
+  // The environment's locale, as any program; numbers are written without it.
+  std::setlocale(LC_ALL, "");
   brindavel::cli::Context context;
   std::vector<char *> args;
   for (int i = 1; i < argc; ++i) {

@@ -10,21 +10,15 @@ namespace brindavel::cli {
 
 namespace {
 
+// Yields keep a fourth digit: the lightest elements' are small.
+constexpr int kYieldDigits = 4;
+
 std::optional<int> parseElement(std::string_view text) {
   int z = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), z);
   if (ec == std::errc() && end == text.data() + text.size())
     return z >= 1 && z <= kLastElement ? std::optional<int>(z) : std::nullopt;
   return atomicNumber(text);
-}
-
-// Yields with 4 significant digits: the lightest elements' are small.
-std::string yieldText(std::optional<double> yield) {
-  if (!yield)
-    return "---";
-  char buffer[32];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, *yield, std::chars_format::general, 4);
-  return std::string(buffer, r.ptr);
 }
 
 } // namespace
@@ -34,7 +28,8 @@ int runElement(const Context &context, std::span<char *const> args) {
     return fail(kExitUsage, "element needs one atomic number or symbol");
   const auto z = parseElement(args[0]);
   if (!z)
-    return fail(kExitUsage, "no element " + std::string(args[0]) + " (1 to 92, or a symbol such as Fe)");
+    return fail(kExitUsage,
+                "no element " + std::string(args[0]) + " (1 to 92, or a symbol such as Fe)");
 
   const auto files = readDataFolder(context.dataDir);
   if (!files)
@@ -62,12 +57,13 @@ int runElement(const Context &context, std::span<char *const> args) {
   std::string out;
   appendRow(out, {"kind", "name", "iupac", "energy_keV", "relative", "source"});
   for (const CatalogLine &line : lines->lines)
-    appendRow(out, {"line", line.name(), line.iupac, formatEnergyKeV(line.energyKeV),
-                    formatRelative(line.relative),
-                    line.approximate ? "library (approximate: edge energy)" : sourceName(line.source)});
+    appendRow(out,
+              {"line", line.name(), line.iupac, formatEnergyKeV(line.energyKeV),
+               formatRelative(line.relative),
+               line.approximate ? "library (approximate: edge energy)" : sourceName(line.source)});
   for (const CatalogEdge &edge : lines->edges)
     appendRow(out, {"edge", edge.name, edge.name, formatEnergyKeV(edge.energyKeV),
-                    yieldText(edge.fluorescenceYield), "library"});
+                    formatSignificant(edge.fluorescenceYield, kYieldDigits), "library"});
   return writeOut(out) ? kExitDone : kExitDataUnreadable;
 }
 
