@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "alllineswindow.h"
 #include "chartwindow.h"
 #include "datawindow.h"
 #include "elementset.h"
@@ -38,6 +39,8 @@ void registerWindows(WindowNavigator &navigator) {
                            [&navigator] { return new ReferencesWindow(navigator); });
   navigator.registerWindow(WindowId::LineFinder,
                            [&navigator] { return new LineFinderWindow(navigator); });
+  navigator.registerWindow(WindowId::AllLines,
+                           [&navigator] { return new AllLinesWindow(navigator); });
   // The set outlives the two windows that share it: closing one through its
   // frame keeps the set for the next showing.
   auto *set = new ElementSet(&navigator);

@@ -3,6 +3,9 @@
 #include "windownavigator.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPointer>
 #include <QTest>
 
@@ -27,6 +30,8 @@ private slots:
   void endProgramClosesEveryWindowOnce();
   void failedCreationReportsAndEnds();
   void windowWithoutFactoryIsNotShown();
+  void standardFailureMessageIsPlainText_data();
+  void standardFailureMessageIsPlainText();
 
 private:
   // A plain window named after its id and counted per creation.
@@ -171,6 +176,37 @@ void tst_WindowNavigator::windowWithoutFactoryIsNotShown() {
   QVERIFY(!m_navigator->show(WindowId::Chart));
   QVERIFY(QApplication::topLevelWidgets().isEmpty());
   QVERIFY(m_program->exitStatuses.empty());
+}
+
+void tst_WindowNavigator::standardFailureMessageIsPlainText_data() {
+  QTest::addColumn<QString>("message");
+  QTest::newRow("name that opens a comment")
+      << QStringLiteral("The data file Data/<b>26-Fe.dat<!-- ends before the 34th field.");
+  QTest::newRow("name that is an image")
+      << QStringLiteral("The data file Data/<img src=\"&#47;dev&#47;zero\"> cannot be opened.");
+}
+
+// The message box shows the message's characters, whatever they spell.
+void tst_WindowNavigator::standardFailureMessageIsPlainText() {
+  QFETCH(QString, message);
+  QString shown, boxText;
+  Qt::TextFormat format = Qt::RichText;
+  QTimer::singleShot(0, [&] {
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box)
+      return;
+    format = box->textFormat();
+    boxText = box->text();
+    if (const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+      if (label->textFormat() == Qt::PlainText)
+        shown = label->text();
+    }
+    box->done(QMessageBox::Ok);
+  });
+  ProgramHooks::standard().showFailure(nullptr, message);
+  QCOMPARE(format, Qt::PlainText);
+  QCOMPARE(boxText, message);
+  QCOMPARE(shown, message);
 }
 
 QTEST_MAIN(tst_WindowNavigator)
