@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -20,7 +21,9 @@ struct ToolRun {
 };
 
 ToolRun run(const std::string &arguments) {
-  const std::string errFile = testing::TempDir() + "lines_set_stderr.txt";
+  // CTest runs the cases as processes side by side: one file each.
+  const std::string errFile =
+      testing::TempDir() + "lines_set_stderr_" + std::to_string(getpid()) + ".txt";
   // A locale that writes a comma before decimals must not change the output.
   const std::string command = "LC_ALL=de_DE.UTF-8 " + std::string(BRINDAVEL_LINES_TOOL) + " " +
                               arguments + " 2>" + errFile;
@@ -39,6 +42,7 @@ ToolRun run(const std::string &arguments) {
       result.err.append(buffer.data(), n);
     std::fclose(err);
   }
+  std::remove(errFile.c_str());
   return result;
 }
 
