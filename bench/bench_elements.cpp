@@ -107,7 +107,8 @@ int overlaps() {
     const OverlapReport fromScratch =
         checkOverlaps(again.value(), {fwhmModel(Detector{}), kExcitationKeV, 5.0});
     fresh.push_back(ms(Clock::now() - t));
-    if (report.freeLine.size() != kTenElements.size() || fromScratch.freeLine.size() != kTenElements.size())
+    if (report.freeLine.size() != kTenElements.size() ||
+        fromScratch.freeLine.size() != kTenElements.size())
       return 1;
   }
   report("overlaps_median", percentile(check, 0.5));
@@ -145,8 +146,9 @@ int frames() {
     zoom.push_back(send(wheel));
   }
   plot->setView(5.0, 15.0);
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(area.center()), plot->mapToGlobal(QPointF(area.center())),
-                    Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(area.center()),
+                    plot->mapToGlobal(QPointF(area.center())), Qt::RightButton, Qt::RightButton,
+                    Qt::NoModifier);
   QApplication::sendEvent(plot, &press);
   for (int run = 0; run < kRuns; ++run) {
     const QPointF at(area.center().x() + ((run % 40) - 20) * 8, y);
@@ -154,8 +156,9 @@ int frames() {
                      Qt::NoModifier);
     pan.push_back(send(move));
   }
-  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(area.center()), plot->mapToGlobal(QPointF(area.center())),
-                      Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(area.center()),
+                      plot->mapToGlobal(QPointF(area.center())), Qt::RightButton, Qt::NoButton,
+                      Qt::NoModifier);
   QApplication::sendEvent(plot, &release);
   plot->showAll();
   for (int run = 0; run < kRuns; ++run) {

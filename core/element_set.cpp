@@ -29,9 +29,8 @@ std::string joinNames(const std::string &a, const std::string &b) {
 } // namespace
 
 std::vector<SetLine> mergeSharedEnergies(std::vector<SetLine> lines) {
-  std::stable_sort(lines.begin(), lines.end(), [](const SetLine &a, const SetLine &b) {
-    return a.energyKeV < b.energyKeV;
-  });
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const SetLine &a, const SetLine &b) { return a.energyKeV < b.energyKeV; });
   std::vector<SetLine> merged;
   merged.reserve(lines.size());
   for (SetLine &line : lines) {
@@ -114,8 +113,9 @@ ParsedSymbols parseElementSet(std::string_view text) {
     return text;
   };
   if (!unknown.empty())
-    parsed.problem = (unknown.size() == 1 ? "unknown element symbol: " : "unknown element symbols: ") +
-                     list(unknown);
+    parsed.problem =
+        (unknown.size() == 1 ? "unknown element symbol: " : "unknown element symbols: ") +
+        list(unknown);
   else if (!twice.empty())
     parsed.problem = "given twice: " + list(twice);
   if (!parsed.problem.empty())

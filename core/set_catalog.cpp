@@ -19,17 +19,18 @@ expected<SetElement, CatalogError> catalogSetElement(int z, double excitationKeV
     set.name = std::string(line.name());
     set.energyKeV = line.energyKeV;
     set.relative = line.relative;
-    const auto edge = std::find_if((*lines)->edges.begin(), (*lines)->edges.end(),
-                                   [&](const CatalogEdge &e) { return e.shell == line.initialShell; });
+    const auto edge =
+        std::find_if((*lines)->edges.begin(), (*lines)->edges.end(),
+                     [&](const CatalogEdge &e) { return e.shell == line.initialShell; });
     set.initialEdgeKeV = edge != (*lines)->edges.end() ? edge->energyKeV : line.energyKeV;
     if (set.initialEdgeKeV < excitationKeV) {
-      set.crossSection = xraylib::fluorescenceCascadeCm2PerG(z, line.initialShell, line.finalShell,
-                                                             excitationKeV)
-                             .value_or(0.0);
+      set.crossSection =
+          xraylib::fluorescenceCascadeCm2PerG(z, line.initialShell, line.finalShell, excitationKeV)
+              .value_or(0.0);
       // A blend (Kβ2 as K-N2,3) holds both parts' photons.
       if (line.secondFinalShell >= 0)
-        set.crossSection += xraylib::fluorescenceCascadeCm2PerG(z, line.initialShell,
-                                                                line.secondFinalShell, excitationKeV)
+        set.crossSection += xraylib::fluorescenceCascadeCm2PerG(
+                                z, line.initialShell, line.secondFinalShell, excitationKeV)
                                 .value_or(0.0);
     }
     element.lines.push_back(std::move(set));

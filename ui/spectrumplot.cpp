@@ -17,8 +17,8 @@ constexpr int kLeftMargin = 66;
 constexpr int kRightMargin = 14;
 constexpr int kTopMargin = 26;
 constexpr int kBottomMargin = 42;
-constexpr double kLinearHeadroom = 1.18;  // above the highest point, room for its label
-constexpr double kLogDecades = 5.0;       // shown below the highest point
+constexpr double kLinearHeadroom = 1.18; // above the highest point, room for its label
+constexpr double kLogDecades = 5.0;      // shown below the highest point
 constexpr double kWheelZoomPerNotch = 0.8;
 constexpr int kMinViewChannels = 5;
 constexpr int kMinDragPixels = 4;
@@ -99,7 +99,8 @@ void SpectrumPlot::showAll() {
 }
 
 void SpectrumPlot::zoom(double factor, double aroundKeV) {
-  setView(aroundKeV - (aroundKeV - m_viewFrom) * factor, aroundKeV + (m_viewTo - aroundKeV) * factor);
+  setView(aroundKeV - (aroundKeV - m_viewFrom) * factor,
+          aroundKeV + (m_viewTo - aroundKeV) * factor);
 }
 
 QRect SpectrumPlot::plotAreaFor(QSize size) const {
@@ -177,13 +178,16 @@ void SpectrumPlot::paint(QPainter &painter, QSize size) const {
   painter.setPen(Qt::black);
   if (channels < 2) {
     painter.drawRect(area.adjusted(0, 0, -1, -1));
-    painter.drawText(area, Qt::AlignCenter,
-                     QStringLiteral("Pick elements in the periodic table (Ctrl+T in the data window)"));
+    painter.drawText(
+        area, Qt::AlignCenter,
+        QStringLiteral("Pick elements in the periodic table (Ctrl+T in the data window)"));
     return;
   }
 
   const double span = m_viewTo - m_viewFrom;
-  const auto x = [&](double energy) { return area.left() + (energy - m_viewFrom) / span * area.width(); };
+  const auto x = [&](double energy) {
+    return area.left() + (energy - m_viewFrom) / span * area.width();
+  };
   const double step = m_spectrum.stepKeV;
   const auto firstChannel = std::size_t(
       std::clamp(std::floor((m_viewFrom - m_spectrum.fromKeV) / step), 0.0, double(channels - 1)));
@@ -233,18 +237,20 @@ void SpectrumPlot::paint(QPainter &painter, QSize size) const {
                      text);
   }
   for (const auto &[value, text] : yTicks)
-    painter.drawText(QRectF(0, y(value) - metrics.height() / 2.0, area.left() - 6, metrics.height()),
-                     Qt::AlignRight | Qt::AlignVCenter, text);
-  painter.drawText(QRect(area.left(), area.bottom() + 6 + metrics.height(), area.width(),
-                         metrics.height()),
-                   Qt::AlignHCenter, QStringLiteral("Energy (keV)"));
+    painter.drawText(
+        QRectF(0, y(value) - metrics.height() / 2.0, area.left() - 6, metrics.height()),
+        Qt::AlignRight | Qt::AlignVCenter, text);
+  painter.drawText(
+      QRect(area.left(), area.bottom() + 6 + metrics.height(), area.width(), metrics.height()),
+      Qt::AlignHCenter, QStringLiteral("Energy (keV)"));
   painter.save();
   painter.translate(12, area.center().y());
   painter.rotate(-90);
-  painter.drawText(QRect(-area.height() / 2, -metrics.height() + 4, area.height(), metrics.height()),
-                   Qt::AlignHCenter,
-                   m_logarithmic ? QStringLiteral("Intensity per keV (log)")
-                                 : QStringLiteral("Intensity per keV"));
+  painter.drawText(
+      QRect(-area.height() / 2, -metrics.height() + 4, area.height(), metrics.height()),
+      Qt::AlignHCenter,
+      m_logarithmic ? QStringLiteral("Intensity per keV (log)")
+                    : QStringLiteral("Intensity per keV"));
   painter.restore();
 
   // Curves: with more channels than pixels, each pixel column shows its
@@ -260,8 +266,10 @@ void SpectrumPlot::paint(QPainter &painter, QSize size) const {
       const double perPixel = double(shown) / area.width();
       for (int px = 0; px < area.width(); ++px) {
         const auto from = firstChannel + std::size_t(px * perPixel);
-        const auto to = std::min(lastChannel + 1, firstChannel + std::size_t((px + 1) * perPixel) + 1);
-        const double high = *std::max_element(values.begin() + long(from), values.begin() + long(to));
+        const auto to =
+            std::min(lastChannel + 1, firstChannel + std::size_t((px + 1) * perPixel) + 1);
+        const double high =
+            *std::max_element(values.begin() + long(from), values.begin() + long(to));
         points.append(QPointF(area.left() + px + 0.5, y(high)));
       }
     } else {
@@ -291,7 +299,8 @@ void SpectrumPlot::paint(QPainter &painter, QSize size) const {
     lines.push_back(&peak);
     strongest = std::max(strongest, peak.area);
   }
-  std::ranges::sort(lines, [](const SpectrumPeak *a, const SpectrumPeak *b) { return a->area > b->area; });
+  std::ranges::sort(lines,
+                    [](const SpectrumPeak *a, const SpectrumPeak *b) { return a->area > b->area; });
   std::vector<QRectF> placed;
   for (const SpectrumPeak *peak : lines) {
     if (peak->area < kTickShare * strongest)
@@ -302,8 +311,8 @@ void SpectrumPlot::paint(QPainter &painter, QSize size) const {
     painter.drawLine(QPointF(at, area.bottom() - 5), QPointF(at, area.bottom()));
     if (placed.size() == kMaxLabels || peak->area < kLabelShare * strongest)
       continue;
-    const auto c = std::size_t(std::clamp(std::round((peak->energyKeV - m_spectrum.fromKeV) / step), 0.0,
-                                          double(channels - 1)));
+    const auto c = std::size_t(std::clamp(std::round((peak->energyKeV - m_spectrum.fromKeV) / step),
+                                          0.0, double(channels - 1)));
     const QString text = QString::fromStdString(peak->label);
     const double width = metrics.horizontalAdvance(text) + 4;
     const double top = y(m_spectrum.total[c]) - 6 - metrics.height();
@@ -322,8 +331,9 @@ void SpectrumPlot::paint(QPainter &painter, QSize size) const {
   }
 
   if (m_drag == Drag::Range) {
-    const QRect range = QRect(QPoint(m_dragStart.x(), area.top()), QPoint(m_dragNow.x(), area.bottom()))
-                            .normalized();
+    const QRect range =
+        QRect(QPoint(m_dragStart.x(), area.top()), QPoint(m_dragNow.x(), area.bottom()))
+            .normalized();
     painter.fillRect(range, QColor(0x4E, 0x79, 0xA7, 0x40));
   }
   if (m_hoverX >= area.left() && m_hoverX <= area.right()) {
@@ -379,7 +389,8 @@ void SpectrumPlot::mousePressEvent(QMouseEvent *event) {
 void SpectrumPlot::mouseMoveEvent(QMouseEvent *event) {
   m_dragNow = event->position().toPoint();
   if (m_drag == Drag::Pan) {
-    const double shift = -(m_dragNow.x() - m_dragStart.x()) * (m_panTo - m_panFrom) / plotArea().width();
+    const double shift =
+        -(m_dragNow.x() - m_dragStart.x()) * (m_panTo - m_panFrom) / plotArea().width();
     setView(m_panFrom + shift, m_panTo + shift);
   }
   const QRect area = plotArea();
@@ -388,7 +399,8 @@ void SpectrumPlot::mouseMoveEvent(QMouseEvent *event) {
 }
 
 void SpectrumPlot::mouseReleaseEvent(QMouseEvent *event) {
-  if (m_drag == Drag::Range && std::abs(event->position().toPoint().x() - m_dragStart.x()) >= kMinDragPixels) {
+  if (m_drag == Drag::Range &&
+      std::abs(event->position().toPoint().x() - m_dragStart.x()) >= kMinDragPixels) {
     const double a = energyAt(m_dragStart.x());
     const double b = energyAt(event->position().x());
     m_drag = Drag::None;

@@ -33,7 +33,8 @@ int runSpectrum(const Context &, std::span<char *const> args) {
       for (++at; at < args.size() && !std::string_view(args[at]).starts_with("--"); ++at) {
         const auto weight = parseNumber(args[at]);
         if (!weight)
-          return usageError(kCommand, "--weights: \"" + std::string(args[at]) + "\" is not a number");
+          return usageError(kCommand,
+                            "--weights: \"" + std::string(args[at]) + "\" is not a number");
         weights.push_back(*weight);
       }
       continue;
@@ -42,7 +43,9 @@ int runSpectrum(const Context &, std::span<char *const> args) {
       const auto value = at + 1 < args.size() ? parseNumber(args[at + 1]) : std::nullopt;
       if (!value)
         return usageError(kCommand, std::string(argument) + " needs a number in keV");
-      (argument == "--from" ? query.fromKeV : argument == "--to" ? query.toKeV : query.stepKeV) = *value;
+      (argument == "--from" ? query.fromKeV
+       : argument == "--to" ? query.toKeV
+                            : query.stepKeV) = *value;
       at += 2;
       continue;
     }

@@ -25,8 +25,8 @@ ToolRun run(const std::string &arguments) {
   const std::string errFile =
       testing::TempDir() + "lines_set_stderr_" + std::to_string(getpid()) + ".txt";
   // A locale that writes a comma before decimals must not change the output.
-  const std::string command = "LC_ALL=de_DE.UTF-8 " + std::string(BRINDAVEL_LINES_TOOL) + " " +
-                              arguments + " 2>" + errFile;
+  const std::string command =
+      "LC_ALL=de_DE.UTF-8 " + std::string(BRINDAVEL_LINES_TOOL) + " " + arguments + " 2>" + errFile;
   ToolRun result{-1, {}, {}};
   FILE *pipe = popen(command.c_str(), "r");
   if (!pipe)
@@ -86,7 +86,8 @@ TEST(LinesOverlaps, SulfurMolybdenumLeadAt130Ev) {
 TEST(LinesOverlaps, DetectorAndExcitationChangeTheAnswer) {
   // A Ge detector at 115 eV resolves more; below 13 keV lead's L lines are not excited.
   const std::vector<std::string> wide = lines(run("overlaps S Mo Pb --fwhm 160").out);
-  const std::vector<std::string> narrow = lines(run("overlaps S Mo Pb --detector ge --fwhm 115").out);
+  const std::vector<std::string> narrow =
+      lines(run("overlaps S Mo Pb --detector ge --fwhm 115").out);
   EXPECT_GT(wide.size(), narrow.size());
   const std::vector<std::string> rows = lines(run("overlaps S Mo Pb --excitation 12").out);
   ASSERT_FALSE(rows.empty());
@@ -146,16 +147,19 @@ TEST(LinesSetCommands, BadInputIsRefusedWithUsage) {
       {"overlaps S --detector nai", "overlaps: --detector needs si, ge or cdte"},
       {"overlaps S --fwhm abc", "overlaps: --fwhm: \"abc\" is not a number"},
       {"overlaps S --min-relative -1", "overlaps: --min-relative needs a number, 0 or above"},
-      {"overlaps S --excitation 0", "overlaps: --excitation: the excitation energy must be above 0 and at most 150 keV"},
+      {"overlaps S --excitation 0",
+       "overlaps: --excitation: the excitation energy must be above 0 and at most 150 keV"},
       {"overlaps S --bogus", "overlaps: unknown option --bogus"},
-      {"spectrum S --excitation 150.5", "spectrum: --excitation: the excitation energy must be above 0 and at most 150 keV"},
+      {"spectrum S --excitation 150.5",
+       "spectrum: --excitation: the excitation energy must be above 0 and at most 150 keV"},
       {"spectrum S Mo --weights 1", "spectrum: --weights: give one weight per element"},
       {"spectrum S --weights -1", "spectrum: --weights: a weight must be a number, 0 or above"},
       {"spectrum S --weights x", "spectrum: --weights: \"x\" is not a number"},
       {"spectrum S --from 5 --to 5", "spectrum: the energy range needs from < to"},
       {"spectrum S --from 6 --to 5", "spectrum: the energy range needs from < to"},
       {"spectrum S --step 0", "spectrum: the step must be above 0"},
-      {"spectrum S --step 0.000001", "spectrum: the range and step give more than 10 million channels"},
+      {"spectrum S --step 0.000001",
+       "spectrum: the range and step give more than 10 million channels"},
   };
   for (const Case &c : cases) {
     const ToolRun r = run(c.arguments);
@@ -169,5 +173,6 @@ TEST(LinesSetCommands, HelpNamesBothCommands) {
   const ToolRun r = run("--help");
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.out.find("brindavel-lines [--data DIR] overlaps SYM..."), std::string::npos);
-  EXPECT_NE(r.out.find("brindavel-lines [--data DIR] spectrum SYM... [--weights W...]"), std::string::npos);
+  EXPECT_NE(r.out.find("brindavel-lines [--data DIR] spectrum SYM... [--weights W...]"),
+            std::string::npos);
 }

@@ -110,7 +110,8 @@ void tst_SpectrumWindow::sulfurMolybdenumLeadOverlaps() {
     const double ratio = table->item(row, 8)->text().toDouble();
     QVERIFY(ratio < 0.5 && ratio >= previous);
     QCOMPARE(ratio, std::round(std::fabs(table->item(row, 6)->text().toDouble()) /
-                               table->item(row, 7)->text().toDouble() * 1000) / 1000);
+                               table->item(row, 7)->text().toDouble() * 1000) /
+                        1000);
     previous = ratio;
   }
   QCOMPARE(table->item(0, 6)->text(), u"-13.4"_s);
@@ -182,17 +183,25 @@ void tst_SpectrumWindow::badInputChangesNothing_data() {
   QTest::addColumn<QString>("field");
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("message");
-  QTest::newRow("E0 zero") << u"Excitation"_s << u"0"_s << u"the excitation energy must be above 0 and at most 150 keV"_s;
-  QTest::newRow("E0 above 150 keV") << u"Excitation"_s << u"150.5"_s << u"the excitation energy must be above 0 and at most 150 keV"_s;
+  QTest::newRow("E0 zero") << u"Excitation"_s << u"0"_s
+                           << u"the excitation energy must be above 0 and at most 150 keV"_s;
+  QTest::newRow("E0 above 150 keV")
+      << u"Excitation"_s << u"150.5"_s
+      << u"the excitation energy must be above 0 and at most 150 keV"_s;
   QTest::newRow("E0 not a number") << u"Excitation"_s << u"2O"_s << u"E0: “2O” is not a number"_s;
   QTest::newRow("from at to") << u"From"_s << u"20"_s << u"the energy range needs from < to"_s;
   QTest::newRow("from above to") << u"From"_s << u"25"_s << u"the energy range needs from < to"_s;
-  QTest::newRow("too many channels") << u"Step"_s << u"0.000001"_s << u"the range and step give more than 10 million channels"_s;
+  QTest::newRow("too many channels")
+      << u"Step"_s << u"0.000001"_s << u"the range and step give more than 10 million channels"_s;
   QTest::newRow("step zero") << u"Step"_s << u"0"_s << u"the step must be above 0"_s;
-  QTest::newRow("negative weight") << u"Weights"_s << u"1 -1"_s << u"Weights: a weight must be a number, 0 or above"_s;
-  QTest::newRow("weight not a number") << u"Weights"_s << u"1 x"_s << u"Weights: a weight must be a number, 0 or above"_s;
-  QTest::newRow("a weight missing") << u"Weights"_s << u"1"_s << u"Weights: give one weight per element"_s;
-  QTest::newRow("FWHM zero") << u"Fwhm"_s << u"0"_s << u"the FWHM must be above 0 and at most 1000 eV"_s;
+  QTest::newRow("negative weight")
+      << u"Weights"_s << u"1 -1"_s << u"Weights: a weight must be a number, 0 or above"_s;
+  QTest::newRow("weight not a number")
+      << u"Weights"_s << u"1 x"_s << u"Weights: a weight must be a number, 0 or above"_s;
+  QTest::newRow("a weight missing")
+      << u"Weights"_s << u"1"_s << u"Weights: give one weight per element"_s;
+  QTest::newRow("FWHM zero") << u"Fwhm"_s << u"0"_s
+                             << u"the FWHM must be above 0 and at most 1000 eV"_s;
 }
 
 void tst_SpectrumWindow::badInputChangesNothing() {
@@ -247,7 +256,8 @@ void tst_SpectrumWindow::dragZoomsToARangeAndPans() {
   QTest::mousePress(plot, Qt::RightButton, {}, QPoint(x, y));
   QTest::mouseMove(plot, QPoint(x + tenth, y));
   QTest::mouseRelease(plot, Qt::RightButton, {}, QPoint(x + tenth, y));
-  QVERIFY(std::fabs(plot->viewFromKeV() - (fromKeV - width * tenth / plot->plotArea().width())) < 1e-9);
+  QVERIFY(std::fabs(plot->viewFromKeV() - (fromKeV - width * tenth / plot->plotArea().width())) <
+          1e-9);
   QVERIFY(std::fabs(plot->viewToKeV() - plot->viewFromKeV() - width) < 1e-9);
   QTest::mouseDClick(plot, Qt::LeftButton, {}, QPoint(x, y));
   QCOMPARE(plot->viewFromKeV(), 0.1);
@@ -290,7 +300,8 @@ void tst_SpectrumWindow::copiesTheSpectrumWithItsCitation() {
     QVERIFY(std::fabs(sum - cells[1].toDouble()) <= 1e-5 * std::max(1.0, cells[1].toDouble()));
   }
   QVERIFY(lines.back().startsWith(u"Simulated from xraylib 4.0.0"_s));
-  QVERIFY(lines.back().contains(u"thin sample, ideal detector; E0 20 keV; Si detector, FWHM 130 eV at Mn Kα"_s));
+  QVERIFY(lines.back().contains(
+      u"thin sample, ideal detector; E0 20 keV; Si detector, FWHM 130 eV at Mn Kα"_s));
   QCOMPARE(spectrum->spectrumText(), QApplication::clipboard()->text());
 }
 
