@@ -3,6 +3,7 @@
 // window, the strongest lines shown on hover, and the window rules.
 #include "datawindow.h"
 #include "elementset.h"
+#include "linefinderwindow.h"
 #include "periodictablewindow.h"
 #include "spectrumwindow.h"
 #include "uitestsupport.h"
@@ -42,6 +43,7 @@ private slots:
   void hoverShowsTheStrongestLines_data();
   void hoverShowsTheStrongestLines();
   void ctrlTOpensOneWindowAndTheSetOutlivesIt();
+  void ctrlTInTheFinderOpensIt();
 
 private:
   // Data holds a file for each of these elements, named as the bundled ones.
@@ -291,6 +293,17 @@ void tst_PeriodicTableWindow::ctrlTOpensOneWindowAndTheSetOutlivesIt() {
   QVERIFY(m_program->exitStatuses.empty());
   PeriodicTableWindow *again = openTable();
   QCOMPARE(again->findChild<QLineEdit *>("Symbols")->text(), u"S"_s);
+}
+
+void tst_PeriodicTableWindow::ctrlTInTheFinderOpensIt() {
+  QVERIFY(writeFiles({16}));
+  m_navigator->registerWindow(WindowId::LineFinder,
+                              [this] { return new LineFinderWindow(*m_navigator); });
+  QWidget *finder = m_navigator->show(WindowId::LineFinder);
+  QVERIFY(QTest::qWaitForWindowActive(finder));
+  QTest::keyClick(finder, Qt::Key_T, Qt::ControlModifier);
+  QWidget *table = m_navigator->window(WindowId::PeriodicTable);
+  QVERIFY(table && table->isVisible());
 }
 
 QTEST_MAIN(tst_PeriodicTableWindow)
