@@ -29,9 +29,8 @@ std::string joinNames(const std::string &a, const std::string &b) {
 } // namespace
 
 std::vector<SetLine> mergeSharedEnergies(std::vector<SetLine> lines) {
-  std::stable_sort(lines.begin(), lines.end(), [](const SetLine &a, const SetLine &b) {
-    return a.energyKeV < b.energyKeV;
-  });
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const SetLine &a, const SetLine &b) { return a.energyKeV < b.energyKeV; });
   std::vector<SetLine> merged;
   merged.reserve(lines.size());
   for (SetLine &line : lines) {
@@ -40,7 +39,10 @@ std::vector<SetLine> mergeSharedEnergies(std::vector<SetLine> lines) {
       continue;
     }
     SetLine &kept = merged.back();
-    kept.name = joinNames(kept.name, line.name);
+    // The stronger line's name first: "Lβ2,15", "Kβ1,3".
+    kept.name = line.relative.value_or(-1.0) > kept.relative.value_or(-1.0)
+                    ? joinNames(line.name, kept.name)
+                    : joinNames(kept.name, line.name);
     if (kept.relative && line.relative)
       *kept.relative += *line.relative;
     else
@@ -111,8 +113,9 @@ ParsedSymbols parseElementSet(std::string_view text) {
     return text;
   };
   if (!unknown.empty())
-    parsed.problem = (unknown.size() == 1 ? "unknown element symbol: " : "unknown element symbols: ") +
-                     list(unknown);
+    parsed.problem =
+        (unknown.size() == 1 ? "unknown element symbol: " : "unknown element symbols: ") +
+        list(unknown);
   else if (!twice.empty())
     parsed.problem = "given twice: " + list(twice);
   if (!parsed.problem.empty())

@@ -34,8 +34,8 @@ using FwhmModel = std::function<double(double energyKeV)>;
 // lines of light elements (Kβ1 and Kβ3) the very same energy.
 inline constexpr double kSharedEnergyKeV = 1e-4;
 
-// Lines of one element that share an energy become one line: names joined
-// ("Kβ1" and "Kβ3" give "Kβ1,3", others "A/B"), relatives and cross sections
+// Lines of one element that share an energy become one line: names joined,
+// the stronger first ("Kβ1" and "Kβ3" give "Kβ1,3", others "A/B"), relatives and cross sections
 // added (unknown if either is), the lower initial edge kept. Order by energy.
 std::vector<SetLine> mergeSharedEnergies(std::vector<SetLine> lines);
 

@@ -8,8 +8,8 @@ namespace brindavel {
 namespace {
 
 bool counts(const SetLine &line, const OverlapQuery &query) {
-  return line.energyKeV > 0.0 && line.initialEdgeKeV < query.excitationKeV &&
-         (!line.relative || *line.relative >= query.minRelative);
+  return line.energyKeV > 0.0 && line.initialEdgeKeV < query.excitationKeV && line.relative &&
+         *line.relative >= query.minRelative;
 }
 
 } // namespace
@@ -57,8 +57,7 @@ OverlapReport checkOverlaps(std::span<const SetElement> set, const OverlapQuery 
     std::optional<std::size_t> best;
     const std::vector<SetLine> &lines = report.counted[e];
     for (std::size_t l = 0; l < lines.size(); ++l) {
-      // A line the data give no rate for is no line to measure with.
-      if (paired[e][l] || !(lines[l].crossSection > 0.0 || lines[l].relative.value_or(0.0) > 0.0))
+      if (paired[e][l])
         continue;
       const auto stronger = [](const SetLine &x, const SetLine &y) {
         if (x.crossSection != y.crossSection)

@@ -31,15 +31,14 @@ struct OverlapPair {
 struct OverlapReport {
   // Per element, its lines that count, merged where they share an energy,
   // by energy. A line counts when its initial edge lies below the excitation
-  // energy and its relative is at least the minimum or unknown: a line of
-  // unknown strength may still hide another's.
+  // energy and its relative is known and at least the minimum (the source's
+  // gaps, Ce–Sm M lines and the L lines of elements without Lα1, do not).
   std::vector<std::vector<SetLine>> counted;
   // Every pair of counted lines of two elements with |ΔE| < FWHM/2, by
   // |ΔE|/FWHM, ties in set order.
   std::vector<OverlapPair> pairs;
   // Per element, the index of its strongest counted line (largest cross
-  // section, then relative) that is in no pair and has a known strength;
-  // nullopt when there is none.
+  // section, then relative) that is in no pair; nullopt when every one is.
   std::vector<std::optional<std::size_t>> freeLine;
 };
 

@@ -6,19 +6,6 @@
 
 namespace brindavel {
 
-namespace {
-
-// The catalog's blends of two lines (Kβ2 as K-N2,3) take both parts'
-// cross sections.
-int secondFinalShell(const CatalogLine &line) {
-  for (const TwelveLine &twelve : kTwelveLines)
-    if (twelve.iupac == line.iupac && twelve.initialShell == line.initialShell)
-      return twelve.secondFinalShell;
-  return -1;
-}
-
-} // namespace
-
 expected<SetElement, CatalogError> catalogSetElement(int z, double excitationKeV) {
   const auto lines = libraryLines(z);
   if (!lines)
@@ -32,17 +19,19 @@ expected<SetElement, CatalogError> catalogSetElement(int z, double excitationKeV
     set.name = std::string(line.name());
     set.energyKeV = line.energyKeV;
     set.relative = line.relative;
-    const auto edge = std::find_if((*lines)->edges.begin(), (*lines)->edges.end(),
-                                   [&](const CatalogEdge &e) { return e.shell == line.initialShell; });
+    const auto edge =
+        std::find_if((*lines)->edges.begin(), (*lines)->edges.end(),
+                     [&](const CatalogEdge &e) { return e.shell == line.initialShell; });
     set.initialEdgeKeV = edge != (*lines)->edges.end() ? edge->energyKeV : line.energyKeV;
     if (set.initialEdgeKeV < excitationKeV) {
-      set.crossSection = xraylib::fluorescenceCascadeCm2PerG(z, line.initialShell, line.finalShell,
-                                                             excitationKeV)
-                             .value_or(0.0);
-      if (const int second = secondFinalShell(line); second >= 0)
-        set.crossSection +=
-            xraylib::fluorescenceCascadeCm2PerG(z, line.initialShell, second, excitationKeV)
-                .value_or(0.0);
+      set.crossSection =
+          xraylib::fluorescenceCascadeCm2PerG(z, line.initialShell, line.finalShell, excitationKeV)
+              .value_or(0.0);
+      // A blend (Kβ2 as K-N2,3) holds both parts' photons.
+      if (line.secondFinalShell >= 0)
+        set.crossSection += xraylib::fluorescenceCascadeCm2PerG(
+                                z, line.initialShell, line.secondFinalShell, excitationKeV)
+                                .value_or(0.0);
     }
     element.lines.push_back(std::move(set));
   }

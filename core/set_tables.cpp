@@ -9,7 +9,8 @@ namespace {
 
 void appendGeneral(std::string &out, double value) {
   char text[32];
-  const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+  const auto written =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
   out.append(text, written.ptr);
 }
 
@@ -17,7 +18,8 @@ void appendGeneral(std::string &out, double value) {
 
 std::string fixedText(double value, int decimals) {
   char text[64];
-  const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  const auto written =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
   std::string out(text, written.ptr);
   if (out.front() == '-' && out.find_first_not_of("-0.") == std::string::npos)
     out.erase(0, 1);

@@ -30,7 +30,8 @@ std::vector<SpectrumPeak> spectrumPeaks(std::span<const SetElement> set,
                            query.fwhmEv(energy)});
         area -= escaped;
       }
-      peaks.push_back({PeakSource::Line, e, label, line.energyKeV, area, query.fwhmEv(line.energyKeV)});
+      peaks.push_back(
+          {PeakSource::Line, e, label, line.energyKeV, area, query.fwhmEv(line.energyKeV)});
     }
   }
 

@@ -34,7 +34,8 @@ void ElementSet::setElements(const std::vector<int> &z) {
   weights.reserve(z.size());
   for (int each : z) {
     const auto found = std::ranges::find(m_z, each);
-    weights.push_back(found == m_z.end() ? kDefaultWeight : m_weights[std::size_t(found - m_z.begin())]);
+    weights.push_back(found == m_z.end() ? kDefaultWeight
+                                         : m_weights[std::size_t(found - m_z.begin())]);
   }
   m_z = z;
   m_weights = std::move(weights);

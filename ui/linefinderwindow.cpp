@@ -355,6 +355,8 @@ void LineFinderWindow::createControls() {
   // Ctrl+W comes from the navigator, as on every window the program can do without.
   auto *hide = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(hide, &QShortcut::activated, this, [this] { m_navigator.hide(WindowId::LineFinder); });
+  auto *table = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
+  connect(table, &QShortcut::activated, this, [this] { m_navigator.show(WindowId::PeriodicTable); });
 
   showDetector();
   m_energy->setFocus();

@@ -120,7 +120,7 @@ void PeriodicTableView::paintEvent(QPaintEvent *) {
   painter.setFont(numberFont);
   painter.setPen(QColor::fromRgb(kMissingText));
   painter.drawText(placeRect(5, 2), Qt::AlignCenter, QStringLiteral("57–71"));
-  painter.drawText(placeRect(6, 2), Qt::AlignCenter, QStringLiteral("89–"));
+  painter.drawText(placeRect(6, 2), Qt::AlignCenter, QStringLiteral("89–92"));
 
   for (int z = 1; z <= kLastElement; ++z) {
     const QRect cell = cellRect(z).adjusted(1, 1, -1, -1);
@@ -201,7 +201,8 @@ void PeriodicTableWindow::createControls() {
   m_symbols = new QLineEdit(this);
   m_symbols->setObjectName(QStringLiteral("Symbols"));
   m_symbols->setPlaceholderText(QStringLiteral("e.g. S Mo Pb"));
-  m_symbols->setToolTip(QStringLiteral("Element symbols separated by blanks or commas"));
+  m_symbols->setToolTip(
+      QStringLiteral("Element symbols separated by blanks or commas, then Enter"));
   auto *symbolsLabel = new QLabel(QStringLiteral("&Elements"), this);
   symbolsLabel->setBuddy(m_symbols);
   auto *clear = new QPushButton(QStringLiteral("C&lear"), this);
@@ -231,21 +232,21 @@ void PeriodicTableWindow::createControls() {
   layout->addWidget(m_status);
   layout->addStretch(1);
 
-  connect(m_symbols, &QLineEdit::textEdited, this, &PeriodicTableWindow::applyTyped);
+  connect(m_symbols, &QLineEdit::returnPressed, this, &PeriodicTableWindow::applyTyped);
   connect(clear, &QPushButton::clicked, this, [this] { m_set.setElements({}); });
   connect(overlaps, &QPushButton::clicked, this, [this] { m_navigator.show(WindowId::Spectrum); });
   connect(m_table, &PeriodicTableView::toggled, this, &PeriodicTableWindow::toggle);
   connect(m_table, &PeriodicTableView::opened, this, &PeriodicTableWindow::openInDataWindow);
   connect(m_table, &PeriodicTableView::hovered, this, [this](int z) {
-    m_hover->setText(z == 0 ? QString() : strongestLinesText(z).replace(u'\n', QStringLiteral(" · ")));
+    m_hover->setText(z == 0 ? QString()
+                            : strongestLinesText(z).replace(u'\n', QStringLiteral(" · ")));
   });
   connect(&m_set, &ElementSet::changed, this, &PeriodicTableWindow::showSet);
 
   auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
   connect(refresh, &QShortcut::activated, this, &PeriodicTableWindow::reread);
   auto *hide = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(hide, &QShortcut::activated, this,
-          [this] { m_navigator.hide(WindowId::PeriodicTable); });
+  connect(hide, &QShortcut::activated, this, [this] { m_navigator.hide(WindowId::PeriodicTable); });
   m_symbols->setFocus();
 }
 
@@ -278,7 +279,8 @@ void PeriodicTableWindow::applyTyped() {
     if (!m_table->isAvailable(z))
       missing.append(fromUtf8(elementSymbol(z)));
   if (!missing.isEmpty()) {
-    showStatus(QStringLiteral("no file in %1 for %2").arg(fromUtf8(kDataFolder), missing.join(u", ")));
+    showStatus(
+        QStringLiteral("no file in %1 for %2").arg(fromUtf8(kDataFolder), missing.join(u", ")));
     return;
   }
   m_set.setElements(parsed.z);
@@ -310,7 +312,8 @@ void PeriodicTableWindow::openInDataWindow(int z) {
   if (!data || fileName.empty())
     return;
   if (!data->selectFile(fileName)) {
-    showStatus(QStringLiteral("%1 is not in the data window's list").arg(QString::fromStdString(fileName)));
+    showStatus(QStringLiteral("%1 is not in the data window's list")
+                   .arg(QString::fromStdString(fileName)));
     return;
   }
   m_navigator.show(WindowId::Main);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace brindavel {
 
@@ -16,15 +17,18 @@ constexpr int kLeftMargin = 66;
 constexpr int kRightMargin = 14;
 constexpr int kTopMargin = 26;
 constexpr int kBottomMargin = 42;
-constexpr double kLinearHeadroom = 1.18;  // above the highest point, room for its label
-constexpr double kLogDecades = 5.0;       // shown below the highest point
+constexpr double kLinearHeadroom = 1.18; // above the highest point, room for its label
+constexpr double kLogDecades = 5.0;      // shown below the highest point
 constexpr double kWheelZoomPerNotch = 0.8;
 constexpr int kMinViewChannels = 5;
 constexpr int kMinDragPixels = 4;
 constexpr std::size_t kMaxLabels = 30;
 constexpr int kMaxReadoutLines = 6;
-// Lines weaker than this share of the strongest one get a tick but no label.
+constexpr double kReadoutShare = 1e-3;
+// Of the strongest line in view: lines above the first share get a tick,
+// above the second a name where there is room.
 constexpr double kTickShare = 1e-4;
+constexpr double kLabelShare = 5e-3;
 
 double niceStep(double range, int ticks) {
   const double raw = range / ticks;
@@ -95,7 +99,8 @@ void SpectrumPlot::showAll() {
 }
 
 void SpectrumPlot::zoom(double factor, double aroundKeV) {
-  setView(aroundKeV - (aroundKeV - m_viewFrom) * factor, aroundKeV + (m_viewTo - aroundKeV) * factor);
+  setView(aroundKeV - (aroundKeV - m_viewFrom) * factor,
+          aroundKeV + (m_viewTo - aroundKeV) * factor);
 }
 
 QRect SpectrumPlot::plotAreaFor(QSize size) const {
@@ -120,15 +125,23 @@ QString SpectrumPlot::readout(double energyKeV) const {
     return {};
   const double at = std::round((energyKeV - m_spectrum.fromKeV) / m_spectrum.stepKeV);
   const auto channel = std::size_t(std::clamp(at, 0.0, double(m_spectrum.channels() - 1)));
-  std::vector<const SpectrumPeak *> near;
-  for (const SpectrumPeak &peak : m_spectrum.peaks)
-    if (std::fabs(peak.energyKeV - energyKeV) * 1000.0 < 0.5 * peak.fwhmEv)
-      near.push_back(&peak);
-  std::ranges::sort(near, [energyKeV](const SpectrumPeak *a, const SpectrumPeak *b) {
-    return std::fabs(a->energyKeV - energyKeV) < std::fabs(b->energyKeV - energyKeV);
-  });
+  // The lines that make up the total here, the largest share first; those
+  // adding less than a thousandth of it are left out.
+  std::vector<std::pair<double, const SpectrumPeak *>> near;
+  const double total = m_spectrum.total[channel];
+  for (const SpectrumPeak &peak : m_spectrum.peaks) {
+    const double distanceKeV = peak.energyKeV - energyKeV;
+    if (std::fabs(distanceKeV) * 1000.0 >= 0.5 * peak.fwhmEv)
+      continue;
+    const double sigma = peak.fwhmEv / 1000.0 / kFwhmPerSigma;
+    const double here = peak.area / (sigma * std::sqrt(2.0 * std::numbers::pi)) *
+                        std::exp(-0.5 * distanceKeV * distanceKeV / (sigma * sigma));
+    if (here >= kReadoutShare * total)
+      near.emplace_back(here, &peak);
+  }
+  std::ranges::sort(near, [](const auto &a, const auto &b) { return a.first > b.first; });
   QStringList names;
-  for (const SpectrumPeak *peak : near) {
+  for (const auto &[here, peak] : near) {
     if (names.size() == kMaxReadoutLines) {
       names.append(QStringLiteral("…"));
       break;
@@ -165,13 +178,16 @@ void SpectrumPlot::paint(QPainter &painter, QSize size) const {
   painter.setPen(Qt::black);
   if (channels < 2) {
     painter.drawRect(area.adjusted(0, 0, -1, -1));
-    painter.drawText(area, Qt::AlignCenter,
-                     QStringLiteral("Pick elements in the periodic table (Ctrl+T in the data window)"));
+    painter.drawText(
+        area, Qt::AlignCenter,
+        QStringLiteral("Pick elements in the periodic table (Ctrl+T in the data window)"));
     return;
   }
 
   const double span = m_viewTo - m_viewFrom;
-  const auto x = [&](double energy) { return area.left() + (energy - m_viewFrom) / span * area.width(); };
+  const auto x = [&](double energy) {
+    return area.left() + (energy - m_viewFrom) / span * area.width();
+  };
   const double step = m_spectrum.stepKeV;
   const auto firstChannel = std::size_t(
       std::clamp(std::floor((m_viewFrom - m_spectrum.fromKeV) / step), 0.0, double(channels - 1)));
@@ -221,18 +237,20 @@ void SpectrumPlot::paint(QPainter &painter, QSize size) const {
                      text);
   }
   for (const auto &[value, text] : yTicks)
-    painter.drawText(QRectF(0, y(value) - metrics.height() / 2.0, area.left() - 6, metrics.height()),
-                     Qt::AlignRight | Qt::AlignVCenter, text);
-  painter.drawText(QRect(area.left(), area.bottom() + 6 + metrics.height(), area.width(),
-                         metrics.height()),
-                   Qt::AlignHCenter, QStringLiteral("Energy (keV)"));
+    painter.drawText(
+        QRectF(0, y(value) - metrics.height() / 2.0, area.left() - 6, metrics.height()),
+        Qt::AlignRight | Qt::AlignVCenter, text);
+  painter.drawText(
+      QRect(area.left(), area.bottom() + 6 + metrics.height(), area.width(), metrics.height()),
+      Qt::AlignHCenter, QStringLiteral("Energy (keV)"));
   painter.save();
   painter.translate(12, area.center().y());
   painter.rotate(-90);
-  painter.drawText(QRect(-area.height() / 2, -metrics.height() + 4, area.height(), metrics.height()),
-                   Qt::AlignHCenter,
-                   m_logarithmic ? QStringLiteral("Intensity per keV (log)")
-                                 : QStringLiteral("Intensity per keV"));
+  painter.drawText(
+      QRect(-area.height() / 2, -metrics.height() + 4, area.height(), metrics.height()),
+      Qt::AlignHCenter,
+      m_logarithmic ? QStringLiteral("Intensity per keV (log)")
+                    : QStringLiteral("Intensity per keV"));
   painter.restore();
 
   // Curves: with more channels than pixels, each pixel column shows its
@@ -248,8 +266,10 @@ void SpectrumPlot::paint(QPainter &painter, QSize size) const {
       const double perPixel = double(shown) / area.width();
       for (int px = 0; px < area.width(); ++px) {
         const auto from = firstChannel + std::size_t(px * perPixel);
-        const auto to = std::min(lastChannel + 1, firstChannel + std::size_t((px + 1) * perPixel) + 1);
-        const double high = *std::max_element(values.begin() + long(from), values.begin() + long(to));
+        const auto to =
+            std::min(lastChannel + 1, firstChannel + std::size_t((px + 1) * perPixel) + 1);
+        const double high =
+            *std::max_element(values.begin() + long(from), values.begin() + long(to));
         points.append(QPointF(area.left() + px + 0.5, y(high)));
       }
     } else {
@@ -259,11 +279,13 @@ void SpectrumPlot::paint(QPainter &painter, QSize size) const {
     }
     painter.drawPolyline(points);
   };
+  // Pens one pixel wide take the rasteriser's fast path; wider ones are
+  // stroked as outlines, ten times slower.
   for (std::size_t column = 0; column < m_spectrum.columns.size(); ++column) {
-    painter.setPen(QPen(m_colours[column], 1.2));
+    painter.setPen(QPen(m_colours[column], 1.0));
     curve(m_spectrum.columns[column]);
   }
-  painter.setPen(QPen(Qt::black, 1.4));
+  painter.setPen(QPen(Qt::black, 1.0));
   curve(m_spectrum.total);
   painter.setRenderHint(QPainter::Antialiasing, false);
 
@@ -277,7 +299,8 @@ void SpectrumPlot::paint(QPainter &painter, QSize size) const {
     lines.push_back(&peak);
     strongest = std::max(strongest, peak.area);
   }
-  std::ranges::sort(lines, [](const SpectrumPeak *a, const SpectrumPeak *b) { return a->area > b->area; });
+  std::ranges::sort(lines,
+                    [](const SpectrumPeak *a, const SpectrumPeak *b) { return a->area > b->area; });
   std::vector<QRectF> placed;
   for (const SpectrumPeak *peak : lines) {
     if (peak->area < kTickShare * strongest)
@@ -286,16 +309,20 @@ void SpectrumPlot::paint(QPainter &painter, QSize size) const {
     const QColor colour = m_colours[peak->element].darker(140);
     painter.setPen(colour);
     painter.drawLine(QPointF(at, area.bottom() - 5), QPointF(at, area.bottom()));
-    if (placed.size() == kMaxLabels)
+    if (placed.size() == kMaxLabels || peak->area < kLabelShare * strongest)
       continue;
-    const auto c = std::size_t(std::clamp(std::round((peak->energyKeV - m_spectrum.fromKeV) / step), 0.0,
-                                          double(channels - 1)));
+    const auto c = std::size_t(std::clamp(std::round((peak->energyKeV - m_spectrum.fromKeV) / step),
+                                          0.0, double(channels - 1)));
     const QString text = QString::fromStdString(peak->label);
     const double width = metrics.horizontalAdvance(text) + 4;
     const double top = y(m_spectrum.total[c]) - 6 - metrics.height();
     QRectF label(at - width / 2, top, width, metrics.height());
     if (label.top() < area.top())
       label.moveTop(area.top() + 1);
+    if (label.left() < area.left())
+      label.moveLeft(area.left() + 1);
+    if (label.right() > area.right())
+      label.moveRight(area.right() - 1);
     if (std::ranges::any_of(placed, [&](const QRectF &other) { return other.intersects(label); }))
       continue;
     placed.push_back(label);
@@ -304,8 +331,9 @@ void SpectrumPlot::paint(QPainter &painter, QSize size) const {
   }
 
   if (m_drag == Drag::Range) {
-    const QRect range = QRect(QPoint(m_dragStart.x(), area.top()), QPoint(m_dragNow.x(), area.bottom()))
-                            .normalized();
+    const QRect range =
+        QRect(QPoint(m_dragStart.x(), area.top()), QPoint(m_dragNow.x(), area.bottom()))
+            .normalized();
     painter.fillRect(range, QColor(0x4E, 0x79, 0xA7, 0x40));
   }
   if (m_hoverX >= area.left() && m_hoverX <= area.right()) {
@@ -361,7 +389,8 @@ void SpectrumPlot::mousePressEvent(QMouseEvent *event) {
 void SpectrumPlot::mouseMoveEvent(QMouseEvent *event) {
   m_dragNow = event->position().toPoint();
   if (m_drag == Drag::Pan) {
-    const double shift = -(m_dragNow.x() - m_dragStart.x()) * (m_panTo - m_panFrom) / plotArea().width();
+    const double shift =
+        -(m_dragNow.x() - m_dragStart.x()) * (m_panTo - m_panFrom) / plotArea().width();
     setView(m_panFrom + shift, m_panTo + shift);
   }
   const QRect area = plotArea();
@@ -370,7 +399,8 @@ void SpectrumPlot::mouseMoveEvent(QMouseEvent *event) {
 }
 
 void SpectrumPlot::mouseReleaseEvent(QMouseEvent *event) {
-  if (m_drag == Drag::Range && std::abs(event->position().toPoint().x() - m_dragStart.x()) >= kMinDragPixels) {
+  if (m_drag == Drag::Range &&
+      std::abs(event->position().toPoint().x() - m_dragStart.x()) >= kMinDragPixels) {
     const double a = energyAt(m_dragStart.x());
     const double b = energyAt(event->position().x());
     m_drag = Drag::None;

@@ -65,7 +65,9 @@ std::optional<double> parseNumber(QString text) {
   return value;
 }
 
-QString fixed(double value, int decimals) { return QString::fromStdString(fixedText(value, decimals)); }
+QString fixed(double value, int decimals) {
+  return QString::fromStdString(fixedText(value, decimals));
+}
 
 QTableWidgetItem *makeItem(const QString &text, bool number) {
   auto *item = new QTableWidgetItem(text);
@@ -92,7 +94,7 @@ void SpectrumWindow::createControls() {
     edit->setObjectName(QString::fromLatin1(name));
     edit->setToolTip(tip);
     edit->setMaximumWidth(70);
-    connect(edit, &QLineEdit::textEdited, this, &SpectrumWindow::recompute);
+    connect(edit, &QLineEdit::textChanged, this, &SpectrumWindow::recompute);
     return edit;
   };
   m_setText = new QLabel(this);
@@ -115,13 +117,15 @@ void SpectrumWindow::createControls() {
                            .arg(fromUtf8(c.name), QString::number(c.pairEnergyEv, 'g', 4),
                                 QString::number(c.fano, 'g', 4)));
     }
-    m_detector->setToolTip(QStringLiteral("FWHM(E) = √(FWHM_Mn² + 2.3548² · ε · F · (E − 5.8987 keV))\n") +
-                           constants.join(u'\n'));
+    m_detector->setToolTip(
+        QStringLiteral("FWHM(E) = √(FWHM_Mn² + 2.3548² · ε · F · (E − 5.8987 keV))\n") +
+        constants.join(u'\n'));
   }
   m_fwhm = field("Fwhm", QStringLiteral("130"), QStringLiteral("FWHM at Mn Kα (5.899 keV), eV"));
-  m_excitation = field("Excitation", QStringLiteral("20"),
-                       QStringLiteral("Excitation energy E0, keV: a line counts only if the edge of "
-                                      "its initial level lies below it"));
+  m_excitation =
+      field("Excitation", QStringLiteral("20"),
+            QStringLiteral("Excitation energy E0, keV: a line counts only if the edge of "
+                           "its initial level lies below it"));
   m_minRelative = field("MinRelative", QStringLiteral("5"),
                         QStringLiteral("Lines of a lower relative (within the family, Kα1, Lα1, "
                                        "Mα1 = 100) are left out of the overlap check"));
@@ -218,8 +222,7 @@ void SpectrumWindow::createControls() {
   auto *split = new QSplitter(Qt::Vertical, this);
   split->addWidget(overlapPane);
   split->addWidget(plotPane);
-  split->setStretchFactor(0, 2);
-  split->setStretchFactor(1, 5);
+  split->setSizes({190, 500});
   split->setChildrenCollapsible(false);
 
   auto *layout = new QVBoxLayout(this);
@@ -233,13 +236,17 @@ void SpectrumWindow::createControls() {
     showSetText();
     recompute();
   });
-  connect(m_weights, &QLineEdit::textEdited, this, &SpectrumWindow::applyWeights);
+  connect(m_weights, &QLineEdit::textChanged, this, [this] {
+    if (!m_showingSet)
+      applyWeights();
+  });
   connect(m_detector, &QComboBox::currentIndexChanged, this, &SpectrumWindow::recompute);
   connect(m_escapes, &QCheckBox::toggled, this, &SpectrumWindow::recompute);
   connect(m_sums, &QCheckBox::toggled, this, &SpectrumWindow::recompute);
   connect(m_logarithmic, &QCheckBox::toggled, m_plot, &SpectrumPlot::setLogarithmic);
   connect(save, &QPushButton::clicked, this, &SpectrumWindow::save);
-  connect(table, &QPushButton::clicked, this, [this] { m_navigator.show(WindowId::PeriodicTable); });
+  connect(table, &QPushButton::clicked, this,
+          [this] { m_navigator.show(WindowId::PeriodicTable); });
   connect(m_plot, &SpectrumPlot::hoverChanged, m_readout, &QLabel::setText);
 
   auto *copy = new QShortcut(QKeySequence::Copy, this);
@@ -260,8 +267,11 @@ void SpectrumWindow::showSetText() {
   std::vector<double> typed;
   for (const QString &part : m_weights->text().split(u' ', Qt::SkipEmptyParts))
     typed.push_back(parseNumber(part).value_or(-1.0));
-  if (typed != m_set.weights())
+  if (typed != m_set.weights()) {
+    m_showingSet = true;
     m_weights->setText(weights.join(u' '));
+    m_showingSet = false;
+  }
 }
 
 void SpectrumWindow::applyWeights() {
@@ -283,7 +293,8 @@ std::optional<SpectrumWindow::Settings> SpectrumWindow::readSettings(QString &pr
   const auto number = [&](QLineEdit *edit, const char *what) -> std::optional<double> {
     const std::optional<double> value = parseNumber(edit->text());
     if (!value && problem.isEmpty())
-      problem = QStringLiteral("%1: “%2” is not a number").arg(QString::fromLatin1(what), edit->text());
+      problem =
+          QStringLiteral("%1: “%2” is not a number").arg(QString::fromLatin1(what), edit->text());
     return value;
   };
   const auto fwhm = number(m_fwhm, "FWHM");
@@ -361,8 +372,8 @@ void SpectrumWindow::recompute() {
     settings->spectrum.escapes = std::move(*rules);
   }
 
-  const OverlapReport report =
-      checkOverlaps(set, {settings->spectrum.fwhmEv, settings->excitationKeV, settings->minRelative});
+  const OverlapReport report = checkOverlaps(
+      set, {settings->spectrum.fwhmEv, settings->excitationKeV, settings->minRelative});
   showOverlaps(set, report);
   Spectrum spectrum = set.empty() ? Spectrum{} : computeSpectrum(set, settings->spectrum);
   std::vector<QColor> colours;
@@ -374,13 +385,16 @@ void SpectrumWindow::recompute() {
     colours.push_back(QColor::fromRgb(kSumColour));
   m_plot->setSpectrum(std::move(spectrum), std::move(colours));
 
-  const QString detector = QStringLiteral("%1 detector, FWHM %2 eV at Mn Kα")
-                               .arg(m_detector->currentText(), QString::number(settings->detector.fwhmMnEv, 'g', 6));
-  m_settingsText = QStringLiteral("E0 %1 keV; %2").arg(QString::number(settings->excitationKeV, 'g', 6), detector);
-  QString model = QStringLiteral("Photon excitation at E0 = %1 keV, thin sample, ideal detector: each "
-                                 "line's area is the weight × CS_FluorLine_Kissel_Cascade (xraylib); "
-                                 "%2.")
-                      .arg(QString::number(settings->excitationKeV, 'g', 6), detector);
+  const QString detector =
+      QStringLiteral("%1 detector, FWHM %2 eV at Mn Kα")
+          .arg(m_detector->currentText(), QString::number(settings->detector.fwhmMnEv, 'g', 6));
+  m_settingsText = QStringLiteral("E0 %1 keV; %2")
+                       .arg(QString::number(settings->excitationKeV, 'g', 6), detector);
+  QString model =
+      QStringLiteral("Photon excitation at E0 = %1 keV, thin sample, ideal detector: each "
+                     "line's area is the weight × CS_FluorLine_Kissel_Cascade (xraylib); "
+                     "%2.")
+          .arg(QString::number(settings->excitationKeV, 'g', 6), detector);
   if (m_escapes->isChecked())
     model += QStringLiteral(" Escape peaks: Reed–Ware fractions.");
   if (m_sums->isChecked())
@@ -420,7 +434,9 @@ void SpectrumWindow::showOverlaps(const std::vector<SetElement> &set, const Over
                                 fixed(report.counted[e][*line].energyKeV, 4))
                      : QStringLiteral("%1 none").arg(QString::fromStdString(set[e].symbol)));
   }
-  m_freeLines->setText(free.isEmpty() ? QString() : QStringLiteral("Free lines: ") + free.join(QStringLiteral(" · ")));
+  m_freeLines->setText(free.isEmpty()
+                           ? QString()
+                           : QStringLiteral("Free lines: ") + free.join(QStringLiteral(" · ")));
 }
 
 QString SpectrumWindow::spectrumText() const {
@@ -463,15 +479,16 @@ bool SpectrumWindow::savePlot(const QString &path) const {
 
 void SpectrumWindow::save() {
   QString filter;
-  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save the plot"),
-                                                    QStringLiteral("spectrum.svg"),
-                                                    QStringLiteral("SVG (*.svg);;PNG (*.png)"), &filter);
+  const QString path = QFileDialog::getSaveFileName(
+      this, QStringLiteral("Save the plot"), QStringLiteral("spectrum.svg"),
+      QStringLiteral("SVG (*.svg);;PNG (*.png)"), &filter);
   if (path.isEmpty())
     return;
   QString target = path;
   if (!target.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive) &&
       !target.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
-    target += filter.startsWith(QStringLiteral("PNG")) ? QStringLiteral(".png") : QStringLiteral(".svg");
+    target +=
+        filter.startsWith(QStringLiteral("PNG")) ? QStringLiteral(".png") : QStringLiteral(".svg");
   showStatus(savePlot(target) ? QStringLiteral("Saved %1").arg(target)
                               : QStringLiteral("%1 could not be written").arg(target));
 }

@@ -84,6 +84,7 @@ private:
   std::unordered_map<int, SetElement> m_lines;
   double m_linesExcitationKeV = 0.0;
   QString m_settingsText; // for the copied table's last line
+  bool m_showingSet = false;
 };
 
 } // namespace brindavel

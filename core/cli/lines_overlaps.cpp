@@ -15,30 +15,13 @@ namespace {
 
 constexpr std::string_view kCommand = "overlaps";
 
-constexpr const char *kHelp =
-    "usage: brindavel-lines overlaps SYM... [--fwhm EV] [--detector si|ge|cdte]\n"
-    "                                [--excitation KEV] [--min-relative N]\n"
-    "Every pair of lines of two different elements closer than FWHM/2 at the\n"
-    "detector, closest (in FWHM) first, then each element's strongest line clear\n"
-    "of every counted line of the others. A line counts when the edge of its\n"
-    "initial level lies below the excitation energy (default 20 keV) and its\n"
-    "relative is at least the minimum (default 5) or unknown. The detector\n"
-    "defaults to Si with an FWHM of 130 eV at Mn Ka.\n"
-    "Tab-separated: a header row, rows\n"
-    "  pair A line_a energy_a_keV B line_b energy_b_keV delta_eV fwhm_eV\n"
-    "then one row per element: free A line energy_keV (none none without one).\n";
-
 } // namespace
 
-int runOverlaps(std::span<char *const> args) {
+int runOverlaps(const Context &, std::span<char *const> args) {
   SetOptions options;
   double minRelative = 5.0;
   for (std::size_t at = 0; at < args.size();) {
     const std::string_view argument = args[at];
-    if (argument == "--help" || argument == "-h") {
-      std::fputs(kHelp, stdout);
-      return kExitDone;
-    }
     if (argument == "--min-relative") {
       const auto value = at + 1 < args.size() ? parseNumber(args[at + 1]) : std::nullopt;
       if (!value || *value < 0)
@@ -59,12 +42,11 @@ int runOverlaps(std::span<char *const> args) {
   const auto set = catalogSet(options.elements, options.excitationKeV);
   if (!set) {
     const std::string_view what = describe(set.error());
-    std::fprintf(stderr, "brindavel-lines overlaps: %.*s\n", int(what.size()), what.data());
-    return kExitUnreadable;
+    return fail(kExitDataUnreadable, std::string(kCommand) + ": " + std::string(what));
   }
   const OverlapReport report =
       checkOverlaps(*set, {fwhmModel(options.detector), options.excitationKeV, minRelative});
-  return writeOut(overlapTable(*set, report));
+  return writeOut(overlapTable(*set, report)) ? kExitDone : kExitDataUnreadable;
 }
 
 } // namespace brindavel::cli

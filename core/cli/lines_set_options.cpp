@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 
 namespace brindavel::cli {
 
@@ -77,14 +76,7 @@ std::optional<std::string> checkSetOptions(const SetOptions &options) {
 }
 
 int usageError(std::string_view command, std::string_view message) {
-  std::fprintf(stderr, "brindavel-lines %.*s: %.*s (see --help)\n", int(command.size()),
-               command.data(), int(message.size()), message.data());
-  return kExitUsage;
-}
-
-int writeOut(const std::string &text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  return std::fflush(stdout) == 0 ? kExitDone : kExitUnreadable;
+  return fail(kExitUsage, std::string(command) + ": " + std::string(message));
 }
 
 } // namespace brindavel::cli

@@ -2,6 +2,8 @@
 // element symbols, the detector and the excitation energy on the command line.
 #pragma once
 
+#include "lines_cli.h"
+
 #include "core/detector.h"
 
 #include <optional>
@@ -11,10 +13,6 @@
 #include <vector>
 
 namespace brindavel::cli {
-
-inline constexpr int kExitDone = 0;
-inline constexpr int kExitUnreadable = 1;
-inline constexpr int kExitUsage = 64; // EX_USAGE
 
 struct SetOptions {
   std::vector<int> elements; // Z, in the order given
@@ -34,12 +32,7 @@ std::optional<std::string> readSetArgument(std::span<char *const> args, std::siz
 // After every argument: the set is not empty and E0 is allowed.
 std::optional<std::string> checkSetOptions(const SetOptions &options);
 
-// "brindavel-lines overlaps: " + message + LF on stderr; returns kExitUsage.
+// "brindavel-lines: overlaps: " + message on stderr; returns kExitUsage.
 int usageError(std::string_view command, std::string_view message);
-// Writes all of text to stdout; kExitUnreadable if that fails.
-int writeOut(const std::string &text);
-
-int runOverlaps(std::span<char *const> args); // the arguments after "overlaps"
-int runSpectrum(std::span<char *const> args); // the arguments after "spectrum"
 
 } // namespace brindavel::cli

@@ -14,34 +14,15 @@ namespace {
 
 constexpr std::string_view kCommand = "spectrum";
 
-constexpr const char *kHelp =
-    "usage: brindavel-lines spectrum SYM... [--weights W...] [--fwhm EV]\n"
-    "                                [--detector si|ge|cdte] [--excitation KEV]\n"
-    "                                [--from KEV] [--to KEV] [--step KEV]\n"
-    "                                [--escapes] [--sums]\n"
-    "A sum of Gaussians of the detector's FWHM(E), one per line, each of area\n"
-    "weight x CS_FluorLine_Kissel_Cascade(Z, line, E0) (xraylib): photon\n"
-    "excitation at E0 (default 20 keV), thin sample, ideal detector. Weights\n"
-    "default to 1 each; --escapes adds the detector's escape peaks (Reed-Ware\n"
-    "fractions), --sums pile-up sums (1 % of the counts). Default range 0.1 to\n"
-    "20 keV, step 0.005 keV, at most 10 million channels.\n"
-    "Tab-separated: a header row, then per channel\n"
-    "  energy_keV total SYM1 SYM2 ... [escape] [sum]\n"
-    "in intensity per keV.\n";
-
 } // namespace
 
-int runSpectrum(std::span<char *const> args) {
+int runSpectrum(const Context &, std::span<char *const> args) {
   SetOptions options;
   SpectrumQuery query;
   std::vector<double> weights;
   bool weightsGiven = false, escapes = false;
   for (std::size_t at = 0; at < args.size();) {
     const std::string_view argument = args[at];
-    if (argument == "--help" || argument == "-h") {
-      std::fputs(kHelp, stdout);
-      return kExitDone;
-    }
     if (argument == "--escapes" || argument == "--sums") {
       (argument == "--escapes" ? escapes : query.sums) = true;
       ++at;
@@ -52,7 +33,8 @@ int runSpectrum(std::span<char *const> args) {
       for (++at; at < args.size() && !std::string_view(args[at]).starts_with("--"); ++at) {
         const auto weight = parseNumber(args[at]);
         if (!weight)
-          return usageError(kCommand, "--weights: \"" + std::string(args[at]) + "\" is not a number");
+          return usageError(kCommand,
+                            "--weights: \"" + std::string(args[at]) + "\" is not a number");
         weights.push_back(*weight);
       }
       continue;
@@ -61,7 +43,9 @@ int runSpectrum(std::span<char *const> args) {
       const auto value = at + 1 < args.size() ? parseNumber(args[at + 1]) : std::nullopt;
       if (!value)
         return usageError(kCommand, std::string(argument) + " needs a number in keV");
-      (argument == "--from" ? query.fromKeV : argument == "--to" ? query.toKeV : query.stepKeV) = *value;
+      (argument == "--from" ? query.fromKeV
+       : argument == "--to" ? query.toKeV
+                            : query.stepKeV) = *value;
       at += 2;
       continue;
     }
@@ -85,14 +69,13 @@ int runSpectrum(std::span<char *const> args) {
                        : expected<std::vector<EscapeRule>, CatalogError>(std::vector<EscapeRule>{});
   if (!set || !rules) {
     const std::string_view what = describe(!set ? set.error() : rules.error());
-    std::fprintf(stderr, "brindavel-lines spectrum: %.*s\n", int(what.size()), what.data());
-    return kExitUnreadable;
+    return fail(kExitDataUnreadable, std::string(kCommand) + ": " + std::string(what));
   }
   query.fwhmEv = fwhmModel(options.detector);
   query.excitationKeV = options.excitationKeV;
   query.weights = std::move(weights);
   query.escapes = std::move(*rules);
-  return writeOut(spectrumTable(computeSpectrum(*set, query)));
+  return writeOut(spectrumTable(computeSpectrum(*set, query))) ? kExitDone : kExitDataUnreadable;
 }
 
 } // namespace brindavel::cli

@@ -16,26 +16,29 @@ double siFwhmEv(double energyKeV) {
   return std::sqrt(130.0 * 130.0 + 2.3548 * 2.3548 * 3.85 * 0.114 * (energyKeV - 5.8987) * 1000.0);
 }
 
-// Energies (keV) and edges from xraylib 4.0.0; cross sections rounded, in
-// the order of the lines' strengths at 20 keV.
+// Energies (keV) and edges from xraylib 4.0.0; relatives and cross sections
+// made up, in the order of the lines' strengths at 20 keV.
 std::vector<SetElement> sulfurMolybdenumLead() {
   return {
-      {16, "S",
+      {16,
+       "S",
        {{"Kα1", 2.3078, 100.0, 2.472, 60.0},
         {"Kα2", 2.3066, 50.0, 2.472, 30.0},
         {"Kβ1", 2.4640, 6.0, 2.472, 4.0}}},
-      {42, "Mo",
+      {42,
+       "Mo",
        {{"Kα1", 17.4793, 100.0, 19.9995, 20.0},
         {"Kα2", 17.3743, 52.0, 19.9995, 10.0},
         {"Kβ1", 19.6072, 16.0, 19.9995, 3.0},
         {"Lα1", 2.2932, 100.0, 2.5202, 8.0},
         {"Lβ1", 2.3948, 60.0, 2.6251, 5.0},
         {"Lβ2,15", 2.5184, 20.0, 2.5202, 1.5}}},
-      {82, "Pb",
+      {82,
+       "Pb",
        {{"Lα1", 10.5515, 100.0, 13.0352, 40.0},
         {"Lβ1", 12.6137, 80.0, 15.2000, 30.0},
-        {"Mα1", 2.3459, 100.0, 2.4840, 12.0},
-        {"Mβ", 2.4427, 60.0, 2.5856, 7.0}}},
+        {"Mα1", 2.3477, 100.0, 2.4840, 12.0},
+        {"Mβ", 2.4444, 60.0, 2.5856, 7.0}}},
   };
 }
 
@@ -55,8 +58,8 @@ TEST(Overlaps, SulfurMolybdenumLeadAt130EvLeaveSulfurNoFreeLine) {
   const OverlapReport report = checkOverlaps(set, {siFwhmEv, 20.0, 5.0});
 
   // By hand: FWHM ≈ 92 eV near 2.35 keV, so lines closer than about 46 eV
-  // collide. S Kα1/Kα2 meet Mo Lα1 (13–15 eV) and Pb Mα1 (38–39 eV); S Kβ1
-  // meets Pb Mβ (21 eV); Mo Lβ1 and Pb Mα1 are 49 eV apart, just clear; Mo
+  // collide. S Kα1/Kα2 meet Mo Lα1 (13–15 eV) and Pb Mα1 (40–41 eV); S Kβ1
+  // meets Pb Mβ (20 eV); Mo Lβ1 and Pb Mα1 are 47 eV apart, just clear; Mo
   // Lβ2,15 is 54 eV from S Kβ1.
   std::vector<std::string> pairs;
   for (const OverlapPair &pair : report.pairs)
@@ -113,12 +116,14 @@ TEST(Overlaps, LinesOfOneElementSharingAnEnergyAreOneRowAndNeverAPair) {
   // Mg Kβ1 and Kβ3 have one energy in xraylib; Kα1 and Kα2 lie 0.4 eV apart,
   // well within any FWHM, yet two lines of one element are never a pair.
   const std::vector<SetElement> set = {
-      {12, "Mg",
+      {12,
+       "Mg",
        {{"Kα1", 1.2536, 100.0, 1.305, 10.0},
         {"Kα2", 1.2532, 50.0, 1.305, 5.0},
         {"Kβ1", 1.3022, 1.5, 1.305, 0.1},
         {"Kβ3", 1.3022, 1.0, 1.305, 0.1}}},
-      {33, "As",
+      {33,
+       "As",
        {{"Lα1", 1.2819, 100.0, 1.3231, 3.0},
         {"Lη", 1.3170, std::nullopt, 1.3591, 0.0},
         {"Ll", 1.1197, 4.0, 1.3231, 0.2},
@@ -130,26 +135,29 @@ TEST(Overlaps, LinesOfOneElementSharingAnEnergyAreOneRowAndNeverAPair) {
   EXPECT_EQ(report.counted[0][2].name, "Kβ1,3");
   EXPECT_DOUBLE_EQ(*report.counted[0][2].relative, 2.5);
   EXPECT_DOUBLE_EQ(report.counted[0][2].crossSection, 0.2);
-  // A line of unknown strength counts; one below the minimum does not.
-  ASSERT_EQ(report.counted[1].size(), 3u);
+  // Neither a line of unknown strength nor one below the minimum counts.
+  ASSERT_EQ(report.counted[1].size(), 2u);
+  EXPECT_EQ(report.counted[1][0].name, "Ll");
   EXPECT_EQ(report.counted[1][1].name, "Lα1");
-  EXPECT_FALSE(report.counted[1][2].relative);
 
   for (const OverlapPair &pair : report.pairs)
     EXPECT_NE(pair.a.element, pair.b.element);
-  // FWHM ≈ 75 eV here: every Mg line is within 37 eV of As Lα1 or Lη, and
-  // only As Ll, weak as it is, stands clear.
+  // FWHM ≈ 75 eV here: every Mg line is within 37 eV of As Lα1, and only
+  // As Ll, weak as it is, stands clear.
   EXPECT_EQ(freeName(report, 0), "none");
   EXPECT_EQ(freeName(report, 1), "Ll");
 }
 
 TEST(ElementSet, MergedNames) {
-  const auto merged = [](std::string a, std::string b) {
-    return mergeSharedEnergies({{a, 1.0, 1.0, 1.1, 1.0}, {b, 1.0, 1.0, 1.1, 1.0}}).front().name;
+  // Listed in the library's order; the stronger name comes first.
+  const auto merged = [](std::string a, double relativeA, std::string b, double relativeB) {
+    return mergeSharedEnergies({{a, 1.0, relativeA, 1.1, 1.0}, {b, 1.0, relativeB, 1.1, 1.0}})
+        .front()
+        .name;
   };
-  EXPECT_EQ(merged("Kβ1", "Kβ3"), "Kβ1,3");
-  EXPECT_EQ(merged("Lβ2", "Lβ15"), "Lβ2,15");
-  EXPECT_EQ(merged("M5-N7", "Mα1"), "M5-N7/Mα1");
+  EXPECT_EQ(merged("Kβ1", 6.18, "Kβ3", 3.11), "Kβ1,3");
+  EXPECT_EQ(merged("Lβ15", 0.38, "Lβ2", 3.38), "Lβ2,15");
+  EXPECT_EQ(merged("L2-N5", 0.0001, "Lγ1", 1.6), "Lγ1/L2-N5");
 }
 
 struct SymbolsCase {

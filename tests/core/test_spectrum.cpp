@@ -14,7 +14,8 @@ double flatFwhm(double) { return 130.0; }
 
 // Fe lines (keV, xraylib 4.0.0) with round cross sections.
 std::vector<SetElement> iron() {
-  return {{26, "Fe",
+  return {{26,
+           "Fe",
            {{"Kα1", 6.4038, 100.0, 7.112, 100.0},
             {"Kα2", 6.3908, 50.0, 7.112, 50.0},
             {"Kβ1", 7.0580, 17.0, 7.112, 17.0}}}};
@@ -102,15 +103,16 @@ TEST(Spectrum, EscapeAndSumPeaksOnlyWhenAskedWhereTheyBelong) {
   EXPECT_NEAR(spectrum.energyKeV(highestChannel(escape)), 6.3995 - 1.740, 0.0015);
   EXPECT_NEAR(areaOf(spectrum, escape, 0.5, 15.0), 0.01 * 167.0, 1e-4);
   EXPECT_NEAR(areaOf(spectrum, spectrum.columns[0], 0.5, 15.0), 0.99 * 167.0, 0.01);
-  EXPECT_NEAR(areaOf(spectrum, spectrum.total, 0.5, 15.0),
-              167.0 + areaOf(spectrum, sum, 0.5, 15.0), 0.01);
+  EXPECT_NEAR(areaOf(spectrum, spectrum.total, 0.5, 15.0), 167.0 + areaOf(spectrum, sum, 0.5, 15.0),
+              0.01);
 
   // Pile-up: the strongest sum is Kα + Kα at twice the blend; in all the
   // sums hold the pile-up fraction of what piles up.
   EXPECT_NEAR(spectrum.energyKeV(highestChannel(sum)), 2 * 6.3995, 0.003);
   EXPECT_NEAR(areaOf(spectrum, sum, 0.5, 15.0), kPileUpFraction * 0.99 * 167.0, 1e-3);
-  const auto labelled = std::find_if(spectrum.peaks.begin(), spectrum.peaks.end(),
-                                     [](const SpectrumPeak &p) { return p.source == PeakSource::Sum; });
+  const auto labelled =
+      std::find_if(spectrum.peaks.begin(), spectrum.peaks.end(),
+                   [](const SpectrumPeak &p) { return p.source == PeakSource::Sum; });
   ASSERT_NE(labelled, spectrum.peaks.end());
   EXPECT_EQ(labelled->label, "Fe Kα1 + Fe Kα1");
 }

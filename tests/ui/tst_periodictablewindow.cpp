@@ -3,14 +3,17 @@
 // window, the strongest lines shown on hover, and the window rules.
 #include "datawindow.h"
 #include "elementset.h"
+#include "linefinderwindow.h"
 #include "periodictablewindow.h"
 #include "spectrumwindow.h"
 #include "uitestsupport.h"
 #include "windownavigator.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -40,13 +43,16 @@ private slots:
   void hoverShowsTheStrongestLines_data();
   void hoverShowsTheStrongestLines();
   void ctrlTOpensOneWindowAndTheSetOutlivesIt();
+  void ctrlTInTheFinderOpensIt();
 
 private:
   // Data holds a file for each of these elements, named as the bundled ones.
   bool writeFiles(std::initializer_list<int> z) const;
   PeriodicTableWindow *openTable();
   void click(int z);
-  QString status() const { return labelText(m_navigator->window(WindowId::PeriodicTable), "Status"); }
+  QString status() const {
+    return labelText(m_navigator->window(WindowId::PeriodicTable), "Status");
+  }
 
   std::unique_ptr<ElementSet> m_set;
 };
@@ -54,7 +60,8 @@ private:
 namespace {
 
 QString fileName(int z) {
-  static const char *const symbols[] = {"", "H", "He", "Li", "Be", "B", "C", "N", "O", "F", "Ne", "Na", "Mg", "Al", "Si", "P", "S"};
+  static const char *const symbols[] = {"",  "H",  "He", "Li", "Be", "B",  "C", "N", "O",
+                                        "F", "Ne", "Na", "Mg", "Al", "Si", "P", "S"};
   if (z < int(std::size(symbols)))
     return u"%1-%2.dat"_s.arg(z, 2, 10, QChar(u'0')).arg(QString::fromLatin1(symbols[z]));
   const QHash<int, QString> named = {{26, "Fe"}, {42, "Mo"}, {58, "Ce"}, {82, "Pb"}, {92, "U"}};
@@ -132,7 +139,8 @@ void tst_PeriodicTableWindow::cellsStandWhereTheTableHasThem() {
   QCOMPARE(cell.size(), QSize(size, size));
   QCOMPARE((cell.left() - hydrogen.left()) / size, group - 1);
   // The lanthanides and actinides stand apart, below the seventh period.
-  const int rowTop = row < 7 ? hydrogen.top() + row * size : table->cellRect(87).bottom() + 1 + size / 2 + (row - 7) * size;
+  const int rowTop = row < 7 ? hydrogen.top() + row * size
+                             : table->cellRect(87).bottom() + 1 + size / 2 + (row - 7) * size;
   QCOMPARE(cell.top(), rowTop);
   QVERIFY(table->rect().contains(cell));
   QCOMPARE(table->elementAt(cell.center()), z);
@@ -146,8 +154,13 @@ void tst_PeriodicTableWindow::everyElementHasItsOwnCell() {
     QVERIFY2(corners.insert({cell.left(), cell.top()}).second, qPrintable(QString::number(z)));
     QCOMPARE(table->elementAt(cell.center()), z);
   }
-  QCOMPARE(table->elementAt(table->cellRect(3).center() + QPoint(PeriodicTableView::kCellPixels, PeriodicTableView::kCellPixels * 0)), 4);
-  QCOMPARE(table->elementAt(table->cellRect(4).center() + QPoint(PeriodicTableView::kCellPixels, 0)), 0); // the gap in period 2
+  QCOMPARE(
+      table->elementAt(table->cellRect(3).center() +
+                       QPoint(PeriodicTableView::kCellPixels, PeriodicTableView::kCellPixels * 0)),
+      4);
+  QCOMPARE(
+      table->elementAt(table->cellRect(4).center() + QPoint(PeriodicTableView::kCellPixels, 0)),
+      0); // the gap in period 2
 }
 
 void tst_PeriodicTableWindow::clicksToggleTheSet() {
@@ -173,9 +186,11 @@ void tst_PeriodicTableWindow::typedSymbolsSetTheSet_data() {
   QTest::addColumn<std::vector<int>>("set");
   QTest::addColumn<QString>("status");
   const std::vector<int> before{26};
-  QTest::newRow("three symbols") << u"S Mo Pb"_s << std::vector<int>{16, 42, 82} << u"Set: S Mo Pb"_s;
+  QTest::newRow("three symbols") << u"S Mo Pb"_s << std::vector<int>{16, 42, 82}
+                                 << u"Set: S Mo Pb"_s;
   QTest::newRow("commas, another order") << u"Pb,S"_s << std::vector<int>{82, 16} << u"Set: Pb S"_s;
-  QTest::newRow("unknown symbols") << u"S Xx Qq"_s << before << u"unknown element symbols: Xx, Qq"_s;
+  QTest::newRow("unknown symbols")
+      << u"S Xx Qq"_s << before << u"unknown element symbols: Xx, Qq"_s;
   QTest::newRow("lower case") << u"mo"_s << before << u"unknown element symbol: mo"_s;
   QTest::newRow("an element twice") << u"S Mo S"_s << before << u"given twice: S"_s;
   QTest::newRow("no file in Data") << u"S C U"_s << before << u"no file in Data for C, U"_s;
@@ -191,6 +206,8 @@ void tst_PeriodicTableWindow::typedSymbolsSetTheSet() {
   auto *symbols = window->findChild<QLineEdit *>("Symbols");
   symbols->clear();
   QTest::keyClicks(symbols, typed);
+  QCOMPARE(m_set->elements(), std::vector<int>{26}); // not before Enter
+  QTest::keyClick(symbols, Qt::Key_Return);
   QCOMPARE(m_set->elements(), set);
   QCOMPARE(this->status(), status);
   QCOMPARE(symbols->text(), typed); // what was typed stays to be corrected
@@ -206,6 +223,7 @@ void tst_PeriodicTableWindow::cellsWithoutAFileTakeNoClick() {
   QVERIFY(m_set->elements().empty());
   // F5 reads Data again.
   QVERIFY(m_folder->writeDataFile(fileName(26), elementFile(26)));
+  QVERIFY(QTest::qWaitForWindowActive(window));
   QTest::keyClick(window, Qt::Key_F5);
   click(26);
   QCOMPARE(m_set->elements(), std::vector<int>{26});
@@ -230,9 +248,12 @@ void tst_PeriodicTableWindow::hoverShowsTheStrongestLines_data() {
   QTest::addColumn<int>("z");
   QTest::addColumn<QString>("text");
   // Energies from xraylib 4.0.0.
-  QTest::newRow("Fe: no M line") << 26 << u"Fe (26)\nK: Kα1 6.404 keV\nL: Lα1 0.705 keV\nM: none known"_s;
-  QTest::newRow("Pb: all three") << 82 << u"Pb (82)\nK: Kα1 75.000 keV\nL: Lα1 10.551 keV\nM: Mα1 2.346 keV"_s;
-  QTest::newRow("Ce: M lines without rates") << 58 << u"Ce (58)\nK: Kα1 34.720 keV\nL: Lα1 4.840 keV\nM: none known"_s;
+  QTest::newRow("Fe: no M line") << 26
+                                 << u"Fe (26)\nK: Kα1 6.404 keV\nL: Lα1 0.705 keV\nM: none known"_s;
+  QTest::newRow("Pb: all three")
+      << 82 << u"Pb (82)\nK: Kα1 74.969 keV\nL: Lα1 10.551 keV\nM: Mα1 2.348 keV"_s;
+  QTest::newRow("Ce: M lines without rates")
+      << 58 << u"Ce (58)\nK: Kα1 34.720 keV\nL: Lα1 4.840 keV\nM: none known"_s;
   QTest::newRow("H: no line") << 1 << u"H (1)\nK: none known\nL: none known\nM: none known"_s;
 }
 
@@ -242,7 +263,10 @@ void tst_PeriodicTableWindow::hoverShowsTheStrongestLines() {
   QCOMPARE(PeriodicTableWindow::strongestLinesText(z), text);
   QVERIFY(writeFiles({z}));
   PeriodicTableWindow *window = openTable();
-  QTest::mouseMove(window->table(), window->table()->cellRect(z).center());
+  const QPoint at = window->table()->cellRect(z).center();
+  QMouseEvent move(QEvent::MouseMove, at, window->table()->mapToGlobal(at), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(window->table(), &move);
   QCOMPARE(labelText(window, "Hover"), QString(text).replace(u'\n', u" · "_s));
 }
 
@@ -269,6 +293,17 @@ void tst_PeriodicTableWindow::ctrlTOpensOneWindowAndTheSetOutlivesIt() {
   QVERIFY(m_program->exitStatuses.empty());
   PeriodicTableWindow *again = openTable();
   QCOMPARE(again->findChild<QLineEdit *>("Symbols")->text(), u"S"_s);
+}
+
+void tst_PeriodicTableWindow::ctrlTInTheFinderOpensIt() {
+  QVERIFY(writeFiles({16}));
+  m_navigator->registerWindow(WindowId::LineFinder,
+                              [this] { return new LineFinderWindow(*m_navigator); });
+  QWidget *finder = m_navigator->show(WindowId::LineFinder);
+  QVERIFY(QTest::qWaitForWindowActive(finder));
+  QTest::keyClick(finder, Qt::Key_T, Qt::ControlModifier);
+  QWidget *table = m_navigator->window(WindowId::PeriodicTable);
+  QVERIFY(table && table->isVisible());
 }
 
 QTEST_MAIN(tst_PeriodicTableWindow)
