@@ -134,11 +134,9 @@ void AllLinesWindow::createControls() {
 
   auto *copy = new QShortcut(QKeySequence::Copy, this);
   connect(copy, &QShortcut::activated, this, &AllLinesWindow::copyTable);
-  for (const QKeySequence &key :
-       {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
-    auto *hide = new QShortcut(key, this);
-    connect(hide, &QShortcut::activated, this, [this] { m_navigator.hide(WindowId::AllLines); });
-  }
+  // Ctrl+W comes from the navigator, as on every window the program can do without.
+  auto *hide = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(hide, &QShortcut::activated, this, [this] { m_navigator.hide(WindowId::AllLines); });
   m_lines->setFocus();
 }
 

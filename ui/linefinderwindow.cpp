@@ -352,11 +352,11 @@ void LineFinderWindow::createControls() {
 
   auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
   connect(refresh, &QShortcut::activated, this, &LineFinderWindow::reread);
-  for (const QKeySequence &key :
-       {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
-    auto *hide = new QShortcut(key, this);
-    connect(hide, &QShortcut::activated, this, [this] { m_navigator.hide(WindowId::LineFinder); });
-  }
+  // Ctrl+W comes from the navigator, as on every window the program can do without.
+  auto *hide = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(hide, &QShortcut::activated, this, [this] { m_navigator.hide(WindowId::LineFinder); });
+  auto *table = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
+  connect(table, &QShortcut::activated, this, [this] { m_navigator.show(WindowId::PeriodicTable); });
 
   // Row by row, as laid out.
   const QList<QWidget *> order{m_energy,      m_halfWidth,   m_families[0], m_families[1],

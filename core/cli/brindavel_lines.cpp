@@ -17,6 +17,14 @@ constexpr Command kCommands[] = {
      "       [--sums \"SYM SYM...\"] [--families K,L,M] [--min-relative N]",
      brindavel::cli::runFind},
     {"element", "element Z|SYMBOL", brindavel::cli::runElement},
+    {"overlaps",
+     "overlaps SYM... [--fwhm EV] [--detector si|ge|cdte] [--excitation KEV]\n"
+     "       [--min-relative N]",
+     brindavel::cli::runOverlaps},
+    {"spectrum",
+     "spectrum SYM... [--weights W...] [--fwhm EV] [--detector si|ge|cdte]\n"
+     "       [--excitation KEV] [--from KEV] [--to KEV] [--step KEV] [--escapes] [--sums]",
+     brindavel::cli::runSpectrum},
 };
 
 constexpr std::string_view kAbout =
@@ -36,6 +44,19 @@ constexpr std::string_view kAbout =
     "element: every line and edge of one element:\n"
     "  kind name iupac energy_keV relative source (an edge's relative is its\n"
     "  fluorescence yield)\n"
+    "overlaps: the lines of two elements closer than FWHM/2, closest (in FWHM)\n"
+    "  first, then each element's strongest line clear of the others:\n"
+    "  pair A line_a energy_a_keV B line_b energy_b_keV delta_eV fwhm_eV\n"
+    "  free A line energy_keV (none none when it has none)\n"
+    "  --excitation KEV   a line counts if its initial edge is below (default 20)\n"
+    "  --min-relative N   and its relative at least N or unknown (default 5)\n"
+    "spectrum: Gaussians of the detector's FWHM, area weight x\n"
+    "  CS_FluorLine_Kissel_Cascade(Z, line, E0): photon excitation, thin sample,\n"
+    "  ideal detector; per channel energy_keV total SYM1 SYM2 ... [escape] [sum]\n"
+    "  --weights W...     one per element (default 1 each)\n"
+    "  --from, --to, --step KEV   channels (default 0.1 to 20, step 0.005)\n"
+    "  --escapes, --sums  the detector's escape peaks, pile-up sums (1 %)\n"
+    "  These two take the lines from the library; --data does not change them.\n"
     "\n"
     "--data DIR reads the element files from DIR (default: Data in the working\n"
     "directory). Exit status: 0 done, 1 data unreadable, 64 wrong usage.\n";

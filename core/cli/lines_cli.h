@@ -48,5 +48,7 @@ bool writeOut(const std::string &out);
 
 int runFind(const Context &context, std::span<char *const> args);
 int runElement(const Context &context, std::span<char *const> args);
+int runOverlaps(const Context &context, std::span<char *const> args);
+int runSpectrum(const Context &context, std::span<char *const> args);
 
 } // namespace brindavel::cli
