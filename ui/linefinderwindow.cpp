@@ -28,6 +28,10 @@
 #include <cmath>
 #include <cstring>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace brindavel {
 
 namespace {
@@ -412,6 +416,11 @@ void LineFinderWindow::reread() {
       m_failure = fromUtf8(describe(index.error()));
     }
   }
+#ifdef __GLIBC__
+  // The records are gone; their pages, scattered among the index's, would
+  // otherwise stay with the process (about 300 bytes a file).
+  malloc_trim(0);
+#endif
   QGuiApplication::restoreOverrideCursor();
   search();
 }
