@@ -99,9 +99,10 @@ AllLinesWindow::AllLinesWindow(WindowNavigator &navigator, QWidget *parent)
   // Lower right, clear of the data window's list and of the finder above it.
   if (const QScreen *screen = this->screen()) {
     const int margin = twipsToPixels(kScreenMargin);
-    const QRect area = screen->geometry();
-    placeOnScreen(this, QPoint(std::max(0, area.width() - width() - margin),
-                               std::max(0, area.height() - height() - 3 * margin)));
+    // In the area panels leave; placeOnScreen counts from the screen.
+    const QRect area = screen->availableGeometry().translated(-screen->geometry().topLeft());
+    placeOnScreen(this, QPoint(std::max(area.left(), area.right() + 1 - width() - margin),
+                               std::max(area.top(), area.bottom() + 1 - height() - 3 * margin)));
   }
   followDataWindow();
 }

@@ -78,7 +78,6 @@ constexpr int kFileNameRole = Qt::UserRole;
 
 constexpr DetectorMaterial kMaterials[] = {DetectorMaterial::Si, DetectorMaterial::Ge,
                                            DetectorMaterial::CdTe};
-constexpr LineFamily kFamilies[] = {LineFamily::K, LineFamily::L, LineFamily::M};
 
 QString signedFixed(double value, int decimals) {
   const QString text = QString::asprintf("%+.*f", decimals, value);
@@ -231,8 +230,10 @@ LineFinderWindow::LineFinderWindow(WindowNavigator &navigator, QWidget *parent)
   // Beside the data window, which stands in the middle, where the screen allows.
   if (const QScreen *screen = this->screen()) {
     const int margin = twipsToPixels(kScreenMargin);
-    placeOnScreen(this, QPoint(std::max(0, screen->geometry().width() - width() - margin),
-                               twipsToPixels(495)));
+    // Right-aligned in the area panels leave; placeOnScreen counts from the screen.
+    const QRect area = screen->availableGeometry().translated(-screen->geometry().topLeft());
+    placeOnScreen(this, QPoint(std::max(area.left(), area.right() + 1 - width() - margin),
+                               area.top() + twipsToPixels(495)));
   }
   reread();
 }
@@ -360,7 +361,8 @@ void LineFinderWindow::createControls() {
   auto *hide = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(hide, &QShortcut::activated, this, [this] { m_navigator.hide(WindowId::LineFinder); });
   auto *table = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
-  connect(table, &QShortcut::activated, this, [this] { m_navigator.show(WindowId::PeriodicTable); });
+  connect(table, &QShortcut::activated, this,
+          [this] { m_navigator.show(WindowId::PeriodicTable); });
 
   // Row by row, as laid out.
   const QList<QWidget *> order{m_energy,      m_halfWidth,   m_families[0], m_families[1],
