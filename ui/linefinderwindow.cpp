@@ -387,6 +387,7 @@ void LineFinderWindow::showDetector() {
 void LineFinderWindow::reread() {
   // Reading a large folder takes a while; the search itself never does.
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  m_model->setRows(nullptr, {}); // its rows point into the index
   m_index.reset();
   m_skipped.clear();
   m_failure.clear();
