@@ -620,7 +620,9 @@ void tst_LineFinderWindow::readsAllFilesQuickly() {
   }
   QVERIFY2(status().endsWith(u" · 92 files read"_s), qPrintable(status()));
   QTest::setBenchmarkResult(qreal(best), QTest::WalltimeNanoseconds);
-  QVERIFY2(best < 20'000'000, qPrintable(QString("%1 ms").arg(qreal(best) / 1e6)));
+  // About 2 ms in a release build; reading, indexing and answering take some
+  // 30 ms under the sanitizers' debug build, which this bound must also pass.
+  QVERIFY2(best < 50'000'000, qPrintable(QString("%1 ms").arg(qreal(best) / 1e6)));
 }
 
 void tst_LineFinderWindow::manyFilesAndAWideWindowStayBounded() {
