@@ -197,7 +197,7 @@ public:
     raw.clear();
     quoted = false;
     m_fieldBytes = 0;
-    if (scanUntil(nullptr, [](char b) { return !isBlank(b); }) == Scan::TooLong)
+    if (scanUntil(nullptr, NotBlank{}) == Scan::TooLong)
       return Result::TooLong;
     const int c = m_source.peek();
     if (c == -1) {
@@ -210,17 +210,17 @@ public:
     if (c == '"') {
       quoted = true;
       m_source.advance();
-      const Scan text = scanUntil(&raw, [](char b) { return b == '"'; });
+      const Scan text = scanUntil(&raw, Quote{});
       if (text == Scan::TooLong)
         return Result::TooLong;
       if (text == Scan::Found) {
         m_source.advance();
         // Whatever stands between the closing quote and the delimiter is dropped.
-        if (scanUntil(nullptr, isDelimiter) == Scan::TooLong)
+        if (scanUntil(nullptr, IsDelimiter{}) == Scan::TooLong)
           return Result::TooLong;
       }
     } else {
-      if (scanUntil(&raw, isDelimiter) == Scan::TooLong)
+      if (scanUntil(&raw, IsDelimiter{}) == Scan::TooLong)
         return Result::TooLong;
       while (!raw.empty() && isBlank(static_cast<unsigned char>(raw.back())))
         raw.pop_back();
@@ -250,7 +250,16 @@ private:
     }
   }
 
-  static bool isDelimiter(char b) { return b == ',' || b == '\r' || b == '\n'; }
+  // Stops for scanUntil, as types so that each scan is compiled inline.
+  struct IsDelimiter {
+    bool operator()(char b) const { return b == ',' || b == '\r' || b == '\n'; }
+  };
+  struct Quote {
+    bool operator()(char b) const { return b == '"'; }
+  };
+  struct NotBlank {
+    bool operator()(char b) const { return b != ' ' && b != '\t'; }
+  };
 
   // Takes bytes (into out, unless null) up to the first one that stops, which
   // is left in place; End at the end of the input. Bytes taken count
@@ -285,20 +294,31 @@ ReadResult readRecord(ByteSource &source) {
   // Files saved by today's editors may be UTF-8 with a byte-order mark.
   const TextEncoding encoding =
       source.consumePrefix("\xEF\xBB\xBF") ? TextEncoding::Utf8 : TextEncoding::Cp932;
-  ElementRecord record;
+  // Filled where it will be returned: one object, no moves of 34 strings.
+  ReadResult result{ElementRecord{}};
+  const auto fail = [&result](ReadFailure failure) -> ReadResult & {
+    result = unexpected(failure);
+    return result;
+  };
   FieldReader reader(source);
   bool quoted = false;
   for (std::size_t i = 0; i < kFieldCount; ++i) {
-    FieldValue &value = record.fields[i];
+    FieldValue &value = result->fields[i];
     std::string &raw = value.text; // read in place, then classified
-    const FieldReader::Result result = reader.next(raw, quoted);
+    const FieldReader::Result read = reader.next(raw, quoted);
     // A failed read cuts the input short: neither the end nor the field can be trusted.
-    if (source.readError() != 0)
-      return unexpected(ReadFailure(ReadError::ReadFailed, source.readError()));
-    if (result == FieldReader::Result::TooLong)
-      return unexpected(ReadFailure(ReadError::FieldTooLong));
-    if (result == FieldReader::Result::NoField)
-      return unexpected(ReadFailure(ReadError::EndOfFile));
+    if (source.readError() != 0) {
+      fail({ReadError::ReadFailed, source.readError()});
+      return result;
+    }
+    if (read == FieldReader::Result::TooLong) {
+      fail(ReadError::FieldTooLong);
+      return result;
+    }
+    if (read == FieldReader::Result::NoField) {
+      fail(ReadError::EndOfFile);
+      return result;
+    }
     const bool alwaysText = i == 1;
     if (!quoted && !alwaysText) {
       if (raw.empty()) {
@@ -315,7 +335,7 @@ ReadResult readRecord(ByteSource &source) {
     if (!isAscii(raw))
       raw = decodeText(raw, encoding);
   }
-  return record;
+  return result;
 }
 
 // The callers are the window's event handlers and a command-line tool:

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace brindavel {
 
@@ -471,9 +472,16 @@ bool DataWindow::loadElement(const std::string &fileName) {
   QCoreApplication::processEvents();
   if (m_navigator.isEnding())
     return false;
-  fillCells(makeCellTexts(*record));
-  m_shownRecord = std::move(*record);
-  m_shownFile = fileName;
+  // The reader reports running out of memory itself; the rest of the load
+  // must not let it escape into Qt's event handling either.
+  try {
+    fillCells(makeCellTexts(*record));
+    m_shownRecord = std::move(*record);
+    m_shownFile = fileName;
+  } catch (const std::bad_alloc &) {
+    m_navigator.fail(this, fileMessage(ReadFailure(ReadError::ReadFailed, ENOMEM), fileName));
+    return false;
+  }
   return true;
 }
 
