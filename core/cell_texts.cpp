@@ -54,6 +54,16 @@ const std::array<CellRule, kFieldCount> kCellRules = {{
 
 namespace {
 
+// Writes a short text into the cell's own string, where assign() would go
+// the general way through a library call; the cells hold tens of them.
+void setText(std::string &text, const char *begin, const char *end) {
+  const auto n = static_cast<std::size_t>(end - begin);
+  text.resize_and_overwrite(n, [begin, n](char *p, std::size_t) {
+    std::copy_n(begin, n, p);
+    return n;
+  });
+}
+
 // Lays out at most 15 significant digits (no trailing zeros) whose first
 // digit stands at 10^exponent, in the general form.
 void layOutGeneral(std::string &text, bool negative, const char *digits, int count,
@@ -89,7 +99,7 @@ void layOutGeneral(std::string &text, bool negative, const char *digits, int cou
       o = std::copy(digits + integerDigits, digits + count, o);
     }
   }
-  text.assign(out, o);
+  setText(text, out, o);
 }
 
 // The general text straight from a plain decimal literal ("52.30", "-.5")
@@ -229,7 +239,7 @@ bool fixed3FromPlainDecimal(std::string &text, std::string_view literal, bool ba
   *o++ = static_cast<char>('0' + thousandths / 100);
   *o++ = static_cast<char>('0' + thousandths / 10 % 10);
   *o++ = static_cast<char>('0' + thousandths % 10);
-  text.assign(out, o);
+  setText(text, out, o);
   return true;
 }
 
@@ -374,7 +384,7 @@ CellTexts makeCellTexts(const ElementRecord &record) {
     texts[i].cellName = rule.cellName;
     std::string &text = texts[i].text; // each form writes it in place
     if (rule.dashIfZero && (value.isEmpty() || (value.isNumber() && value.number == 0.0))) {
-      text = kDash;
+      setText(text, kDash.data(), kDash.data() + kDash.size());
       continue;
     }
     switch (value.kind) {

@@ -150,6 +150,35 @@ DecimalScan scanDecimal(std::string_view s) {
 // than as a value it does not have. One too small is still that decimal
 // number, and its nearest double is a zero.
 std::optional<double> parseNumber(std::string_view s) {
+  // What the files hold nearly always: a plain decimal of at most 15 digits,
+  // whose mantissa and power of ten are exact doubles (see below).
+  {
+    std::size_t i = 0;
+    const bool negative = s[0] == '-';
+    if (negative || s[0] == '+')
+      ++i;
+    std::uint64_t mantissa = 0;
+    int digits = 0, fraction = -1; // -1: no point yet
+    for (; i < s.size(); ++i) {
+      const char c = s[i];
+      if (isDigit(c)) {
+        mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+        ++digits;
+        fraction += fraction >= 0;
+      } else if (c == '.' && fraction < 0) {
+        fraction = 0;
+      } else {
+        break;
+      }
+    }
+    if (i == s.size() && digits > 0 && digits <= 15) {
+      static constexpr double kScale[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+      const auto m = static_cast<double>(mantissa);
+      const double value = fraction > 0 ? m / kScale[fraction] : m;
+      return negative ? -value : value;
+    }
+  }
   const DecimalScan scan = scanDecimal(s);
   if (!scan.valid)
     return std::nullopt;
@@ -197,6 +226,23 @@ public:
     raw.clear();
     quoted = false;
     m_fieldBytes = 0;
+    // The usual field: unquoted, no blanks before it, its delimiter in the buffer.
+    const std::string_view chunk = m_source.available();
+    if (!chunk.empty() && chunk[0] != '"' && !isBlank(chunk[0])) {
+      const std::size_t limit = std::min(chunk.size(), kMaxFieldBytes + 1);
+      std::size_t n = 0;
+      while (n < limit && !IsDelimiter{}(chunk[n]))
+        ++n;
+      if (n < chunk.size() && n <= kMaxFieldBytes) {
+        std::size_t kept = n;
+        while (kept > 0 && isBlank(chunk[kept - 1]))
+          --kept;
+        raw.assign(chunk.data(), kept);
+        m_source.consume(n);
+        consumeDelimiter();
+        return Result::Field;
+      }
+    }
     if (scanUntil(nullptr, NotBlank{}) == Scan::TooLong)
       return Result::TooLong;
     const int c = m_source.peek();
