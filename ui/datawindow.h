@@ -44,6 +44,10 @@ public:
   using ElementReader = std::function<ReadResult(const std::string &fileName)>;
   void setElementReader(ElementReader reader) { m_readElement = std::move(reader); }
 
+signals:
+  // The cells now show record, read from Data/fileName (the folder's bytes).
+  void elementShown(const QByteArray &fileName, const brindavel::ElementRecord &record);
+
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 

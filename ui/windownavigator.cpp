@@ -1,8 +1,10 @@
 #include "windownavigator.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QEvent>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QWidget>
 
 namespace brindavel {
@@ -48,6 +50,7 @@ QWidget *WindowNavigator::show(WindowId id) {
     }
     created->setAttribute(Qt::WA_DeleteOnClose);
     created->installEventFilter(this);
+    addShortcuts(id, created);
     s.window = created;
   }
   QWidget *w = s.window;
@@ -60,9 +63,28 @@ QWidget *WindowNavigator::show(WindowId id) {
   return w;
 }
 
+void WindowNavigator::addShortcuts(WindowId id, QWidget *window) {
+  // As "終了" and "Exit" do, from any window.
+  auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), window);
+  quit->setContext(Qt::WindowShortcut);
+  connect(quit, &QShortcut::activated, this, [this] { endProgram(0); });
+  // As "Close" does, on the windows the program can do without.
+  if (slot(id).onFrameClose == OnFrameClose::DestroyWindow) {
+    auto *close = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), window);
+    close->setContext(Qt::WindowShortcut);
+    connect(close, &QShortcut::activated, this, [this, id] { hide(id); });
+  }
+}
+
 void WindowNavigator::hide(WindowId id) {
-  if (QWidget *w = slot(id).window)
+  if (QWidget *w = slot(id).window) {
     w->hide();
+    // Hidden, a window keeps its widgets but not its pixels, which Qt keeps
+    // otherwise; showing it again paints it anew. One pixel, as a size of
+    // nothing is not one every platform takes.
+    if (QBackingStore *store = w->backingStore())
+      store->resize(QSize(1, 1));
+  }
 }
 
 QWidget *WindowNavigator::window(WindowId id) const { return slot(id).window; }
