@@ -285,7 +285,10 @@ void tst_ChartWindow::gridLinesAreCrispDevicePixels() {
         else
           QVERIFY2(c == white, qPrintable(seen));
       }
-      QVERIFY2(greys == 1, qPrintable((vertical ? u"Z = %1: "_s : u"yield 0.%1: "_s).arg(vertical ? 10 * step : step) + seen));
+      QVERIFY2(greys == 1,
+               qPrintable(
+                   (vertical ? u"Z = %1: "_s : u"yield 0.%1: "_s).arg(vertical ? 10 * step : step) +
+                   seen));
     }
   }
 }

@@ -8,14 +8,14 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QPainter>
-#include <QSvgRenderer>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListView>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSvgRenderer>
 #include <QTest>
 
 #include <memory>
@@ -341,7 +341,8 @@ void tst_TitleWindow::titleLiesOverLowerDiagram() {
   QSvgRenderer diagram(u":/atom.svg"_s);
   QVERIFY(diagram.elementExists(element));
   const QRectF twips = diagram.boundsOnElement(element);
-  const QRectF drawn(QPointF(box->contentsRect().topLeft()) + twips.topLeft() / kTwipsPerPixelAt96Dpi,
+  const QRectF drawn(QPointF(box->contentsRect().topLeft()) +
+                         twips.topLeft() / kTwipsPerPixelAt96Dpi,
                      twips.size() / kTwipsPerPixelAt96Dpi);
   QCOMPARE(QRectF(ink).intersects(drawn), covered);
 }
@@ -359,14 +360,18 @@ void tst_TitleWindow::pictureShowsItsFocus() {
   int dots = 0, ringPixels = 0;
   for (int y = 0; y < focused.height(); ++y)
     for (int x = 0; x < focused.width(); ++x) {
-      const bool onRing = (x == ring.left() || x == ring.right()) && y >= ring.top() && y <= ring.bottom();
-      const bool onRow = (y == ring.top() || y == ring.bottom()) && x >= ring.left() && x <= ring.right();
+      const bool onRing =
+          (x == ring.left() || x == ring.right()) && y >= ring.top() && y <= ring.bottom();
+      const bool onRow =
+          (y == ring.top() || y == ring.bottom()) && x >= ring.left() && x <= ring.right();
       if (!onRing && !onRow) {
-        QVERIFY2(focused.pixel(x, y) == unfocused.pixel(x, y), qPrintable(u"%1,%2"_s.arg(x).arg(y)));
+        QVERIFY2(focused.pixel(x, y) == unfocused.pixel(x, y),
+                 qPrintable(u"%1,%2"_s.arg(x).arg(y)));
         continue;
       }
       ++ringPixels;
-      if (focused.pixelColor(x, y) == QColor(Qt::black) && unfocused.pixelColor(x, y) == QColor(Qt::white))
+      if (focused.pixelColor(x, y) == QColor(Qt::black) &&
+          unfocused.pixelColor(x, y) == QColor(Qt::white))
         ++dots;
     }
   QVERIFY2(dots > ringPixels / 4, qPrintable(u"%1 dots on %2 pixels"_s.arg(dots).arg(ringPixels)));
