@@ -1,7 +1,8 @@
 // Window-side timings, each beside its floor, printed as "name value" lines
 // (milliseconds) for bench/run to tabulate.
 //   bench_ui switch        in a folder holding the bundled Data
-//   bench_ui large-folder  makes a Data of 100,000 files in a temporary folder
+//   bench_ui large-folder [N]  makes a Data of N files (100,000 unless
+//                              given) in a temporary folder
 #include "core/cell_texts.h"
 #include "startup.h"
 #include "windownavigator.h"
@@ -20,8 +21,11 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include <dirent.h>
 
 using namespace brindavel;
 using Clock = std::chrono::steady_clock;
@@ -132,8 +136,10 @@ public:
   }
 };
 
-int largeFolder() {
-  constexpr int kFiles = 100'000;
+int largeFolder(int files) {
+  // Only the names matter to the list; past this many the files are empty,
+  // which keeps a million of them to a million inodes and no data blocks.
+  constexpr int kFilesWithData = 100'000;
   QTemporaryDir dir;
   QFile source(QStringLiteral("Data/26-Fe.dat"));
   if (!dir.isValid() || !source.open(QIODevice::ReadOnly)) {
@@ -142,9 +148,11 @@ int largeFolder() {
   }
   const QByteArray bytes = source.readAll();
   QDir(dir.path()).mkdir(QStringLiteral("Data"));
-  for (int i = 0; i < kFiles; ++i) {
+  for (int i = 0; i < files; ++i) {
     QFile f(dir.filePath(QStringLiteral("Data/%1-Fe.dat").arg(i)));
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+    if (!f.open(QIODevice::WriteOnly))
+      return 1;
+    if (i < kFilesWithData && f.write(bytes) != bytes.size())
       return 1;
   }
   QDir::setCurrent(dir.path());
@@ -166,6 +174,23 @@ int largeFolder() {
   auto *list = window->findChild<QListView *>(QStringLiteral("File1"));
   report("large_folder_shown", shown);
   report("large_folder_rows", list->model()->rowCount());
+  // The floor: the kernel handing over the folder's names, nothing kept.
+  std::vector<double> reads;
+  for (int i = 0; i < 3; ++i) {
+    const auto t = Clock::now();
+    DIR *data = ::opendir("Data");
+    long entries = 0;
+    while (data && ::readdir(data))
+      ++entries;
+    if (data)
+      ::closedir(data);
+    reads.push_back(ms(Clock::now() - t));
+    if (entries < files)
+      return 1;
+  }
+  report("large_folder_readdir", median(reads));
+  if (files > kFilesWithData)
+    return 0; // the files past the first ones are empty, not for loading
 
   // Responsiveness: keys that move the selection load an element each time.
   list->setFocus();
@@ -206,7 +231,7 @@ int main(int argc, char *argv[]) {
   if (argc > 1 && std::strcmp(argv[1], "switch") == 0)
     return elementSwitch();
   if (argc > 1 && std::strcmp(argv[1], "large-folder") == 0)
-    return largeFolder();
+    return largeFolder(argc > 2 ? std::atoi(argv[2]) : 100'000);
   std::fprintf(stderr, "usage: bench_ui switch|large-folder\n");
   return 64;
 }

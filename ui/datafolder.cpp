@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 
 #include <dirent.h>
@@ -66,7 +67,75 @@ bool isRegularFile(const std::string &folder, const dirent &entry) {
   }
 }
 
+// The first eight bytes of a string whose byte order is the natural order,
+// as one number: letters folded, and each run of digits as '0', its length
+// without leading zeros (one byte, or 0xFF and eight more), then those
+// digits. The '0' compares with any other character as the run's first
+// digit would, since that one is no digit. No such string goes on from a
+// shorter one with a zero byte (lengths come after a '0'), so padding with
+// zeros keeps the order; names with the same head are compared in full.
+std::uint64_t sortHead(std::string_view name) {
+  std::uint64_t head = 0;
+  int room = 8;
+  const auto put = [&](unsigned char byte) {
+    if (room > 0) {
+      head = (head << 8) | byte;
+      --room;
+    }
+  };
+  while (!name.empty() && room > 0) {
+    if (!isDigit(name.front())) {
+      put(static_cast<unsigned char>(foldCase(name.front())));
+      name.remove_prefix(1);
+      continue;
+    }
+    std::size_t end = 0;
+    while (end < name.size() && isDigit(name[end]))
+      ++end;
+    std::string_view run = name.substr(0, end);
+    name.remove_prefix(end);
+    const std::size_t firstNonZero = run.find_first_not_of('0');
+    run = firstNonZero == std::string_view::npos ? std::string_view() : run.substr(firstNonZero);
+    put('0');
+    if (run.size() < 0xFF) {
+      put(static_cast<unsigned char>(run.size()));
+    } else {
+      put(0xFF);
+      for (int shift = 56; shift >= 0; shift -= 8)
+        put(static_cast<unsigned char>(std::uint64_t(run.size()) >> shift));
+    }
+    for (std::size_t i = 0; i < run.size() && room > 0; ++i)
+      put(static_cast<unsigned char>(run[i]));
+  }
+  return room > 0 ? head << (8 * room) : head;
+}
+
 } // namespace
+
+void sortNaturally(std::vector<std::string> &names) {
+  // Each name's head is worked out once; most comparisons end there.
+  struct Entry {
+    std::uint64_t head;
+    std::uint32_t index;
+  };
+  std::vector<Entry> entries(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i)
+    entries[i] = {sortHead(names[i]), static_cast<std::uint32_t>(i)};
+  std::sort(entries.begin(), entries.end(), [&names](const Entry &a, const Entry &b) {
+    return a.head != b.head ? a.head < b.head : naturalLess(names[a.index], names[b.index]);
+  });
+  std::vector<std::string> sorted;
+  sorted.reserve(names.size());
+  // The names are gathered in random order; fetching ahead hides most of
+  // the cache misses, which otherwise cost more than the sort.
+  constexpr std::size_t kAhead = 16;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i + kAhead < entries.size())
+      __builtin_prefetch(&names[entries[i + kAhead].index]);
+    sorted.push_back(std::move(names[entries[i].index]));
+  }
+  names = std::move(sorted);
+}
 
 bool naturalLess(std::string_view a, std::string_view b) {
   if (const int c = naturalCompare(a, b))
@@ -91,8 +160,7 @@ expected<std::vector<std::string>, int> listDataFolder(const std::string &folder
   }
   if (errno != 0)
     return unexpected(errno);
-  std::sort(names.begin(), names.end(),
-            [](const std::string &a, const std::string &b) { return naturalLess(a, b); });
+  sortNaturally(names);
   return names;
 }
 

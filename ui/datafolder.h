@@ -13,6 +13,10 @@ namespace brindavel {
 // without regard to case; names equal that way fall back to their bytes.
 bool naturalLess(std::string_view a, std::string_view b);
 
+// Sorts names into the order naturalLess gives, working out each name's
+// place once rather than in every comparison.
+void sortNaturally(std::vector<std::string> &names);
+
 // Names of the regular files in folder, hidden ones (".name") left out,
 // in natural order. A symbolic link counts as what it points to. On failure
 // the errno of the call that failed (ENOENT when the folder is missing).

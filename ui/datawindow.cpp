@@ -380,12 +380,11 @@ QString folderMessage(int error, const QString &folder) {
       .arg(QString::fromLocal8Bit(std::strerror(error)), folder);
 }
 
-QString fileMessage(ReadError error, const std::string &fileName) {
+QString fileMessage(const ReadFailure &failure, const std::string &fileName) {
   const QString path = QString::fromLatin1(kDataFolder.data(), qsizetype(kDataFolder.size())) +
                        QLatin1Char('/') + QFile::decodeName(QByteArray::fromStdString(fileName));
-  const std::string_view failure = describe(error);
   return QStringLiteral("The data file %1 %2.")
-      .arg(path, QString::fromUtf8(failure.data(), qsizetype(failure.size())));
+      .arg(path, QString::fromLocal8Bit(describeWithReason(failure)));
 }
 
 } // namespace
@@ -409,6 +408,9 @@ DataWindow::DataWindow(WindowNavigator &navigator, QWidget *parent)
   addGlosses();
   createShortcuts();
   centreOnScreen(this);
+  m_readElement = [](const std::string &fileName) { return readElementRecord(fileName); };
+  m_fileList->installEventFilter(this);
+  m_fileList->viewport()->installEventFilter(this);
 }
 
 void DataWindow::createControls() {
@@ -514,6 +516,16 @@ void DataWindow::createShortcuts() {
   auto *find = new QShortcut(QKeySequence::Find, this);
   find->setContext(Qt::WindowShortcut);
   connect(find, &QShortcut::activated, this, [this] { m_navigator.show(WindowId::LineFinder); });
+  auto *allLines = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+  allLines->setContext(Qt::WindowShortcut);
+  connect(allLines, &QShortcut::activated, this, [this] {
+    // A window made just now has missed the element already shown.
+    if (m_navigator.show(WindowId::AllLines) && m_shownRecord)
+      emit elementShown(QByteArray::fromStdString(m_shownFile), *m_shownRecord);
+  });
+  auto *table = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
+  table->setContext(Qt::WindowShortcut);
+  connect(table, &QShortcut::activated, this, [this] { m_navigator.show(WindowId::PeriodicTable); });
   auto *copy = new QShortcut(QKeySequence::Copy, this);
   copy->setContext(Qt::WindowShortcut);
   connect(copy, &QShortcut::activated, this, &DataWindow::copyElement);
@@ -554,9 +566,43 @@ bool DataWindow::load() {
   for (const std::string &name : m_fileNames)
     shown.append(QFile::decodeName(QByteArray::fromStdString(name)));
   m_fileModel->setStringList(shown);
-  for (QLabel *cell : m_cells)
+  for (QLabel *cell : m_cells) {
+    // What a file holds is shown as written, never taken for markup.
+    cell->setTextFormat(Qt::PlainText);
     cell->clear();
+  }
   return true;
+}
+
+bool DataWindow::eventFilter(QObject *watched, QEvent *event) {
+  switch (event->type()) {
+  case QEvent::KeyPress:
+  case QEvent::MouseButtonPress:
+  case QEvent::MouseButtonRelease:
+  case QEvent::MouseButtonDblClick:
+  case QEvent::MouseMove:
+  case QEvent::InputMethod:
+  case QEvent::TouchBegin:
+  case QEvent::TouchUpdate:
+  case QEvent::TouchEnd:
+    // Until control is back in the event loop, a selection change may come
+    // from inside File1's own handler.
+    m_inListInput = true;
+    if (!m_inputResetQueued) {
+      m_inputResetQueued = true;
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            m_inListInput = false;
+            m_inputResetQueued = false;
+          },
+          Qt::QueuedConnection);
+    }
+    break;
+  default:
+    break;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void DataWindow::onSelectionChanged() {
@@ -566,6 +612,24 @@ void DataWindow::onSelectionChanged() {
   m_pendingLoads.push_back(m_fileNames[std::size_t(selected.front().row())]);
   // A change that arrives while a load processes events waits its turn, so
   // loads never interleave and the last selection is shown last.
+  if (m_loading)
+    return;
+  // The load processes pending events. Inside File1's key or mouse handler
+  // that would hand it the next key while it is still taking the last one,
+  // and the list and the cells would part; so such a load starts once the
+  // handler has returned.
+  if (m_inListInput) {
+    if (!m_loadQueued) {
+      m_loadQueued = true;
+      QMetaObject::invokeMethod(this, &DataWindow::runPendingLoads, Qt::QueuedConnection);
+    }
+    return;
+  }
+  runPendingLoads();
+}
+
+void DataWindow::runPendingLoads() {
+  m_loadQueued = false;
   if (m_loading)
     return;
   m_loading = true;
@@ -579,7 +643,7 @@ void DataWindow::onSelectionChanged() {
 }
 
 bool DataWindow::loadElement(const std::string &fileName) {
-  ReadResult record = readElementRecord(fileName);
+  ReadResult record = m_readElement(fileName);
   if (!record) {
     m_navigator.fail(this, fileMessage(record.error(), fileName));
     return false;
@@ -591,6 +655,7 @@ bool DataWindow::loadElement(const std::string &fileName) {
   fillCells(makeCellTexts(*record));
   m_shownRecord = std::move(*record);
   m_shownFile = fileName;
+  emit elementShown(QByteArray::fromStdString(m_shownFile), *m_shownRecord);
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "fonts.h"
 
+#include <QFontDatabase>
 #include <QStringList>
 
 #include <cmath>
@@ -17,6 +18,17 @@ QFont fontOf(const QStringList &families, double points) {
   return font;
 }
 
+// The first of families that is installed, else all of them for the
+// platform's own substitution. Asking for a missing family first would make
+// fontconfig look for a fallback for every font made from it.
+QStringList installedFirst(const QStringList &families) {
+  const QStringList installed = QFontDatabase::families();
+  for (const QString &family : families)
+    if (installed.contains(family, Qt::CaseInsensitive))
+      return {family};
+  return families;
+}
+
 } // namespace
 
 int pointsToPixels(double points) {
@@ -24,12 +36,15 @@ int pointsToPixels(double points) {
 }
 
 QFont meiryoFont(double points) {
-  return fontOf({QStringLiteral("Meiryo"), QStringLiteral("Noto Sans CJK JP")}, points);
+  static const QStringList families =
+      installedFirst({QStringLiteral("Meiryo"), QStringLiteral("Noto Sans CJK JP")});
+  return fontOf(families, points);
 }
 
 QFont timesFont(double points) {
-  QFont font =
-      fontOf({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")}, points);
+  static const QStringList families =
+      installedFirst({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")});
+  QFont font = fontOf(families, points);
   // The English windows' texts are plain Latin, which either family covers;
   // without merging, no list of fallback fonts is looked up at start-up.
   font.setStyleStrategy(QFont::NoFontMerging);

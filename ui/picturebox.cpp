@@ -3,11 +3,43 @@
 #include "style.h"
 #include "twips.h"
 
+#include <QFileInfo>
 #include <QFocusEvent>
+#include <QImageReader>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QResource>
 #include <QSvgRenderer>
+#include <QtEndian>
+
+#include <cstdint>
 
 namespace brindavel {
+
+namespace {
+
+// The bitmap tools/render_picture.cpp made of an SVG: four little-endian
+// uint32 (the SVG's default size, the bitmap's size), then premultiplied
+// ARGB32 rows. The image wraps the resource's bytes; null when there is none.
+QImage prerenderedBitmap(const QString &svgResource, QSize *pictureSize) {
+  const QResource resource(QStringLiteral(":/bitmaps/") +
+                           QFileInfo(svgResource).completeBaseName() +
+                           QStringLiteral(".argb"));
+  if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+    return {};
+  constexpr qint64 kHeader = 4 * sizeof(quint32);
+  const uchar *data = resource.data();
+  if (resource.size() < kHeader || reinterpret_cast<std::uintptr_t>(data + kHeader) % 4 != 0)
+    return {};
+  auto word = [data](int i) { return static_cast<int>(qFromLittleEndian<quint32>(data + 4 * i)); };
+  const int width = word(2), height = word(3);
+  if (qint64(width) * height * 4 != resource.size() - kHeader)
+    return {};
+  *pictureSize = QSize(word(0), word(1));
+  return QImage(data + kHeader, width, height, width * 4, QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
 
 PictureBox::PictureBox(QWidget *parent) : QFrame(parent) {
   setFocusPolicy(Qt::StrongFocus);
@@ -17,17 +49,34 @@ PictureBox::PictureBox(QWidget *parent) : QFrame(parent) {
 void PictureBox::setPicture(const QString &resource) {
   delete m_svg;
   m_svg = nullptr;
+  m_svgResource.clear();
+  m_bitmap = QImage();
   m_pixmap = QPixmap();
-  if (resource.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
-    m_svg = new QSvgRenderer(resource, this);
+  const QString suffix = QFileInfo(resource).suffix().toLower();
+  if (suffix == QLatin1String("svg")) {
+    m_svgResource = resource;
+    m_bitmap = prerenderedBitmap(resource, &m_bitmapPictureSize);
+    if (m_bitmap.isNull())
+      svgRenderer(); // at once, so pictureSize() knows whether it loaded
+  } else {
+    // Named, so only that reader is asked; guessing loads every plugin.
+    QImageReader reader(resource, suffix.toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    m_pixmap = QPixmap::fromImage(reader.read());
+  }
+  update();
+}
+
+QSvgRenderer *PictureBox::svgRenderer() {
+  if (!m_svg && !m_svgResource.isEmpty()) {
+    m_svg = new QSvgRenderer(m_svgResource, this);
     if (!m_svg->isValid()) {
       delete m_svg;
       m_svg = nullptr;
+      m_svgResource.clear();
     }
-  } else {
-    m_pixmap.load(resource);
   }
-  update();
+  return m_svg;
 }
 
 void PictureBox::setBordered(bool bordered) {
@@ -42,6 +91,8 @@ void PictureBox::setBordered(bool bordered) {
 }
 
 QSize PictureBox::pictureSize() const {
+  if (!m_bitmap.isNull())
+    return m_bitmapPictureSize;
   if (m_svg)
     return m_svg->defaultSize();
   return m_pixmap.deviceIndependentSize().toSize();
@@ -59,10 +110,14 @@ void PictureBox::paintEvent(QPaintEvent *event) {
   painter.save();
   painter.translate(inside.topLeft());
   paintBackdrop(painter);
-  if (m_svg)
+  // The ratio of what is painted on: the backing store, or grab()'s image.
+  const qreal ratio = painter.paintEngine()->paintDevice()->devicePixelRatio();
+  if (!m_bitmap.isNull() && ratio == 1.0)
+    painter.drawImage(0, 0, m_bitmap);
+  else if (QSvgRenderer *svg = svgRenderer())
     // The drawings are laid out in twips; defaultSize() would round their
     // fractional pixel size down and shrink them slightly.
-    m_svg->render(&painter, QRectF(QPointF(), m_svg->viewBoxF().size() / kTwipsPerPixel));
+    svg->render(&painter, QRectF(QPointF(), svg->viewBoxF().size() / kTwipsPerPixel));
   else if (!m_pixmap.isNull())
     painter.drawPixmap(0, 0, m_pixmap);
   painter.restore();

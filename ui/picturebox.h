@@ -2,14 +2,17 @@
 #pragma once
 
 #include <QFrame>
+#include <QImage>
 #include <QPixmap>
+#include <QString>
 
 class QSvgRenderer;
 
 namespace brindavel {
 
 // Draws a vector picture at its default size (1 px = 15 twips, rendered at
-// the device-pixel ratio, so sharp on any screen) or a pixmap unscaled,
+// the device-pixel ratio, so sharp on any screen; at a ratio of 1 from the
+// bitmap made of it at build time, when there is one) or a pixmap unscaled,
 // clipped to the inside of the box. Optionally white with the platform's
 // single sunken border, which sits inside the box's geometry. Takes focus
 // like the other controls, so it has a place in a window's focus order, and
@@ -38,7 +41,13 @@ protected:
   virtual void paintBackdrop(QPainter &painter);
 
 private:
+  // The SVG is parsed only when a paint needs it.
+  QSvgRenderer *svgRenderer();
+
+  QString m_svgResource;
   QSvgRenderer *m_svg = nullptr;
+  QImage m_bitmap;
+  QSize m_bitmapPictureSize;
   QPixmap m_pixmap;
 };
 

@@ -8,9 +8,11 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
@@ -260,7 +262,14 @@ QColor readableOn(QColor colour, QColor background) {
 }
 
 const QIcon &programIcon() {
-  static const QIcon icon(QStringLiteral(":/icon.png"));
+  // With the format named and guessing off, only the PNG reader is asked;
+  // guessing would load and query every image-format plugin first.
+  static const QIcon icon = [] {
+    QImageReader reader(QStringLiteral(":/icon.png"), "png");
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
+  }();
   return icon;
 }
 

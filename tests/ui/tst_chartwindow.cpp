@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QFontInfo>
 #include <QImage>
 #include <QListView>
 #include <QPointer>
@@ -173,7 +174,8 @@ void tst_ChartWindow::captions() {
     QVERIFY(button);
     QCOMPARE(button->text(), caption);
     QCOMPARE(button->font().pixelSize(), fontPixels);
-    QCOMPARE(button->font().families().value(0), u"Times New Roman"_s);
+    // The family drawn with, not merely the first one asked for.
+    QCOMPARE(QFontInfo(button->font()).family(), installedTimesFamily());
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +23,7 @@ class tst_DataFolder : public QObject {
 private slots:
   void naturalOrder_data();
   void naturalOrder();
+  void sortingAgreesWithNaturalOrder();
   void listsOnlyRegularVisibleFiles();
   void folderFailures_data();
   void folderFailures();
@@ -55,6 +57,35 @@ void tst_DataFolder::naturalOrder() {
   QVERIFY(naturalLess(a, b));
   QVERIFY(!naturalLess(b, a));
   QVERIFY(!naturalLess(a, a));
+}
+
+// The sort works from keys made once per name; whatever they are, the order
+// must be the one the comparison gives, for names full of the awkward cases:
+// leading zeros, case, digits beside punctuation that sorts before and after
+// them, bytes above 0x7F, and runs of digits longer than 255.
+void tst_DataFolder::sortingAgreesWithNaturalOrder() {
+  const std::string alphabet = "00129aAzZ.-~ \x7f\xc3\xa9";
+  QRandomGenerator random(14);
+  std::vector<std::string> names;
+  for (int i = 0; i < 4000; ++i) {
+    std::string name;
+    const int length = random.bounded(1, 9);
+    for (int j = 0; j < length; ++j)
+      name.push_back(alphabet[random.bounded(int(alphabet.size()))]);
+    names.push_back(name);
+  }
+  for (const char *prefix : {"", "a", "a0"}) {
+    names.push_back(prefix + std::string(254, '7'));
+    names.push_back(prefix + std::string(255, '1'));
+    names.push_back(prefix + std::string(256, '1'));
+    names.push_back(prefix + std::string(300, '0') + "5");
+    names.push_back(prefix + std::string(2, '9') + std::string(300, '0'));
+  }
+  std::vector<std::string> expected = names;
+  std::sort(expected.begin(), expected.end(),
+            [](const std::string &a, const std::string &b) { return naturalLess(a, b); });
+  sortNaturally(names);
+  QCOMPARE(names, expected);
 }
 
 void tst_DataFolder::listsOnlyRegularVisibleFiles() {

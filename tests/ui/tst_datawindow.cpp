@@ -16,6 +16,8 @@
 #include <QScreen>
 #include <QStringListModel>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <QApplication>
 #include <QClipboard>
@@ -24,6 +26,7 @@
 #include <QHash>
 #include <QPointer>
 
+#include <cerrno>
 #include <memory>
 
 using namespace brindavel;
@@ -86,6 +89,13 @@ private slots:
   void everyValueCellHasItsOwnAccessibleName();
   void listAndPicturesHaveAccessibleNames();
 
+  // Keys faster than loads, and what a file holds taken as markup.
+  void keysFasterThanLoads_data();
+  void keysFasterThanLoads();
+  void namesAndFieldsShowAsWritten();
+  void readFailuresAreNamed_data();
+  void readFailuresAreNamed();
+
 private:
   // Form1 over the files named here (elementFile(z) for each z), loaded.
   DataWindow *openWindow(const QList<int> &elements);
@@ -95,6 +105,9 @@ private:
   void select(int row) { fileList()->setCurrentIndex(fileList()->model()->index(row, 0)); }
   // The cells show exactly what makeCellTexts gives for elementFile(z).
   void verifyCellsShow(int z);
+  // A load that a key or the mouse starts runs once File1's handler has
+  // returned, from the event loop.
+  static void finishLoads() { QCoreApplication::processEvents(); }
   // Data with names that share first digits and letters, for typing.
   bool writeElementFiles();
 };
@@ -454,6 +467,7 @@ void tst_DataWindow::keysLoadEachFile() {
   fileList()->setFocus();
   for (qsizetype i = 0; i < keys.size(); ++i) {
     QTest::keyClick(fileList(), Qt::Key(keys[i]));
+    finishLoads();
     verifyCellsShow(shownAfterEach[i]);
   }
 }
@@ -680,7 +694,134 @@ void tst_DataWindow::typeToSelectByZAndSymbol() {
   QTest::keyClicks(fileList(), typed);
   QCOMPARE(fileList()->currentIndex().data().toString(), selected);
   const int z = selected.section('-', 0, 0).toInt();
+  finishLoads();
   verifyCellsShow(z); // the selection loaded it
+}
+
+// ---- Keys faster than loads; names and fields that look like markup ----
+
+void tst_DataWindow::keysFasterThanLoads_data() {
+  QTest::addColumn<int>("keys");
+  QTest::addColumn<int>("keyIntervalMs"); // -1: all queued at once
+  QTest::addColumn<int>("readMs");
+  QTest::newRow("two keys together") << 2 << -1 << 0;
+  QTest::newRow("91 keys queued at once") << 91 << -1 << 0;
+  QTest::newRow("91 keys queued at once, slow reads") << 91 << -1 << 5;
+  QTest::newRow("91 keys 2 ms apart, reads of 10 ms") << 91 << 2 << 10;
+  QTest::newRow("30 keys a second, reads of 50 ms") << 30 << 33 << 50;
+}
+
+// However the keys come, every file passed over is loaded once, in order;
+// none after the last; and the list and the cells end on the same file.
+void tst_DataWindow::keysFasterThanLoads() {
+  QFETCH(int, keys);
+  QFETCH(int, keyIntervalMs);
+  QFETCH(int, readMs);
+  QList<int> all;
+  for (int z = 1; z <= 92; ++z)
+    all.append(z);
+  DataWindow *w = openWindow(all);
+  QVERIFY(w);
+  QStringList reads;
+  w->setElementReader([&](const std::string &fileName) {
+    reads.append(QString::fromStdString(fileName));
+    QThread::msleep(readMs); // a slow network folder
+    return readElementRecord(fileName);
+  });
+  select(0);
+  fileList()->setFocus();
+  QListView *list = fileList();
+
+  int sent = 0;
+  QTimer keyboard;
+  if (keyIntervalMs < 0) {
+    for (; sent < keys; ++sent) {
+      QCoreApplication::postEvent(list,
+                                  new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
+      QCoreApplication::postEvent(list,
+                                  new QKeyEvent(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier));
+    }
+  } else {
+    // Delivered whenever the event loop runs, a load's own step included.
+    connect(&keyboard, &QTimer::timeout, list, [&] {
+      if (sent++ < keys)
+        QTest::keyClick(list, Qt::Key_Down);
+    });
+    keyboard.start(keyIntervalMs);
+  }
+  const QString last = QString("%1.dat").arg(keys + 1);
+  QTRY_VERIFY_WITH_TIMEOUT(sent >= keys && !reads.isEmpty() && reads.back() == last, 30000);
+  keyboard.stop();
+  QTest::qWait(100); // room for a stale load to show itself
+
+  QStringList expected;
+  for (int z = 1; z <= keys + 1; ++z)
+    expected.append(QString("%1.dat").arg(z));
+  QCOMPARE(reads, expected);
+  verifyCellsShow(keys + 1);
+  QCOMPARE(list->currentIndex().row(), keys);
+  const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+  QCOMPARE(selected.size(), 1);
+  QCOMPARE(selected.front().row(), keys);
+}
+
+// A file name in a message and a field in a cell are text as written: a name
+// that looks like markup neither hides itself nor makes the window load
+// anything.
+void tst_DataWindow::namesAndFieldsShowAsWritten() {
+  QVERIFY(m_folder->makeDataFolder());
+  QByteArray markupName = elementFile(26);
+  markupName.replace("\"E26\"", "\"<img src=\"&#47;dev&#47;zero\"><b>Fe</b>\"");
+  QVERIFY(m_folder->writeDataFile("01.dat", markupName));
+  const QString hiding = u"<b>26-Fe.dat<!--"_s;
+  QVERIFY(m_folder->writeDataFile(hiding, elementFile(26, 33)));
+  QVERIFY(m_navigator->show(WindowId::Main));
+  const QWidget *w = m_navigator->window(WindowId::Main);
+  for (const CellRule &rule : kCellRules) {
+    const auto *cell = w->findChild<QLabel *>(
+        QString::fromLatin1(rule.cellName.data(), qsizetype(rule.cellName.size())));
+    QVERIFY(cell);
+    QCOMPARE(cell->textFormat(), Qt::PlainText);
+  }
+  select(0);
+  // The field holds quotes, so it ends at the first one after the opening one.
+  QCOMPARE(labelText(w, "Label4"), u"<img src="_s);
+  select(1);
+  QCOMPARE(m_program->messages,
+           QStringList{u"The data file Data/<b>26-Fe.dat<!-- ends before the 34th field."_s});
+}
+
+void tst_DataWindow::readFailuresAreNamed_data() {
+  QTest::addColumn<int>("failure");
+  QTest::addColumn<int>("systemError");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("read error")
+      << int(ReadError::ReadFailed) << EIO
+      << u"The data file Data/2.dat cannot be read (Input/output error)."_s;
+  QTest::newRow("field too long")
+      << int(ReadError::FieldTooLong) << 0
+      << u"The data file Data/2.dat has a field longer than 65536 bytes."_s;
+}
+
+// The new failures end the program like the others, with their own message
+// and nothing of the file shown.
+void tst_DataWindow::readFailuresAreNamed() {
+  QFETCH(int, failure);
+  QFETCH(int, systemError);
+  QFETCH(QString, message);
+  DataWindow *w = openWindow({1, 2});
+  QVERIFY(w);
+  w->setElementReader([&](const std::string &fileName) -> ReadResult {
+    if (fileName == "2.dat")
+      return unexpected(ReadFailure(ReadError(failure), systemError));
+    return readElementRecord(fileName);
+  });
+  select(0);
+  select(1);
+  QCOMPARE(m_program->messages, QStringList{message});
+  QCOMPARE(m_program->exitStatuses, std::vector<int>{1});
+  QVERIFY(!m_navigator->window(WindowId::Main));
+  flushDeletes();
 }
 
 bool tst_DataWindow::writeElementFiles() {

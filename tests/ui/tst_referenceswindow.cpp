@@ -5,6 +5,7 @@
 #include "windownavigator.h"
 
 #include <QAbstractButton>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListView>
@@ -117,7 +118,8 @@ void tst_ReferencesWindow::labels() {
   QCOMPARE(label->text(), text);
   QCOMPARE(label->textFormat(), Qt::PlainText);
   QCOMPARE(label->font().pixelSize(), fontPixels);
-  QCOMPARE(label->font().families().value(0), u"Times New Roman"_s);
+  // The family drawn with, not merely the first one asked for.
+  QCOMPARE(QFontInfo(label->font()).family(), installedTimesFamily());
   QCOMPARE(label->geometry().topLeft(), pixels(QRect(twips, QSize())).topLeft());
   // Plain text on the window's background, in its text colour.
   QCOMPARE(label->frameWidth(), 0);

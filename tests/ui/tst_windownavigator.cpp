@@ -7,7 +7,13 @@
 #include "windownavigator.h"
 
 #include <QApplication>
+#include <QBackingStore>
+#include <QImage>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -26,6 +32,7 @@ private slots:
 
   void createdOnFirstShowingOnly();
   void hiddenWindowComesBackAsItWas();
+  void hiddenWindowKeepsNoPixelsAndPaintsThemAgain();
   void windowsAreModelessAndIndependent();
   void frameCloseDestroysAndNextShowingRebuilds();
   void frameCloseOfEssentialWindowEndsProgram();
@@ -33,6 +40,8 @@ private slots:
   void endProgramClosesEveryWindowOnce();
   void failedCreationReportsAndEnds();
   void windowWithoutFactoryIsNotShown();
+  void standardFailureMessageIsPlainText_data();
+  void standardFailureMessageIsPlainText();
 
   void shortcuts_data();
   void shortcuts();
@@ -103,6 +112,39 @@ void tst_WindowNavigator::hiddenWindowComesBackAsItWas() {
   QCOMPARE(w->pos(), QPoint(123, 45));
   QCOMPARE(w->windowTitle(), "changed by the user");
   QCOMPARE(m_created[WindowId::References], 1);
+}
+
+void tst_WindowNavigator::hiddenWindowKeepsNoPixelsAndPaintsThemAgain() {
+  m_navigator->registerWindow(WindowId::References, [] {
+    auto *w = new QWidget;
+    w->setFixedSize(300, 200);
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::Window, QColor(0xC0, 0xFF, 0xFF));
+    w->setPalette(palette);
+    auto *label = new QLabel("References", w);
+    label->move(20, 30);
+    return w;
+  });
+  QWidget *w = m_navigator->show(WindowId::References);
+  QVERIFY(w && QTest::qWaitForWindowExposed(w));
+  QApplication::processEvents();
+  // The platform's picture of the window, which offscreen is its backing store.
+  const auto shown = [w] { return w->screen()->grabWindow(w->winId()).toImage(); };
+  const QImage before = shown();
+  QCOMPARE(before.size(), w->size());
+  QVERIFY(w->backingStore());
+  const qint64 pixels = qint64(w->backingStore()->size().width()) * w->backingStore()->size().height();
+
+  m_navigator->hide(WindowId::References);
+  const QSize kept = w->backingStore()->size();
+  QVERIFY2(qint64(kept.width()) * kept.height() < pixels / 100,
+           qPrintable(QString("%1 x %2 kept").arg(kept.width()).arg(kept.height())));
+
+  QCOMPARE(m_navigator->show(WindowId::References), w);
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  QApplication::processEvents();
+  QCOMPARE(w->backingStore()->size(), w->size());
+  QCOMPARE(shown(), before);
 }
 
 void tst_WindowNavigator::windowsAreModelessAndIndependent() {
@@ -186,6 +228,37 @@ void tst_WindowNavigator::windowWithoutFactoryIsNotShown() {
   QVERIFY(!m_navigator->show(WindowId::Chart));
   QVERIFY(QApplication::topLevelWidgets().isEmpty());
   QVERIFY(m_program->exitStatuses.empty());
+}
+
+void tst_WindowNavigator::standardFailureMessageIsPlainText_data() {
+  QTest::addColumn<QString>("message");
+  QTest::newRow("name that opens a comment")
+      << QStringLiteral("The data file Data/<b>26-Fe.dat<!-- ends before the 34th field.");
+  QTest::newRow("name that is an image")
+      << QStringLiteral("The data file Data/<img src=\"&#47;dev&#47;zero\"> cannot be opened.");
+}
+
+// The message box shows the message's characters, whatever they spell.
+void tst_WindowNavigator::standardFailureMessageIsPlainText() {
+  QFETCH(QString, message);
+  QString shown, boxText;
+  Qt::TextFormat format = Qt::RichText;
+  QTimer::singleShot(0, [&] {
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box)
+      return;
+    format = box->textFormat();
+    boxText = box->text();
+    if (const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+      if (label->textFormat() == Qt::PlainText)
+        shown = label->text();
+    }
+    box->done(QMessageBox::Ok);
+  });
+  ProgramHooks::standard().showFailure(nullptr, message);
+  QCOMPARE(format, Qt::PlainText);
+  QCOMPARE(boxText, message);
+  QCOMPARE(shown, message);
 }
 
 void tst_WindowNavigator::shortcuts_data() {

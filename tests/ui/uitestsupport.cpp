@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFontDatabase>
 #include <QLabel>
 
 namespace brindavel::test {
@@ -54,6 +55,11 @@ void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::Deferr
 QString labelText(const QWidget *window, const QString &name) {
   const auto *label = window->findChild<QLabel *>(name);
   return label ? label->text() : QStringLiteral("<no %1>").arg(name);
+}
+
+QString installedTimesFamily() {
+  const QString times = QStringLiteral("Times New Roman");
+  return QFontDatabase::families().contains(times) ? times : QStringLiteral("Liberation Serif");
 }
 
 bool WindowTest::startProgram() {

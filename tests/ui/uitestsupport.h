@@ -76,4 +76,8 @@ protected:
 
 QString labelText(const QWidget *window, const QString &name);
 
+// The serif family a window should draw in on this machine: Times New Roman
+// where it is installed, else its metric twin.
+QString installedTimesFamily();
+
 } // namespace brindavel::test
