@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 
 namespace brindavel {
@@ -145,10 +146,13 @@ std::string formatGeneral(double value) {
   // most 15 significant digits survives the trip through a double, so when
   // the shortest form is that short it is the 15-digit rounding; only
   // longer ones need the slower rounding to 15 digits.
+  // A subnormal holds fewer digits than that, so its shortest form is not
+  // its 15-digit rounding: 5e-324 stands for 4.94065645841247E-324.
   char sci[32];
+  const bool subnormal = std::fabs(value) < std::numeric_limits<double>::min();
   const char *sciEnd =
       std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific).ptr;
-  if (std::find(static_cast<const char *>(sci), sciEnd, 'e') - sci > 16) // d.(14 digits)
+  if (subnormal || std::find(static_cast<const char *>(sci), sciEnd, 'e') - sci > 16)
     sciEnd =
         std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific, 14)
             .ptr;
@@ -302,7 +306,10 @@ CellTexts makeCellTexts(const ElementRecord &record) {
       if (rule.form == CellForm::Fixed3 || rule.form == CellForm::Fixed3Bare)
         text = formatFixed3(value.text, rule.form == CellForm::Fixed3Bare);
       else if (rule.form == CellForm::General) {
-        auto fromLiteral = generalFromLiteral(value.text);
+        // A subnormal's literal is not what its double holds.
+        auto fromLiteral = std::fabs(value.number) < std::numeric_limits<double>::min()
+                               ? std::nullopt
+                               : generalFromLiteral(value.text);
         text = fromLiteral ? std::move(*fromLiteral) : formatGeneral(value.number);
       } else
         text = value.text;

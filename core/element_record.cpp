@@ -10,10 +10,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <optional>
 #include <system_error>
 
 namespace brindavel {
+
+detail::ReadFunction detail::readFunction = ::read;
 
 namespace {
 
@@ -24,7 +28,7 @@ public:
       : m_data(bytes.data()), m_end(bytes.data() + bytes.size()) {}
   explicit ByteSource(int fd) : m_fd(fd), m_data(m_buffer), m_end(m_buffer) {}
 
-  // -1 at the end of the input.
+  // -1 at the end of the input or after a read error.
   int peek() {
     if (m_data == m_end && !refill())
       return -1;
@@ -50,12 +54,15 @@ public:
     return true;
   }
 
+  // errno of the read that failed; 0 while none has.
+  int readError() const { return m_error; }
+
 private:
   bool refill() {
     if (m_fd < 0)
       return false;
     for (;;) {
-      const ssize_t n = ::read(m_fd, m_buffer, sizeof m_buffer);
+      const ssize_t n = detail::readFunction(m_fd, m_buffer, sizeof m_buffer);
       if (n > 0) {
         m_data = m_buffer;
         m_end = m_buffer + n;
@@ -63,13 +70,16 @@ private:
       }
       if (n < 0 && errno == EINTR)
         continue;
-      // A read error ends the input like the end of the file does.
+      // Not the end of the file: what was read so far may stop mid-field.
+      if (n < 0)
+        m_error = errno != 0 ? errno : EIO;
       m_fd = -1;
       return false;
     }
   }
 
   int m_fd = -1;
+  int m_error = 0;
   const char *m_data;
   const char *m_end;
   char m_buffer[4096];
@@ -136,8 +146,9 @@ DecimalScan scanDecimal(std::string_view s) {
   return scan;
 }
 
-// A number outside the range of a double stays text: it is shown as written
-// rather than as a value it does not have.
+// A number too large for a double stays text: it is shown as written rather
+// than as a value it does not have. One too small is still that decimal
+// number, and its nearest double is a zero.
 std::optional<double> parseNumber(std::string_view s) {
   const DecimalScan scan = scanDecimal(s);
   if (!scan.valid)
@@ -158,7 +169,15 @@ std::optional<double> parseNumber(std::string_view s) {
     digits.remove_prefix(1);
   double value = 0.0;
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (ec != std::errc() || end != digits.data() + digits.size())
+  if (end != digits.data() + digits.size())
+    return std::nullopt;
+  if (ec == std::errc::result_out_of_range) {
+    const long leadingExponent = scan.exponent + std::min(scan.significantDigits, 19) - 1;
+    if (leadingExponent >= 0)
+      return std::nullopt;
+    return scan.negative ? -0.0 : 0.0;
+  }
+  if (ec != std::errc())
     return std::nullopt;
   return value;
 }
@@ -167,42 +186,52 @@ enum class Delimiter { Start, Comma, LineEnd, EndOfInput };
 
 class FieldReader {
 public:
+  enum class Result { Field, NoField, TooLong };
+
   explicit FieldReader(ByteSource &source) : m_source(source) {}
 
-  // Reads one field's raw bytes into raw; false when the input is used up
-  // before the field begins.
-  bool next(std::string &raw, bool &quoted) {
+  // Reads one field's raw bytes into raw. NoField when the input is used up
+  // before the field begins; TooLong when the field, blanks before it and
+  // whatever follows a closing quote included, passes kMaxFieldBytes.
+  Result next(std::string &raw, bool &quoted) {
     raw.clear();
     quoted = false;
-    int c = m_source.peek();
-    while (isBlank(c)) {
-      m_source.advance();
-      c = m_source.peek();
-    }
+    m_fieldBytes = 0;
+    if (scanUntil(nullptr, [](char b) { return !isBlank(b); }) == Scan::TooLong)
+      return Result::TooLong;
+    const int c = m_source.peek();
     if (c == -1) {
       // A comma promises one more field, even an empty one at the very end.
       if (m_last != Delimiter::Comma)
-        return false;
+        return Result::NoField;
       m_last = Delimiter::EndOfInput;
-      return true;
+      return Result::Field;
     }
     if (c == '"') {
       quoted = true;
       m_source.advance();
-      if (appendUntil(&raw, [](char b) { return b == '"'; }))
+      const Scan text = scanUntil(&raw, [](char b) { return b == '"'; });
+      if (text == Scan::TooLong)
+        return Result::TooLong;
+      if (text == Scan::Found) {
         m_source.advance();
-      // Whatever stands between the closing quote and the delimiter is dropped.
-      appendUntil(nullptr, isDelimiter);
+        // Whatever stands between the closing quote and the delimiter is dropped.
+        if (scanUntil(nullptr, isDelimiter) == Scan::TooLong)
+          return Result::TooLong;
+      }
     } else {
-      appendUntil(&raw, isDelimiter);
+      if (scanUntil(&raw, isDelimiter) == Scan::TooLong)
+        return Result::TooLong;
       while (!raw.empty() && isBlank(static_cast<unsigned char>(raw.back())))
         raw.pop_back();
     }
     consumeDelimiter();
-    return true;
+    return Result::Field;
   }
 
 private:
+  enum class Scan { Found, End, TooLong };
+
   void consumeDelimiter() {
     const int c = m_source.peek();
     if (c == ',') {
@@ -223,26 +252,33 @@ private:
 
   static bool isDelimiter(char b) { return b == ',' || b == '\r' || b == '\n'; }
 
-  // Appends bytes (to out, unless null) up to the first one that stops;
-  // true when one was found (it is not consumed), false at the end.
-  template <class Stop> bool appendUntil(std::string *out, Stop stop) {
+  // Takes bytes (into out, unless null) up to the first one that stops, which
+  // is left in place; End at the end of the input. Bytes taken count
+  // against the field's bound, which is checked before any is stored.
+  template <class Stop> Scan scanUntil(std::string *out, Stop stop) {
     for (;;) {
       const std::string_view chunk = m_source.available();
       if (chunk.empty())
-        return false;
+        return Scan::End;
+      const std::size_t room = kMaxFieldBytes - m_fieldBytes;
+      const std::size_t limit = std::min(chunk.size(), room + 1);
       std::size_t n = 0;
-      while (n < chunk.size() && !stop(chunk[n]))
+      while (n < limit && !stop(chunk[n]))
         ++n;
+      if (n > room)
+        return Scan::TooLong;
       if (out)
         out->append(chunk.data(), n);
+      m_fieldBytes += n;
       m_source.consume(n);
       if (n < chunk.size())
-        return true;
+        return Scan::Found;
     }
   }
 
   ByteSource &m_source;
   Delimiter m_last = Delimiter::Start;
+  std::size_t m_fieldBytes = 0;
 };
 
 ReadResult readRecord(ByteSource &source) {
@@ -255,8 +291,14 @@ ReadResult readRecord(ByteSource &source) {
   for (std::size_t i = 0; i < kFieldCount; ++i) {
     FieldValue &value = record.fields[i];
     std::string &raw = value.text; // read in place, then classified
-    if (!reader.next(raw, quoted))
-      return unexpected(ReadError::EndOfFile);
+    const FieldReader::Result result = reader.next(raw, quoted);
+    // A failed read cuts the input short: neither the end nor the field can be trusted.
+    if (source.readError() != 0)
+      return unexpected(ReadFailure(ReadError::ReadFailed, source.readError()));
+    if (result == FieldReader::Result::TooLong)
+      return unexpected(ReadFailure(ReadError::FieldTooLong));
+    if (result == FieldReader::Result::NoField)
+      return unexpected(ReadFailure(ReadError::EndOfFile));
     const bool alwaysText = i == 1;
     if (!quoted && !alwaysText) {
       if (raw.empty()) {
@@ -274,6 +316,16 @@ ReadResult readRecord(ByteSource &source) {
       raw = decodeText(raw, encoding);
   }
   return record;
+}
+
+// The callers are the window's event handlers and a command-line tool:
+// running out of memory is a failure to read, not an exception for them.
+ReadResult readRecordCatching(ByteSource &source) {
+  try {
+    return readRecord(source);
+  } catch (const std::bad_alloc &) {
+    return unexpected(ReadFailure(ReadError::ReadFailed, ENOMEM));
+  }
 }
 
 struct FileCloser {
@@ -295,21 +347,40 @@ std::string_view describe(ReadError error) {
     return "cannot be opened";
   case ReadError::EndOfFile:
     return "ends before the 34th field";
+  case ReadError::FieldTooLong:
+    return "has a field longer than 65536 bytes";
+  case ReadError::ReadFailed:
+    return "cannot be read";
   }
   return "cannot be read";
+}
+
+std::string describeWithReason(const ReadFailure &failure) {
+  std::string text(describe(failure.error));
+  if (failure.systemError != 0) {
+    char buffer[256];
+    // The GNU strerror_r, which may return a static string instead of filling buffer.
+    const char *reason = strerror_r(failure.systemError, buffer, sizeof buffer);
+    text += " (";
+    text += reason;
+    text += ')';
+  }
+  return text;
 }
 
 ReadResult readElementRecordFromPath(const std::string &path) {
   // O_NONBLOCK keeps a FIFO from hanging the open; it is refused right after.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0)
-    return unexpected(ReadError::OpenFailed);
+    return unexpected(ReadFailure(ReadError::OpenFailed, errno));
   FileCloser closer{fd};
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-    return unexpected(ReadError::OpenFailed);
+  if (::fstat(fd, &info) != 0)
+    return unexpected(ReadFailure(ReadError::OpenFailed, errno));
+  if (!S_ISREG(info.st_mode))
+    return unexpected(ReadFailure(ReadError::OpenFailed));
   ByteSource source(fd);
-  return readRecord(source);
+  return readRecordCatching(source);
 }
 
 ReadResult readElementRecord(std::string_view fileName) {
@@ -324,7 +395,7 @@ ReadResult readElementRecord(std::string_view fileName) {
 
 ReadResult parseElementRecord(std::string_view bytes) {
   ByteSource source(bytes);
-  return readRecord(source);
+  return readRecordCatching(source);
 }
 
 } // namespace brindavel

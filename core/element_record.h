@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace brindavel {
 
@@ -47,15 +48,34 @@ struct ElementRecord {
   bool operator==(const ElementRecord &) const = default;
 };
 
+// No real name or number comes near this; a longer field means the file is
+// not an element file, and reading it whole could take all memory.
+inline constexpr std::size_t kMaxFieldBytes = 64 * 1024;
+
 enum class ReadError : unsigned char {
-  OpenFailed, // not a regular file that can be opened for reading
-  EndOfFile,  // the file ends before field 34
+  OpenFailed,   // not a regular file that can be opened for reading
+  EndOfFile,    // the file ends before field 34
+  FieldTooLong, // a field runs on past kMaxFieldBytes
+  ReadFailed,   // the system reported an error while reading
 };
 
 // Short English description of the failure, for messages.
 std::string_view describe(ReadError error);
 
-using ReadResult = expected<ElementRecord, ReadError>;
+// A failed read: its kind and, where the system gave one, errno.
+struct ReadFailure {
+  ReadError error;
+  int systemError = 0;
+
+  constexpr ReadFailure(ReadError e, int errnum = 0) : error(e), systemError(errnum) {}
+  constexpr operator ReadError() const { return error; }
+};
+
+// describe() and, when known, the system's reason: "cannot be read
+// (Input/output error)".
+std::string describeWithReason(const ReadFailure &failure);
+
+using ReadResult = expected<ElementRecord, ReadFailure>;
 
 // Reads Data/<fileName>, resolved against the working directory. fileName is
 // a name as listed in the data folder; one with a folder part ('/'), "." or
@@ -64,10 +84,18 @@ ReadResult readElementRecord(std::string_view fileName);
 
 // Reads the file at path as given. Only a regular file is opened; a
 // directory, FIFO, socket or device gives OpenFailed without blocking.
-// Reading stops after field 34, whatever follows.
+// Reading stops after field 34, whatever follows, and at the first field
+// longer than kMaxFieldBytes. Never throws.
 ReadResult readElementRecordFromPath(const std::string &path);
 
 // Parses a whole file image held in memory (same grammar and decoding).
 ReadResult parseElementRecord(std::string_view bytes);
+
+namespace detail {
+// The read(2) the file reader calls; tests and the fuzzer put one in its
+// place that fails or is interrupted where they choose.
+using ReadFunction = ssize_t (*)(int fd, void *buffer, std::size_t size);
+extern ReadFunction readFunction;
+} // namespace detail
 
 } // namespace brindavel

@@ -127,7 +127,9 @@ TWIPS_PER_PX = 15
 LEFT, RIGHT, TOP, BOTTOM = 1464, 8464, 309, 7309
 PER_Z = 70
 PER_YIELD = 7000
-GRID = ("#808080", 8)
+# The grid (#808080, 8 twips, every 10 in Z and 0.1 in yield) is not in the
+# drawing: the chart window draws it in whole device pixels under the
+# drawing, which leaves its plot transparent for it (ui/chartwindow.cpp).
 FRAME = 32
 TICK_LONG, TICK_SHORT = 160, 80
 CURVE_WIDTH = 48
@@ -176,13 +178,7 @@ def make_chart(rows):
         f'width="{CHART_W / TWIPS_PER_PX:.3f}px" height="{CHART_H / TWIPS_PER_PX:.3f}px" '
         f'viewBox="0 0 {CHART_W} {CHART_H}">',
         "  <title>K-shell and L-shell fluorescence yields against atomic number</title>",
-        f'  <rect x="0" y="0" width="{CHART_W}" height="{CHART_H}" fill="#FFFFFF"/>',
     ]
-
-    colour, width = GRID
-    for i in range(1, 10):
-        out.append(line(x_of(10 * i), TOP, x_of(10 * i), BOTTOM, colour, width))
-        out.append(line(LEFT, y_of(i / 10), RIGHT, y_of(i / 10), colour, width))
 
     out.append(f'  <rect x="{LEFT}" y="{TOP}" width="{RIGHT - LEFT}" height="{BOTTOM - TOP}" '
                f'fill="none" stroke="#000000" stroke-width="{FRAME}"/>')

@@ -590,8 +590,10 @@ def make_atom_svg(path):
     svg.text(hx, hy, "h\u03bd", LABEL_SIZE, True)
     labels.append(ink_box("h\u03bd", True, LABEL_SIZE, hx, hy))
 
-    # Photoelectron, driven out down and to the right.
-    photo = (3150, 4230)
+    # Photoelectron, driven out down and to the right, far enough for the
+    # title window's "Brindavel" (its ink from y = 4575 here) to lie over it
+    # and its label, well below the nucleus and the shell letters.
+    photo = (3150, 4640)
     u = unit(struck, photo)
     paths.append(straight_arrow(svg, (struck[0] + u[0] * gap, struck[1] + u[1] * gap),
                                 (photo[0] - u[0] * gap, photo[1] - u[1] * gap)))

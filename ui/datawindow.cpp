@@ -7,12 +7,19 @@
 #include "twips.h"
 #include "windownavigator.h"
 
+#include "bundleddata.h"
+
 #include "core/element_record.h"
 #include "core/element_table.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
@@ -55,10 +62,12 @@ struct LabelRow {
 };
 
 // Headings and notes, bottom of the stack first: the group boxes lie behind
-// every other label.
+// every other label. The note on the omitted edges reaches one pixel into
+// the LⅠ and LⅡ cells above it, so it lies under them, borders and all.
 constexpr LabelRow kBackLabels[] = {
     {"Label69", 7800, 2880, 4335, 2655, "", Look::GroupBox},
     {"Label70", 7800, 5760, 4335, 3015, "", Look::GroupBox},
+    {"Label14", 2760, 2400, 3090, 420, "（M吸収端以降は省略）", Look::PlainText},
     {"Label61", 360, 360, 855, 420, "データ", Look::BlueText},
     {"Label62", 360, 720, 1710, 420, "ファイル選択", Look::BlueText},
     {"Label1", 2640, 240, 1335, 495, "原子番号", Look::CyanHeading},
@@ -68,7 +77,6 @@ constexpr LabelRow kBackLabels[] = {
     {"Label8", 2640, 1920, 735, 495, "LⅠ", Look::CyanHeading},
     {"Label10", 4800, 1920, 735, 495, "LⅡ", Look::CyanHeading},
     {"Label12", 6960, 1920, 735, 495, "LⅢ", Look::CyanHeading},
-    {"Label14", 2760, 2400, 3090, 420, "（M吸収端以降は省略）", Look::PlainText},
     {"Label22", 2640, 3000, 4815, 495, "特性Ｘ線", Look::CyanHeading},
     {"Label15", 2640, 3480, 2895, 495, "エネルギー(keV)", Look::CyanHeading},
     {"Label23", 5520, 3480, 1935, 495, "相対放出確率", Look::CyanHeading},
@@ -194,6 +202,140 @@ constexpr Gloss kGlosses[] = {
     {"Label56", "L shell"},
 };
 
+struct CellName {
+  const char *cell;
+  const char *name;
+};
+
+// What a screen reader says for the value cells outside the table of lines,
+// from their headings; the lines' cells are named from their rows.
+constexpr CellName kCellNames[] = {
+    {"Label2", "Atomic number"},
+    {"Label4", "Element name"},
+    {"Label7", "K absorption-edge energy (keV)"},
+    {"Label9", "LⅠ absorption-edge energy (keV)"},
+    {"Label11", "LⅡ absorption-edge energy (keV)"},
+    {"Label13", "LⅢ absorption-edge energy (keV)"},
+    {"Label52", "K X-ray production probability"},
+    {"Label53", "L X-ray production probability"},
+    {"Label57", "K-shell fluorescence yield"},
+    {"Label58", "L-shell fluorescence yield"},
+};
+
+// A value cell to assistive technology: named by its heading, its value
+// as its text.
+class ValueCellAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+  explicit ValueCellAccessible(QLabel *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+  void *interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface)
+      return static_cast<QAccessibleTextInterface *>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value)
+      return value();
+    return QAccessibleWidget::text(t);
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.readOnly = true;
+    return s;
+  }
+
+  // QAccessibleTextInterface: the value, read-only, with no caret.
+  void selection(int, int *startOffset, int *endOffset) const override {
+    *startOffset = *endOffset = 0;
+  }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QString text(int startOffset, int endOffset) const override {
+    return value().mid(startOffset, endOffset - startOffset);
+  }
+  int characterCount() const override { return int(value().size()); }
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint &) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int, int *startOffset, int *endOffset) const override {
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return {};
+  }
+
+private:
+  QString value() const { return static_cast<const QLabel *>(widget())->text(); }
+};
+
+// Asked as soon as a label gets its first text, so it goes by the name
+// the label already has.
+QAccessibleInterface *valueCellFactory(const QString &, QObject *object) {
+  auto *label = qobject_cast<QLabel *>(object);
+  if (!label || !qobject_cast<DataWindow *>(label->parentWidget()))
+    return nullptr;
+  const QString name = label->objectName();
+  for (const CellRule &rule : kCellRules)
+    if (name == QLatin1String(rule.cellName.data(), qsizetype(rule.cellName.size())))
+      return new ValueCellAccessible(label);
+  return nullptr;
+}
+
+// Typing in the list picks a file by atomic number ("1", "26"), by symbol
+// ("Fe", "fe") or by the start of its name ("26-F"), for names such as
+// "26-Fe.dat"; keys that follow within the keyboard input interval add to
+// what was typed. What matches nothing changes nothing.
+class FileList : public QListView {
+public:
+  using QListView::QListView;
+
+  void keyboardSearch(const QString &search) override {
+    if (search.isEmpty()) {
+      m_typed.clear();
+      return;
+    }
+    if (!m_sinceKey.isValid() || m_sinceKey.elapsed() > QApplication::keyboardInputInterval())
+      m_typed.clear();
+    m_sinceKey.start();
+    m_typed += search;
+    if (const int row = rowFor(m_typed); row >= 0)
+      setCurrentIndex(model()->index(row, 0));
+  }
+
+private:
+  int rowFor(const QString &typed) const {
+    const int rows = model() ? model()->rowCount() : 0;
+    const auto name = [this](int row) { return model()->index(row, 0).data().toString(); };
+    bool isNumber = false;
+    const int z = typed.toInt(&isNumber);
+    const bool isSymbol = std::all_of(typed.begin(), typed.end(), [](QChar c) {
+      return c.isLetter() && c.unicode() < 0x80;
+    });
+    for (int row = 0; row < rows; ++row) {
+      const QString file = name(row);
+      const qsizetype dash = file.indexOf(QLatin1Char('-'));
+      if (isNumber && dash > 0 && file.left(dash).toInt() == z)
+        return row;
+      if (isSymbol && dash > 0 &&
+          file.mid(dash + 1).section(QLatin1Char('.'), 0, 0).compare(typed, Qt::CaseInsensitive) ==
+              0)
+        return row;
+    }
+    for (int row = 0; row < rows; ++row)
+      if (name(row).startsWith(typed, Qt::CaseInsensitive))
+        return row;
+    return -1;
+  }
+
+  QString m_typed;
+  QElapsedTimer m_sinceKey;
+};
+
 QLabel *addLabel(QWidget *parent, const LabelRow &row) {
   QLabel *label = makeLabel(parent, QString::fromLatin1(row.name),
                             twipsRect(row.left, row.top, row.width, row.height),
@@ -210,7 +352,7 @@ QLabel *addLabel(QWidget *parent, const LabelRow &row) {
     makeCell(label, kLightYellow);
     break;
   case Look::BlueText:
-    setTextColour(label, kBlue);
+    setReadableTextColour(label, kBlue);
     label->setAutoFillBackground(true);
     sizeToText(label);
     break;
@@ -219,6 +361,8 @@ QLabel *addLabel(QWidget *parent, const LabelRow &row) {
     sizeToText(label);
     break;
   case Look::WrappedText:
+    // On the cyan group boxes, so black whatever the palette's text colour.
+    setTextColour(label, qRgb(0, 0, 0));
     label->setWordWrap(true);
     break;
   case Look::RedMark:
@@ -237,12 +381,11 @@ QString folderMessage(int error, const QString &folder) {
       .arg(QString::fromLocal8Bit(std::strerror(error)), folder);
 }
 
-QString fileMessage(ReadError error, const std::string &fileName) {
+QString fileMessage(const ReadFailure &failure, const std::string &fileName) {
   const QString path = QString::fromLatin1(kDataFolder.data(), qsizetype(kDataFolder.size())) +
                        QLatin1Char('/') + QFile::decodeName(QByteArray::fromStdString(fileName));
-  const std::string_view failure = describe(error);
   return QStringLiteral("The data file %1 %2.")
-      .arg(path, QString::fromUtf8(failure.data(), qsizetype(failure.size())));
+      .arg(path, QString::fromLocal8Bit(describeWithReason(failure)));
 }
 
 } // namespace
@@ -266,9 +409,18 @@ DataWindow::DataWindow(WindowNavigator &navigator, QWidget *parent)
   addGlosses();
   createShortcuts();
   centreOnScreen(this);
+  m_readElement = [](const std::string &fileName) { return readElementRecord(fileName); };
+  m_fileList->installEventFilter(this);
+  m_fileList->viewport()->installEventFilter(this);
 }
 
 void DataWindow::createControls() {
+  // Before any cell exists: a cell's accessible interface, once made, stays.
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(valueCellFactory);
+    return true;
+  }();
+  Q_UNUSED(factoryInstalled);
   QHash<QString, QLabel *> cells;
   for (const LabelRow &row : kBackLabels)
     addLabel(this, row);
@@ -290,7 +442,7 @@ void DataWindow::createControls() {
     addLabel(this, row);
 
   // Created after the labels, so they lie above them.
-  m_fileList = new QListView(this);
+  m_fileList = new FileList(this);
   m_fileList->setObjectName(QStringLiteral("File1"));
   m_fileList->setGeometry(twipsRect(480, 1200, 1575, 8730));
   m_fileList->setFont(meiryoFont(kListPoints));
@@ -340,6 +492,24 @@ void DataWindow::addGlosses() {
     Q_ASSERT(label);
     label->setToolTip(QString::fromUtf8(gloss.text));
   }
+
+  const auto nameCell = [this](const char *cell, const QString &name) {
+    auto *label = findChild<QLabel *>(QString::fromLatin1(cell), Qt::FindDirectChildrenOnly);
+    Q_ASSERT(label);
+    label->setAccessibleName(name);
+  };
+  for (const CellName &cell : kCellNames)
+    nameCell(cell.cell, QString::fromUtf8(cell.name));
+  for (const LineRow &row : kLineRows) {
+    const QString line = QString::fromUtf8(row.caption);
+    nameCell(row.energy, line + QStringLiteral(" energy (keV)"));
+    nameCell(row.relative, line + QStringLiteral(" relative emission probability"));
+  }
+  m_fileList->setAccessibleName(QStringLiteral("Element data files"));
+  findChild<QWidget *>(QStringLiteral("Picture1"))
+      ->setAccessibleName(QStringLiteral(
+          "Atom diagram: photoabsorption, characteristic X-ray and Auger electron"));
+  findChild<QWidget *>(QStringLiteral("Picture2"))->setAccessibleName(QStringLiteral("Small dog"));
 }
 
 void DataWindow::createShortcuts() {
@@ -347,6 +517,16 @@ void DataWindow::createShortcuts() {
   auto *find = new QShortcut(QKeySequence::Find, this);
   find->setContext(Qt::WindowShortcut);
   connect(find, &QShortcut::activated, this, [this] { m_navigator.show(WindowId::LineFinder); });
+  auto *allLines = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+  allLines->setContext(Qt::WindowShortcut);
+  connect(allLines, &QShortcut::activated, this, [this] {
+    // A window made just now has missed the element already shown.
+    if (m_navigator.show(WindowId::AllLines) && m_shownRecord)
+      emit elementShown(QByteArray::fromStdString(m_shownFile), *m_shownRecord);
+  });
+  auto *table = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
+  table->setContext(Qt::WindowShortcut);
+  connect(table, &QShortcut::activated, this, [this] { m_navigator.show(WindowId::PeriodicTable); });
   auto *copy = new QShortcut(QKeySequence::Copy, this);
   copy->setContext(Qt::WindowShortcut);
   connect(copy, &QShortcut::activated, this, &DataWindow::copyElement);
@@ -355,8 +535,12 @@ void DataWindow::createShortcuts() {
 void DataWindow::copyElement() {
   if (!m_shownRecord)
     return;
-  const std::string citation = "Source: " + std::string(kDataFolder) + '/' + m_shownFile +
-                               "; bundled " + std::string(kBundledDataSource);
+  std::string citation = "Source: " + std::string(kDataFolder) + '/' + m_shownFile;
+  // The bundled source vouches only for its own files, byte for byte.
+  QFile file(QString::fromLatin1(kDataFolder.data(), qsizetype(kDataFolder.size())) +
+             QLatin1Char('/') + QFile::decodeName(QByteArray::fromStdString(m_shownFile)));
+  if (file.open(QIODevice::ReadOnly) && isBundledElementFile(file))
+    citation += "; bundled " + std::string(kBundledDataSource);
   QGuiApplication::clipboard()->setText(
       QString::fromStdString(makeElementTable(*m_shownRecord, citation)));
 }
@@ -383,9 +567,43 @@ bool DataWindow::load() {
   for (const std::string &name : m_fileNames)
     shown.append(QFile::decodeName(QByteArray::fromStdString(name)));
   m_fileModel->setStringList(shown);
-  for (QLabel *cell : m_cells)
+  for (QLabel *cell : m_cells) {
+    // What a file holds is shown as written, never taken for markup.
+    cell->setTextFormat(Qt::PlainText);
     cell->clear();
+  }
   return true;
+}
+
+bool DataWindow::eventFilter(QObject *watched, QEvent *event) {
+  switch (event->type()) {
+  case QEvent::KeyPress:
+  case QEvent::MouseButtonPress:
+  case QEvent::MouseButtonRelease:
+  case QEvent::MouseButtonDblClick:
+  case QEvent::MouseMove:
+  case QEvent::InputMethod:
+  case QEvent::TouchBegin:
+  case QEvent::TouchUpdate:
+  case QEvent::TouchEnd:
+    // Until control is back in the event loop, a selection change may come
+    // from inside File1's own handler.
+    m_inListInput = true;
+    if (!m_inputResetQueued) {
+      m_inputResetQueued = true;
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            m_inListInput = false;
+            m_inputResetQueued = false;
+          },
+          Qt::QueuedConnection);
+    }
+    break;
+  default:
+    break;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void DataWindow::onSelectionChanged() {
@@ -395,6 +613,24 @@ void DataWindow::onSelectionChanged() {
   m_pendingLoads.push_back(m_fileNames[std::size_t(selected.front().row())]);
   // A change that arrives while a load processes events waits its turn, so
   // loads never interleave and the last selection is shown last.
+  if (m_loading)
+    return;
+  // The load processes pending events. Inside File1's key or mouse handler
+  // that would hand it the next key while it is still taking the last one,
+  // and the list and the cells would part; so such a load starts once the
+  // handler has returned.
+  if (m_inListInput) {
+    if (!m_loadQueued) {
+      m_loadQueued = true;
+      QMetaObject::invokeMethod(this, &DataWindow::runPendingLoads, Qt::QueuedConnection);
+    }
+    return;
+  }
+  runPendingLoads();
+}
+
+void DataWindow::runPendingLoads() {
+  m_loadQueued = false;
   if (m_loading)
     return;
   m_loading = true;
@@ -408,7 +644,7 @@ void DataWindow::onSelectionChanged() {
 }
 
 bool DataWindow::loadElement(const std::string &fileName) {
-  ReadResult record = readElementRecord(fileName);
+  ReadResult record = m_readElement(fileName);
   if (!record) {
     m_navigator.fail(this, fileMessage(record.error(), fileName));
     return false;
@@ -420,6 +656,7 @@ bool DataWindow::loadElement(const std::string &fileName) {
   fillCells(makeCellTexts(*record));
   m_shownRecord = std::move(*record);
   m_shownFile = fileName;
+  emit elementShown(QByteArray::fromStdString(m_shownFile), *m_shownRecord);
   return true;
 }
 

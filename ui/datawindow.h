@@ -5,12 +5,14 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/cell_texts.h"
+#include "core/element_record.h"
 
 class QLabel;
 class QListView;
@@ -37,6 +39,18 @@ public:
   // File1 does not list it.
   bool selectFile(std::string_view fileName);
 
+  // Reads one element file for the element load; tests put a slow or a
+  // recording one in place of readElementRecord.
+  using ElementReader = std::function<ReadResult(const std::string &fileName)>;
+  void setElementReader(ElementReader reader) { m_readElement = std::move(reader); }
+
+signals:
+  // The cells now show record, read from Data/fileName (the folder's bytes).
+  void elementShown(const QByteArray &fileName, const brindavel::ElementRecord &record);
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
   void createControls();
   void addGlosses();
@@ -44,6 +58,8 @@ private:
   // The shown element as a table with its source, on the clipboard.
   void copyElement();
   void onSelectionChanged();
+  // Loads the waiting files, oldest first, until none waits.
+  void runPendingLoads();
   // One element load; false once the program is ending.
   bool loadElement(const std::string &fileName);
   void fillCells(const CellTexts &texts);
@@ -53,10 +69,14 @@ private:
   QStringListModel *m_fileModel = nullptr;
   std::vector<std::string> m_fileNames; // as the folder gives them, by row
   std::array<QLabel *, kFieldCount> m_cells{};
-  std::deque<std::string> m_pendingLoads;
+  std::deque<std::string> m_pendingLoads; // selected, not yet loaded, in order
+  ElementReader m_readElement;
   std::optional<ElementRecord> m_shownRecord; // what the cells show, for Copy
   std::string m_shownFile;
   bool m_loading = false;
+  bool m_loadQueued = false;    // runPendingLoads is posted to the event loop
+  bool m_inListInput = false;   // File1 may be handling a key or the mouse
+  bool m_inputResetQueued = false;
 };
 
 } // namespace brindavel

@@ -3,30 +3,30 @@
 #include "datafolder.h"
 #include "datawindow.h"
 #include "fonts.h"
+#include "linetexts.h"
 #include "style.h"
 #include "twips.h"
 #include "windownavigator.h"
 
-#include "core/cell_texts.h"
 #include "core/element_record.h"
 
+#include <QAbstractTableModel>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QScreen>
 #include <QShortcut>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <optional>
-#include <unordered_map>
 
 namespace brindavel {
 
@@ -35,42 +35,51 @@ namespace {
 constexpr double kTextPoints = 10.5;
 constexpr int kScreenMargin = 150; // twips between the window and the screen's edge
 constexpr int kNamedSkips = 3;     // skipped files the status line names; the tooltip has all
+constexpr double kMaxFwhmEv = 2000;
 
-enum Column { ElementColumn, LineColumn, EnergyColumn, RelativeColumn, DeltaColumn, KindColumn };
+enum Column {
+  ElementColumn,
+  LineColumn,
+  EnergyColumn,
+  RelativeColumn,
+  DeltaColumn,
+  DeltaPerFwhmColumn,
+  ResolutionColumn,
+  KindColumn,
+  SourceColumn,
+  ColumnCount
+};
 
-constexpr const char *kHeadings[] = {"Element",  "Line",     "Energy (keV)",
-                                     "Relative", "ΔE (keV)", "Kind"};
+struct Heading {
+  const char *text;
+  int width; // pixels at 96 dpi; fixed, so a search never measures its rows
+  const char *toolTip;
+};
+
+constexpr Heading kHeadings[ColumnCount] = {
+    {"Element", 140, "Atomic number, symbol and the element file; a pair's first element"},
+    {"Line", 118, "Siegbahn name where one exists, else IUPAC; the tooltip has the IUPAC name"},
+    {"Energy (keV)", 84, "Where the peak shows"},
+    {"Relative", 62,
+     "Relative emission probability within the family (Kα1, Lα1, Mα1 = 100); for an escape "
+     "peak, per cent of the parent; --- where the source has none"},
+    {"ΔE (eV)", 64, "Peak energy less the energy typed"},
+    {"ΔE/FWHM", 72, "ΔE over the detector's FWHM at the peak"},
+    {"Resolution", 90, "unresolved: |ΔE| is less than half the FWHM"},
+    {"Kind", 56, "line, escape peak or sum peak"},
+    {"Source", 110, "element file: as the data window shows it; library: xraylib 4.0.0"},
+};
 
 constexpr int kFileNameRole = Qt::UserRole;
 
-// Energies as users type them: a point or, as in much of Europe and often in
-// Japan, a comma before the decimals; never a number of the system locale's
-// own grouping.
-std::optional<double> parseKeV(QString text) {
-  text = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
-  bool ok = false;
-  const double value = QLocale::c().toDouble(text, &ok);
-  if (!ok || !std::isfinite(value) || value < 0)
-    return std::nullopt;
-  return value;
-}
+constexpr DetectorMaterial kMaterials[] = {DetectorMaterial::Si, DetectorMaterial::Ge,
+                                           DetectorMaterial::CdTe};
+constexpr LineFamily kFamilies[] = {LineFamily::K, LineFamily::L, LineFamily::M};
 
-QString fromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-// A computed energy (line minus the escape, twice a line) at three decimals,
-// rounded from its decimal value rather than from the binary noise of the sum.
-std::string fixed3(double value) {
-  char literal[32];
-  std::snprintf(literal, sizeof literal, "%.12g", value);
-  return formatFixed3(literal, false);
-}
-
-QString signedDelta(double delta) {
-  const QString text = QString::asprintf("%+.4f", delta);
+QString signedFixed(double value, int decimals) {
+  const QString text = QString::asprintf("%+.*f", decimals, value);
   // Neither sign on a difference that rounds to nothing.
-  return std::fabs(delta) < 0.00005 ? text.mid(1) : text;
+  return std::fabs(value) < 0.5 * std::pow(10.0, -decimals) ? text.mid(1) : text;
 }
 
 // "1 match", "3 matches".
@@ -78,31 +87,143 @@ QString counted(std::size_t count, const char *one, const char *many) {
   return QStringLiteral("%1 %2").arg(count).arg(QString::fromLatin1(count == 1 ? one : many));
 }
 
-QString kindText(PeakKind kind) {
-  switch (kind) {
-  case PeakKind::Line:
-    return QStringLiteral("line");
-  case PeakKind::SiEscape:
-    return QStringLiteral("Si escape");
-  case PeakKind::Sum:
-    return QStringLiteral("sum");
-  }
-  return {};
-}
+QString fixed3(double value) { return QString::number(value, 'f', 3); }
 
-QTableWidgetItem *makeItem(const QString &text, Qt::Alignment alignment) {
-  auto *item = new QTableWidgetItem(text);
-  item->setTextAlignment(alignment | Qt::AlignVCenter);
-  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-  return item;
+// A plain number as typed, with a point or a comma; nullopt otherwise.
+std::optional<double> parseNumber(const QString &text) {
+  const auto parsed = parseKeV(text.toStdString(), "");
+  if (parsed)
+    return *parsed;
+  // Above the keV range is still a number here.
+  if (parsed.error().error == InputError::AboveRange) {
+    bool ok = false;
+    const double value = QString(text).trimmed().replace(u',', u'.').toDouble(&ok);
+    if (ok)
+      return value;
+  }
+  return std::nullopt;
 }
 
 } // namespace
 
+// The search's rows as the table shows them, made only for the rows in view.
+class PeakTableModel : public QAbstractTableModel {
+public:
+  using QAbstractTableModel::QAbstractTableModel;
+
+  void setRows(const PeakIndex *index, std::vector<PeakRow> rows) {
+    beginResetModel();
+    m_index = index;
+    m_rows = std::move(rows);
+    endResetModel();
+  }
+
+  int rowCount(const QModelIndex &parent = {}) const override {
+    return parent.isValid() ? 0 : int(m_rows.size());
+  }
+  int columnCount(const QModelIndex &parent = {}) const override {
+    return parent.isValid() ? 0 : ColumnCount;
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+      return {};
+    if (role == Qt::DisplayRole)
+      return QString::fromUtf8(kHeadings[section].text);
+    if (role == Qt::ToolTipRole)
+      return QString::fromUtf8(kHeadings[section].toolTip);
+    return {};
+  }
+
+  QVariant data(const QModelIndex &index, int role) const override {
+    if (!index.isValid() || std::size_t(index.row()) >= m_rows.size())
+      return {};
+    const PeakRow &row = m_rows[std::size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+      return text(row, index.column());
+    case Qt::ToolTipRole:
+      return toolTip(row, index.column());
+    case Qt::TextAlignmentRole: {
+      const bool number = index.column() >= EnergyColumn && index.column() <= DeltaPerFwhmColumn;
+      return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
+    case kFileNameRole:
+      if (index.column() == ElementColumn)
+        return QByteArray::fromStdString(m_index->fileName(row.file));
+      return {};
+    default:
+      return {};
+    }
+  }
+
+private:
+  QString text(const PeakRow &row, int column) const {
+    switch (column) {
+    case ElementColumn: {
+      const QString file = shownName(m_index->fileName(row.file));
+      if (row.kind == RowKind::Sum && row.element.find('+') != std::string::npos)
+        return QStringLiteral("%1 (%2)").arg(fromUtf8(row.element), file);
+      return QStringLiteral("%1 %2 (%3)").arg(row.z).arg(fromUtf8(row.element), file);
+    }
+    case LineColumn:
+      return lineText(row);
+    case EnergyColumn:
+      return QString::fromStdString(formatEnergyKeV(row.energyKeV));
+    case RelativeColumn:
+      return QString::fromStdString(formatRelative(row.relative));
+    case DeltaColumn:
+      return signedFixed(row.deltaEv, 1);
+    case DeltaPerFwhmColumn:
+      return signedFixed(row.deltaPerFwhm, 2);
+    case ResolutionColumn:
+      return row.unresolved ? QStringLiteral("unresolved") : QString();
+    case KindColumn:
+      return fromUtf8(kindName(row.kind));
+    case SourceColumn:
+      return row.approximate ? QStringLiteral("library, ≈ edge")
+                             : fromUtf8(sourceName(row.source));
+    default:
+      return {};
+    }
+  }
+
+  // A pair names both elements: "Fe Kα1 + O Kα".
+  static QString lineText(const PeakRow &row) {
+    const QString line = fromUtf8(row.line);
+    const QStringList elements = fromUtf8(row.element).split(u'+');
+    const QStringList lines = line.split(QStringLiteral(" + "));
+    if (row.kind != RowKind::Sum || elements.size() != 2 || lines.size() != 2)
+      return line;
+    return QStringLiteral("%1 %2 + %3 %4").arg(elements[0], lines[0], elements[1], lines[1]);
+  }
+
+  QString toolTip(const PeakRow &row, int column) const {
+    switch (column) {
+    case ElementColumn:
+      return plainToolTip(QStringLiteral("Double-click or Enter: show %1 in the data window")
+                              .arg(shownName(m_index->fileName(row.file))));
+    case LineColumn:
+      return QStringLiteral("IUPAC %1").arg(fromUtf8(row.iupac));
+    case DeltaPerFwhmColumn:
+      return QStringLiteral("FWHM %1 eV at the peak").arg(QString::number(row.fwhmEv, 'f', 1));
+    case SourceColumn:
+      return row.approximate ? QStringLiteral("The library has no energy for this line; the "
+                                              "edge energy stands in")
+                             : QString();
+    default:
+      return {};
+    }
+  }
+
+  const PeakIndex *m_index = nullptr;
+  std::vector<PeakRow> m_rows;
+};
+
 LineFinderWindow::LineFinderWindow(WindowNavigator &navigator, QWidget *parent)
     : QWidget(parent), m_navigator(navigator) {
   setUpWindow(this, QStringLiteral("LineFinder"), QStringLiteral("Line finder"),
-              twipsSize(9600, 6600), meiryoFont(kTextPoints));
+              twipsSize(13800, 9600), meiryoFont(kTextPoints));
   createControls();
   // Beside the data window, which stands in the middle, where the screen allows.
   if (const QScreen *screen = this->screen()) {
@@ -113,180 +234,293 @@ LineFinderWindow::LineFinderWindow(WindowNavigator &navigator, QWidget *parent)
   reread();
 }
 
+LineFinderWindow::~LineFinderWindow() = default;
+
 void LineFinderWindow::createControls() {
-  m_energy = new QLineEdit(this);
-  m_energy->setObjectName(QStringLiteral("Energy"));
+  auto field = [this](const char *name, const QString &text, const QString &toolTip) {
+    auto *edit = new QLineEdit(text, this);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setToolTip(toolTip);
+    return edit;
+  };
+  m_energy = field("Energy", {}, QStringLiteral("The peak's energy; a point or a comma"));
   m_energy->setPlaceholderText(QStringLiteral("e.g. 6.40"));
-  m_halfWidth = new QLineEdit(QStringLiteral("0.05"), this);
-  m_halfWidth->setObjectName(QStringLiteral("HalfWidth"));
-  m_escapes = new QCheckBox(QStringLiteral("Si e&scape peaks"), this);
-  m_escapes->setObjectName(QStringLiteral("SiEscapes"));
-  m_escapes->setToolTip(QStringLiteral("Lines above the Si K edge, less 1.740 keV (Si Kα)"));
+  m_halfWidth = field("HalfWidth", QStringLiteral("auto"),
+                      QStringLiteral("Peaks within the energy ± this much are shown; auto (or "
+                                     "empty): half the detector's FWHM at the energy"));
+  m_minRelative = field("MinRelative", QStringLiteral("1"),
+                        QStringLiteral("Lines weaker than this (per cent of Kα1, Lα1 or Mα1) "
+                                       "are left out; 0 shows every line"));
+  m_fwhm = field("FwhmMn", QStringLiteral("130"),
+                 QStringLiteral("The detector's FWHM at Mn Kα (5.8987 keV)"));
+  m_sumElements = field("SumElements", {},
+                        QStringLiteral("Every pair of two lines of these elements, e.g. Fe O"));
+  m_sumElements->setPlaceholderText(QStringLiteral("e.g. Fe O"));
+
+  const char *familyNames[] = {"FamilyK", "FamilyL", "FamilyM"};
+  const char *familyCaptions[] = {"&K", "&L", "&M"};
+  for (int i = 0; i < 3; ++i) {
+    m_families[i] = new QCheckBox(QString::fromLatin1(familyCaptions[i]), this);
+    m_families[i]->setObjectName(QString::fromLatin1(familyNames[i]));
+    m_families[i]->setChecked(true);
+  }
+  m_material = new QComboBox(this);
+  m_material->setObjectName(QStringLiteral("Detector"));
+  for (const DetectorMaterial material : kMaterials)
+    m_material->addItem(fromUtf8(materialConstants(material).name));
+  m_escapes = new QCheckBox(QStringLiteral("E&scape peaks"), this);
+  m_escapes->setObjectName(QStringLiteral("Escapes"));
+  m_escapes->setToolTip(QStringLiteral("Parent less the detector's Kα and Kβ, for parents "
+                                       "above its K edge; relative: per cent of the parent"));
   m_sums = new QCheckBox(QStringLiteral("S&um peaks"), this);
   m_sums->setObjectName(QStringLiteral("SumPeaks"));
-  m_sums->setToolTip(QStringLiteral("Twice a line's energy (pile-up)"));
+  m_sums->setToolTip(QStringLiteral("Twice each line's energy (pile-up)"));
+  m_detectorNote = new QLabel(this);
+  m_detectorNote->setObjectName(QStringLiteral("DetectorNote"));
+  m_detectorNote->setTextFormat(Qt::PlainText);
 
-  auto *energyLabel = new QLabel(QStringLiteral("&Energy (keV)"), this);
-  energyLabel->setBuddy(m_energy);
-  auto *halfWidthLabel = new QLabel(QStringLiteral("Half-&width (keV)"), this);
-  halfWidthLabel->setBuddy(m_halfWidth);
-  halfWidthLabel->setToolTip(QStringLiteral("Lines within the energy ± this much are shown"));
+  auto label = [this](const char *caption, QWidget *buddy) {
+    auto *l = new QLabel(QString::fromUtf8(caption), this);
+    l->setBuddy(buddy);
+    return l;
+  };
+  auto *grid = new QGridLayout;
+  grid->addWidget(label("&Energy (keV)", m_energy), 0, 0);
+  grid->addWidget(m_energy, 0, 1);
+  grid->addWidget(label("Half-&width (keV)", m_halfWidth), 0, 2);
+  grid->addWidget(m_halfWidth, 0, 3);
+  auto *families = new QHBoxLayout;
+  families->addWidget(new QLabel(QStringLiteral("Families"), this));
+  for (QCheckBox *family : m_families)
+    families->addWidget(family);
+  families->addStretch();
+  grid->addLayout(families, 0, 4);
+  grid->addWidget(label("Min. &relative", m_minRelative), 0, 5);
+  grid->addWidget(m_minRelative, 0, 6);
 
-  m_results = new QTableWidget(0, int(std::size(kHeadings)), this);
+  grid->addWidget(label("&Detector", m_material), 1, 0);
+  grid->addWidget(m_material, 1, 1);
+  grid->addWidget(label("FWHM at Mn K&α (eV)", m_fwhm), 1, 2);
+  grid->addWidget(m_fwhm, 1, 3);
+  auto *peaks = new QHBoxLayout;
+  peaks->addWidget(m_escapes);
+  peaks->addWidget(m_sums);
+  peaks->addStretch();
+  grid->addLayout(peaks, 1, 4);
+  grid->addWidget(label("Sum peaks &of", m_sumElements), 1, 5);
+  grid->addWidget(m_sumElements, 1, 6);
+  grid->addWidget(m_detectorNote, 2, 0, 1, 7);
+  grid->setColumnStretch(1, 2);
+  grid->setColumnStretch(3, 1);
+  grid->setColumnStretch(6, 2);
+
+  m_model = new PeakTableModel(this);
+  m_results = new QTableView(this);
   m_results->setObjectName(QStringLiteral("Results"));
-  QStringList headings;
-  for (const char *heading : kHeadings)
-    headings.append(QString::fromUtf8(heading));
-  m_results->setHorizontalHeaderLabels(headings);
-  m_results->horizontalHeaderItem(RelativeColumn)
-      ->setToolTip(QStringLiteral("Relative emission probability of the line: K lines to "
-                                  "Kα1 = 100, L lines to Lα1 = 100"));
-  m_results->horizontalHeaderItem(DeltaColumn)
-      ->setToolTip(QStringLiteral("Peak energy less the energy typed"));
+  m_results->setModel(m_model);
   m_results->verticalHeader()->hide();
+  m_results->verticalHeader()->setDefaultSectionSize(m_results->fontMetrics().height() + 6);
   m_results->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_results->setSelectionMode(QAbstractItemView::SingleSelection);
   m_results->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_results->setWordWrap(false);
   m_results->setAlternatingRowColors(true);
-  m_results->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  m_results->horizontalHeader()->setSectionResizeMode(ElementColumn, QHeaderView::Stretch);
-  m_results->setToolTip(QStringLiteral("Double-click or Enter: show the element"));
+  m_results->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  for (int column = 0; column < ColumnCount; ++column)
+    m_results->setColumnWidth(column, kHeadings[column].width);
+  m_results->horizontalHeader()->setStretchLastSection(true);
 
   m_status = new QLabel(this);
   m_status->setObjectName(QStringLiteral("Status"));
   m_status->setTextFormat(Qt::PlainText);
 
-  auto *inputs = new QHBoxLayout;
-  inputs->addWidget(energyLabel);
-  inputs->addWidget(m_energy, 2);
-  inputs->addWidget(halfWidthLabel);
-  inputs->addWidget(m_halfWidth, 1);
-  inputs->addWidget(m_escapes);
-  inputs->addWidget(m_sums);
   auto *layout = new QVBoxLayout(this);
-  layout->addLayout(inputs);
+  layout->addLayout(grid);
   layout->addWidget(m_results, 1);
   layout->addWidget(m_status);
 
-  // The search is cheap enough to follow every keystroke.
-  connect(m_energy, &QLineEdit::textChanged, this, &LineFinderWindow::search);
-  connect(m_halfWidth, &QLineEdit::textChanged, this, &LineFinderWindow::search);
-  connect(m_escapes, &QCheckBox::toggled, this, &LineFinderWindow::search);
-  connect(m_sums, &QCheckBox::toggled, this, &LineFinderWindow::search);
+  // Each keystroke searches: the index answers in a few milliseconds.
+  for (QLineEdit *edit : {m_energy, m_halfWidth, m_minRelative, m_fwhm, m_sumElements})
+    connect(edit, &QLineEdit::textChanged, this, &LineFinderWindow::search);
+  for (QCheckBox *box : {m_families[0], m_families[1], m_families[2], m_escapes, m_sums})
+    connect(box, &QCheckBox::toggled, this, &LineFinderWindow::search);
+  connect(m_material, &QComboBox::currentIndexChanged, this, [this] {
+    showDetector();
+    search();
+  });
   connect(m_results, &QAbstractItemView::activated, this, &LineFinderWindow::openInDataWindow);
 
   auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
   connect(refresh, &QShortcut::activated, this, &LineFinderWindow::reread);
+  // Ctrl+W comes from the navigator, as on every window the program can do without.
   auto *hide = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(hide, &QShortcut::activated, this, [this] { m_navigator.hide(WindowId::LineFinder); });
+  auto *table = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
+  connect(table, &QShortcut::activated, this, [this] { m_navigator.show(WindowId::PeriodicTable); });
 
+  showDetector();
   m_energy->setFocus();
 }
 
+void LineFinderWindow::showDetector() {
+  const MaterialConstants &constants = materialConstants(kMaterials[m_material->currentIndex()]);
+  m_detectorNote->setText(
+      QStringLiteral("FWHM(E) = √(FWHM_Mn² + 2.3548² · ε · F · (E − 5.8987 keV)); %1: ε %2 eV, "
+                     "F %3")
+          .arg(fromUtf8(constants.name), QString::number(constants.pairEnergyEv, 'g', 3),
+               QString::number(constants.fano, 'g', 3)));
+}
+
 void LineFinderWindow::reread() {
-  m_elements.clear();
+  // Reading a large folder takes a while; the search itself never does.
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  m_index.reset();
   m_skipped.clear();
-  m_folderFailure.clear();
+  m_failure.clear();
   const auto names = listDataFolder(std::string(kDataFolder));
   if (!names) {
-    m_folderFailure = QString::fromLocal8Bit(std::strerror(names.error()));
+    m_failure = QStringLiteral("the folder %1 cannot be read (%2)")
+                    .arg(fromUtf8(kDataFolder), QString::fromLocal8Bit(std::strerror(names.error())));
   } else {
-    m_elements.reserve(names->size());
+    // The records live only while the index takes what it needs of them.
+    std::vector<ElementFile> files;
+    files.reserve(names->size());
     for (const std::string &name : *names) {
       ReadResult record = readElementRecord(name);
       if (record)
-        m_elements.push_back({name, std::move(*record)});
+        files.push_back({name, std::move(*record)});
       else
-        m_skipped.push_back({name, describe(record.error())});
+        m_skipped.push_back({name, std::string(describe(record.error()))});
+    }
+    auto index = PeakIndex::build(files);
+    if (index) {
+      m_index = std::make_unique<PeakIndex>(std::move(*index));
+      for (const PeakIndex::SkippedFile &skip : m_index->skipped())
+        m_skipped.push_back({skip.fileName, std::string(describe(skip.reason))});
+      std::sort(m_skipped.begin(), m_skipped.end(), [](const Skipped &a, const Skipped &b) {
+        return naturalLess(a.fileName, b.fileName);
+      });
+    } else {
+      m_failure = fromUtf8(describe(index.error()));
     }
   }
+  QGuiApplication::restoreOverrideCursor();
   search();
 }
 
-void LineFinderWindow::search() {
+std::optional<LineQuery> LineFinderWindow::readQuery(QString &problem) const {
+  LineQuery query;
   const QString energyText = m_energy->text().trimmed();
-  const QString halfWidthText = m_halfWidth->text().trimmed();
-  const std::optional<double> energy = parseKeV(energyText);
-  const std::optional<double> halfWidth = parseKeV(halfWidthText);
-  QString problem;
-  if (energyText.isEmpty())
+  if (energyText.isEmpty()) {
     problem = QStringLiteral("Type an energy in keV");
-  else if (!energy)
-    problem = QStringLiteral("“%1” is not an energy in keV").arg(energyText);
-  else if (halfWidthText.isEmpty())
-    problem = QStringLiteral("Type a half-width in keV");
-  else if (!halfWidth)
-    problem = QStringLiteral("“%1” is not a half-width in keV").arg(halfWidthText);
-  if (!problem.isEmpty()) {
-    showPeaks({});
-    showStatus(problem);
-    return;
+    return std::nullopt;
   }
-  const PeakQuery query{*energy, *halfWidth, m_escapes->isChecked(), m_sums->isChecked()};
-  const std::vector<FoundPeak> peaks = findPeaks(m_elements, query);
-  showPeaks(peaks);
-  const QString window = QStringLiteral("%1 ± %2 keV")
-                             .arg(QString::number(*energy, 'f', 3))
-                             .arg(QString::number(*halfWidth, 'f', 3));
-  showStatus(QStringLiteral("%1 within %2")
-                 .arg(peaks.empty() ? QStringLiteral("Nothing")
-                                    : counted(peaks.size(), "match", "matches"),
-                      window));
+  const auto energy = parseKeV(energyText.toStdString(), "energy");
+  if (!energy) {
+    problem = energy.error().error == InputError::AboveRange
+                  ? QStringLiteral("“%1” keV is above %2 keV").arg(energyText).arg(kMaxEnergyKeV)
+                  : QStringLiteral("“%1” is not an energy in keV").arg(energyText);
+    return std::nullopt;
+  }
+  query.energyKeV = *energy;
+
+  const QString halfWidthText = m_halfWidth->text().trimmed();
+  if (!halfWidthText.isEmpty() && halfWidthText.compare(u"auto", Qt::CaseInsensitive) != 0) {
+    const auto halfWidth = parseKeV(halfWidthText.toStdString(), "half-width");
+    if (!halfWidth) {
+      problem = halfWidth.error().error == InputError::AboveRange
+                    ? QStringLiteral("“%1” keV is above %2 keV").arg(halfWidthText).arg(kMaxEnergyKeV)
+                    : QStringLiteral("“%1” is not a half-width in keV").arg(halfWidthText);
+      return std::nullopt;
+    }
+    query.halfWidthKeV = *halfWidth;
+  }
+
+  const QString fwhmText = m_fwhm->text().trimmed();
+  const auto fwhm = parseNumber(fwhmText);
+  if (!fwhm || !(*fwhm > 0) || *fwhm > kMaxFwhmEv) {
+    problem = QStringLiteral("“%1” is not a FWHM in eV (above 0, at most %2)")
+                  .arg(fwhmText)
+                  .arg(kMaxFwhmEv);
+    return std::nullopt;
+  }
+  query.detector = {kMaterials[m_material->currentIndex()], *fwhm};
+
+  const QString minimumText = m_minRelative->text().trimmed();
+  if (!minimumText.isEmpty()) {
+    const auto minimum = parseNumber(minimumText);
+    if (!minimum) {
+      problem = QStringLiteral("“%1” is not a relative probability").arg(minimumText);
+      return std::nullopt;
+    }
+    query.minRelative = *minimum;
+  } else {
+    query.minRelative = 0;
+  }
+
+  const auto elements = parseElementSymbols(m_sumElements->text().toStdString());
+  if (!elements) {
+    problem = fromUtf8(message(elements.error()));
+    return std::nullopt;
+  }
+  query.sumElements = *elements;
+  query.families = {m_families[0]->isChecked(), m_families[1]->isChecked(),
+                    m_families[2]->isChecked()};
+  query.escapes = m_escapes->isChecked();
+  query.sums = m_sums->isChecked();
+  return query;
 }
 
-void LineFinderWindow::showPeaks(const std::vector<FoundPeak> &peaks) {
-  m_results->setRowCount(0);
-  m_results->setRowCount(int(peaks.size()));
-  // The same texts the data window shows for the element, made once each.
-  std::unordered_map<const ElementFile *, CellTexts> cells;
-  const Qt::Alignment number = Qt::AlignRight;
-  for (int row = 0; row < int(peaks.size()); ++row) {
-    const FoundPeak &peak = peaks[std::size_t(row)];
-    auto [found, made] = cells.try_emplace(peak.element);
-    if (made)
-      found->second = makeCellTexts(peak.element->record);
-    const CellTexts &texts = found->second;
-    const FieldValue &lineEnergy = peak.element->record.field(peak.line->energyField);
-    const QString fileName = QString::fromStdString(peak.element->fileName);
+void LineFinderWindow::showProblem(const QString &problem) {
+  m_model->setRows(nullptr, {});
+  showStatus(problem);
+}
 
-    auto *element = makeItem(QStringLiteral("%1 %2 (%3)")
-                                 .arg(fromUtf8(texts[0].text), fromUtf8(texts[1].text), fileName),
-                             Qt::AlignLeft);
-    element->setData(kFileNameRole, fileName);
-    m_results->setItem(row, ElementColumn, element);
-    m_results->setItem(row, LineColumn, makeItem(fromUtf8(peak.line->name), Qt::AlignLeft));
-    const std::string energy = peak.kind == PeakKind::Line ? formatFixed3(lineEnergy.text, false)
-                                                           : fixed3(peak.peakEnergy);
-    m_results->setItem(row, EnergyColumn, makeItem(QString::fromStdString(energy), number));
-    m_results->setItem(row, RelativeColumn,
-                       makeItem(fromUtf8(texts[peak.line->relativeField - 1].text), number));
-    m_results->setItem(row, DeltaColumn, makeItem(signedDelta(peak.delta), number));
-    auto *kind = makeItem(kindText(peak.kind), Qt::AlignLeft);
-    const QString parent = QStringLiteral("%1 at %2 keV")
-                               .arg(fromUtf8(peak.line->name),
-                                    QString::fromStdString(formatFixed3(lineEnergy.text, false)));
-    if (peak.kind == PeakKind::SiEscape)
-      kind->setToolTip(QStringLiteral("%1 less %2 keV (Si Kα)")
-                           .arg(parent, QString::number(kSiEscapeEnergy, 'f', 3)));
-    else if (peak.kind == PeakKind::Sum)
-      kind->setToolTip(QStringLiteral("Twice %1").arg(parent));
-    m_results->setItem(row, KindColumn, kind);
+void LineFinderWindow::search() {
+  QString problem;
+  const std::optional<LineQuery> query = readQuery(problem);
+  if (!query) {
+    showProblem(problem);
+    return;
   }
+  if (!m_index) {
+    showProblem(QStringLiteral("Nothing to search"));
+    return;
+  }
+  auto found = m_index->search(*query);
+  if (!found) {
+    showProblem(fromUtf8(message(found.error())));
+    return;
+  }
+  SearchResult &result = *found;
+  const std::size_t shown = result.rows.size();
+  m_model->setRows(m_index.get(), std::move(result.rows));
+  m_results->scrollToTop();
+
+  QString window = QStringLiteral("%1 ± %2 keV")
+                       .arg(fixed3(query->energyKeV), fixed3(result.halfWidthKeV));
+  if (!query->halfWidthKeV)
+    window += QStringLiteral(" (auto: half the FWHM, %1 eV)")
+                  .arg(QString::number(result.fwhmAtEnergyEv, 'f', 1));
+  QString outcome;
+  if (result.totalCount == 0)
+    outcome = QStringLiteral("Nothing");
+  else if (shown < result.totalCount)
+    outcome = QStringLiteral("The nearest %1 of %2 matches").arg(shown).arg(result.totalCount);
+  else
+    outcome = counted(result.totalCount, "match", "matches");
+  showStatus(QStringLiteral("%1 within %2").arg(outcome, window));
 }
 
 void LineFinderWindow::showStatus(const QString &outcome) {
   QStringList parts{outcome};
-  if (!m_folderFailure.isEmpty()) {
-    parts.append(QStringLiteral("the folder %1 cannot be read (%2)")
-                     .arg(fromUtf8(kDataFolder), m_folderFailure));
-  } else {
-    parts.append(counted(m_elements.size(), "file", "files") + QStringLiteral(" read"));
-  }
+  if (!m_failure.isEmpty())
+    parts.append(m_failure);
+  else if (m_index)
+    parts.append(counted(m_index->fileCount(), "file", "files") + QStringLiteral(" read"));
   QStringList skipped;
   for (const Skipped &skip : m_skipped)
-    skipped.append(
-        QStringLiteral("%1 %2").arg(QString::fromStdString(skip.fileName), fromUtf8(skip.reason)));
+    skipped.append(QStringLiteral("%1 %2").arg(shownName(skip.fileName), fromUtf8(skip.reason)));
   if (!skipped.isEmpty()) {
     QStringList named = skipped.mid(0, kNamedSkips);
     if (skipped.size() > kNamedSkips)
@@ -294,19 +528,19 @@ void LineFinderWindow::showStatus(const QString &outcome) {
     parts.append(QStringLiteral("%1 skipped: %2").arg(skipped.size()).arg(named.join(u"; ")));
   }
   m_status->setText(parts.join(QStringLiteral(" · ")));
-  m_status->setToolTip(skipped.join(u'\n'));
+  m_status->setToolTip(plainToolTip(skipped.join(u'\n')));
 }
 
 void LineFinderWindow::openInDataWindow(const QModelIndex &index) {
-  const QTableWidgetItem *element = m_results->item(index.row(), ElementColumn);
+  const QModelIndex element = m_model->index(index.row(), ElementColumn);
   auto *data = qobject_cast<DataWindow *>(m_navigator.window(WindowId::Main));
   // Without the data window there is nothing to show the element in, and
   // making one here would bring back a window the user closed.
-  if (!element || !data)
+  if (!element.isValid() || !data)
     return;
-  if (!data->selectFile(element->data(kFileNameRole).toString().toStdString())) {
-    m_status->setText(QStringLiteral("%1 is not in the data window's list")
-                          .arg(element->data(kFileNameRole).toString()));
+  const std::string fileName = element.data(kFileNameRole).toByteArray().toStdString();
+  if (!data->selectFile(fileName)) {
+    m_status->setText(QStringLiteral("%1 is not in the data window's list").arg(shownName(fileName)));
     return;
   }
   m_navigator.show(WindowId::Main);

@@ -1,22 +1,27 @@
-// The line finder: every line of every element in Data near an energy, as an
-// EDS or XRF user looks up an unknown peak.
+// The line finder: every K, L and M line of every element in Data near an
+// energy, with a detector's resolution, escape and sum peaks, as an EDS or
+// XRF user looks up an unknown peak.
 #pragma once
 
 #include <QWidget>
 
-#include "core/x_ray_lines.h"
+#include "core/peak_search.h"
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QModelIndex;
-class QTableWidget;
+class QTableView;
 
 namespace brindavel {
 
+class PeakTableModel;
 class WindowNavigator;
 
 class LineFinderWindow : public QWidget {
@@ -24,35 +29,46 @@ class LineFinderWindow : public QWidget {
 
 public:
   explicit LineFinderWindow(WindowNavigator &navigator, QWidget *parent = nullptr);
+  ~LineFinderWindow() override;
 
-  // Reads every file of Data again and searches anew. A file that cannot be
-  // read is skipped and counted in the status line.
+  // Reads every file of Data again into the index and searches anew. A file
+  // that cannot be read is skipped and named in the status line.
   void reread();
 
 private:
   struct Skipped {
     std::string fileName;
-    std::string_view reason;
+    std::string reason;
   };
 
   void createControls();
   void search();
-  void showPeaks(const std::vector<FoundPeak> &peaks);
+  void showDetector();
+  void showProblem(const QString &problem);
   void showStatus(const QString &outcome);
+  // The query the controls ask for, or what is wrong with them.
+  std::optional<LineQuery> readQuery(QString &problem) const;
   // Selects the row's file in the data window, which loads it.
   void openInDataWindow(const QModelIndex &index);
 
   WindowNavigator &m_navigator;
   QLineEdit *m_energy = nullptr;
   QLineEdit *m_halfWidth = nullptr;
+  QCheckBox *m_families[3] = {};
+  QLineEdit *m_minRelative = nullptr;
+  QComboBox *m_material = nullptr;
+  QLineEdit *m_fwhm = nullptr;
+  QLabel *m_detectorNote = nullptr;
   QCheckBox *m_escapes = nullptr;
   QCheckBox *m_sums = nullptr;
-  QTableWidget *m_results = nullptr;
+  QLineEdit *m_sumElements = nullptr;
+  QTableView *m_results = nullptr;
+  PeakTableModel *m_model = nullptr;
   QLabel *m_status = nullptr;
 
-  std::vector<ElementFile> m_elements;
+  std::unique_ptr<PeakIndex> m_index;
   std::vector<Skipped> m_skipped;
-  QString m_folderFailure; // set when Data itself cannot be listed
+  QString m_failure; // Data cannot be listed, or the data library cannot be loaded
 };
 
 } // namespace brindavel

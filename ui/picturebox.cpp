@@ -4,6 +4,7 @@
 #include "twips.h"
 
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QImageReader>
 #include <QPaintEngine>
 #include <QPainter>
@@ -106,7 +107,9 @@ void PictureBox::paintEvent(QPaintEvent *event) {
   const QRect inside = contentsRect();
   QPainter painter(this);
   painter.setClipRect(inside);
+  painter.save();
   painter.translate(inside.topLeft());
+  paintBackdrop(painter);
   // The ratio of what is painted on: the backing store, or grab()'s image.
   const qreal ratio = painter.paintEngine()->paintDevice()->devicePixelRatio();
   if (!m_bitmap.isNull() && ratio == 1.0)
@@ -117,6 +120,26 @@ void PictureBox::paintEvent(QPaintEvent *event) {
     svg->render(&painter, QRectF(QPointF(), svg->viewBoxF().size() / kTwipsPerPixel));
   else if (!m_pixmap.isNull())
     painter.drawPixmap(0, 0, m_pixmap);
+  painter.restore();
+  if (hasFocus()) {
+    // Black dots on white: the bordered boxes fix their background.
+    QPen dots(Qt::black, 0, Qt::DotLine);
+    painter.setPen(dots);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(inside.adjusted(1, 1, -2, -2));
+  }
+}
+
+void PictureBox::paintBackdrop(QPainter &) {}
+
+void PictureBox::focusInEvent(QFocusEvent *event) {
+  QFrame::focusInEvent(event);
+  update();
+}
+
+void PictureBox::focusOutEvent(QFocusEvent *event) {
+  QFrame::focusOutEvent(event);
+  update();
 }
 
 } // namespace brindavel

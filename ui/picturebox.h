@@ -15,7 +15,8 @@ namespace brindavel {
 // bitmap made of it at build time, when there is one) or a pixmap unscaled,
 // clipped to the inside of the box. Optionally white with the platform's
 // single sunken border, which sits inside the box's geometry. Takes focus
-// like the other controls, so it has a place in a window's focus order.
+// like the other controls, so it has a place in a window's focus order, and
+// shows it with a dotted frame just inside the border.
 class PictureBox : public QFrame {
   Q_OBJECT
 
@@ -33,6 +34,11 @@ public:
 
 protected:
   void paintEvent(QPaintEvent *event) override;
+  void focusInEvent(QFocusEvent *event) override;
+  void focusOutEvent(QFocusEvent *event) override;
+  // Drawn under the picture, in the picture's coordinates (logical pixels
+  // from the inside of the border); nothing by default.
+  virtual void paintBackdrop(QPainter &painter);
 
 private:
   // The SVG is parsed only when a paint needs it.

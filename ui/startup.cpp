@@ -1,9 +1,13 @@
 #include "startup.h"
 
+#include "alllineswindow.h"
 #include "chartwindow.h"
 #include "datawindow.h"
+#include "elementset.h"
 #include "linefinderwindow.h"
+#include "periodictablewindow.h"
 #include "referenceswindow.h"
+#include "spectrumwindow.h"
 #include "style.h"
 #include "titlewindow.h"
 #include "windownavigator.h"
@@ -35,6 +39,15 @@ void registerWindows(WindowNavigator &navigator) {
                            [&navigator] { return new ReferencesWindow(navigator); });
   navigator.registerWindow(WindowId::LineFinder,
                            [&navigator] { return new LineFinderWindow(navigator); });
+  navigator.registerWindow(WindowId::AllLines,
+                           [&navigator] { return new AllLinesWindow(navigator); });
+  // The set outlives the two windows that share it: closing one through its
+  // frame keeps the set for the next showing.
+  auto *set = new ElementSet(&navigator);
+  navigator.registerWindow(WindowId::PeriodicTable,
+                           [&navigator, set] { return new PeriodicTableWindow(navigator, *set); });
+  navigator.registerWindow(WindowId::Spectrum,
+                           [&navigator, set] { return new SpectrumWindow(navigator, *set); });
 }
 
 } // namespace brindavel

@@ -2,26 +2,41 @@
 
 #include "twips.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QString>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace brindavel {
 
 namespace {
 
-// Qt::Tool is how X11 and Windows keep a top-level window out of the
-// taskbar (a utility window transient for the program's group).
+// Qt::Tool makes a utility window; on X11 that alone does not keep it out
+// of the taskbar (see SkipTaskbar below).
 constexpr Qt::WindowFlags kWindowFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                          Qt::WindowCloseButtonHint |
                                          Qt::MSWindowsFixedSizeDialogHint;
@@ -31,7 +46,220 @@ QScreen *screenOf(const QWidget *window) {
   return screen ? screen : QGuiApplication::primaryScreen();
 }
 
+xcb_atom_t internAtom(xcb_connection_t *connection, const char *name) {
+  const xcb_intern_atom_cookie_t cookie =
+      xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name);
+  xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+  std::free(reply);
+  return atom;
+}
+
+// Adds _NET_WM_STATE_SKIP_TASKBAR to the state of a window about to be
+// mapped. Qt merges what it finds there with its own states when it maps
+// the window, and the window manager keeps it while mapped; a withdrawn
+// window loses it, so it goes on before every showing.
+class SkipTaskbar : public QObject {
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Show && !event->spontaneous())
+      if (auto *window = qobject_cast<QWidget *>(watched); window && window->isWindow())
+        addState(window->winId());
+    return false;
+  }
+
+private:
+  static void addState(WId id) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || id == 0)
+      return;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+      return;
+    const auto window = xcb_window_t(id);
+    const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
+    const xcb_atom_t skip = internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+    if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE)
+      return;
+    std::vector<xcb_atom_t> atoms;
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(connection, 0, window, state, XCB_ATOM_ATOM, 0, 1024);
+    if (xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr)) {
+      if (reply->type == XCB_ATOM_ATOM && reply->format == 32) {
+        const auto *begin = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+        atoms.assign(begin, begin + xcb_get_property_value_length(reply) / 4);
+      }
+      std::free(reply);
+    }
+    if (std::find(atoms.begin(), atoms.end(), skip) != atoms.end())
+      return;
+    atoms.push_back(skip);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32,
+                        std::uint32_t(atoms.size()), atoms.data());
+    xcb_flush(connection);
+  }
+};
+
+QObject *skipTaskbar() {
+  static auto *filter = new SkipTaskbar(qApp);
+  return filter;
+}
+
+// Buttons drawn by the application's style, frame and all, with the face
+// inside the frame painted flat in the button colour: the styles that take
+// a background colour (Fusion) shade it into a gradient.
+class FlatButtonStyle : public QProxyStyle {
+public:
+  using QProxyStyle::QProxyStyle;
+
+  void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override {
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    if (element != PE_PanelButtonCommand)
+      return;
+    QColor face = option->palette.color(QPalette::Button);
+    if (option->state & (State_Sunken | State_On))
+      face = face.darker(110);
+    // Inside the frame's outline and its inner shading line, corners rounded
+    // as the frame's are.
+    const QRectF inside = QRectF(option->rect).adjusted(2, 2, -2, -2);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(face);
+    painter->drawRect(inside);
+    painter->restore();
+  }
+};
+
+QStyle *flatButtonStyle() {
+  // Over the application's style, whichever it is.
+  static auto *style = new FlatButtonStyle(QStyleFactory::create(QApplication::style()->name()));
+  return style;
+}
+
+// Re-fits a readable text colour when the palette changes.
+class ReadableText : public QObject {
+public:
+  ReadableText(QRgb wanted, QObject *parent) : QObject(parent), m_wanted(wanted) {}
+
+  void apply(QWidget *widget) const {
+    const QColor colour = readableOn(QColor(m_wanted), widget->palette().color(QPalette::Window));
+    if (widget->palette().color(QPalette::WindowText) != colour)
+      setTextColour(widget, colour.rgb());
+  }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::PaletteChange)
+      apply(static_cast<QWidget *>(watched));
+    return false;
+  }
+
+private:
+  QRgb m_wanted;
+};
+
+double relativeLuminance(QColor colour) {
+  const auto channel = [](double c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+         0.0722 * channel(colour.blueF());
+}
+
+// In whole 8-bit steps, as the palette keeps it.
+QColor mixed(QColor from, QColor to, double t) {
+  const auto channel = [t](int a, int b) { return int(std::lround(a + (b - a) * t)); };
+  return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
+                channel(from.blue(), to.blue()));
+}
+
+// Where the frame lies around the client area, if the window system has
+// said so for this window or for another of the program's windows; empty
+// when no window has been framed yet.
+QMargins knownFrameMargins(const QWidget *window) {
+  const auto margins = [](const QWidget *w) {
+    const QRect frame = w->frameGeometry();
+    const QRect client = w->geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                    frame.right() - client.right(), frame.bottom() - client.bottom());
+  };
+  if (const QMargins own = margins(window); !own.isNull())
+    return own;
+  for (const QWidget *other : QApplication::topLevelWidgets())
+    if (other != window && other->isVisible())
+      if (const QMargins found = margins(other); !found.isNull())
+        return found;
+  return {};
+}
+
+bool hasWindowManagerFrames() {
+  const QString platform = QGuiApplication::platformName();
+  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+// Places the client area at client, or, when its frame would leave the
+// available area, the frame as near as fits with its top-left on the area.
+void placeClient(QWidget *window, QRect client) {
+  QScreen *screen = screenOf(window);
+  if (!screen) {
+    window->setGeometry(client);
+    return;
+  }
+  const QRect area = screen->availableGeometry();
+  QMargins margins = knownFrameMargins(window);
+  const bool guessed = margins.isNull() && hasWindowManagerFrames();
+  if (guessed) {
+    // Before the first frame is known: room for a generous title bar.
+    const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    margins = QMargins(4, titleBar + 8, 4, 4);
+  }
+  const QRect frame = client.marginsAdded(margins);
+  const auto fit = [](int start, int length, int areaStart, int areaLength) {
+    if (length >= areaLength)
+      return areaStart;
+    return std::clamp(start, areaStart, areaStart + areaLength - length);
+  };
+  const QPoint fitted(fit(frame.left(), frame.width(), area.left(), area.width()),
+                      fit(frame.top(), frame.height(), area.top(), area.height()));
+  if (fitted == frame.topLeft()) {
+    window->setGeometry(client);
+  } else if (guessed) {
+    // The window manager puts the real frame's top-left there.
+    window->resize(client.size());
+    window->move(fitted);
+  } else {
+    window->setGeometry(client.translated(fitted - frame.topLeft()));
+  }
+}
+
 } // namespace
+
+double contrastRatio(QColor a, QColor b) {
+  const double la = relativeLuminance(a);
+  const double lb = relativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableOn(QColor colour, QColor background) {
+  constexpr double kReadable = 4.5;
+  if (contrastRatio(colour, background) >= kReadable)
+    return colour;
+  // The smaller change wins: a dark ground lightens the colour, a light one
+  // darkens it. Black or white always reach 4.5 on one side or the other.
+  constexpr int kSteps = 100;
+  for (int step = 1; step <= kSteps; ++step) {
+    const double t = double(step) / kSteps;
+    for (const QColor end : {QColor(Qt::white), QColor(Qt::black)})
+      if (const QColor shade = mixed(colour, end, t); contrastRatio(shade, background) >= kReadable)
+        return shade;
+  }
+  return relativeLuminance(background) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
+}
 
 const QIcon &programIcon() {
   // With the format named and guessing off, only the PNG reader is asked;
@@ -49,6 +277,7 @@ void setUpWindow(QWidget *window, const QString &objectName, const QString &capt
                  QSize clientSize, const QFont &font) {
   window->setObjectName(objectName);
   window->setWindowFlags(kWindowFlags);
+  window->installEventFilter(skipTaskbar());
   window->setWindowTitle(caption);
   window->setWindowIcon(programIcon());
   window->setFont(font);
@@ -57,16 +286,21 @@ void setUpWindow(QWidget *window, const QString &objectName, const QString &capt
 
 void centreOnScreen(QWidget *window) {
   QRect client(QPoint(), window->size());
-  if (QScreen *screen = screenOf(window))
-    client.moveCenter(screen->geometry().center());
-  window->setGeometry(client);
+  if (QScreen *screen = screenOf(window)) {
+    // The frame, as far as it is known, is what sits in the middle.
+    const QMargins margins = knownFrameMargins(window);
+    QRect frame = client.marginsAdded(margins);
+    frame.moveCenter(screen->availableGeometry().center());
+    client = frame.marginsRemoved(margins);
+  }
+  placeClient(window, client);
 }
 
 void placeOnScreen(QWidget *window, QPoint clientTopLeft) {
   QPoint origin;
   if (QScreen *screen = screenOf(window))
     origin = screen->geometry().topLeft();
-  window->setGeometry(QRect(origin + clientTopLeft, window->size()));
+  placeClient(window, QRect(origin + clientTopLeft, window->size()));
 }
 
 QPushButton *makeButton(QWidget *parent, const QString &objectName, const QRect &geometry,
@@ -76,8 +310,10 @@ QPushButton *makeButton(QWidget *parent, const QString &objectName, const QRect 
   button->setGeometry(geometry);
   button->setAutoDefault(false);
   button->setDefault(false);
+  button->setStyle(flatButtonStyle());
   QPalette palette = button->palette();
   palette.setColor(QPalette::Button, QColor(kLightYellow));
+  palette.setColor(QPalette::ButtonText, QColor(Qt::black));
   button->setPalette(palette);
   return button;
 }
@@ -115,6 +351,12 @@ void setTextColour(QWidget *widget, QRgb colour) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::WindowText, QColor(colour));
   widget->setPalette(palette);
+}
+
+void setReadableTextColour(QWidget *widget, QRgb colour) {
+  auto *readable = new ReadableText(colour, widget);
+  readable->apply(widget);
+  widget->installEventFilter(readable);
 }
 
 void sizeToText(QLabel *label) {

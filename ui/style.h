@@ -33,13 +33,17 @@ const QIcon &programIcon();
 void setUpWindow(QWidget *window, const QString &objectName, const QString &caption,
                  QSize clientSize, const QFont &font);
 
-// Centres the client area on the window's screen.
+// Centres the window on its screen's available area (the screen less its
+// panels).
 void centreOnScreen(QWidget *window);
 
-// Puts the client area's top-left corner at a fixed screen position.
+// Puts the client area's top-left corner at a fixed position from the
+// screen's top-left, moved only as far as it takes to keep the frame on the
+// available area.
 void placeOnScreen(QWidget *window, QPoint clientTopLeft);
 
-// Light-yellow push button that never acts as a default button.
+// Flat light-yellow push button with the platform's frame and black text,
+// that never acts as a default button.
 QPushButton *makeButton(QWidget *parent, const QString &objectName, const QRect &geometry,
                         const QString &caption);
 
@@ -55,7 +59,20 @@ void makeCell(QLabel *label, QRgb background);
 // Opaque background without changing anything else.
 void fillBackground(QWidget *widget, QRgb background);
 
+// A fixed text colour, for text on a background the window fixes too.
 void setTextColour(QWidget *widget, QRgb colour);
+
+// Text in this colour on the window's own background, whatever the palette
+// makes that: the colour itself where it reads at 4.5:1 or better, else the
+// nearest lighter or darker shade that does. Follows palette changes.
+void setReadableTextColour(QWidget *widget, QRgb colour);
+
+// The WCAG 2 contrast ratio of two opaque colours, 1 to 21.
+double contrastRatio(QColor a, QColor b);
+
+// colour, or the nearest shade of it mixed towards white or black that has
+// a contrast ratio of at least 4.5 with background.
+QColor readableOn(QColor colour, QColor background);
 
 // Chains the named direct children in this keyboard focus order and gives
 // the focus to the first of them.

@@ -43,19 +43,26 @@ TitleWindow::TitleWindow(WindowNavigator &navigator, QWidget *parent)
 
 void TitleWindow::createControls() {
   // Bottom of the stack first.
-  addTextLabel(this, "Label1", twipsPoint(1080, 120),
-               QStringLiteral("Database on characteristic X-rays"), timesFont(kSubtitlePoints),
-               kBlue);
+  // The blue lines stand on the window's own background, whatever colour
+  // the palette gives it.
+  setReadableTextColour(addTextLabel(this, "Label1", twipsPoint(1080, 120),
+                                     QStringLiteral("Database on characteristic X-rays"),
+                                     timesFont(kSubtitlePoints), kBlue),
+                        kBlue);
   addTextLabel(this, "Label2", twipsPoint(360, 8040), QString::fromUtf8(kNote),
                timesFont(kNotePoints), kGrey);
-  addTextLabel(this, "Label5", twipsPoint(1800, 600), QStringLiteral("for elements of Z=1 to 92"),
-               timesFont(kSubtitlePoints), kBlue);
+  setReadableTextColour(addTextLabel(this, "Label5", twipsPoint(1800, 600),
+                                     QStringLiteral("for elements of Z=1 to 92"),
+                                     timesFont(kSubtitlePoints), kBlue),
+                        kBlue);
 
   auto *atom = new PictureBox(this);
   atom->setObjectName(QStringLiteral("Picture1"));
   atom->setGeometry(twipsRect(360, 1200, 7695, 6375));
   atom->setBordered(true);
   atom->setPicture(QStringLiteral(":/atom.svg"));
+  atom->setAccessibleName(
+      QStringLiteral("Atom diagram: photoabsorption, characteristic X-ray and Auger electron"));
   // Positions inside a picture box count from the inside of its border.
   const QPoint inside = atom->contentsRect().topLeft();
   QFont titleFont = timesFont(kTitlePoints);
@@ -78,6 +85,7 @@ void TitleWindow::createControls() {
   dog->setObjectName(QStringLiteral("Picture2"));
   dog->setPicture(QStringLiteral(":/dog.png"));
   dog->setGeometry(QRect(twipsPoint(7440, 240), dog->sizeHint()));
+  dog->setAccessibleName(QStringLiteral("Small dog"));
 
   QPushButton *references =
       makeButton(this, QStringLiteral("Command3"), twipsRect(4800, 7680, 1815, 615),

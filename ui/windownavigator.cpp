@@ -4,6 +4,7 @@
 #include <QBackingStore>
 #include <QEvent>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QWidget>
 
 namespace brindavel {
@@ -11,7 +12,11 @@ namespace brindavel {
 ProgramHooks ProgramHooks::standard() {
   return {
       [](QWidget *parent, const QString &message) {
-        QMessageBox::critical(parent, QStringLiteral("Brindavel"), message);
+        // Messages carry file names and file contents: text, never markup.
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Brindavel"), message,
+                        QMessageBox::Ok, parent);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
       },
       [](int status) { QApplication::exit(status); },
   };
@@ -45,6 +50,7 @@ QWidget *WindowNavigator::show(WindowId id) {
     }
     created->setAttribute(Qt::WA_DeleteOnClose);
     created->installEventFilter(this);
+    addShortcuts(id, created);
     s.window = created;
   }
   QWidget *w = s.window;
@@ -55,6 +61,19 @@ QWidget *WindowNavigator::show(WindowId id) {
     w->show();
   w->activateWindow();
   return w;
+}
+
+void WindowNavigator::addShortcuts(WindowId id, QWidget *window) {
+  // As "終了" and "Exit" do, from any window.
+  auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), window);
+  quit->setContext(Qt::WindowShortcut);
+  connect(quit, &QShortcut::activated, this, [this] { endProgram(0); });
+  // As "Close" does, on the windows the program can do without.
+  if (slot(id).onFrameClose == OnFrameClose::DestroyWindow) {
+    auto *close = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), window);
+    close->setContext(Qt::WindowShortcut);
+    connect(close, &QShortcut::activated, this, [this, id] { hide(id); });
+  }
 }
 
 void WindowNavigator::hide(WindowId id) {

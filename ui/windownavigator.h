@@ -82,6 +82,8 @@ private:
   };
   static constexpr std::size_t kWindowCount = 8;
 
+  // Ctrl+Q ends the program; Ctrl+W hides a window that is not needed.
+  void addShortcuts(WindowId id, QWidget *window);
   Slot &slot(WindowId id) { return m_slots[static_cast<std::size_t>(id)]; }
   const Slot &slot(WindowId id) const { return m_slots[static_cast<std::size_t>(id)]; }
 

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -51,21 +54,42 @@ TEST(BrindavelCells, FailuresAndUsage) {
     int exitCode;
     std::string message;
   };
+  // An opening quote and then 1 MiB without its closing one.
+  std::string endless = (std::filesystem::temp_directory_path() / "brindavel-XXXXXX").string();
+  const int fd = mkstemp(endless.data());
+  ASSERT_GE(fd, 0);
+  const std::string bytes = "26,\"" + std::string(1 << 20, 'x');
+  ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  close(fd);
   const Case cases[] = {
       {fixtures + "/missing.dat", 1,
-       "brindavel-cells: " + fixtures + "/missing.dat cannot be opened\n"},
+       "brindavel-cells: " + fixtures + "/missing.dat cannot be opened (No such file or "
+                                        "directory)\n"},
       {fixtures, 1, "brindavel-cells: " + fixtures + " cannot be opened\n"},
       {fixtures + "/short.dat", 2,
        "brindavel-cells: " + fixtures + "/short.dat ends before the 34th field\n"},
+      // A regular file whose first read fails with EIO.
+      {"/proc/self/mem", 1, "brindavel-cells: /proc/self/mem cannot be read (Input/output error)\n"},
+      {endless, 1, "brindavel-cells: " + endless + " has a field longer than 65536 bytes\n"},
   };
   for (const Case &c : cases) {
     const ToolRun r = run(c.arguments);
     EXPECT_EQ(r.exitCode, c.exitCode) << c.arguments;
     EXPECT_EQ(r.out, c.message);
   }
+  std::filesystem::remove(endless);
   for (const char *usage : {"", "a b", "''"}) {
     const ToolRun r = run(usage);
     EXPECT_EQ(r.exitCode, 64) << usage;
     EXPECT_EQ(r.out.rfind("usage: brindavel-cells PATH\n", 0), 0u) << r.out;
   }
+  // Asked for, the usage goes to stdout and is no failure.
+  const std::string help = std::string(BRINDAVEL_CELLS_TOOL) + " --help 2>/dev/null";
+  FILE *pipe = popen(help.c_str(), "r");
+  ASSERT_TRUE(pipe);
+  std::string out(4096, '\0');
+  out.resize(std::fread(out.data(), 1, out.size(), pipe));
+  const int status = pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(out.rfind("usage: brindavel-cells PATH\n", 0), 0u) << out;
 }

@@ -67,6 +67,38 @@ TEST(General, Numbers) {
     EXPECT_EQ(formatGeneral(std::stod(std::string(c.input))), c.expected) << c.input;
 }
 
+// Where a double runs out of digits or of range: a subnormal is written
+// with the 15 digits its double holds, not the literal it was read from, and
+// a literal below the subnormals is a zero in every form.
+TEST(CellTexts, NumbersAtTheEdgeOfTheDouble) {
+  struct EdgeCase {
+    std::string_view literal, general, dashCell, fixed3;
+  };
+  constexpr EdgeCase cases[] = {
+      {"5e-324", "4.94065645841247E-324", "4.94065645841247E-324", "0.000"},
+      {"2.5e-310", "2.50000000000002E-310", "2.50000000000002E-310", "0.000"},
+      {"-2.5e-310", "-2.50000000000002E-310", "-2.50000000000002E-310", "0.000"},
+      {"2.2250738585072014e-308", "2.2250738585072E-308", "2.2250738585072E-308", "0.000"},
+      {"1e-400", "0", "---", "0.000"},
+      {"-1e-400", "0", "---", "0.000"},
+  };
+  for (const EdgeCase &c : cases) {
+    // The reader decides what the literal is worth.
+    std::string file = "1,\"Fe\"";
+    for (int field = 3; field <= 34; ++field)
+      file += "," + std::string(field == 3 || field == 8 ? c.literal : "1");
+    const auto record = parseElementRecord(file);
+    ASSERT_TRUE(record.has_value()) << c.literal;
+    // Field 1 has no dash rule; field 8 (Label24) has one; field 3 is Fixed3.
+    auto edited = *record;
+    edited.fields[0] = record->field(3);
+    const CellTexts texts = makeCellTexts(edited);
+    EXPECT_EQ(cell(texts, "Label2"), c.general) << c.literal;
+    EXPECT_EQ(cell(texts, "Label24"), c.dashCell) << c.literal;
+    EXPECT_EQ(cell(texts, "Label7"), c.fixed3) << c.literal;
+  }
+}
+
 // A cell's general text comes from the literal where it can; it must read
 // exactly as the general text of the literal's double.
 TEST(General, LiteralsReadAsTheirValues) {

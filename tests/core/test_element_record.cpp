@@ -3,18 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <chrono>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -148,6 +155,12 @@ TEST(Grammar, NumbersAndTexts) {
       {"nan", text("nan")},
       {"0x1A", text("0x1A")},
       {"1e999", text("1e999")}, // beyond a double: shown as written
+      // Below the smallest subnormal: still a decimal number, its double a zero.
+      {"1e-400", num(0.0, "1e-400")},
+      {"-1e-400", num(-0.0, "-1e-400")},
+      {"2e-324", num(0.0, "2e-324")},
+      {"0.0000000001e-999999999", num(0.0, "0.0000000001e-999999999")},
+      {"5e-324", num(4.9406564584124654e-324, "5e-324")},
   };
   for (const Case &c : cases) {
     const std::string input = fields(2) + "," + c.input + fields(34).substr(fields(3).size());
@@ -330,4 +343,189 @@ TEST(Files, NamesAreLookedUpInDataFolder) {
     EXPECT_EQ(readElementRecord(name).error(), ReadError::OpenFailed) << name;
   EXPECT_EQ(readElementRecord("01-H.dat\0x"s).error(), ReadError::OpenFailed);
   fs::current_path(previous);
+}
+
+// A field may be as long as the bound, not a byte longer, however the bytes
+// are made up; the file reader and the reader of memory agree.
+TEST(FieldBound, LongestFieldAndOneByteMore) {
+  const std::string rest = fields(34).substr(fields(2).size());
+  const std::string tail = fields(34).substr(fields(3).size());
+  const std::size_t max = kMaxFieldBytes;
+  struct Case {
+    const char *name;
+    std::function<std::string(std::size_t)> file; // with a field of n bytes
+  };
+  const Case cases[] = {
+      {"unquoted name", [&](std::size_t n) { return "1," + std::string(n, 'n') + rest; }},
+      {"quoted name", [&](std::size_t n) { return "1,\"" + std::string(n, 'n') + "\"" + rest; }},
+      {"quoted name and what follows its quote",
+       [&](std::size_t n) { return "1,\"Fe\"" + std::string(n - 2, 'x') + rest; }},
+      {"blanks before a number",
+       [&](std::size_t n) { return fields(2) + "," + std::string(n - 1, ' ') + "3" + tail; }},
+      {"blanks after a number",
+       [&](std::size_t n) { return fields(2) + ",3" + std::string(n - 1, ' ') + tail; }},
+      {"digits", [&](std::size_t n) { return fields(2) + "," + std::string(n, '7') + tail; }},
+  };
+  TempDir dir;
+  for (const Case &c : cases) {
+    const std::string longest = c.file(max), tooLong = c.file(max + 1);
+    EXPECT_TRUE(parseElementRecord(longest).has_value()) << c.name;
+    EXPECT_EQ(parseElementRecord(tooLong).error(), ReadError::FieldTooLong) << c.name;
+    const fs::path ok = dir.write("ok.dat", longest), bad = dir.write("bad.dat", tooLong);
+    EXPECT_EQ(readElementRecordFromPath(ok.string()).value(), parseOk(longest)) << c.name;
+    EXPECT_EQ(readElementRecordFromPath(bad.string()).error(), ReadError::FieldTooLong) << c.name;
+  }
+  EXPECT_EQ(parseOk("1," + std::string(max, 'n') + rest).field(2).text.size(), max);
+  EXPECT_EQ(describe(ReadError::FieldTooLong), "has a field longer than 65536 bytes");
+}
+
+namespace {
+
+std::string statusLine(const char *key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(key, 0) == 0)
+      return line;
+  return {};
+}
+long statusKiB(const char *key) { return std::atol(statusLine(key).c_str() + std::strlen(key)); }
+
+} // namespace
+
+// 2 GB files that never end a field: the reader answers at once, with its
+// own failure, in a process that may not take more than a few MB beyond
+// what it had.
+TEST(FieldBound, HugeFieldsUnderAMemoryLimit) {
+  TempDir dir;
+  constexpr off_t kSize = off_t(2) << 30;
+  const std::pair<const char *, std::string> starts[] = {
+      {"nothing but zeros", ""},
+      {"an opening quote", "26,\""},
+      {"field 3 runs on", "26,\"Fe\",7."},
+  };
+  for (const auto &[name, start] : starts) {
+    const fs::path file = dir.write("huge.dat", start);
+    ASSERT_EQ(truncate(file.c_str(), kSize), 0);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const auto began = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Room for 8 MB more than the process maps now, and nothing else.
+      const rlim_t limit = rlim_t(statusKiB("VmSize:") + 8 * 1024) * 1024;
+      const rlimit asLimit{limit, limit};
+      const long rssBefore = statusKiB("VmRSS:");
+      int code = 10;
+      if (setrlimit(RLIMIT_AS, &asLimit) == 0) {
+        const auto result = readElementRecordFromPath(file.string());
+        code = !result && result.error() == ReadError::FieldTooLong ? 0 : 11;
+        if (code == 0 && statusKiB("VmHWM:") - rssBefore > 4 * 1024)
+          code = 12;
+      }
+      const char byte = char(code);
+      [[maybe_unused]] auto written = write(pipeEnds[1], &byte, 1);
+      _exit(code);
+    }
+    close(pipeEnds[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const auto took = std::chrono::steady_clock::now() - began;
+    close(pipeEnds[0]);
+    ASSERT_TRUE(WIFEXITED(status)) << name << ": the child died, status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << name << ": 10 no limit, 11 not FieldTooLong, 12 more than 4 MB of memory";
+    EXPECT_LT(took, std::chrono::milliseconds(300)) << name;
+  }
+}
+
+namespace {
+
+// read() as a failing disk does it: the file's bytes in pieces of `piece`,
+// an EINTR now and then, and EIO once `failAfter` bytes have been given.
+struct FlakyDisk {
+  static inline std::size_t piece = 4096;
+  static inline std::size_t failAfter = SIZE_MAX;
+  static inline std::size_t given = 0;
+  static inline int calls = 0;
+
+  static ssize_t read(int fd, void *buffer, std::size_t size) {
+    if (++calls % 3 == 0) {
+      errno = EINTR;
+      return -1;
+    }
+    if (given >= failAfter) {
+      errno = EIO;
+      return -1;
+    }
+    const ssize_t n =
+        ::read(fd, buffer, std::min({size, piece, failAfter - std::min(failAfter, given)}));
+    if (n > 0)
+      given += std::size_t(n);
+    return n;
+  }
+
+  FlakyDisk(std::size_t p, std::size_t fail) {
+    piece = p;
+    failAfter = fail;
+    given = 0;
+    calls = 0;
+    detail::readFunction = &FlakyDisk::read;
+  }
+  ~FlakyDisk() { detail::readFunction = ::read; }
+};
+
+} // namespace
+
+// A read that fails is neither the end of the file nor the end of a field:
+// wherever it comes, no record is returned and the system's reason is kept.
+TEST(ReadErrors, AFailedReadIsAFailure) {
+  const std::string iron = [] {
+    std::ifstream in(std::string(BRINDAVEL_FIXTURES) + "/iron.dat", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  const std::size_t lastField = iron.rfind(',') + 1; // iron's L-shell yield, 0.0063
+  ASSERT_EQ(iron.substr(lastField, 6), "0.0063");
+  const fs::path file = std::string(BRINDAVEL_FIXTURES) + "/iron.dat";
+  struct Case {
+    const char *name;
+    std::size_t piece, failAfter;
+  };
+  const Case cases[] = {
+      {"before the first byte", 4096, 0},
+      {"inside field 2", 3, 5},
+      {"between fields", 7, 21},
+      {"inside field 34", 16, lastField + 3},
+      {"after field 34's last digit, before its line end", 8, iron.size() - 2},
+  };
+  for (const Case &c : cases) {
+    FlakyDisk disk(c.piece, c.failAfter);
+    const auto result = readElementRecordFromPath(file.string());
+    ASSERT_FALSE(result.has_value()) << c.name;
+    EXPECT_EQ(result.error(), ReadError::ReadFailed) << c.name;
+    EXPECT_EQ(result.error().systemError, EIO) << c.name;
+    EXPECT_EQ(describeWithReason(result.error()), "cannot be read (Input/output error)");
+  }
+  // Once field 34 has ended, nothing more is read, so nothing can fail.
+  {
+    FlakyDisk disk(4096, iron.size());
+    EXPECT_TRUE(readElementRecordFromPath(file.string()).has_value());
+  }
+  // Small pieces and interruptions alone change nothing.
+  for (std::size_t piece : {1, 2, 5, 4096}) {
+    FlakyDisk disk(piece, SIZE_MAX);
+    EXPECT_EQ(readElementRecordFromPath(file.string()).value(), parseOk(iron)) << piece;
+  }
+}
+
+TEST(ReadErrors, EveryFailureIsDescribed) {
+  for (const ReadError e : {ReadError::OpenFailed, ReadError::EndOfFile, ReadError::FieldTooLong,
+                            ReadError::ReadFailed}) {
+    EXPECT_FALSE(describe(e).empty());
+    EXPECT_EQ(describeWithReason(e), describe(e));
+  }
+  EXPECT_EQ(describeWithReason({ReadError::OpenFailed, ENOENT}),
+            "cannot be opened (No such file or directory)");
+  EXPECT_EQ(readElementRecordFromPath("/nonexistent/x.dat").error().systemError, ENOENT);
 }

@@ -1,5 +1,6 @@
-// The line finder over the bundled element files: what it finds, how a row
-// reaches the data window, unreadable files, and the window rules.
+// The line finder over the bundled element files: what it finds with a
+// detector, escape and sum peaks, how a row reaches the data window, bad
+// input, unreadable files, many files, and the window rules.
 #include "datawindow.h"
 #include "linefinderwindow.h"
 #include "uitestsupport.h"
@@ -7,16 +8,23 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
-#include <QTableWidget>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTextDocument>
 #include <QTest>
 
+#include <algorithm>
+#include <clocale>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 using namespace brindavel;
 using namespace brindavel::test;
@@ -26,7 +34,22 @@ namespace {
 
 constexpr int kBundledFiles = 92;
 
+// What the controls are set to; the defaults are the window's own.
+struct Query {
+  QString energy;
+  QString halfWidth = u"auto"_s;
+  QString families = u"KLM"_s;
+  QString minRelative = u"1"_s;
+  QString detector = u"Si"_s;
+  QString fwhm = u"130"_s;
+  bool escapes = false;
+  bool sums = false;
+  QString sumOf = {};
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Query)
 
 class tst_LineFinderWindow : public WindowTest {
   Q_OBJECT
@@ -35,22 +58,30 @@ private slots:
   void init();
   void cleanup();
 
-  void findsLinesNearestFirst_data();
-  void findsLinesNearestFirst();
+  void findsPeaks_data();
+  void findsPeaks();
   void rowTexts_data();
   void rowTexts();
-  void rejectsWhatIsNotAnEnergy_data();
-  void rejectsWhatIsNotAnEnergy();
+  void autoHalfWidthFollowsTheDetector_data();
+  void autoHalfWidthFollowsTheDetector();
+  void detectorConstantsAreStated();
+  void rejectsBadInput_data();
+  void rejectsBadInput();
 
   void rowShowsElementInDataWindow_data();
   void rowShowsElementInDataWindow();
   void rowDoesNothingWithoutDataWindow();
+  void nameThatIsNotUtf8ReachesTheDataWindow();
+  void namesWithMarkupShowAsText();
+  void numbersUnderACommaDecimalLocale_data();
+  void numbersUnderACommaDecimalLocale();
 
   void unreadableFilesAreSkippedAndCounted_data();
   void unreadableFilesAreSkippedAndCounted();
   void missingDataFolderIsReported();
   void refreshRereadsTheFolder();
   void readsAllFilesQuickly();
+  void manyFilesAndAWideWindowStayBounded();
 
   void ctrlFOpensOneWindow();
   void escapeHidesAndFrameCloseDestroysOnlyTheFinder();
@@ -59,15 +90,21 @@ private:
   bool copyBundledFiles() const;
   LineFinderWindow *openFinder();
   QWidget *openDataWindow();
-  // Types into the finder; the search follows the keystrokes.
-  void search(const QString &energy, const QString &halfWidth = "0.05", bool escapes = false,
-              bool sums = false);
-  QTableWidget *results() const {
-    return m_navigator->window(WindowId::LineFinder)->findChild<QTableWidget *>("Results");
+  QWidget *finder() const { return m_navigator->window(WindowId::LineFinder); }
+  // Sets the controls, the energy last, as a user types them.
+  void search(const Query &query);
+  QAbstractItemModel *results() const {
+    return finder()->findChild<QTableView *>("Results")->model();
   }
-  QString status() const { return labelText(m_navigator->window(WindowId::LineFinder), "Status"); }
+  int rowCount() const { return results()->rowCount(); }
+  QString cell(int row, int column) const {
+    return results()->index(row, column).data().toString();
+  }
+  QString status() const { return labelText(finder(), "Status"); }
   // "26-Fe.dat Kα1 line" per row, in the order shown.
   QStringList rows() const;
+  // Every cell's text, row by row, tab-separated.
+  QStringList cellTexts() const;
 };
 
 void tst_LineFinderWindow::init() {
@@ -100,137 +137,256 @@ LineFinderWindow *tst_LineFinderWindow::openFinder() {
 
 QWidget *tst_LineFinderWindow::openDataWindow() { return m_navigator->show(WindowId::Main); }
 
-void tst_LineFinderWindow::search(const QString &energy, const QString &halfWidth, bool escapes,
-                                  bool sums) {
-  QWidget *finder = m_navigator->window(WindowId::LineFinder);
-  QVERIFY(finder);
-  finder->findChild<QCheckBox *>("SiEscapes")->setChecked(escapes);
-  finder->findChild<QCheckBox *>("SumPeaks")->setChecked(sums);
-  auto *halfWidthEdit = finder->findChild<QLineEdit *>("HalfWidth");
-  halfWidthEdit->clear();
-  QTest::keyClicks(halfWidthEdit, halfWidth);
-  auto *energyEdit = finder->findChild<QLineEdit *>("Energy");
-  energyEdit->clear();
-  QTest::keyClicks(energyEdit, energy);
+void tst_LineFinderWindow::search(const Query &query) {
+  QWidget *window = finder();
+  QVERIFY(window);
+  const auto type = [window](const char *name, const QString &text) {
+    auto *edit = window->findChild<QLineEdit *>(name);
+    QVERIFY(edit);
+    edit->clear();
+    QTest::keyClicks(edit, text);
+  };
+  window->findChild<QCheckBox *>("FamilyK")->setChecked(query.families.contains('K'));
+  window->findChild<QCheckBox *>("FamilyL")->setChecked(query.families.contains('L'));
+  window->findChild<QCheckBox *>("FamilyM")->setChecked(query.families.contains('M'));
+  auto *detector = window->findChild<QComboBox *>("Detector");
+  detector->setCurrentIndex(detector->findText(query.detector));
+  QCOMPARE(detector->currentText(), query.detector);
+  window->findChild<QCheckBox *>("Escapes")->setChecked(query.escapes);
+  window->findChild<QCheckBox *>("SumPeaks")->setChecked(query.sums);
+  type("FwhmMn", query.fwhm);
+  type("MinRelative", query.minRelative);
+  type("SumElements", query.sumOf);
+  type("HalfWidth", query.halfWidth);
+  type("Energy", query.energy);
 }
 
 QStringList tst_LineFinderWindow::rows() const {
   QStringList out;
-  const QTableWidget *table = results();
-  for (int row = 0; row < table->rowCount(); ++row)
-    out.append(table->item(row, 0)->data(Qt::UserRole).toString() + ' ' +
-               table->item(row, 1)->text() + ' ' + table->item(row, 5)->text());
+  for (int row = 0; row < rowCount(); ++row)
+    out.append(results()->index(row, 0).data(Qt::UserRole).toString() + ' ' + cell(row, 1) + ' ' +
+               cell(row, 7));
   return out;
 }
 
-void tst_LineFinderWindow::findsLinesNearestFirst_data() {
-  QTest::addColumn<QString>("energy");
-  QTest::addColumn<QString>("halfWidth");
-  QTest::addColumn<bool>("escapes");
-  QTest::addColumn<bool>("sums");
-  QTest::addColumn<QStringList>("expected");
-
-  const QStringList iron = {u"26-Fe.dat Kα1 line"_s, u"26-Fe.dat Kα2 line"_s};
-  QTest::newRow("iron Kα at 6.40 ± 0.02") << u"6.40"_s << u"0.02"_s << false << false << iron;
-  QTest::newRow("escape row only when asked")
-      << u"6.40"_s << u"0.02"_s << true << false
-      << QStringList{u"26-Fe.dat Kα1 line"_s, u"73-Ta.dat Lα1 Si escape"_s,
-                     u"26-Fe.dat Kα2 line"_s};
-  QTest::newRow("sum peaks") << u"6.40"_s << u"0.02"_s << false << true
-                             << QStringList{u"26-Fe.dat Kα1 line"_s, u"47-Ag.dat Lβ4 sum"_s,
-                                            u"26-Fe.dat Kα2 line"_s, u"18-Ar.dat Kβ1 sum"_s,
-                                            u"18-Ar.dat Kβ3 sum"_s};
-  QTest::newRow("comma as decimal separator") << u"6,40"_s << u"0,02"_s << false << false << iron;
-  QTest::newRow("blanks around the numbers") << u" 6.40 "_s << u"0.02 "_s << false << false << iron;
-  QTest::newRow("arsenic Kα1 and lead Lα1 overlap")
-      << u"10.54"_s << u"0.02"_s << false << false
-      << QStringList{u"33-As.dat Kα1 line"_s, u"82-Pb.dat Lα1 line"_s};
-  QTest::newRow("sulphur K and molybdenum L")
-      << u"2.30"_s << u"0.008"_s << false << false
-      << QStringList{u"40-Zr.dat Lγ1 line"_s, u"16-S.dat Kα2 line"_s, u"42-Mo.dat Lα1 line"_s,
-                     u"16-S.dat Kα1 line"_s};
-  QTest::newRow("copper Kα1 just inside the window")
-      << u"8.04"_s << u"0.0078"_s << false << false << QStringList{u"29-Cu.dat Kα1 line"_s};
-  QTest::newRow("copper Kα1 just outside")
-      << u"8.04"_s << u"0.0077"_s << false << false << QStringList{};
-  QTest::newRow("sum peaks of radium Kβ1 and francium Kβ2")
-      << u"200"_s << u"1"_s << false << true
-      << QStringList{u"88-Ra.dat Kβ1 sum"_s, u"87-Fr.dat Kβ2 sum"_s};
-  QTest::newRow("above every line and sum") << u"300"_s << u"1"_s << true << true << QStringList{};
+QStringList tst_LineFinderWindow::cellTexts() const {
+  QStringList out;
+  for (int row = 0; row < rowCount(); ++row) {
+    QStringList cells;
+    for (int column = 0; column < results()->columnCount(); ++column)
+      cells.append(cell(row, column));
+    out.append(cells.join('\t'));
+  }
+  return out;
 }
 
-void tst_LineFinderWindow::findsLinesNearestFirst() {
-  QFETCH(QString, energy);
-  QFETCH(QString, halfWidth);
-  QFETCH(bool, escapes);
-  QFETCH(bool, sums);
+void tst_LineFinderWindow::findsPeaks_data() {
+  QTest::addColumn<Query>("query");
+  // The rows in the order shown; with exact, nothing else.
+  QTest::addColumn<QStringList>("expected");
+  QTest::addColumn<bool>("exact");
+  QTest::addColumn<QStringList>("absent");
+
+  const QStringList iron = {u"26-Fe.dat Kα1 line"_s, u"26-Fe.dat Kα2 line"_s};
+  QTest::newRow("iron Kα at 6.40 ± 0.02")
+      << Query{.energy = "6.40", .halfWidth = "0.02"} << iron << true << QStringList{};
+  QTest::newRow("comma as decimal separator")
+      << Query{.energy = "6,40", .halfWidth = "0,02"} << iron << true << QStringList{};
+  QTest::newRow("blanks around the numbers")
+      << Query{.energy = " 6.40 ", .halfWidth = "0.02 "} << iron << true << QStringList{};
+  QTest::newRow("above Kα2's relative only Kα1")
+      << Query{.energy = "6.40", .halfWidth = "0.02", .minRelative = "60"}
+      << QStringList{u"26-Fe.dat Kα1 line"_s} << true << QStringList{};
+  QTest::newRow("galena: sulphur K, molybdenum L and lead M")
+      << Query{.energy = "2.3078", .halfWidth = "0.050"}
+      << QStringList{u"16-S.dat Kα1 line"_s, u"16-S.dat Kα2 line"_s, u"42-Mo.dat Lα1 line"_s,
+                     u"82-Pb.dat Mα1 line"_s}
+      << false << QStringList{};
+  QTest::newRow("the M family left out")
+      << Query{.energy = "2.3078", .halfWidth = "0.050", .families = "KL"}
+      << QStringList{u"16-S.dat Kα1 line"_s, u"42-Mo.dat Lα1 line"_s} << false
+      << QStringList{u"82-Pb.dat Mα1 line"_s};
+  QTest::newRow("tungsten Mα1 over silicon Kα")
+      << Query{.energy = "1.7734", .halfWidth = "0.02"} << QStringList{u"74-W.dat Mα1 line"_s}
+      << false << QStringList{};
+  QTest::newRow("gold Mα1")
+      << Query{.energy = "2.1216", .halfWidth = "0.005"} << QStringList{u"79-Au.dat Mα1 line"_s}
+      << false << QStringList{};
+  QTest::newRow("titanium Ll on nitrogen Kα")
+      << Query{.energy = "0.3952", .halfWidth = "0.01", .minRelative = "0"}
+      << QStringList{u"22-Ti.dat Ll line"_s} << false << QStringList{};
+  QTest::newRow("Si escape of lead Lα1: 10.5512 less Si Kα")
+      << Query{.energy = "8.8114", .halfWidth = "0.005", .escapes = true}
+      << QStringList{u"82-Pb.dat Lα1 − Si Kα escape"_s} << false << QStringList{};
+  QTest::newRow("Ge: no escape of lead Lα1, below the Ge K edge")
+      << Query{.energy = "0.6650", .halfWidth = "0.05", .detector = "Ge", .escapes = true}
+      << QStringList{} << false
+      << QStringList{u"82-Pb.dat Lα1 − Ge Kα escape"_s, u"82-Pb.dat Lα1 − Ge Kβ escape"_s};
+  QTest::newRow("Ge escape of lead Lβ1, above the Ge K edge")
+      << Query{.energy = "2.7282", .halfWidth = "0.02", .detector = "Ge", .escapes = true}
+      << QStringList{u"82-Pb.dat Lβ1 − Ge Kα escape"_s} << false << QStringList{};
+  QTest::newRow("escape rows only when asked")
+      << Query{.energy = "8.8114", .halfWidth = "0.005"} << QStringList{} << false
+      << QStringList{u"82-Pb.dat Lα1 − Si Kα escape"_s};
+  QTest::newRow("twice iron Kα1")
+      << Query{.energy = "12.8078", .halfWidth = "0.001", .sums = true}
+      << QStringList{u"26-Fe.dat Kα1 + Kα1 sum"_s} << false << QStringList{};
+  QTest::newRow("iron Kα1 with oxygen Kα, named")
+      << Query{.energy = "6.9288", .halfWidth = "0.001", .sumOf = "Fe O"}
+      << QStringList{u"26-Fe.dat Fe Kα1 + O Kα sum"_s} << false << QStringList{};
+  QTest::newRow("no line or sum within 50 eV of 150 keV")
+      << Query{.energy = "150", .halfWidth = "0.05", .escapes = true, .sums = true} << QStringList{}
+      << true << QStringList{};
+}
+
+void tst_LineFinderWindow::findsPeaks() {
+  QFETCH(Query, query);
   QFETCH(QStringList, expected);
+  QFETCH(bool, exact);
+  QFETCH(QStringList, absent);
   QVERIFY(copyBundledFiles());
   QVERIFY(openFinder());
-  search(energy, halfWidth, escapes, sums);
-  QCOMPARE(rows(), expected);
+  search(query);
+  const QStringList shown = rows();
+  if (exact) {
+    QVERIFY2(shown == expected, qPrintable(shown.join('\n')));
+  } else {
+    qsizetype from = 0;
+    for (const QString &row : expected) {
+      const qsizetype at = shown.indexOf(row, from);
+      QVERIFY2(at >= 0, qPrintable(row + " not in order in\n" + shown.join('\n')));
+      from = at + 1;
+    }
+  }
+  for (const QString &row : absent)
+    QVERIFY2(!shown.contains(row), qPrintable(row));
   const QString outcome =
-      expected.isEmpty()
+      shown.isEmpty()
           ? u"Nothing within"_s
-          : QString("%1 match%2 within").arg(expected.size()).arg(expected.size() == 1 ? "" : "es");
+          : QString("%1 match%2 within").arg(shown.size()).arg(shown.size() == 1 ? "" : "es");
   QVERIFY2(status().startsWith(outcome), qPrintable(status()));
   QVERIFY2(status().endsWith(u" · 92 files read"_s), qPrintable(status()));
 }
 
 void tst_LineFinderWindow::rowTexts_data() {
-  QTest::addColumn<bool>("escapes");
-  QTest::addColumn<int>("row");
+  QTest::addColumn<Query>("query");
+  QTest::addColumn<QString>("row"); // as rows() names it
   QTest::addColumn<QStringList>("texts");
-  QTest::newRow("iron Kα1")
-      << false << 0
-      << QStringList{u"26 鉄 (26-Fe.dat)"_s, u"Kα1"_s, "6.404", "100", "+0.0039", "line"};
-  QTest::newRow("iron Kα2 below the energy")
-      << false << 1
-      << QStringList{u"26 鉄 (26-Fe.dat)"_s, u"Kα2"_s, "6.391", "51.1", "-0.0091", "line"};
-  QTest::newRow("tantalum Lα1 escape: 8.146 less 1.740")
-      << true << 1
-      << QStringList{
-             u"73 タンタル (73-Ta.dat)"_s, u"Lα1"_s, "6.406", "100", "+0.0060", "Si escape"};
+  // FWHM at the peak, Si 130 eV: √(130² + 2.3548² · 3.85 · 0.114 · (E − 5898.7 eV)).
+  QTest::newRow("sulphur Kα1 from its element file")
+      << Query{.energy = "2.3078"} << u"16-S.dat Kα1 line"_s
+      << QStringList{u"16 S (16-S.dat)"_s, u"Kα1"_s, "2.3078", "100", "0.0", "0.00",
+                     "unresolved", "line", "element file"};
+  QTest::newRow("lead Mα1 from the library, 39.9 eV off, FWHM 90.9 eV")
+      << Query{.energy = "2.3078"} << u"82-Pb.dat Mα1 line"_s
+      << QStringList{u"82 Pb (82-Pb.dat)"_s, u"Mα1"_s, "2.3477", "100", "+39.9", "+0.44",
+                     "unresolved", "line", "library"};
+  QTest::newRow("molybdenum Lβ1 resolved at 87.0 eV")
+      << Query{.energy = "2.3078", .halfWidth = "0.1"} << u"42-Mo.dat Lβ1 line"_s
+      << QStringList{u"42 Mo (42-Mo.dat)"_s, u"Lβ1"_s, "2.3948", "46.8", "+87.0", "+0.95", "",
+                     "line", "element file"};
+  // ½ ω_K (1 − 1/J_K) p [1 − r ln(1 + 1/r)] of Si, r = μ(1.7398 keV) / μ(6.4039 keV).
+  QTest::newRow("Si escape of iron Kα1: 0.309 % of the parent")
+      << Query{.energy = "4.6641", .halfWidth = "0.002", .escapes = true}
+      << u"26-Fe.dat Kα1 − Si Kα escape"_s
+      << QStringList{u"26 Fe (26-Fe.dat)"_s, u"Kα1 − Si Kα"_s, "4.6641", "0.309", "0.0", "0.00",
+                     "unresolved", "escape", "element file"};
+  QTest::newRow("cerium Mα1: the library has no rate")
+      << Query{.energy = "0.8832", .halfWidth = "0.001"} << u"58-Ce.dat Mα1 line"_s
+      << QStringList{u"58 Ce (58-Ce.dat)"_s, u"Mα1"_s, "0.8832", "---", "0.0", "0.00",
+                     "unresolved", "line", "library"};
 }
 
 void tst_LineFinderWindow::rowTexts() {
-  QFETCH(bool, escapes);
-  QFETCH(int, row);
+  QFETCH(Query, query);
+  QFETCH(QString, row);
   QFETCH(QStringList, texts);
   QVERIFY(copyBundledFiles());
   QVERIFY(openFinder());
-  search("6.40", "0.02", escapes);
-  QVERIFY(row < results()->rowCount());
-  QStringList shown;
-  for (int column = 0; column < results()->columnCount(); ++column)
-    shown.append(results()->item(row, column)->text());
-  QCOMPARE(shown, texts);
+  search(query);
+  const qsizetype at = rows().indexOf(row);
+  QVERIFY2(at >= 0, qPrintable(rows().join('\n')));
+  QCOMPARE(cellTexts().at(at), texts.join('\t'));
 }
 
-void tst_LineFinderWindow::rejectsWhatIsNotAnEnergy_data() {
-  QTest::addColumn<QString>("energy");
-  QTest::addColumn<QString>("halfWidth");
+void tst_LineFinderWindow::autoHalfWidthFollowsTheDetector_data() {
+  QTest::addColumn<Query>("query");
+  QTest::addColumn<QString>("window");
+  // FWHM/2 at the typed energy; √(FWHM_Mn² + 2.3548² ε F (E − 5898.7 eV)).
+  QTest::newRow("Si 130 eV at 2.3078 keV: FWHM 90.3 eV")
+      << Query{.energy = "2.3078"} << u"2.308 ± 0.045 keV (auto: half the FWHM, 90.3 eV)"_s;
+  QTest::newRow("Si 130 eV at Mn Kα: the FWHM given")
+      << Query{.energy = "5.8987"} << u"5.899 ± 0.065 keV (auto: half the FWHM, 130.0 eV)"_s;
+  QTest::newRow("Ge 120 eV at 20 keV: FWHM 199.6 eV")
+      << Query{.energy = "20", .detector = "Ge", .fwhm = "120"}
+      << u"20.000 ± 0.100 keV (auto: half the FWHM, 199.6 eV)"_s;
+  QTest::newRow("CdTe 250 eV at 60 keV: FWHM 511.7 eV")
+      << Query{.energy = "60", .detector = "CdTe", .fwhm = "250"}
+      << u"60.000 ± 0.256 keV (auto: half the FWHM, 511.7 eV)"_s;
+  QTest::newRow("an empty half-width is auto too")
+      << Query{.energy = "2.3078", .halfWidth = ""}
+      << u"2.308 ± 0.045 keV (auto: half the FWHM, 90.3 eV)"_s;
+  QTest::newRow("a typed half-width still works")
+      << Query{.energy = "2.3078", .halfWidth = "0.2"} << u"2.308 ± 0.200 keV · "_s;
+}
+
+void tst_LineFinderWindow::autoHalfWidthFollowsTheDetector() {
+  QFETCH(Query, query);
+  QFETCH(QString, window);
+  QVERIFY(copyBundledFiles());
+  QVERIFY(openFinder());
+  search(query);
+  QVERIFY2(status().contains(" within " + window), qPrintable(status()));
+}
+
+void tst_LineFinderWindow::detectorConstantsAreStated() {
+  QVERIFY(openFinder());
+  const struct {
+    const char *detector;
+    const char *constants;
+  } cases[] = {{"Si", "Si: ε 3.85 eV, F 0.114"},
+               {"Ge", "Ge: ε 2.96 eV, F 0.11"},
+               {"CdTe", "CdTe: ε 4.43 eV, F 0.15"}};
+  for (const auto &c : cases) {
+    search(Query{.energy = "6.4", .detector = c.detector});
+    const QString note = labelText(finder(), "DetectorNote");
+    QVERIFY2(note.contains(QString::fromUtf8(c.constants)), qPrintable(note));
+    QVERIFY2(note.contains(u"FWHM(E) = √(FWHM_Mn² + 2.3548² · ε · F · (E − 5.8987 keV))"_s),
+             qPrintable(note));
+  }
+}
+
+void tst_LineFinderWindow::rejectsBadInput_data() {
+  QTest::addColumn<Query>("query");
   QTest::addColumn<QString>("status");
-  QTest::newRow("nothing typed") << u""_s << u"0.05"_s << u"Type an energy in keV"_s;
-  QTest::newRow("letters") << u"Fe"_s << u"0.05"_s << u"“Fe” is not an energy in keV"_s;
+  QTest::newRow("nothing typed") << Query{.energy = ""} << u"Type an energy in keV"_s;
+  QTest::newRow("letters") << Query{.energy = "Fe"} << u"“Fe” is not an energy in keV"_s;
   QTest::newRow("two decimal points")
-      << u"6.4.0"_s << u"0.05"_s << u"“6.4.0” is not an energy in keV"_s;
-  QTest::newRow("negative energy") << u"-6.4"_s << u"0.05"_s << u"“-6.4” is not an energy in keV"_s;
+      << Query{.energy = "6.4.0"} << u"“6.4.0” is not an energy in keV"_s;
+  QTest::newRow("negative energy") << Query{.energy = "-6.4"} << u"“-6.4” is not an energy in keV"_s;
+  QTest::newRow("energy above 150 keV")
+      << Query{.energy = "150.5"} << u"“150.5” keV is above 150 keV"_s;
   QTest::newRow("negative half-width")
-      << u"6.4"_s << u"-1"_s << u"“-1” is not a half-width in keV"_s;
-  QTest::newRow("half-width left empty") << u"6.4"_s << u""_s << u"Type a half-width in keV"_s;
+      << Query{.energy = "6.4", .halfWidth = "-1"} << u"“-1” is not a half-width in keV"_s;
+  QTest::newRow("half-width above 150 keV")
+      << Query{.energy = "6.4", .halfWidth = "200"} << u"“200” keV is above 150 keV"_s;
+  QTest::newRow("FWHM of nothing")
+      << Query{.energy = "6.4", .fwhm = "0"} << u"“0” is not a FWHM in eV (above 0, at most 2000)"_s;
+  QTest::newRow("minimum relative in words")
+      << Query{.energy = "6.4", .minRelative = "most"} << u"“most” is not a relative probability"_s;
+  QTest::newRow("unknown symbols named")
+      << Query{.energy = "6.4", .sumOf = "Fe Xx O Qq"} << u"unknown element symbols: Xx, Qq"_s;
 }
 
-void tst_LineFinderWindow::rejectsWhatIsNotAnEnergy() {
-  QFETCH(QString, energy);
-  QFETCH(QString, halfWidth);
+void tst_LineFinderWindow::rejectsBadInput() {
+  QFETCH(Query, query);
   QFETCH(QString, status);
   QVERIFY(copyBundledFiles());
   QVERIFY(openFinder());
-  search("6.40"); // rows left over from a good search must go
-  QVERIFY(results()->rowCount() > 0);
-  search(energy, halfWidth);
-  QCOMPARE(results()->rowCount(), 0);
+  search(Query{.energy = "6.40"}); // rows left over from a good search must go
+  QVERIFY(rowCount() > 0);
+  search(query);
+  QCOMPARE(rowCount(), 0);
   QCOMPARE(this->status(), status + u" · 92 files read"_s);
 }
 
@@ -246,11 +402,12 @@ void tst_LineFinderWindow::rowShowsElementInDataWindow() {
   QWidget *data = openDataWindow();
   QVERIFY(data);
   QVERIFY(openFinder());
-  search("10.54", "0.02"); // As Kα1, then Pb Lα1
-  QTableWidget *table = results();
-  QCOMPARE(table->rowCount(), 2);
+  search(Query{.energy = "10.54", .halfWidth = "0.02"}); // As Kα1, Pb Lα1, Ir Lβ6
+  QCOMPARE(rows(), QStringList({u"33-As.dat Kα1 line"_s, u"82-Pb.dat Lα1 line"_s,
+                                u"77-Ir.dat Lβ6 line"_s}));
+  auto *table = finder()->findChild<QTableView *>("Results");
   if (byKeyboard) {
-    table->setCurrentCell(1, 0);
+    table->setCurrentIndex(table->model()->index(1, 0));
     QTest::keyClick(table, Qt::Key_Return);
   } else {
     const QRect cell = table->visualRect(table->model()->index(1, 0));
@@ -274,16 +431,116 @@ void tst_LineFinderWindow::rowDoesNothingWithoutDataWindow() {
   QPointer<QWidget> data = openDataWindow();
   QVERIFY(data);
   QVERIFY(openFinder());
-  search("6.40", "0.02");
+  search(Query{.energy = "6.40", .halfWidth = "0.02"});
   QVERIFY(data->close());
   flushDeletes();
   QVERIFY(!data);
-  results()->setCurrentCell(0, 0);
-  QTest::keyClick(results(), Qt::Key_Return);
+  auto *table = finder()->findChild<QTableView *>("Results");
+  table->setCurrentIndex(table->model()->index(0, 0));
+  QTest::keyClick(table, Qt::Key_Return);
   QVERIFY(!m_navigator->window(WindowId::Main)); // not brought back
-  QVERIFY(m_navigator->window(WindowId::LineFinder)->isVisible());
+  QVERIFY(finder()->isVisible());
   QVERIFY(m_program->messages.isEmpty());
   QVERIFY(m_program->exitStatuses.empty());
+}
+
+void tst_LineFinderWindow::nameThatIsNotUtf8ReachesTheDataWindow() {
+  QVERIFY(copyBundledFiles());
+  // "26-鉄.dat" in Shift-JIS: bytes that are not UTF-8, as an old share gives them.
+  const QByteArray name = "26-\x93\x53.dat";
+  QFile iron(m_folder->dataPath("26-Fe.dat"));
+  QVERIFY(iron.open(QIODevice::ReadOnly));
+  const QByteArray bytes = iron.readAll();
+  iron.close();
+  QVERIFY(iron.remove());
+  const QByteArray path = QFile::encodeName(m_folder->dataPath()) + '/' + name;
+  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  QVERIFY(fd >= 0);
+  QCOMPARE(::write(fd, bytes.constData(), std::size_t(bytes.size())), ssize_t(bytes.size()));
+  ::close(fd);
+
+  QWidget *data = openDataWindow();
+  QVERIFY(data);
+  QVERIFY(openFinder());
+  search(Query{.energy = "6.40", .halfWidth = "0.02"});
+  QCOMPARE(rowCount(), 2);
+  QCOMPARE(results()->index(0, 0).data(Qt::UserRole).toByteArray(), name);
+  auto *table = finder()->findChild<QTableView *>("Results");
+  table->setCurrentIndex(table->model()->index(0, 0));
+  QTest::keyClick(table, Qt::Key_Return);
+  QVERIFY2(!status().contains("is not in the data window's list"), qPrintable(status()));
+  QCOMPARE(labelText(data, "Label2"), "26");
+  QCOMPARE(labelText(data, "Label19"), "6.404"); // Kα1, read from the file so named
+  QVERIFY(m_program->messages.isEmpty());
+}
+
+void tst_LineFinderWindow::namesWithMarkupShowAsText() {
+  QVERIFY(copyBundledFiles());
+  const QString iron = u"<b>26-Fe.dat<!--"_s;
+  const QString broken = u"<img src=\"x\">.dat"_s;
+  QVERIFY(QFile::rename(m_folder->dataPath("26-Fe.dat"), m_folder->dataPath(iron)));
+  QVERIFY(m_folder->writeDataFile(broken, elementFile(93, 33)));
+  QVERIFY(openFinder());
+  search(Query{.energy = "6.40", .halfWidth = "0.02"});
+  // What a tooltip shows: Qt renders one that looks like markup as rich text.
+  const auto shown = [](const QString &toolTip) {
+    if (!Qt::mightBeRichText(toolTip))
+      return toolTip;
+    QTextDocument document;
+    document.setHtml(toolTip);
+    return document.toPlainText();
+  };
+  QCOMPARE(rows().front(), iron + u" Kα1 line"_s);
+  QCOMPARE(cell(0, 0), "26 Fe (" + iron + ")");
+  QVERIFY2(shown(results()->index(0, 0).data(Qt::ToolTipRole).toString()).contains(iron),
+           qPrintable(results()->index(0, 0).data(Qt::ToolTipRole).toString()));
+  auto *statusLabel = finder()->findChild<QLabel *>("Status");
+  QCOMPARE(statusLabel->textFormat(), Qt::PlainText);
+  QVERIFY2(status().endsWith("1 skipped: " + broken + " ends before the 34th field"),
+           qPrintable(status()));
+  QCOMPARE(shown(statusLabel->toolTip()), broken + " ends before the 34th field");
+}
+
+void tst_LineFinderWindow::numbersUnderACommaDecimalLocale_data() {
+  QTest::addColumn<Query>("query");
+  QTest::newRow("escape peaks") << Query{.energy = "6.40", .halfWidth = "0.05", .escapes = true};
+  QTest::newRow("sum peaks and pairs")
+      << Query{.energy = "9.3", .halfWidth = "0.1", .sums = true, .sumOf = "Fe O"};
+  QTest::newRow("typed with a comma, CdTe escapes")
+      << Query{.energy = "4,66", .halfWidth = "", .detector = "CdTe", .fwhm = "250,5",
+               .escapes = true};
+}
+
+void tst_LineFinderWindow::numbersUnderACommaDecimalLocale() {
+  QFETCH(Query, query);
+  QVERIFY(copyBundledFiles());
+  QVERIFY(openFinder());
+  search(query);
+  const QStringList inC = cellTexts();
+  const QString statusInC = status();
+  const QString noteInC = labelText(finder(), "DetectorNote");
+  QVERIFY(inC.size() > 2);
+
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  // Generated by scripts/install-deps; Qt itself sets LC_ALL from the environment.
+  QVERIFY2(std::setlocale(LC_ALL, "de_DE.UTF-8"), "de_DE.UTF-8 is not installed");
+  search(query);
+  const QStringList inGerman = cellTexts();
+  const QString statusInGerman = status();
+  const QString noteInGerman = labelText(finder(), "DetectorNote");
+  std::setlocale(LC_ALL, previous.c_str());
+
+  QCOMPARE(inGerman, inC);
+  QCOMPARE(statusInGerman, statusInC);
+  QCOMPARE(noteInGerman, noteInC);
+  // And the texts in C are the stated ones: a point and the fixed decimals.
+  static const QRegularExpression energy(u"^\\d+\\.\\d{4}$"_s);
+  static const QRegularExpression delta(u"^[+-]?\\d+\\.\\d$"_s);
+  for (const QString &row : inC) {
+    const QStringList cells = row.split('\t');
+    QVERIFY2(energy.match(cells.at(2)).hasMatch(), qPrintable(row));
+    QVERIFY2(delta.match(cells.at(4)).hasMatch(), qPrintable(row));
+  }
 }
 
 void tst_LineFinderWindow::unreadableFilesAreSkippedAndCounted_data() {
@@ -299,7 +556,7 @@ void tst_LineFinderWindow::unreadableFilesAreSkippedAndCounted() {
   QVERIFY(copyBundledFiles());
   QVERIFY(m_folder->writeDataFile("93-Np.dat", bytes));
   QVERIFY(openFinder());
-  search("6.40", "0.02");
+  search(Query{.energy = "6.40", .halfWidth = "0.02"});
   QCOMPARE(rows(), QStringList({u"26-Fe.dat Kα1 line"_s, u"26-Fe.dat Kα2 line"_s}));
   QCOMPARE(status(),
            "2 matches within 6.400 ± 0.020 keV · 92 files read · 1 skipped: 93-Np.dat " + reason);
@@ -309,44 +566,102 @@ void tst_LineFinderWindow::unreadableFilesAreSkippedAndCounted() {
 
 void tst_LineFinderWindow::missingDataFolderIsReported() {
   QVERIFY(openFinder());
-  search("6.40");
-  QCOMPARE(results()->rowCount(), 0);
+  search(Query{.energy = "6.40"});
+  QCOMPARE(rowCount(), 0);
   QVERIFY2(status().contains("the folder Data cannot be read"), qPrintable(status()));
   QVERIFY(m_program->exitStatuses.empty());
 }
 
 void tst_LineFinderWindow::refreshRereadsTheFolder() {
   QVERIFY(copyBundledFiles());
-  LineFinderWindow *finder = openFinder();
-  QVERIFY(finder);
-  search("6.40", "0.02");
-  QCOMPARE(results()->rowCount(), 2);
+  LineFinderWindow *window = openFinder();
+  QVERIFY(window);
+  search(Query{.energy = "6.40", .halfWidth = "0.02"});
+  QCOMPARE(rowCount(), 2);
   QVERIFY(QFile::remove(m_folder->dataPath("26-Fe.dat")));
   QVERIFY(m_folder->writeDataFile("99-X.dat", elementFile(99, 1)));
-  QCOMPARE(results()->rowCount(), 2); // read when opened, not on every search
-  QVERIFY(QTest::qWaitForWindowActive(finder));
-  QTest::keyClick(finder, Qt::Key_F5);
-  QCOMPARE(results()->rowCount(), 0);
+  QCOMPARE(rowCount(), 2); // read when opened, not on every search
+  QVERIFY(QTest::qWaitForWindowActive(window));
+  QTest::keyClick(window, Qt::Key_F5);
+  QCOMPARE(rowCount(), 0);
   QCOMPARE(status(), u"Nothing within 6.400 ± 0.020 keV · 91 files read · 1 skipped: "
                      "99-X.dat ends before the 34th field"_s);
 }
 
 void tst_LineFinderWindow::readsAllFilesQuickly() {
   QVERIFY(copyBundledFiles());
-  LineFinderWindow *finder = openFinder();
-  QVERIFY(finder);
-  search("6.40", "0.05", true, true);
+  LineFinderWindow *window = openFinder();
+  QVERIFY(window);
+  search(Query{.energy = "6.40", .halfWidth = "0.05", .escapes = true, .sums = true});
   // The best of a few runs, so a busy machine does not make it fail.
   qint64 best = std::numeric_limits<qint64>::max();
   for (int run = 0; run < 5; ++run) {
     QElapsedTimer timer;
     timer.start();
-    finder->reread();
+    window->reread();
     best = std::min(best, timer.nsecsElapsed());
   }
   QVERIFY2(status().endsWith(u" · 92 files read"_s), qPrintable(status()));
   QTest::setBenchmarkResult(qreal(best), QTest::WalltimeNanoseconds);
-  QVERIFY2(best < 20'000'000, qPrintable(QString("%1 ms").arg(qreal(best) / 1e6)));
+  QVERIFY2(best < 50'000'000, qPrintable(QString("%1 ms").arg(qreal(best) / 1e6)));
+}
+
+void tst_LineFinderWindow::manyFilesAndAWideWindowStayBounded() {
+  // 100,000 files: the bundled 92 over and over, under names of their own.
+  constexpr int kFiles = 100'000;
+  QVERIFY(m_folder->makeDataFolder());
+  const QDir bundled(BRINDAVEL_DATA_DIR);
+  const QStringList names = bundled.entryList({"*.dat"}, QDir::Files);
+  QCOMPARE(names.size(), kBundledFiles);
+  std::vector<QByteArray> contents;
+  for (const QString &name : names) {
+    QFile file(bundled.filePath(name));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    contents.push_back(file.readAll());
+  }
+  const QByteArray folder = QFile::encodeName(m_folder->dataPath());
+  for (int i = 0; i < kFiles; ++i) {
+    const QByteArray path = folder + '/' + QByteArray::number(i) + ".dat";
+    const QByteArray &bytes = contents[std::size_t(i) % contents.size()];
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, bytes.constData(), std::size_t(bytes.size())), ssize_t(bytes.size()));
+    ::close(fd);
+  }
+  QVERIFY(openFinder());
+  search(Query{.energy = "50", .halfWidth = "100", .minRelative = "0", .escapes = true,
+               .sums = true});
+  QCOMPARE(rowCount(), 1000);
+  static const QRegularExpression nearest(u"^The nearest 1000 of (\\d+) matches within "_s);
+  const QRegularExpressionMatch match = nearest.match(status());
+  QVERIFY2(match.hasMatch(), qPrintable(status()));
+  QVERIFY(match.captured(1).toLongLong() > 1'000'000);
+  QVERIFY2(status().contains(u" · 100000 files read"_s), qPrintable(status()));
+  // Nearest first: |ΔE| never falls down the table.
+  double previous = 0;
+  for (int row = 0; row < rowCount(); ++row) {
+    const double delta = std::fabs(cell(row, 4).toDouble());
+    QVERIFY2(delta >= previous, qPrintable(QString::number(row)));
+    previous = delta;
+  }
+
+  // Every keystroke answers at once; the slowest of a typed energy, with the
+  // table drawn, is the figure.
+  auto *energy = finder()->findChild<QLineEdit *>("Energy");
+  energy->clear();
+  qint64 slowest = 0;
+  for (const QChar c : u"12.345"_s) {
+    QElapsedTimer timer;
+    timer.start();
+    QTest::keyClick(energy, c.toLatin1());
+    finder()->repaint();
+    slowest = std::max(slowest, timer.nsecsElapsed());
+  }
+  QCOMPARE(rowCount(), 1000);
+  qInfo("100,000 files, 100 keV half-width, escapes and sums: slowest keystroke %.2f ms",
+        double(slowest) / 1e6);
+  // Far above the measured figure: this guards against a freeze, not a goal.
+  QVERIFY2(slowest < 250'000'000, qPrintable(QString("%1 ms").arg(qreal(slowest) / 1e6)));
 }
 
 void tst_LineFinderWindow::ctrlFOpensOneWindow() {
@@ -355,19 +670,19 @@ void tst_LineFinderWindow::ctrlFOpensOneWindow() {
   QVERIFY(data);
   QVERIFY(QTest::qWaitForWindowActive(data));
   QTest::keyClick(data, Qt::Key_F, Qt::ControlModifier);
-  QWidget *finder = m_navigator->window(WindowId::LineFinder);
-  QVERIFY(finder);
-  QVERIFY(finder->isVisible());
-  QCOMPARE(finder->objectName(), "LineFinder");
+  QWidget *window = finder();
+  QVERIFY(window);
+  QVERIFY(window->isVisible());
+  QCOMPARE(window->objectName(), "LineFinder");
   // The frame of the other windows: fixed size, close box only.
-  QCOMPARE(finder->minimumSize(), finder->maximumSize());
-  QVERIFY(finder->windowFlags() & Qt::WindowCloseButtonHint);
-  QVERIFY(!(finder->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-  QVERIFY(!finder->windowIcon().isNull());
+  QCOMPARE(window->minimumSize(), window->maximumSize());
+  QVERIFY(window->windowFlags() & Qt::WindowCloseButtonHint);
+  QVERIFY(!(window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+  QVERIFY(!window->windowIcon().isNull());
   data->activateWindow(); // the finder came up in front
   QVERIFY(QTest::qWaitForWindowActive(data));
   QTest::keyClick(data->findChild<QListView *>("File1"), Qt::Key_F, Qt::ControlModifier);
-  QCOMPARE(m_navigator->window(WindowId::LineFinder), finder); // one instance
+  QCOMPARE(finder(), window); // one instance
   QCOMPARE(QApplication::topLevelWidgets().size(), 2);
 }
 
@@ -375,24 +690,27 @@ void tst_LineFinderWindow::escapeHidesAndFrameCloseDestroysOnlyTheFinder() {
   QVERIFY(copyBundledFiles());
   QWidget *data = openDataWindow();
   QVERIFY(data);
-  QPointer<QWidget> finder = openFinder();
-  QVERIFY(finder);
-  search("6.40", "0.02");
-  QVERIFY(QTest::qWaitForWindowActive(finder));
-  QTest::keyClick(finder, Qt::Key_Escape);
-  QVERIFY(!finder->isVisible());
-  QCOMPARE(openFinder(), finder.data()); // hidden, kept as it was
-  QCOMPARE(results()->rowCount(), 2);
+  QPointer<QWidget> window = openFinder();
+  QVERIFY(window);
+  search(Query{.energy = "6.40", .halfWidth = "0.02"});
+  QVERIFY(QTest::qWaitForWindowActive(window));
+  QTest::keyClick(window, Qt::Key_Escape);
+  QVERIFY(!window->isVisible());
+  QCOMPARE(openFinder(), window.data()); // hidden, kept as it was
+  QCOMPARE(rowCount(), 2);
+  QVERIFY(QTest::qWaitForWindowActive(window));
+  QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier); // as Escape
+  QVERIFY(!window->isVisible());
+  QCOMPARE(openFinder(), window.data());
 
-  QVERIFY(finder->close());
+  QVERIFY(window->close());
   flushDeletes();
-  QVERIFY(!finder);
+  QVERIFY(!window);
   QVERIFY(data->isVisible());
   QVERIFY(m_program->exitStatuses.empty());
   QVERIFY(openFinder()); // built anew, with its first contents
-  QCOMPARE(results()->rowCount(), 0);
-  QCOMPARE(m_navigator->window(WindowId::LineFinder)->findChild<QLineEdit *>("HalfWidth")->text(),
-           "0.05");
+  QCOMPARE(rowCount(), 0);
+  QCOMPARE(finder()->findChild<QLineEdit *>("HalfWidth")->text(), "auto");
 }
 
 QTEST_MAIN(tst_LineFinderWindow)

@@ -1,0 +1,236 @@
+// The set windows' timings, printed as "name value" lines (milliseconds) for
+// bench/run to tabulate; run in a folder holding the bundled Data, offscreen.
+//   spectrum   recomputing 10 elements over 0–40 keV at 5 eV
+//   overlaps   the overlap check of the same 10 elements
+//   frames     zoom, pan and hover on that plot, each frame painted
+//   table      opening the periodic table, beside a bare window of its size
+#include "core/overlaps.h"
+#include "core/set_catalog.h"
+#include "core/spectrum.h"
+#include "elementset.h"
+#include "periodictablewindow.h"
+#include "spectrumplot.h"
+#include "spectrumwindow.h"
+#include "startup.h"
+#include "windownavigator.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+using namespace brindavel;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Light to heavy, K, L and M lines all in play.
+const std::vector<int> kTenElements = {8, 11, 14, 16, 20, 22, 26, 29, 42, 82};
+constexpr double kExcitationKeV = 40.0;
+constexpr int kRuns = 200;
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
+}
+
+void report(const char *name, double value) { std::printf("%s %.4f\n", name, value); }
+
+ProgramHooks failLoudly() {
+  return {[](QWidget *, const QString &message) {
+            std::fprintf(stderr, "bench_elements: %s\n", qPrintable(message));
+            std::exit(1);
+          },
+          [](int status) { std::exit(status); }};
+}
+
+SpectrumQuery fullRange() {
+  SpectrumQuery query;
+  query.fwhmEv = fwhmModel(Detector{});
+  query.excitationKeV = kExcitationKeV;
+  query.fromKeV = 0.0;
+  query.toKeV = 40.0;
+  query.stepKeV = 0.005;
+  query.weights.assign(kTenElements.size(), 1.0);
+  return query;
+}
+
+int spectrum() {
+  const auto set = catalogSet(kTenElements, kExcitationKeV);
+  if (!set)
+    return 1;
+  const SpectrumQuery query = fullRange();
+  SpectrumQuery withSums = query;
+  withSums.sums = true;
+  withSums.escapes = escapeRules(DetectorMaterial::Si).value();
+  std::vector<double> plain, everything, fresh;
+  for (int run = 0; run < kRuns / 4; ++run) {
+    auto t = Clock::now();
+    const Spectrum s = computeSpectrum(*set, query);
+    plain.push_back(ms(Clock::now() - t));
+    t = Clock::now();
+    const Spectrum all = computeSpectrum(*set, withSums);
+    everything.push_back(ms(Clock::now() - t));
+    // A new E0: every cross section asked of the library again.
+    t = Clock::now();
+    const auto again = catalogSet(kTenElements, kExcitationKeV - 0.001 * run);
+    const Spectrum fromScratch = computeSpectrum(again.value(), query);
+    fresh.push_back(ms(Clock::now() - t));
+    if (s.channels() != 8001 || all.channels() != 8001 || fromScratch.channels() != 8001)
+      return 1;
+  }
+  report("spectrum_median", percentile(plain, 0.5));
+  report("spectrum_escapes_sums_median", percentile(everything, 0.5));
+  report("spectrum_new_excitation_median", percentile(fresh, 0.5));
+  return 0;
+}
+
+int overlaps() {
+  std::vector<double> check, fresh;
+  const auto set = catalogSet(kTenElements, kExcitationKeV);
+  for (int run = 0; run < kRuns; ++run) {
+    auto t = Clock::now();
+    const OverlapReport report = checkOverlaps(*set, {fwhmModel(Detector{}), kExcitationKeV, 5.0});
+    check.push_back(ms(Clock::now() - t));
+    t = Clock::now();
+    const auto again = catalogSet(kTenElements, kExcitationKeV - 0.001 * run);
+    const OverlapReport fromScratch =
+        checkOverlaps(again.value(), {fwhmModel(Detector{}), kExcitationKeV, 5.0});
+    fresh.push_back(ms(Clock::now() - t));
+    if (report.freeLine.size() != kTenElements.size() ||
+        fromScratch.freeLine.size() != kTenElements.size())
+      return 1;
+  }
+  report("overlaps_median", percentile(check, 0.5));
+  report("overlaps_new_excitation_median", percentile(fresh, 0.5));
+  return 0;
+}
+
+int frames() {
+  WindowNavigator navigator(failLoudly());
+  ElementSet set;
+  navigator.registerWindow(WindowId::Spectrum, [&] { return new SpectrumWindow(navigator, set); });
+  set.setElements(kTenElements);
+  auto *window = qobject_cast<SpectrumWindow *>(navigator.show(WindowId::Spectrum));
+  window->findChild<QLineEdit *>(QStringLiteral("Excitation"))->setText(QStringLiteral("40"));
+  window->findChild<QLineEdit *>(QStringLiteral("From"))->setText(QStringLiteral("0"));
+  window->findChild<QLineEdit *>(QStringLiteral("To"))->setText(QStringLiteral("40"));
+  SpectrumPlot *plot = window->plot();
+  if (plot->spectrum().channels() != 8001)
+    return 1;
+  QApplication::processEvents();
+  const QRect area = plot->plotArea();
+  const int y = area.center().y();
+  const auto send = [&](QEvent &event) {
+    const auto t = Clock::now();
+    QApplication::sendEvent(plot, &event);
+    plot->repaint();
+    return ms(Clock::now() - t);
+  };
+  std::vector<double> zoom, pan, hover, floor;
+  for (int run = 0; run < kRuns; ++run) {
+    const QPointF at(area.left() + (run * 37) % area.width(), y);
+    // In for the first half of each cycle of twenty, out for the second.
+    QWheelEvent wheel(at, plot->mapToGlobal(at), {}, QPoint(0, (run % 20) < 10 ? 120 : -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    zoom.push_back(send(wheel));
+  }
+  plot->setView(5.0, 15.0);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(area.center()),
+                    plot->mapToGlobal(QPointF(area.center())), Qt::RightButton, Qt::RightButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(plot, &press);
+  for (int run = 0; run < kRuns; ++run) {
+    const QPointF at(area.center().x() + ((run % 40) - 20) * 8, y);
+    QMouseEvent move(QEvent::MouseMove, at, plot->mapToGlobal(at), Qt::NoButton, Qt::RightButton,
+                     Qt::NoModifier);
+    pan.push_back(send(move));
+  }
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(area.center()),
+                      plot->mapToGlobal(QPointF(area.center())), Qt::RightButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(plot, &release);
+  plot->showAll();
+  for (int run = 0; run < kRuns; ++run) {
+    const QPointF at(area.left() + (run * 13) % area.width(), y);
+    QMouseEvent move(QEvent::MouseMove, at, plot->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    hover.push_back(send(move));
+  }
+  // The floor: the same plot painted without a spectrum.
+  plot->setSpectrum({}, {});
+  for (int run = 0; run < kRuns; ++run) {
+    const auto t = Clock::now();
+    plot->repaint();
+    floor.push_back(ms(Clock::now() - t));
+  }
+  report("zoom_p99", percentile(zoom, 0.99));
+  report("pan_p99", percentile(pan, 0.99));
+  report("hover_p99", percentile(hover, 0.99));
+  report("frame_floor_p99", percentile(floor, 0.99));
+  return 0;
+}
+
+int table() {
+  // As in the program: Ctrl+T from the data window, whose fonts are set up.
+  WindowNavigator navigator(failLoudly());
+  registerWindows(navigator);
+  QWidget *data = navigator.show(WindowId::Main);
+  data->repaint();
+  QApplication::processEvents();
+  std::vector<double> opening, floor;
+  for (int run = 0; run < 30; ++run) {
+    auto t = Clock::now();
+    QWidget *window = navigator.show(WindowId::PeriodicTable);
+    window->repaint();
+    QApplication::processEvents();
+    opening.push_back(ms(Clock::now() - t));
+    const QSize size = window->size();
+    window->close(); // through the frame: destroyed, made anew next time
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The floor: a bare window of the same size with one label.
+    t = Clock::now();
+    auto *bare = new QWidget;
+    bare->setFixedSize(size);
+    auto *layout = new QVBoxLayout(bare);
+    layout->addWidget(new QLabel(QStringLiteral("Periodic table"), bare));
+    bare->show();
+    bare->repaint();
+    QApplication::processEvents();
+    floor.push_back(ms(Clock::now() - t));
+    delete bare;
+  }
+  report("table_first_open", opening.front());
+  report("table_open_median", percentile(opening, 0.5));
+  report("table_open_floor_median", percentile(floor, 0.5));
+  return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+  QApplication app(argc, argv);
+  setUpApplication();
+  const char *what = argc > 1 ? argv[1] : "";
+  if (std::strcmp(what, "spectrum") == 0)
+    return spectrum();
+  if (std::strcmp(what, "overlaps") == 0)
+    return overlaps();
+  if (std::strcmp(what, "frames") == 0)
+    return frames();
+  if (std::strcmp(what, "table") == 0)
+    return table();
+  std::fprintf(stderr, "usage: bench_elements spectrum|overlaps|frames|table\n");
+  return 64;
+}

@@ -1,0 +1,106 @@
+// brindavel-lines: the line finder and the all-lines table for scripts.
+#include "lines_cli.h"
+
+#include <clocale>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using brindavel::cli::Command;
+
+// One row per command; a new command adds its row and its own file.
+constexpr Command kCommands[] = {
+    {"find",
+     "find ENERGY [--width KEV] [--fwhm EV] [--detector si|ge|cdte] [--escapes]\n"
+     "       [--sums \"SYM SYM...\"] [--families K,L,M] [--min-relative N]",
+     brindavel::cli::runFind},
+    {"element", "element Z|SYMBOL", brindavel::cli::runElement},
+    {"overlaps",
+     "overlaps SYM... [--fwhm EV] [--detector si|ge|cdte] [--excitation KEV]\n"
+     "       [--min-relative N]",
+     brindavel::cli::runOverlaps},
+    {"spectrum",
+     "spectrum SYM... [--weights W...] [--fwhm EV] [--detector si|ge|cdte]\n"
+     "       [--excitation KEV] [--from KEV] [--to KEV] [--step KEV] [--escapes] [--sums]",
+     brindavel::cli::runSpectrum},
+};
+
+constexpr std::string_view kAbout =
+    "Every K, L and M line of the elements in the data folder, from their\n"
+    "element files and the xraylib library. Output is tab-separated with a\n"
+    "header row; numbers use a period.\n"
+    "\n"
+    "find: the peaks near ENERGY (keV), nearest first (at most 1000):\n"
+    "  kind element line energy_keV relative delta_eV fwhm_eV unresolved\n"
+    "  --width KEV        half-width of the window (default: FWHM/2 at ENERGY)\n"
+    "  --fwhm EV          detector FWHM at Mn Kα (default 130)\n"
+    "  --detector MAT     si (default), ge or cdte\n"
+    "  --escapes          escape peaks of the detector\n"
+    "  --sums \"SYM ...\"   sum peaks of every pair of lines of these elements\n"
+    "  --families K,L,M   line families to list (default all)\n"
+    "  --min-relative N   leave out lines below N per cent (default 1)\n"
+    "element: every line and edge of one element:\n"
+    "  kind name iupac energy_keV relative source (an edge's relative is its\n"
+    "  fluorescence yield)\n"
+    "overlaps: the lines of two elements closer than FWHM/2, closest (in FWHM)\n"
+    "  first, then each element's strongest line clear of the others:\n"
+    "  pair A line_a energy_a_keV B line_b energy_b_keV delta_eV fwhm_eV\n"
+    "  free A line energy_keV (none none when it has none)\n"
+    "  --excitation KEV   a line counts if its initial edge is below (default 20)\n"
+    "  --min-relative N   and its relative at least N or unknown (default 5)\n"
+    "spectrum: Gaussians of the detector's FWHM, area weight x\n"
+    "  CS_FluorLine_Kissel_Cascade(Z, line, E0): photon excitation, thin sample,\n"
+    "  ideal detector; per channel energy_keV total SYM1 SYM2 ... [escape] [sum]\n"
+    "  --weights W...     one per element (default 1 each)\n"
+    "  --from, --to, --step KEV   channels (default 0.1 to 20, step 0.005)\n"
+    "  --escapes, --sums  the detector's escape peaks, pile-up sums (1 %)\n"
+    "  These two take the lines from the library; --data does not change them.\n"
+    "\n"
+    "--data DIR reads the element files from DIR (default: Data in the working\n"
+    "directory). Exit status: 0 done, 1 data unreadable, 64 wrong usage.\n";
+
+std::string usage() {
+  std::string text = "usage: brindavel-lines [--data DIR] COMMAND ...\n";
+  for (const Command &c : kCommands)
+    text += "       brindavel-lines [--data DIR] " + std::string(c.usage) + "\n";
+  text += "       brindavel-lines --help\n";
+  return text;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  // The environment's locale, as any program; numbers are written without it.
+  std::setlocale(LC_ALL, "");
+  brindavel::cli::Context context;
+  std::vector<char *> args;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--help" || a == "-h") {
+      const std::string text = usage() + "\n" + std::string(kAbout);
+      std::fwrite(text.data(), 1, text.size(), stdout);
+      return brindavel::cli::kExitDone;
+    }
+    if (a == "--data") {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        std::fputs(usage().c_str(), stderr);
+        return brindavel::cli::fail(brindavel::cli::kExitUsage, "--data needs a folder");
+      }
+      context.dataDir = argv[++i];
+      continue;
+    }
+    args.push_back(argv[i]);
+  }
+  if (args.empty()) {
+    std::fputs(usage().c_str(), stderr);
+    return brindavel::cli::kExitUsage;
+  }
+  for (const Command &c : kCommands)
+    if (c.name == args.front())
+      return c.run(context, std::span<char *const>(args).subspan(1));
+  std::fputs(usage().c_str(), stderr);
+  return brindavel::cli::fail(brindavel::cli::kExitUsage,
+                              "unknown command " + std::string(args.front()));
+}

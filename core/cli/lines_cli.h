@@ -1,0 +1,54 @@
+// What the commands of brindavel-lines share: the exit codes, reading the
+// data folder, and writing tab-separated rows with locale-free numbers.
+#pragma once
+
+#include "core/x_ray_lines.h"
+
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brindavel::cli {
+
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitDataUnreadable = 1;
+inline constexpr int kExitUsage = 64; // EX_USAGE
+
+struct Context {
+  std::string dataDir = "Data";
+};
+
+// A command: its name, one usage line, and the function that runs it with
+// the arguments after its name.
+struct Command {
+  std::string_view name;
+  std::string_view usage;
+  int (*run)(const Context &, std::span<char *const> args);
+};
+
+// The element files of dir, in name order; files that cannot be read are
+// named on stderr and skipped. nullopt (after saying why on stderr) when the
+// folder cannot be listed.
+std::optional<std::vector<ElementFile>> readDataFolder(const std::string &dir);
+
+// Says "brindavel-lines: <what>" on stderr and gives the exit code.
+int fail(int exitCode, std::string_view what);
+
+// x with `decimals` decimals and a period, whatever the locale; -0 as 0.
+std::string fixed(double x, int decimals);
+
+// One tab-separated row ending in LF, appended to out.
+void appendRow(std::string &out, std::initializer_list<std::string_view> columns);
+
+// Writes out to stdout; false when that fails.
+bool writeOut(const std::string &out);
+
+int runFind(const Context &context, std::span<char *const> args);
+int runElement(const Context &context, std::span<char *const> args);
+int runOverlaps(const Context &context, std::span<char *const> args);
+int runSpectrum(const Context &context, std::span<char *const> args);
+
+} // namespace brindavel::cli

@@ -1,0 +1,70 @@
+// brindavel-lines element Z|SYMBOL: every line and edge of one element, as
+// the all-lines window lists them.
+#include "lines_cli.h"
+
+#include "core/line_catalog.h"
+
+#include <charconv>
+
+namespace brindavel::cli {
+
+namespace {
+
+// Yields keep a fourth digit: the lightest elements' are small.
+constexpr int kYieldDigits = 4;
+
+std::optional<int> parseElement(std::string_view text) {
+  int z = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), z);
+  if (ec == std::errc() && end == text.data() + text.size())
+    return z >= 1 && z <= kLastElement ? std::optional<int>(z) : std::nullopt;
+  return atomicNumber(text);
+}
+
+} // namespace
+
+int runElement(const Context &context, std::span<char *const> args) {
+  if (args.size() != 1)
+    return fail(kExitUsage, "element needs one atomic number or symbol");
+  const auto z = parseElement(args[0]);
+  if (!z)
+    return fail(kExitUsage,
+                "no element " + std::string(args[0]) + " (1 to 92, or a symbol such as Fe)");
+
+  const auto files = readDataFolder(context.dataDir);
+  if (!files)
+    return kExitDataUnreadable;
+  std::optional<ElementLines> lines;
+  for (const ElementFile &file : *files) {
+    const FieldValue &zField = file.record.field(1);
+    if (zField.isNumber() && zField.number == *z) {
+      auto l = elementLines(file.record);
+      if (!l)
+        return fail(kExitDataUnreadable, describe(l.error()));
+      lines = std::move(*l);
+      break;
+    }
+  }
+  if (!lines) {
+    const auto library = libraryLines(*z);
+    if (!library)
+      return fail(kExitDataUnreadable, describe(library.error()));
+    fail(0, "no element file for " + std::string(elementSymbol(*z)) + " in " + context.dataDir +
+                ": every line from the library");
+    lines = **library;
+  }
+
+  std::string out;
+  appendRow(out, {"kind", "name", "iupac", "energy_keV", "relative", "source"});
+  for (const CatalogLine &line : lines->lines)
+    appendRow(out,
+              {"line", line.name(), line.iupac, formatEnergyKeV(line.energyKeV),
+               formatRelative(line.relative),
+               line.approximate ? "library (approximate: edge energy)" : sourceName(line.source)});
+  for (const CatalogEdge &edge : lines->edges)
+    appendRow(out, {"edge", edge.name, edge.name, formatEnergyKeV(edge.energyKeV),
+                    formatSignificant(edge.fluorescenceYield, kYieldDigits), "library"});
+  return writeOut(out) ? kExitDone : kExitDataUnreadable;
+}
+
+} // namespace brindavel::cli

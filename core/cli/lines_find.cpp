@@ -1,0 +1,136 @@
+// brindavel-lines find ENERGY ...: what the line finder lists for ENERGY.
+#include "lines_cli.h"
+
+#include "core/peak_search.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace brindavel::cli {
+
+namespace {
+
+// A plain non-negative number (eV, per cent) for an option.
+std::optional<double> plainNumber(std::string_view text) {
+  double value = 0;
+  const auto [end, ec] =
+      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value < 0)
+    return std::nullopt;
+  return value;
+}
+
+std::optional<FamilySet> parseFamilies(std::string_view text) {
+  FamilySet set{false, false, false};
+  std::size_t i = 0;
+  while (i <= text.size()) {
+    const std::size_t j = std::min(text.find(',', i), text.size());
+    const std::string_view f = text.substr(i, j - i);
+    if (f == "K" || f == "k")
+      set.k = true;
+    else if (f == "L" || f == "l")
+      set.l = true;
+    else if (f == "M" || f == "m")
+      set.m = true;
+    else
+      return std::nullopt;
+    i = j + 1;
+  }
+  return set;
+}
+
+} // namespace
+
+int runFind(const Context &context, std::span<char *const> args) {
+  LineQuery query;
+  std::optional<std::string_view> energyText;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view a = args[i];
+    const auto value = [&]() -> std::optional<std::string_view> {
+      if (i + 1 >= args.size())
+        return std::nullopt;
+      return std::string_view(args[++i]);
+    };
+    if (a == "--escapes") {
+      query.escapes = true;
+    } else if (a == "--width") {
+      const auto v = value();
+      if (!v)
+        return fail(kExitUsage, "--width needs a half-width in keV");
+      const auto w = parseKeV(*v, "half-width");
+      if (!w)
+        return fail(kExitUsage, message(w.error()));
+      query.halfWidthKeV = *w;
+    } else if (a == "--fwhm") {
+      const auto v = value();
+      const auto f = v ? plainNumber(*v) : std::nullopt;
+      if (!f || *f <= 0)
+        return fail(kExitUsage, "--fwhm needs the FWHM at Mn Kα in eV, a positive number");
+      query.detector.fwhmMnEv = *f;
+    } else if (a == "--detector") {
+      const auto v = value();
+      const auto m = v ? parseDetectorMaterial(*v) : std::nullopt;
+      if (!m)
+        return fail(kExitUsage, "--detector needs si, ge or cdte");
+      query.detector.material = *m;
+    } else if (a == "--sums") {
+      const auto v = value();
+      if (!v)
+        return fail(kExitUsage, "--sums needs element symbols, e.g. \"Fe O\"");
+      const auto z = parseElementSymbols(*v);
+      if (!z)
+        return fail(kExitUsage, message(z.error()));
+      query.sumElements = *z;
+    } else if (a == "--families") {
+      const auto v = value();
+      const auto f = v ? parseFamilies(*v) : std::nullopt;
+      if (!f)
+        return fail(kExitUsage, "--families needs K, L and M separated by commas, e.g. K,L");
+      query.families = *f;
+    } else if (a == "--min-relative") {
+      const auto v = value();
+      const auto m = v ? plainNumber(*v) : std::nullopt;
+      if (!m)
+        return fail(kExitUsage, "--min-relative needs a number of per cent, 0 or more");
+      query.minRelative = *m;
+    } else if (a.starts_with("--") && a.size() > 2) {
+      return fail(kExitUsage, "unknown option " + std::string(a));
+    } else if (!energyText) {
+      energyText = a;
+    } else {
+      return fail(kExitUsage, "one energy only (" + std::string(a) + ")");
+    }
+  }
+  if (!energyText)
+    return fail(kExitUsage, "find needs an energy in keV");
+  const auto energy = parseKeV(*energyText, "energy");
+  if (!energy)
+    return fail(kExitUsage, message(energy.error()));
+  query.energyKeV = *energy;
+
+  const auto files = readDataFolder(context.dataDir);
+  if (!files)
+    return kExitDataUnreadable;
+  const auto index = PeakIndex::build(*files);
+  if (!index)
+    return fail(kExitDataUnreadable, describe(index.error()));
+  for (const auto &skipped : index->skipped())
+    fail(0, "skipped " + skipped.fileName + ": " + std::string(describe(skipped.reason)));
+  const auto result = index->search(query);
+  if (!result)
+    return fail(kExitUsage, message(result.error()));
+
+  std::string out;
+  appendRow(out, {"kind", "element", "line", "energy_keV", "relative", "delta_eV", "fwhm_eV",
+                  "unresolved"});
+  for (const PeakRow &row : result->rows)
+    appendRow(out, {kindName(row.kind), row.element, row.line, formatEnergyKeV(row.energyKeV),
+                    formatRelative(row.relative), fixed(row.deltaEv, 1), fixed(row.fwhmEv, 1),
+                    row.unresolved ? "yes" : "no"});
+  if (result->totalCount > result->rows.size())
+    fail(0, std::to_string(result->rows.size()) + " nearest of " +
+                std::to_string(result->totalCount) + " peaks shown");
+  return writeOut(out) ? kExitDone : kExitDataUnreadable;
+}
+
+} // namespace brindavel::cli

@@ -1,0 +1,82 @@
+#include "lines_set_options.h"
+
+#include "core/element_set.h"
+#include "core/line_catalog.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace brindavel::cli {
+
+std::optional<double> parseNumber(std::string_view text) {
+  std::string number(text);
+  std::ranges::replace(number, ',', '.');
+  double value = 0.0;
+  const char *end = number.data() + number.size();
+  const auto [ptr, error] = std::from_chars(number.data(), end, value);
+  if (number.empty() || error != std::errc{} || ptr != end)
+    return std::nullopt;
+  return value;
+}
+
+std::optional<std::string> readSetArgument(std::span<char *const> args, std::size_t &at,
+                                           SetOptions &options) {
+  const std::string_view argument = args[at];
+  const auto value = [&]() -> std::optional<std::string_view> {
+    if (at + 1 >= args.size())
+      return std::nullopt;
+    return std::string_view(args[++at]);
+  };
+  if (argument == "--fwhm") {
+    const auto text = value();
+    if (!text)
+      return "--fwhm needs a value in eV";
+    const auto fwhm = parseNumber(*text);
+    if (!fwhm)
+      return "--fwhm: \"" + std::string(*text) + "\" is not a number";
+    if (const auto refused = checkFwhm(*fwhm))
+      return "--fwhm: " + std::string(*refused);
+    options.detector.fwhmMnEv = *fwhm;
+  } else if (argument == "--detector") {
+    const auto text = value();
+    const auto material = text ? parseDetectorMaterial(*text) : std::nullopt;
+    if (!material)
+      return "--detector needs si, ge or cdte";
+    options.detector.material = *material;
+  } else if (argument == "--excitation") {
+    const auto text = value();
+    if (!text)
+      return "--excitation needs a value in keV";
+    const auto excitation = parseNumber(*text);
+    if (!excitation)
+      return "--excitation: \"" + std::string(*text) + "\" is not a number";
+    options.excitationKeV = *excitation;
+  } else if (argument.starts_with("--")) {
+    return std::nullopt;
+  } else {
+    const ParsedSymbols parsed = parseElementSet(argument);
+    if (!parsed.problem.empty())
+      return parsed.problem;
+    for (int z : parsed.z) {
+      if (std::ranges::find(options.elements, z) != options.elements.end())
+        return "given twice: " + std::string(elementSymbol(z));
+      options.elements.push_back(z);
+    }
+  }
+  ++at;
+  return std::string();
+}
+
+std::optional<std::string> checkSetOptions(const SetOptions &options) {
+  if (options.elements.empty())
+    return std::string(kEmptySetMessage);
+  if (const auto refused = checkExcitation(options.excitationKeV))
+    return "--excitation: " + std::string(*refused);
+  return std::nullopt;
+}
+
+int usageError(std::string_view command, std::string_view message) {
+  return fail(kExitUsage, std::string(command) + ": " + std::string(message));
+}
+
+} // namespace brindavel::cli

@@ -1,0 +1,81 @@
+// brindavel-lines spectrum SYM…: the simulated spectrum of a set of elements,
+// channel by channel.
+#include "lines_set_options.h"
+
+#include "core/set_catalog.h"
+#include "core/set_tables.h"
+#include "core/spectrum.h"
+
+#include <cstdio>
+
+namespace brindavel::cli {
+
+namespace {
+
+constexpr std::string_view kCommand = "spectrum";
+
+} // namespace
+
+int runSpectrum(const Context &, std::span<char *const> args) {
+  SetOptions options;
+  SpectrumQuery query;
+  std::vector<double> weights;
+  bool weightsGiven = false, escapes = false;
+  for (std::size_t at = 0; at < args.size();) {
+    const std::string_view argument = args[at];
+    if (argument == "--escapes" || argument == "--sums") {
+      (argument == "--escapes" ? escapes : query.sums) = true;
+      ++at;
+      continue;
+    }
+    if (argument == "--weights") {
+      weightsGiven = true;
+      for (++at; at < args.size() && !std::string_view(args[at]).starts_with("--"); ++at) {
+        const auto weight = parseNumber(args[at]);
+        if (!weight)
+          return usageError(kCommand,
+                            "--weights: \"" + std::string(args[at]) + "\" is not a number");
+        weights.push_back(*weight);
+      }
+      continue;
+    }
+    if (argument == "--from" || argument == "--to" || argument == "--step") {
+      const auto value = at + 1 < args.size() ? parseNumber(args[at + 1]) : std::nullopt;
+      if (!value)
+        return usageError(kCommand, std::string(argument) + " needs a number in keV");
+      (argument == "--from" ? query.fromKeV
+       : argument == "--to" ? query.toKeV
+                            : query.stepKeV) = *value;
+      at += 2;
+      continue;
+    }
+    const auto taken = readSetArgument(args, at, options);
+    if (!taken)
+      return usageError(kCommand, "unknown option " + std::string(argument));
+    if (!taken->empty())
+      return usageError(kCommand, *taken);
+  }
+  if (const auto problem = checkSetOptions(options))
+    return usageError(kCommand, *problem);
+  if (!weightsGiven)
+    weights.assign(options.elements.size(), 1.0);
+  if (const auto problem = checkWeights(weights, options.elements.size()))
+    return usageError(kCommand, "--weights: " + std::string(*problem));
+  if (const auto problem = checkRange(query.fromKeV, query.toKeV, query.stepKeV))
+    return usageError(kCommand, *problem);
+
+  const auto set = catalogSet(options.elements, options.excitationKeV);
+  auto rules = escapes ? escapeRules(options.detector.material)
+                       : expected<std::vector<EscapeRule>, CatalogError>(std::vector<EscapeRule>{});
+  if (!set || !rules) {
+    const std::string_view what = describe(!set ? set.error() : rules.error());
+    return fail(kExitDataUnreadable, std::string(kCommand) + ": " + std::string(what));
+  }
+  query.fwhmEv = fwhmModel(options.detector);
+  query.excitationKeV = options.excitationKeV;
+  query.weights = std::move(weights);
+  query.escapes = std::move(*rules);
+  return writeOut(spectrumTable(computeSpectrum(*set, query))) ? kExitDone : kExitDataUnreadable;
+}
+
+} // namespace brindavel::cli

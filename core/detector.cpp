@@ -1,0 +1,184 @@
+#include "detector.h"
+
+#include "xraylib_data.h"
+
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <memory>
+
+namespace brindavel {
+
+namespace xrl = brindavel::xraylib;
+
+namespace {
+
+// ε (eV per electron-hole pair) and the Fano factor F; the finder window and
+// the README state the same numbers.
+constexpr MaterialConstants kMaterials[] = {
+    {"Si", 3.85, 0.114},
+    {"Ge", 2.96, 0.11},
+    {"CdTe", 4.43, 0.15},
+};
+
+constexpr double kEvPerKeV = 1000.0;
+
+struct Constituent {
+  int z;
+  int atoms;
+};
+
+std::vector<Constituent> constituents(DetectorMaterial material) {
+  switch (material) {
+  case DetectorMaterial::Si:
+    return {{14, 1}};
+  case DetectorMaterial::Ge:
+    return {{32, 1}};
+  case DetectorMaterial::CdTe:
+    return {{48, 1}, {52, 1}};
+  }
+  return {};
+}
+
+// Mass fractions of the material's elements, in constituents() order.
+std::optional<std::vector<double>> massFractions(DetectorMaterial material) {
+  std::vector<double> out;
+  double total = 0;
+  for (const Constituent &c : constituents(material)) {
+    const auto weight = xrl::atomicWeight(c.z);
+    if (!weight)
+      return std::nullopt;
+    out.push_back(*weight * c.atoms);
+    total += out.back();
+  }
+  for (double &w : out)
+    w /= total;
+  return out;
+}
+
+std::optional<double> materialMu(DetectorMaterial material, double energyKeV,
+                                 const std::vector<double> &fractions) {
+  const auto parts = constituents(material);
+  double mu = 0;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const auto m = xrl::massAttenuationCm2PerG(parts[i].z, energyKeV);
+    if (!m)
+      return std::nullopt;
+    mu += fractions[i] * *m;
+  }
+  return mu;
+}
+
+// Kα (K-L2, K-L3) and Kβ (every other K line) of an element as two escape
+// lines: rate-weighted mean energies and their share of the K emission.
+std::vector<EscapeLine> escapeLinesOf(int z) {
+  double alphaWeighted = 0, alphaRate = 0, betaWeighted = 0, betaRate = 0;
+  for (int f = 1; f <= xrl::kLastShell; ++f) {
+    const auto energy = xrl::lineEnergyKeV(z, xrl::kShellK, f);
+    const auto rate = xrl::radiativeRate(z, xrl::kShellK, f);
+    if (!energy || !rate)
+      continue;
+    if (f <= xrl::kShellL3) {
+      alphaWeighted += *energy * *rate;
+      alphaRate += *rate;
+    } else {
+      betaWeighted += *energy * *rate;
+      betaRate += *rate;
+    }
+  }
+  const auto edge = xrl::edgeEnergyKeV(z, xrl::kShellK);
+  const auto yield = xrl::fluorescenceYield(z, xrl::kShellK);
+  const auto jump = xrl::jumpRatio(z, xrl::kShellK);
+  const double total = alphaRate + betaRate;
+  if (!edge || !yield || !jump || total <= 0)
+    return {};
+  std::vector<EscapeLine> out;
+  static const std::array<std::string, 2 * (kLastElement + 1)> labels = [] {
+    std::array<std::string, 2 * (kLastElement + 1)> l;
+    for (int i = 1; i <= kLastElement; ++i) {
+      l[2 * i] = std::string(elementSymbol(i)) + " Kα";
+      l[2 * i + 1] = std::string(elementSymbol(i)) + " Kβ";
+    }
+    return l;
+  }();
+  if (alphaRate > 0)
+    out.push_back(
+        {z, labels[2 * z], alphaWeighted / alphaRate, alphaRate / total, *edge, *yield, *jump});
+  if (betaRate > 0)
+    out.push_back(
+        {z, labels[2 * z + 1], betaWeighted / betaRate, betaRate / total, *edge, *yield, *jump});
+  return out;
+}
+
+} // namespace
+
+const MaterialConstants &materialConstants(DetectorMaterial material) {
+  return kMaterials[static_cast<int>(material)];
+}
+
+std::optional<DetectorMaterial> parseDetectorMaterial(std::string_view text) {
+  std::string lower;
+  for (char c : text)
+    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (int i = 0; i < 3; ++i) {
+    std::string name;
+    for (char c : kMaterials[i].name)
+      name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == name)
+      return static_cast<DetectorMaterial>(i);
+  }
+  return std::nullopt;
+}
+
+double fwhmEv(const Detector &detector, double energyKeV) {
+  const MaterialConstants &m = materialConstants(detector.material);
+  const double radicand =
+      detector.fwhmMnEv * detector.fwhmMnEv +
+      kFwhmPerSigma * kFwhmPerSigma * m.pairEnergyEv * m.fano * (energyKeV - kMnKaKeV) * kEvPerKeV;
+  return radicand > 0 ? std::sqrt(radicand) : 0.0;
+}
+
+expected<const std::vector<EscapeLine> *, CatalogError> escapeLines(DetectorMaterial material) {
+  if (!xrl::available())
+    return unexpected(CatalogError::LibraryUnavailable);
+  static std::array<std::unique_ptr<std::vector<EscapeLine>>, 3> cache;
+  auto &slot = cache[static_cast<int>(material)];
+  if (!slot) {
+    slot = std::make_unique<std::vector<EscapeLine>>();
+    for (const Constituent &c : constituents(material))
+      for (EscapeLine &line : escapeLinesOf(c.z))
+        slot->push_back(line);
+  }
+  return slot.get();
+}
+
+std::optional<double> escapeFractionPercent(DetectorMaterial material, const EscapeLine &escape,
+                                            double parentKeV) {
+  if (!(parentKeV > escape.kEdgeKeV))
+    return std::nullopt;
+  const auto fractions = massFractions(material);
+  if (!fractions)
+    return std::nullopt;
+  const auto muParent = materialMu(material, parentKeV, *fractions);
+  const auto muEscape = materialMu(material, escape.energyKeV, *fractions);
+  if (!muParent || !muEscape)
+    return std::nullopt;
+  // The escaping element's part of the absorption of the parent.
+  double share = 1.0;
+  const auto parts = constituents(material);
+  if (parts.size() > 1) {
+    for (std::size_t i = 0; i < parts.size(); ++i)
+      if (parts[i].z == escape.z) {
+        const auto mu = xrl::massAttenuationCm2PerG(escape.z, parentKeV);
+        if (!mu)
+          return std::nullopt;
+        share = (*fractions)[i] * *mu / *muParent;
+      }
+  }
+  const double r = *muEscape / *muParent;
+  const double geometry = 1.0 - r * std::log(1.0 + 1.0 / r);
+  return 100.0 * 0.5 * escape.fluorescenceYieldK * (1.0 - 1.0 / escape.jumpRatioK) *
+         escape.lineShare * share * geometry;
+}
+
+} // namespace brindavel

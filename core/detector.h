@@ -1,0 +1,66 @@
+// An energy-dispersive detector: its resolution against energy and the escape
+// peaks its own K fluorescence makes.
+#pragma once
+
+#include "expected.h"
+#include "line_catalog.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace brindavel {
+
+enum class DetectorMaterial : unsigned char { Si, Ge, CdTe };
+
+struct MaterialConstants {
+  std::string_view name; // "Si", "Ge", "CdTe"
+  double pairEnergyEv;   // ε, mean energy per electron-hole pair
+  double fano;           // F
+};
+
+// Si: 3.85 eV, 0.114; Ge: 2.96 eV, 0.11; CdTe: 4.43 eV, 0.15.
+const MaterialConstants &materialConstants(DetectorMaterial material);
+// "si", "ge", "cdte" (any case) to a material; nullopt otherwise.
+std::optional<DetectorMaterial> parseDetectorMaterial(std::string_view text);
+
+inline constexpr double kMnKaKeV = 5.8987;
+inline constexpr double kDefaultFwhmMnEv = 130.0;
+inline constexpr double kFwhmPerSigma = 2.3548; // 2·√(2 ln 2)
+
+struct Detector {
+  DetectorMaterial material = DetectorMaterial::Si;
+  double fwhmMnEv = kDefaultFwhmMnEv; // FWHM at Mn Kα
+};
+
+// FWHM(E) = √(FWHM_Mn² + 2.3548² · ε · F · (E − 5.8987 keV)), all in eV.
+// Where a small FWHM_Mn makes the radicand negative at low energy, 0.
+double fwhmEv(const Detector &detector, double energyKeV);
+
+// One escape line of the detector: a parent above kEdgeKeV loses energyKeV.
+struct EscapeLine {
+  int z = 0;              // the detector element (Si 14, Ge 32, Cd 48, Te 52)
+  std::string_view label; // "Si Kα", "Ge Kβ", ...
+  double energyKeV = 0.0; // rate-weighted mean of the Kα (K-L2,3) or Kβ (K-M, K-N) lines
+  double lineShare = 0.0; // this line's share of the element's K emission
+  double kEdgeKeV = 0.0;
+  double fluorescenceYieldK = 0.0;
+  double jumpRatioK = 0.0;
+};
+
+// Kα and Kβ of each element of the material (Cd and Te for CdTe), from the
+// library; computed once.
+expected<const std::vector<EscapeLine> *, CatalogError> escapeLines(DetectorMaterial material);
+
+// Escape fraction, per cent of the parent's counts, for normal incidence
+// (Reed and Ware, J. Phys. E 5 (1972) 582):
+//   ½ · ω_K · (1 − 1/J_K) · share · s · [1 − r · ln(1 + 1/r)],
+//   r = μ(escape line) / μ(parent),
+// μ the detector material's mass attenuation coefficient, share the line's
+// part of the K emission, s the element's part of μ(parent) (1 for Si and Ge,
+// by mass fraction for CdTe). nullopt when the parent is not above the K edge
+// or the library lacks a μ.
+std::optional<double> escapeFractionPercent(DetectorMaterial material, const EscapeLine &escape,
+                                            double parentKeV);
+
+} // namespace brindavel

@@ -1,0 +1,126 @@
+#include "element_set.h"
+
+#include "line_catalog.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace brindavel {
+
+namespace {
+
+constexpr double kMaxFwhmEv = 1000.0;
+
+std::string joinNames(const std::string &a, const std::string &b) {
+  const auto stem = [](const std::string &name) {
+    std::size_t end = name.size();
+    while (end > 0 && std::isdigit(static_cast<unsigned char>(name[end - 1])))
+      --end;
+    return end;
+  };
+  const std::size_t stemA = stem(a), stemB = stem(b);
+  // "Kβ1" + "Kβ3" = "Kβ1,3"; "Lβ2,15" + "Lβ5" share no stem and become "Lβ2,15/Lβ5".
+  if (stemA < a.size() && stemB < b.size() && a.compare(0, stemA, b, 0, stemB) == 0)
+    return a + ',' + b.substr(stemB);
+  return a + '/' + b;
+}
+
+} // namespace
+
+std::vector<SetLine> mergeSharedEnergies(std::vector<SetLine> lines) {
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const SetLine &a, const SetLine &b) { return a.energyKeV < b.energyKeV; });
+  std::vector<SetLine> merged;
+  merged.reserve(lines.size());
+  for (SetLine &line : lines) {
+    if (merged.empty() || line.energyKeV - merged.back().energyKeV >= kSharedEnergyKeV) {
+      merged.push_back(std::move(line));
+      continue;
+    }
+    SetLine &kept = merged.back();
+    // The stronger line's name first: "Lβ2,15", "Kβ1,3".
+    kept.name = line.relative.value_or(-1.0) > kept.relative.value_or(-1.0)
+                    ? joinNames(line.name, kept.name)
+                    : joinNames(kept.name, line.name);
+    if (kept.relative && line.relative)
+      *kept.relative += *line.relative;
+    else
+      kept.relative.reset();
+    kept.crossSection += line.crossSection;
+    kept.initialEdgeKeV = std::min(kept.initialEdgeKeV, line.initialEdgeKeV);
+  }
+  return merged;
+}
+
+std::optional<std::string_view> checkExcitation(double excitationKeV) {
+  if (!(excitationKeV > 0.0 && excitationKeV <= kMaxExcitationKeV))
+    return kExcitationMessage;
+  return std::nullopt;
+}
+
+std::optional<std::string_view> checkRange(double fromKeV, double toKeV, double stepKeV) {
+  if (!std::isfinite(fromKeV) || !std::isfinite(toKeV) || !(fromKeV < toKeV))
+    return kRangeMessage;
+  if (!(stepKeV > 0.0) || !std::isfinite(stepKeV))
+    return kStepMessage;
+  if ((toKeV - fromKeV) / stepKeV + 1.0 > double(kMaxChannels))
+    return kChannelsMessage;
+  return std::nullopt;
+}
+
+std::optional<std::string_view> checkWeights(std::span<const double> weights,
+                                             std::size_t elementCount) {
+  if (weights.size() != elementCount)
+    return kWeightCountMessage;
+  for (double weight : weights)
+    if (!(weight >= 0.0) || !std::isfinite(weight))
+      return kWeightMessage;
+  return std::nullopt;
+}
+
+std::optional<std::string_view> checkFwhm(double fwhmEv) {
+  if (!(fwhmEv > 0.0 && fwhmEv <= kMaxFwhmEv))
+    return kFwhmMessage;
+  return std::nullopt;
+}
+
+ParsedSymbols parseElementSet(std::string_view text) {
+  ParsedSymbols parsed;
+  std::vector<std::string_view> unknown, twice;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t start = text.find_first_not_of(" \t,;", at);
+    if (start == std::string_view::npos)
+      break;
+    std::size_t end = text.find_first_of(" \t,;", start);
+    if (end == std::string_view::npos)
+      end = text.size();
+    const std::string_view symbol = text.substr(start, end - start);
+    at = end;
+    const std::optional<int> z = atomicNumber(symbol);
+    if (!z)
+      unknown.push_back(symbol);
+    else if (std::find(parsed.z.begin(), parsed.z.end(), *z) != parsed.z.end())
+      twice.push_back(symbol);
+    else
+      parsed.z.push_back(*z);
+  }
+  const auto list = [](const std::vector<std::string_view> &symbols) {
+    std::string text;
+    for (std::string_view symbol : symbols)
+      text.append(text.empty() ? "" : ", ").append(symbol);
+    return text;
+  };
+  if (!unknown.empty())
+    parsed.problem =
+        (unknown.size() == 1 ? "unknown element symbol: " : "unknown element symbols: ") +
+        list(unknown);
+  else if (!twice.empty())
+    parsed.problem = "given twice: " + list(twice);
+  if (!parsed.problem.empty())
+    parsed.z.clear();
+  return parsed;
+}
+
+} // namespace brindavel

@@ -1,0 +1,158 @@
+// The line finder's engine: an index of every line of every loaded element
+// file, built once, that answers each query (a typed energy, a width, the
+// filters and the detector) with the nearest peaks.
+//
+// The index shares the library's lines between the files of one element and
+// keeps per file only its name and the twelve lines it may change, so that
+// 100,000 files cost less than 300 bytes each and a query stays within a few
+// milliseconds whatever the width.
+#pragma once
+
+#include "detector.h"
+#include "expected.h"
+#include "line_catalog.h"
+#include "x_ray_lines.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brindavel {
+
+inline constexpr double kMaxEnergyKeV = 150.0;
+inline constexpr double kDefaultMinRelative = 1.0;
+inline constexpr std::size_t kMaxShownRows = 1000;
+
+// ---------------------------------------------------------------- input
+
+enum class InputError : unsigned char {
+  Empty,          // nothing typed
+  NotANumber,     // "abc", "1.2.3"
+  Negative,       // "-1"
+  AboveRange,     // more than kMaxEnergyKeV
+  UnknownSymbols, // "sum peaks of" names symbols that are no element
+};
+
+struct InputProblem {
+  InputError error;
+  std::string what; // "energy", "half-width", or the unknown symbols "Xx, Qq"
+};
+
+// The message the status line and the CLI show, e.g.
+// "energy: not a number", "half-width: negative",
+// "energy: above 150 keV", "unknown element symbols: Xx, Qq".
+std::string message(const InputProblem &problem);
+
+// A number in keV as typed: blanks around it allowed, a point or a comma
+// before the decimals. what names the field in the problem.
+expected<double, InputProblem> parseKeV(std::string_view text, std::string_view what);
+
+// Symbols separated by blanks or commas ("Fe O", "Fe,O"); each as
+// atomicNumber() takes it. An empty text gives no elements.
+expected<std::vector<int>, InputProblem> parseElementSymbols(std::string_view text);
+
+// ---------------------------------------------------------------- query
+
+enum class RowKind : unsigned char { Line, Escape, Sum };
+std::string_view kindName(RowKind kind); // "line", "escape", "sum"
+
+struct FamilySet {
+  bool k = true, l = true, m = true;
+  bool contains(LineFamily family) const {
+    return family == LineFamily::K ? k : family == LineFamily::L ? l : m;
+  }
+};
+
+struct LineQuery {
+  double energyKeV = 0.0;
+  std::optional<double> halfWidthKeV; // nullopt: auto, FWHM(E)/2 at energyKeV
+  FamilySet families;
+  // Lines below this relative are left out. A line whose relative is unknown
+  // is kept when it has a Siegbahn name (the gaps of the source are in named
+  // lines: Ce-Sm Mα, La and Eu Mα) and left out otherwise, unless this is 0.
+  double minRelative = kDefaultMinRelative;
+  Detector detector;
+  bool escapes = false;
+  bool sums = false; // twice each line
+  // Every pair of two lines of these elements (Z), each line passing the
+  // family and relative filters; lines of one element at one energy (O Kα1
+  // and Kα2) count once, named by their common stem ("Kα"). A line with
+  // itself only when sums is off (else that row is already there).
+  std::vector<int> sumElements;
+  std::size_t maxRows = kMaxShownRows;
+};
+
+inline constexpr std::size_t kNoFile = static_cast<std::size_t>(-1);
+
+struct PeakRow {
+  RowKind kind = RowKind::Line;
+  // Index of the element file (the first of a pair); kNoFile for a pair part
+  // taken from the library because no file of that element is loaded.
+  std::size_t file = 0;
+  int z = 0;
+  std::string element;    // "Fe"; a pair "Fe+O"
+  std::string line;       // "Kα1"; "Kα1 − Ge Kα"; "Kα1 + Kα1"; a pair "Kα1 + Kα"
+  std::string label;      // "Fe Kα1"; "Fe Kα1 − Ge Kα"; "Fe Kα1 + Fe Kα1"; "Fe Kα1 + O Kα"
+  std::string iupac;      // the parent's ("K-L3"); a pair "K-L3 + K-L2,3"
+  double energyKeV = 0.0; // where the peak shows (the index keeps energies to 1 meV)
+  // line: its relative; escape: escape fraction, per cent of the parent;
+  // sum: the (first) parent's relative; nullopt shows as "---".
+  std::optional<double> relative;
+  double deltaEv = 0.0; // energyKeV − the typed energy, eV
+  double fwhmEv = 0.0;  // the detector's FWHM at energyKeV
+  double deltaPerFwhm = 0.0;
+  bool unresolved = false; // |ΔE| < FWHM/2
+  bool approximate = false;
+  LineSource source = LineSource::Library;
+};
+
+struct SearchResult {
+  double halfWidthKeV = 0.0;   // as used (auto resolved)
+  double fwhmAtEnergyEv = 0.0; // the detector's FWHM at the typed energy
+  std::vector<PeakRow> rows;   // nearest first, at most maxRows
+  std::size_t totalCount = 0;  // every peak within the window
+};
+
+// ---------------------------------------------------------------- index
+
+class PeakIndex {
+public:
+  struct SkippedFile {
+    std::string fileName;
+    CatalogError reason;
+  };
+
+  // Reads the twelve lines and Z of each record; the library's lines of each
+  // Z present are shared. Files whose Z is not 1..92 are skipped. Fails only
+  // when the data library cannot be loaded.
+  static expected<PeakIndex, CatalogError> build(std::span<const ElementFile> files);
+
+  PeakIndex(PeakIndex &&) noexcept;
+  PeakIndex &operator=(PeakIndex &&) noexcept;
+  ~PeakIndex();
+
+  std::size_t fileCount() const;
+  const std::string &fileName(std::size_t file) const;
+  int fileZ(std::size_t file) const;
+  const std::vector<SkippedFile> &skipped() const;
+
+  // Validates the query (energy and half-width within 0..150 keV, unknown
+  // elements) and answers it. Ties in |ΔE| keep the order of the files, then
+  // of the lines within an element.
+  expected<SearchResult, InputProblem> search(const LineQuery &query) const;
+
+  // Bytes the index keeps, for the memory figure.
+  std::size_t memoryBytes() const;
+
+private:
+  struct Data;
+  explicit PeakIndex(std::unique_ptr<Data> data);
+  std::unique_ptr<Data> m_data;
+};
+
+} // namespace brindavel

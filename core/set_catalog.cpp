@@ -1,0 +1,72 @@
+#include "set_catalog.h"
+
+#include "xraylib_data.h"
+
+#include <algorithm>
+
+namespace brindavel {
+
+expected<SetElement, CatalogError> catalogSetElement(int z, double excitationKeV) {
+  const auto lines = libraryLines(z);
+  if (!lines)
+    return unexpected(lines.error());
+  SetElement element;
+  element.z = z;
+  element.symbol = std::string(elementSymbol(z));
+  element.lines.reserve((*lines)->lines.size());
+  for (const CatalogLine &line : (*lines)->lines) {
+    SetLine set;
+    set.name = std::string(line.name());
+    set.energyKeV = line.energyKeV;
+    set.relative = line.relative;
+    const auto edge =
+        std::find_if((*lines)->edges.begin(), (*lines)->edges.end(),
+                     [&](const CatalogEdge &e) { return e.shell == line.initialShell; });
+    set.initialEdgeKeV = edge != (*lines)->edges.end() ? edge->energyKeV : line.energyKeV;
+    if (set.initialEdgeKeV < excitationKeV) {
+      set.crossSection =
+          xraylib::fluorescenceCascadeCm2PerG(z, line.initialShell, line.finalShell, excitationKeV)
+              .value_or(0.0);
+      // A blend (Kβ2 as K-N2,3) holds both parts' photons.
+      if (line.secondFinalShell >= 0)
+        set.crossSection += xraylib::fluorescenceCascadeCm2PerG(
+                                z, line.initialShell, line.secondFinalShell, excitationKeV)
+                                .value_or(0.0);
+    }
+    element.lines.push_back(std::move(set));
+  }
+  return element;
+}
+
+expected<std::vector<SetElement>, CatalogError> catalogSet(std::span<const int> z,
+                                                           double excitationKeV) {
+  std::vector<SetElement> set;
+  set.reserve(z.size());
+  for (int each : z) {
+    auto element = catalogSetElement(each, excitationKeV);
+    if (!element)
+      return unexpected(element.error());
+    set.push_back(std::move(*element));
+  }
+  return set;
+}
+
+FwhmModel fwhmModel(const Detector &detector) {
+  return [detector](double energyKeV) { return fwhmEv(detector, energyKeV); };
+}
+
+expected<std::vector<EscapeRule>, CatalogError> escapeRules(DetectorMaterial material) {
+  const auto lines = escapeLines(material);
+  if (!lines)
+    return unexpected(lines.error());
+  std::vector<EscapeRule> rules;
+  for (const EscapeLine &line : **lines)
+    rules.push_back({std::string(line.label), line.energyKeV, line.kEdgeKeV,
+                     [material, line](double parentKeV) {
+                       return escapeFractionPercent(material, line, parentKeV).value_or(0.0) /
+                              100.0;
+                     }});
+  return rules;
+}
+
+} // namespace brindavel

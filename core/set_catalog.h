@@ -1,0 +1,31 @@
+// The elements of a set, their detector and its escape peaks, from the line
+// catalog and the data library.
+#pragma once
+
+#include "detector.h"
+#include "element_set.h"
+#include "expected.h"
+#include "line_catalog.h"
+#include "spectrum.h"
+
+#include <span>
+#include <vector>
+
+namespace brindavel {
+
+// Every K, L and M line the library has for Z, named as the catalog names
+// it, with the energy of its initial level's edge and its
+// CS_FluorLine_Kissel_Cascade cross section at the excitation energy (0 where
+// the library has no rate or the edge is not below it).
+expected<SetElement, CatalogError> catalogSetElement(int z, double excitationKeV);
+expected<std::vector<SetElement>, CatalogError> catalogSet(std::span<const int> z,
+                                                           double excitationKeV);
+
+// FWHM(E) of the detector, in eV.
+FwhmModel fwhmModel(const Detector &detector);
+
+// The detector's escape lines as the spectrum draws them, with the
+// fractions the finder shows.
+expected<std::vector<EscapeRule>, CatalogError> escapeRules(DetectorMaterial material);
+
+} // namespace brindavel

@@ -1,0 +1,31 @@
+// The overlap check and the simulated spectrum as tab-separated text, the
+// same for brindavel-lines and the clipboard: a header row, then one row per
+// pair, free line or channel, numbers always with a period.
+#pragma once
+
+#include "overlaps.h"
+#include "spectrum.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace brindavel {
+
+inline constexpr std::string_view kSpectrumCitation =
+    "Simulated from xraylib 4.0.0 (T. Schoonjans et al., Spectrochim. Acta B 66 (2011) "
+    "776-784): CS_FluorLine_Kissel_Cascade at the excitation energy; photon excitation, "
+    "thin sample, ideal detector";
+
+// kind element_a line_a energy_a_keV element_b line_b energy_b_keV delta_eV fwhm_eV;
+// rows "pair …", then "free A line energy_keV" per element ("none none" when
+// it has none). Rows end in LF.
+std::string overlapTable(std::span<const SetElement> set, const OverlapReport &report);
+
+// energy_keV total SYM1 SYM2 … [escape] [sum], one row per channel.
+std::string spectrumTable(const Spectrum &spectrum);
+
+// Fixed decimals, "-0.0" printed as "0.0".
+std::string fixedText(double value, int decimals);
+
+} // namespace brindavel

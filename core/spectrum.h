@@ -1,0 +1,82 @@
+// A simulated spectrum of a set of elements: each line a Gaussian of the
+// detector's FWHM whose area is the element's weight times the line's cross
+// section at the excitation energy (photon excitation, thin sample, ideal
+// detector efficiency), with the detector's escape peaks and pile-up sums if
+// asked.
+#pragma once
+
+#include "detector.h"
+#include "element_set.h"
+
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace brindavel {
+
+// An escape peak of the detector: parents above thresholdKeV (the detector
+// element's K edge) give a peak energyKeV lower holding fraction(parent) of
+// the parent's photons, which the parent loses.
+struct EscapeRule {
+  std::string name; // "Si Kα"
+  double energyKeV = 0.0;
+  double thresholdKeV = 0.0;
+  std::function<double(double parentKeV)> fraction;
+};
+
+// Of all photons, this share arrives as two at once (a pile-up fraction of a
+// moderate count rate); a pair's share is proportional to the product of the
+// two lines' areas.
+inline constexpr double kPileUpFraction = 0.01;
+// Only lines of at least this share of the strongest line's area pile up:
+// the sums of weaker ones lie far below anything else on the plot.
+inline constexpr double kSumLineShare = 0.01;
+// Each Gaussian is drawn out to this many standard deviations.
+inline constexpr double kGaussianReachSigma = 6.0;
+
+struct SpectrumQuery {
+  FwhmModel fwhmEv;
+  double excitationKeV = 20.0;
+  double fromKeV = 0.1;
+  double toKeV = 20.0;
+  double stepKeV = 0.005;
+  std::vector<double> weights; // one per element
+  std::vector<EscapeRule> escapes;
+  bool sums = false;
+};
+
+enum class PeakSource : unsigned char { Line, Escape, Sum };
+
+struct SpectrumPeak {
+  PeakSource source;
+  std::size_t element; // the element of a line or an escape's parent; a sum's first line's
+  std::string label;   // "Mo Lα1", "Pb Lα1 − Si Kα", "Fe Kα1 + O Kα"
+  double energyKeV;
+  double area;
+  double fwhmEv;
+};
+
+struct Spectrum {
+  double fromKeV = 0.0;
+  double stepKeV = 0.0;
+  std::vector<std::string> columnNames; // the symbols, then "escape" and "sum" when asked
+  std::vector<std::vector<double>> columns;
+  std::vector<double> total;
+  std::vector<SpectrumPeak> peaks; // every line, escape and sum drawn
+
+  std::size_t channels() const { return total.size(); }
+  double energyKeV(std::size_t channel) const { return fromKeV + double(channel) * stepKeV; }
+};
+
+// The lines, escapes and sums of the set, before any drawing. Lines without
+// a cross section, or whose initial edge is not below the excitation energy,
+// give none.
+std::vector<SpectrumPeak> spectrumPeaks(std::span<const SetElement> set,
+                                        const SpectrumQuery &query);
+
+// Intensity per keV on channels fromKeV, fromKeV + stepKeV, … up to toKeV.
+// The query must have passed checkRange, checkExcitation and checkWeights.
+Spectrum computeSpectrum(std::span<const SetElement> set, const SpectrumQuery &query);
+
+} // namespace brindavel

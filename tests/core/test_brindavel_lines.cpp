@@ -1,0 +1,188 @@
+// brindavel-lines as scripts use it: columns, numbers with a period in any
+// locale, exit codes.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <clocale>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ToolRun {
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+const std::string data = BRINDAVEL_DATA_DIR;
+
+ToolRun run(const std::string &arguments, const std::string &environment = "") {
+  const std::string errFile =
+      (std::filesystem::temp_directory_path() / ("brindavel-lines-" + std::to_string(getpid())))
+          .string();
+  const std::string command =
+      environment + " " + BRINDAVEL_LINES_TOOL + " " + arguments + " 2>" + errFile;
+  FILE *pipe = popen(command.c_str(), "r");
+  ToolRun result{-1, {}, {}};
+  if (!pipe)
+    return result;
+  std::array<char, 4096> buffer;
+  std::size_t n;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    result.out.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (FILE *f = std::fopen(errFile.c_str(), "r")) {
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0)
+      result.err.append(buffer.data(), n);
+    std::fclose(f);
+  }
+  std::filesystem::remove(errFile);
+  return result;
+}
+
+std::vector<std::string> lines(const std::string &text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    out.push_back(line);
+  return out;
+}
+
+bool hasLine(const std::string &text, const std::string &line) {
+  for (const std::string &l : lines(text))
+    if (l == line)
+      return true;
+  return false;
+}
+
+} // namespace
+
+TEST(BrindavelLines, FindPrintsTheFindersRows) {
+  const ToolRun r = run("--data " + data + " find 2.3078 --width 0.050");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const auto rows = lines(r.out);
+  ASSERT_GE(rows.size(), 4u);
+  EXPECT_EQ(rows[0], "kind\telement\tline\tenergy_keV\trelative\tdelta_eV\tfwhm_eV\tunresolved");
+  EXPECT_EQ(rows[1], "line\tS\tKα1\t2.3078\t100\t0.0\t90.3\tyes");
+  EXPECT_EQ(rows[2], "line\tS\tKα2\t2.3066\t50.5\t-1.2\t90.3\tyes");
+  EXPECT_TRUE(hasLine(r.out, "line\tPb\tMα1\t2.3477\t100\t39.9\t90.9\tyes"));
+  EXPECT_TRUE(hasLine(r.out, "line\tMo\tLα1\t2.2932\t100\t-14.6\t90.1\tyes"));
+  EXPECT_TRUE(hasLine(r.out, "line\tAc\tMζ2\t2.2580\t9.43\t-49.8\t89.7\tno"));
+  for (const std::string &row : rows)
+    EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), 7) << row;
+}
+
+TEST(BrindavelLines, EscapeSumAndUnknownRows) {
+  ToolRun r = run("--data " + data + " find 2.7386 --width 0.005 --detector ge --escapes");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(hasLine(r.out, "escape\tPb\tLβ1 − Ge Kα\t2.7386\t12\t0.0\t105.8\tyes")) << r.out;
+
+  r = run("--data " + data + " find 6.9288 --width 0.002 --sums \"Fe O\"");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(hasLine(r.out, "sum\tFe+O\tKα1 + Kα\t6.9288\t---\t0.0\t139.3\tyes")) << r.out;
+
+  r = run("--data " + data + " find 0.8832 --width 0.001 --families M");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  // Mα1 and Mα2 at one energy (the source does not resolve N6 and N7): Mα1 first
+  EXPECT_EQ(lines(r.out).at(1), "line\tCe\tMα1\t0.8832\t---\t0.0\t68.5\tyes");
+  EXPECT_TRUE(hasLine(r.out, "line\tCe\tMα1\t0.8832\t---\t0.0\t68.5\tyes")) << r.out;
+}
+
+TEST(BrindavelLines, ElementPrintsEveryLineAndEdge) {
+  const ToolRun r = run("--data " + data + " element Pb");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const auto rows = lines(r.out);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0], "kind\tname\tiupac\tenergy_keV\trelative\tsource");
+  EXPECT_TRUE(hasLine(r.out, "line\tKα1\tK-L3\t74.9693\t100\telement file"));
+  EXPECT_TRUE(hasLine(r.out, "line\tMα1\tM5-N7\t2.3477\t100\tlibrary"));
+  EXPECT_TRUE(hasLine(r.out, "line\tLβ5\tL3-O4,5\t13.0147\t2.56\tlibrary"));
+  EXPECT_TRUE(hasLine(r.out, "edge\tK\tK\t88.0045\t0.9634\tlibrary"));
+  EXPECT_TRUE(hasLine(r.out, "edge\tM5\tM5\t2.4840\t0.03078\tlibrary"));
+  EXPECT_TRUE(hasLine(run("--data " + data + " element Fe").out,
+                      "edge\tM1\tM1\t0.0929\t0.0000028\tlibrary"));
+  EXPECT_EQ(run("--data " + data + " element 82").out, r.out);
+  const ToolRun la = run("--data " + data + " element La");
+  EXPECT_TRUE(hasLine(la.out, "line\tMα1\tM5-N7\t0.8317\t---\tlibrary (approximate: edge energy)"));
+}
+
+// The program takes the locale of its environment; its numbers keep the period.
+TEST(BrindavelLines, NumbersKeepTheirPeriodInAGermanLocale) {
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+    GTEST_SKIP() << "no de_DE.UTF-8 locale on this machine";
+  std::setlocale(LC_ALL, "C");
+  const std::string arguments = "--data " + data + " find 6.4 --width 0.01 --escapes";
+  const ToolRun c = run(arguments, "LC_ALL=C");
+  const ToolRun de = run(arguments, "LC_ALL=de_DE.UTF-8");
+  EXPECT_EQ(de.exitCode, 0);
+  EXPECT_EQ(de.out, c.out);
+  EXPECT_NE(c.out.find("6.4039"), std::string::npos);
+}
+
+TEST(BrindavelLines, ExitCodesAndMessages) {
+  struct Case {
+    std::string arguments;
+    int exitCode;
+    std::string message; // stderr, or "" where only the code matters
+  };
+  const Case cases[] = {
+      {"find abc", 64, "brindavel-lines: energy: not a number\n"},
+      {"find -- -1", 64, ""},
+      {"find -1", 64, "brindavel-lines: energy: negative\n"},
+      {"find 151", 64, "brindavel-lines: energy: above 150 keV\n"},
+      {"find 2.3 --width x", 64, "brindavel-lines: half-width: not a number\n"},
+      {"find 2.3 --sums \"Fe Xx\"", 64, "brindavel-lines: unknown element symbols: Xx\n"},
+      {"find 2.3 --detector nai", 64, "brindavel-lines: --detector needs si, ge or cdte\n"},
+      {"find 2.3 --families K,Q", 64, ""},
+      {"find 2.3 --fwhm 0", 64, ""},
+      {"find 2.3 --bogus", 64, "brindavel-lines: unknown option --bogus\n"},
+      {"find", 64, "brindavel-lines: find needs an energy in keV\n"},
+      {"element 93", 64, ""},
+      {"element Xx", 64, ""},
+      {"element", 64, ""},
+      {"", 64, ""},
+      {"frobnicate", 64, ""},
+      {"--data /nonexistent/folder find 2.3", 1, ""},
+      {"--data /nonexistent/folder element Fe", 1, ""},
+  };
+  for (const Case &c : cases) {
+    const std::string arguments =
+        c.arguments.starts_with("--data") ? c.arguments : "--data " + data + " " + c.arguments;
+    const ToolRun r = run(arguments);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.arguments;
+    EXPECT_TRUE(r.out.empty()) << c.arguments;
+    if (!c.message.empty())
+      EXPECT_EQ(r.err, c.message) << c.arguments;
+    else
+      EXPECT_FALSE(r.err.empty()) << c.arguments;
+  }
+  const ToolRun help = run("--help");
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_TRUE(help.out.starts_with("usage: brindavel-lines")) << help.out;
+  EXPECT_NE(help.out.find("find ENERGY"), std::string::npos);
+  EXPECT_TRUE(help.err.empty());
+}
+
+TEST(BrindavelLines, UnreadableFilesAreSkippedAndNamed) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("brindavel-lines-data-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy_file(data + "/16-S.dat", dir / "16-S.dat");
+  {
+    FILE *f = std::fopen((dir / "99-short.dat").c_str(), "w");
+    std::fputs("26,\"x\",1", f);
+    std::fclose(f);
+  }
+  const ToolRun r = run("--data " + dir.string() + " find 2.3078 --width 0.001");
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "brindavel-lines: skipped 99-short.dat: ends before the 34th field\n");
+  EXPECT_TRUE(hasLine(r.out, "line\tS\tKα1\t2.3078\t100\t0.0\t90.3\tyes"));
+}

@@ -1,0 +1,212 @@
+// Every line of an element: names, relatives and the source's gaps, checked
+// against xraylib 4.0.0 by hand (python3-xraylib) and against the element files.
+#include "core/line_catalog.h"
+#include "core/x_ray_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string>
+
+using namespace brindavel;
+namespace fs = std::filesystem;
+
+namespace {
+
+ElementRecord bundledRecord(int z) {
+  for (const auto &entry : fs::directory_iterator(BRINDAVEL_DATA_DIR)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with(".dat") && std::isdigit(static_cast<unsigned char>(name[0])) &&
+        std::stoi(name) == z)
+      return readElementRecordFromPath(entry.path().string()).value();
+  }
+  ADD_FAILURE() << "no bundled file for Z = " << z;
+  return {};
+}
+
+const CatalogLine *findLine(const ElementLines &lines, std::string_view iupac) {
+  for (const CatalogLine &line : lines.lines)
+    if (line.iupac == iupac)
+      return &line;
+  return nullptr;
+}
+
+} // namespace
+
+struct LineCase {
+  int z;
+  std::string_view iupac;
+  std::string_view siegbahn;
+  double energyKeV;
+  std::optional<double> relative; // nullopt: unknown
+  LineSource source;
+  bool approximate;
+};
+
+class CatalogLines : public testing::TestWithParam<LineCase> {};
+
+// Energies are LineEnergy; relatives 100·CS_FluorLine_Kissel_Cascade(line)
+// / CS(reference) at 1.01 × the K edge (L, M), or the element file's (the
+// twelve), as computed with python3-xraylib.
+TEST_P(CatalogLines, AsTheLibraryAndTheFileGiveThem) {
+  const LineCase &c = GetParam();
+  const auto lines = elementLines(bundledRecord(c.z));
+  ASSERT_TRUE(lines.has_value());
+  const CatalogLine *line = findLine(*lines, c.iupac);
+  ASSERT_NE(line, nullptr) << c.iupac;
+  EXPECT_EQ(line->siegbahn, c.siegbahn);
+  EXPECT_NEAR(line->energyKeV, c.energyKeV, 5e-5);
+  ASSERT_EQ(line->relative.has_value(), c.relative.has_value());
+  if (c.relative) {
+    EXPECT_NEAR(*line->relative, *c.relative, 0.006 * *c.relative);
+  }
+  EXPECT_EQ(line->source, c.source);
+  EXPECT_EQ(line->approximate, c.approximate);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HandChecked, CatalogLines,
+    testing::Values(
+        // Pb: M5-N7 0.139, M5-N6 0.00946, M4-N6 0.0842 cm²/g
+        LineCase{82, "M5-N7", "Mα1", 2.3477, 100.0, LineSource::Library, false},
+        LineCase{82, "M5-N6", "Mα2", 2.3428, 6.82, LineSource::Library, false},
+        LineCase{82, "M4-N6", "Mβ", 2.4444, 60.7, LineSource::Library, false},
+        LineCase{82, "L3-M5", "Lα1", 10.5512, 100.0, LineSource::ElementFile, false},
+        LineCase{82, "L3-O4,5", "Lβ5", 13.0147, 2.56, LineSource::Library, false},
+        LineCase{82, "K-N2,3", "Kβ2", 87.32, 8.4, LineSource::ElementFile, false},
+        LineCase{74, "M5-N7", "Mα1", 1.7734, 100.0, LineSource::Library, false},
+        LineCase{79, "M5-N7", "Mα1", 2.1216, 100.0, LineSource::Library, false},
+        LineCase{22, "L3-M1", "Ll", 0.3952, 45.6, LineSource::Library, false},
+        LineCase{42, "L3-M5", "Lα1", 2.2932, 100.0, LineSource::ElementFile, false},
+        // Ce: M5-N7 has an energy but no rate: unknown, and so is every
+        // M relative (no reference), so Mζ cannot come out strongest.
+        LineCase{58, "M5-N7", "Mα1", 0.8832, std::nullopt, LineSource::Library, false},
+        LineCase{58, "M5-N3", "Mζ1", 0.6761, std::nullopt, LineSource::Library, false},
+        // La and Eu: no Mα or Mβ in the source; the M5 and M4 edges stand in.
+        LineCase{57, "M5-N7", "Mα1", 0.8317, std::nullopt, LineSource::Library, true},
+        LineCase{57, "M4-N6", "Mβ", 0.8485, std::nullopt, LineSource::Library, true},
+        LineCase{63, "M5-N7", "Mα1", 1.1309, std::nullopt, LineSource::Library, true},
+        // Ga: the file's Kβ2 has an energy and relative 0, shown as "---".
+        LineCase{31, "K-N2,3", "Kβ2", 10.3663, std::nullopt, LineSource::ElementFile, false}));
+
+TEST(Catalog, CeriumToSamariumHaveNoKnownMRelative) {
+  for (int z = 58; z <= 62; ++z) {
+    const auto lines = elementLines(bundledRecord(z));
+    ASSERT_TRUE(lines.has_value());
+    bool sawAlpha = false;
+    for (const CatalogLine &line : lines->lines) {
+      if (line.family != LineFamily::M)
+        continue;
+      EXPECT_FALSE(line.relative.has_value()) << z << " " << line.iupac;
+      sawAlpha = sawAlpha || line.siegbahn == "Mα1";
+    }
+    EXPECT_TRUE(sawAlpha) << z;
+  }
+}
+
+// The twelve lines of every bundled file read as the data window shows them,
+// and the library adds no second row for any of them.
+TEST(Catalog, TheTwelveAgreeWithEveryElementFile) {
+  for (int z = 1; z <= kLastElement; ++z) {
+    const ElementRecord record = bundledRecord(z);
+    const auto lines = elementLines(record);
+    ASSERT_TRUE(lines.has_value()) << z;
+    for (std::size_t i = 0; i < kXRayLines.size(); ++i) {
+      const FieldValue &energy = record.field(kXRayLines[i].energyField);
+      const FieldValue &relative = record.field(kXRayLines[i].relativeField);
+      const auto sameName = [&](const CatalogLine &l) { return l.siegbahn == kXRayLines[i].name; };
+      const auto count = std::count_if(lines->lines.begin(), lines->lines.end(), sameName);
+      if (!(energy.number > 0)) {
+        EXPECT_EQ(count, 0) << z << " " << kXRayLines[i].name;
+        continue;
+      }
+      ASSERT_EQ(count, 1) << z << " " << kXRayLines[i].name;
+      const CatalogLine &line = *std::find_if(lines->lines.begin(), lines->lines.end(), sameName);
+      EXPECT_EQ(line.source, LineSource::ElementFile);
+      EXPECT_EQ(line.energyKeV, energy.number);
+      EXPECT_EQ(formatRelative(line.relative), relative.number > 0 ? relative.text : "---")
+          << z << " " << kXRayLines[i].name;
+    }
+  }
+}
+
+TEST(Catalog, EveryLineLiesBelowItsInitialEdgeAndFamiliesAreOrdered) {
+  for (int z : {8, 26, 56, 74, 82, 92}) {
+    const auto lines = libraryLines(z);
+    ASSERT_TRUE(lines.has_value());
+    const auto &edges = (*lines)->edges;
+    for (const CatalogLine &line : (*lines)->lines) {
+      const auto edge = std::find_if(edges.begin(), edges.end(), [&](const CatalogEdge &e) {
+        return e.shell == line.initialShell;
+      });
+      ASSERT_NE(edge, edges.end()) << z << " " << line.iupac;
+      EXPECT_LE(line.energyKeV, edge->energyKeV + 1e-9) << z << " " << line.iupac;
+    }
+    EXPECT_TRUE(std::is_sorted((*lines)->lines.begin(), (*lines)->lines.end(),
+                               [](const CatalogLine &a, const CatalogLine &b) {
+                                 return a.family != b.family ? a.family < b.family
+                                                             : a.energyKeV < b.energyKeV;
+                               }));
+  }
+}
+
+TEST(Catalog, EdgesWithYieldsAndJumpRatios) {
+  const auto lines = libraryLines(82);
+  ASSERT_TRUE(lines.has_value());
+  const auto &edges = (*lines)->edges;
+  ASSERT_EQ(edges.size(), 16u); // K ... N7
+  EXPECT_EQ(edges[0].name, "K");
+  EXPECT_DOUBLE_EQ(edges[0].energyKeV, 88.0045);
+  EXPECT_DOUBLE_EQ(edges[0].fluorescenceYield.value(), 0.9634);
+  EXPECT_DOUBLE_EQ(edges[0].jumpRatio.value(), 4.731);
+  EXPECT_EQ(edges[8].name, "M5");
+  EXPECT_DOUBLE_EQ(edges[8].energyKeV, 2.484);
+  EXPECT_EQ(edges[15].name, "N7");
+  // Oxygen: a K edge with yield and jump, L edges without a yield.
+  const auto oxygen = libraryLines(8);
+  ASSERT_TRUE(oxygen.has_value());
+  ASSERT_EQ((*oxygen)->edges.size(), 4u);
+  EXPECT_DOUBLE_EQ((*oxygen)->edges[0].jumpRatio.value(), 15.4);
+  EXPECT_FALSE((*oxygen)->edges[1].fluorescenceYield.has_value());
+}
+
+TEST(Catalog, RecordsWithoutAnElementAreRefused) {
+  ElementRecord record = bundledRecord(26);
+  for (const FieldValue &z : {FieldValue::makeNumber(0), FieldValue::makeNumber(93),
+                              FieldValue::makeNumber(26.5), FieldValue::makeText("Fe")}) {
+    record.fields[0] = z;
+    const auto lines = elementLines(record);
+    ASSERT_FALSE(lines.has_value());
+    EXPECT_EQ(lines.error(), CatalogError::NoSuchElement);
+  }
+  EXPECT_FALSE(libraryLines(0).has_value());
+}
+
+TEST(Catalog, SymbolsBothWays) {
+  EXPECT_EQ(elementSymbol(1), "H");
+  EXPECT_EQ(elementSymbol(82), "Pb");
+  EXPECT_EQ(elementSymbol(92), "U");
+  EXPECT_EQ(elementSymbol(93), "");
+  EXPECT_EQ(atomicNumber("Fe"), 26);
+  EXPECT_EQ(atomicNumber("U"), 92);
+  EXPECT_EQ(atomicNumber("fe"), std::nullopt);
+  EXPECT_EQ(atomicNumber("Xx"), std::nullopt);
+}
+
+TEST(Formatting, RelativesAndEnergiesRoundHalfUpOnTheShortestDecimal) {
+  struct Case {
+    std::optional<double> value;
+    std::string_view text;
+  };
+  const Case relatives[] = {{100.0, "100"},           {51.1, "51.1"},     {6.8249, "6.82"},
+                            {6.825, "6.83"},          {0.27249, "0.272"}, {99.95, "100"},
+                            {0.0000791, "0.0000791"}, {1234.5, "1230"},   {std::nullopt, "---"}};
+  for (const Case &c : relatives)
+    EXPECT_EQ(formatRelative(c.value), c.text);
+  const Case energies[] = {{6.4039, "6.4039"},  {7.112, "7.1120"},   {115.602, "115.6020"},
+                           {2.30785, "2.3079"}, {0.00005, "0.0001"}, {88.0, "88.0000"}};
+  for (const Case &c : energies)
+    EXPECT_EQ(formatEnergyKeV(*c.value), c.text);
+}

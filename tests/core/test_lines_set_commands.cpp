@@ -1,0 +1,178 @@
+// brindavel-lines overlaps and spectrum as scripts see them: the columns,
+// the rows of S + Mo + Pb, escape and sum columns only when asked, and bad
+// input refused with exit 64 and nothing on stdout.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ToolRun {
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+ToolRun run(const std::string &arguments) {
+  // CTest runs the cases as processes side by side: one file each.
+  const std::string errFile =
+      testing::TempDir() + "lines_set_stderr_" + std::to_string(getpid()) + ".txt";
+  // A locale that writes a comma before decimals must not change the output.
+  const std::string command =
+      "LC_ALL=de_DE.UTF-8 " + std::string(BRINDAVEL_LINES_TOOL) + " " + arguments + " 2>" + errFile;
+  ToolRun result{-1, {}, {}};
+  FILE *pipe = popen(command.c_str(), "r");
+  if (!pipe)
+    return result;
+  std::array<char, 65536> buffer;
+  std::size_t n;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    result.out.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (FILE *err = std::fopen(errFile.c_str(), "r")) {
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), err)) > 0)
+      result.err.append(buffer.data(), n);
+    std::fclose(err);
+  }
+  std::remove(errFile.c_str());
+  return result;
+}
+
+std::vector<std::string> lines(const std::string &text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    out.push_back(line);
+  return out;
+}
+
+std::vector<std::string> cells(const std::string &row) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (std::size_t tab; (tab = row.find('\t', start)) != std::string::npos; start = tab + 1)
+    out.push_back(row.substr(start, tab - start));
+  out.push_back(row.substr(start));
+  return out;
+}
+
+} // namespace
+
+TEST(LinesOverlaps, SulfurMolybdenumLeadAt130Ev) {
+  const ToolRun r = run("overlaps S Mo Pb");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::vector<std::string> rows = lines(r.out);
+  ASSERT_GE(rows.size(), 4u);
+  EXPECT_EQ(rows[0], "kind\telement_a\tline_a\tenergy_a_keV\telement_b\tline_b\tenergy_b_keV\t"
+                     "delta_eV\tfwhm_eV");
+  // Hand-checked against xraylib: S Kα2 2.3066, Mo Lα1 2.2932 keV, FWHM at
+  // their mean for Si at 130 eV √(130² + 2.3548² · 3.85 · 0.114 · (2299.9 − 5898.7)).
+  EXPECT_EQ(rows[1], "pair\tS\tKα2\t2.3066\tMo\tLα1\t2.2932\t-13.4\t90.2");
+  std::size_t pairs = 0;
+  for (std::size_t i = 1; i < rows.size() && rows[i].starts_with("pair\t"); ++i, ++pairs)
+    EXPECT_EQ(cells(rows[i]).size(), 9u) << rows[i];
+  const std::vector<std::string> free(rows.begin() + long(1 + pairs), rows.end());
+  EXPECT_EQ(free, (std::vector<std::string>{"free\tS\tnone\tnone", "free\tMo\tKα1\t17.4793",
+                                            "free\tPb\tLα1\t10.5512"}));
+}
+
+TEST(LinesOverlaps, DetectorAndExcitationChangeTheAnswer) {
+  // A Ge detector at 115 eV resolves more; below 13 keV lead's L lines are not excited.
+  const std::vector<std::string> wide = lines(run("overlaps S Mo Pb --fwhm 160").out);
+  const std::vector<std::string> narrow =
+      lines(run("overlaps S Mo Pb --detector ge --fwhm 115").out);
+  EXPECT_GT(wide.size(), narrow.size());
+  const std::vector<std::string> rows = lines(run("overlaps S Mo Pb --excitation 12").out);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.back(), "free\tPb\tM2-N4\t3.1190");
+}
+
+TEST(LinesSpectrum, ColumnsAndThePeakOfOneElement) {
+  const ToolRun r = run("spectrum Fe --from 6 --to 7 --step 0.01");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::vector<std::string> rows = lines(r.out);
+  ASSERT_EQ(rows.size(), 1u + 101u);
+  EXPECT_EQ(rows[0], "energy_keV\ttotal\tFe");
+  EXPECT_EQ(cells(rows[1])[0], "6.0000");
+  EXPECT_EQ(cells(rows[101])[0], "7.0000");
+  std::string highest;
+  double top = -1.0;
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const std::vector<std::string> c = cells(rows[i]);
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[1], c[2]); // one element: the total is its column
+    if (std::stod(c[1]) > top) {
+      top = std::stod(c[1]);
+      highest = c[0];
+    }
+  }
+  EXPECT_EQ(highest, "6.4000"); // Fe Kα1 6.4039, Kα2 6.3908 keV
+}
+
+TEST(LinesSpectrum, EscapeAndSumColumnsOnlyWhenAsked) {
+  struct Case {
+    const char *options;
+    const char *header;
+  };
+  const Case cases[] = {
+      {"", "energy_keV\ttotal\tS\tMo"},
+      {"--escapes", "energy_keV\ttotal\tS\tMo\tescape"},
+      {"--sums", "energy_keV\ttotal\tS\tMo\tsum"},
+      {"--sums --escapes --detector cdte", "energy_keV\ttotal\tS\tMo\tescape\tsum"},
+      {"--weights 2 0.5", "energy_keV\ttotal\tS\tMo"},
+  };
+  for (const Case &c : cases) {
+    const ToolRun r = run(std::string("spectrum S Mo --to 1 ") + c.options);
+    EXPECT_EQ(r.exitCode, 0) << c.options << r.err;
+    EXPECT_EQ(lines(r.out).front(), c.header) << c.options;
+  }
+}
+
+TEST(LinesSetCommands, BadInputIsRefusedWithUsage) {
+  struct Case {
+    const char *arguments;
+    const char *message;
+  };
+  const Case cases[] = {
+      {"overlaps", "overlaps: name at least one element"},
+      {"overlaps S Xx", "overlaps: unknown element symbol: Xx"},
+      {"overlaps S Mo S", "overlaps: given twice: S"},
+      {"overlaps S --detector nai", "overlaps: --detector needs si, ge or cdte"},
+      {"overlaps S --fwhm abc", "overlaps: --fwhm: \"abc\" is not a number"},
+      {"overlaps S --min-relative -1", "overlaps: --min-relative needs a number, 0 or above"},
+      {"overlaps S --excitation 0",
+       "overlaps: --excitation: the excitation energy must be above 0 and at most 150 keV"},
+      {"overlaps S --bogus", "overlaps: unknown option --bogus"},
+      {"spectrum S --excitation 150.5",
+       "spectrum: --excitation: the excitation energy must be above 0 and at most 150 keV"},
+      {"spectrum S Mo --weights 1", "spectrum: --weights: give one weight per element"},
+      {"spectrum S --weights -1", "spectrum: --weights: a weight must be a number, 0 or above"},
+      {"spectrum S --weights x", "spectrum: --weights: \"x\" is not a number"},
+      {"spectrum S --from 5 --to 5", "spectrum: the energy range needs from < to"},
+      {"spectrum S --from 6 --to 5", "spectrum: the energy range needs from < to"},
+      {"spectrum S --step 0", "spectrum: the step must be above 0"},
+      {"spectrum S --step 0.000001",
+       "spectrum: the range and step give more than 10 million channels"},
+  };
+  for (const Case &c : cases) {
+    const ToolRun r = run(c.arguments);
+    EXPECT_EQ(r.exitCode, 64) << c.arguments;
+    EXPECT_EQ(r.out, "") << c.arguments;
+    EXPECT_EQ(r.err, std::string("brindavel-lines: ") + c.message + "\n") << c.arguments;
+  }
+}
+
+TEST(LinesSetCommands, HelpNamesBothCommands) {
+  const ToolRun r = run("--help");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.out.find("brindavel-lines [--data DIR] overlaps SYM..."), std::string::npos);
+  EXPECT_NE(r.out.find("brindavel-lines [--data DIR] spectrum SYM... [--weights W...]"),
+            std::string::npos);
+}

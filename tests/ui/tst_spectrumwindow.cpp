@@ -1,0 +1,344 @@
+// The overlap check and the simulated spectrum of the shared set: the pairs
+// and free lines of S, Mo and Pb, the spectrum's peaks, escape and sum
+// columns, bad input that changes nothing, the plot's zoom, pan and readout,
+// the copied table and the saved pictures.
+#include "elementset.h"
+#include "spectrumplot.h"
+#include "spectrumwindow.h"
+#include "uitestsupport.h"
+#include "windownavigator.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTableWidget>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+using namespace brindavel;
+using namespace brindavel::test;
+using namespace Qt::StringLiterals;
+
+class tst_SpectrumWindow : public WindowTest {
+  Q_OBJECT
+
+private slots:
+  void init();
+  void cleanup();
+
+  void sulfurMolybdenumLeadOverlaps();
+  void excitationAndMinimumChangeWhatCounts();
+  void oneElementPeaksAtItsKAlpha();
+  void escapeAndSumColumnsOnlyWhenAsked();
+  void weightsScaleTheirElement();
+  void badInputChangesNothing_data();
+  void badInputChangesNothing();
+  void wheelZoomsAroundThePointer();
+  void dragZoomsToARangeAndPans();
+  void hoverNamesTheLinesUnderThePointer();
+  void copiesTheSpectrumWithItsCitation();
+  void savesPngAndSvg();
+  void oneInstanceFollowingTheSet();
+
+private:
+  SpectrumWindow *open(std::vector<int> z);
+  QWidget *window() const { return m_navigator->window(WindowId::Spectrum); }
+  template <class T> T *child(const char *name) const { return window()->findChild<T *>(name); }
+  void type(const char *field, const QString &text);
+  QStringList pairs() const; // "S Kα1 / Mo Lα1" per row
+  QString status() const { return labelText(window(), "Status"); }
+
+  std::unique_ptr<ElementSet> m_set;
+};
+
+void tst_SpectrumWindow::init() {
+  QVERIFY(startProgram());
+  m_set = std::make_unique<ElementSet>();
+  m_navigator->registerWindow(WindowId::Spectrum,
+                              [this] { return new SpectrumWindow(*m_navigator, *m_set); });
+}
+
+void tst_SpectrumWindow::cleanup() {
+  stopProgram();
+  m_set.reset();
+}
+
+SpectrumWindow *tst_SpectrumWindow::open(std::vector<int> z) {
+  m_set->setElements(z);
+  return qobject_cast<SpectrumWindow *>(m_navigator->show(WindowId::Spectrum));
+}
+
+void tst_SpectrumWindow::type(const char *field, const QString &text) {
+  // All at once: every text typed on the way is a value of its own.
+  auto *edit = child<QLineEdit>(field);
+  QVERIFY(edit);
+  edit->setText(text);
+}
+
+QStringList tst_SpectrumWindow::pairs() const {
+  QStringList out;
+  const auto *table = child<QTableWidget>("Overlaps");
+  for (int row = 0; row < table->rowCount(); ++row)
+    out.append(table->item(row, 0)->text() + ' ' + table->item(row, 1)->text() + " / " +
+               table->item(row, 3)->text() + ' ' + table->item(row, 4)->text());
+  return out;
+}
+
+void tst_SpectrumWindow::sulfurMolybdenumLeadOverlaps() {
+  QVERIFY(open({16, 42, 82}));
+  // Si detector, 130 eV at Mn Kα, E0 20 keV, minimum 5: FWHM ≈ 92 eV near
+  // 2.35 keV. By hand from xraylib: S Kα1 2.3078, Kα2 2.3066, Kβ1,3 2.4640;
+  // Mo Lα1 2.2932, Lα2 2.2899, Lβ1 2.3948; Pb Mα2 2.3428, Mα1 2.3477,
+  // Mβ 2.4444.
+  const QStringList rows = pairs();
+  QVERIFY2(rows.size() >= 6, qPrintable(rows.join(u"; ")));
+  QCOMPARE(rows.mid(0, 2), QStringList({u"S Kα2 / Mo Lα1"_s, u"S Kα1 / Mo Lα1"_s}));
+  for (const QString &pair : {u"S Kα1 / Pb Mα1"_s, u"S Kα1 / Mo Lα2"_s, u"S Kβ1,3 / Pb Mβ"_s})
+    QVERIFY2(rows.contains(pair), qPrintable(pair + " not in " + rows.join(u"; ")));
+  const auto *table = child<QTableWidget>("Overlaps");
+  double previous = 0.0;
+  for (int row = 0; row < table->rowCount(); ++row) {
+    const double ratio = table->item(row, 8)->text().toDouble();
+    QVERIFY(ratio < 0.5 && ratio >= previous);
+    QCOMPARE(ratio, std::round(std::fabs(table->item(row, 6)->text().toDouble()) /
+                               table->item(row, 7)->text().toDouble() * 1000) /
+                        1000);
+    previous = ratio;
+  }
+  QCOMPARE(table->item(0, 6)->text(), u"-13.4"_s);
+  // Sulfur has no line clear of molybdenum and lead; lead's L lines and
+  // molybdenum's K lines lie far from everything.
+  QCOMPARE(labelText(window(), "FreeLines"),
+           u"Free lines: S none · Mo Kα1 (17.4793 keV) · Pb Lα1 (10.5512 keV)"_s);
+}
+
+void tst_SpectrumWindow::excitationAndMinimumChangeWhatCounts() {
+  QVERIFY(open({16, 42, 82}));
+  // Below the Mo K edge (20.000 keV) and the Pb L3 edge (13.035 keV): Pb
+  // keeps only M lines, and M2-N4 (relative 6.95) lies 500 eV from the others.
+  type("Excitation", u"12"_s);
+  QCOMPARE(labelText(window(), "FreeLines"),
+           u"Free lines: S none · Mo Lβ1 (2.3948 keV) · Pb M2-N4 (3.1190 keV)"_s);
+  // Sulfur's Kα2 (51) drops out below a minimum of 60; Kα1 still meets Mo Lα1.
+  type("MinRelative", u"60"_s);
+  QVERIFY(!pairs().contains(u"S Kα2 / Mo Lα1"_s));
+  QVERIFY(pairs().contains(u"S Kα1 / Mo Lα1"_s));
+}
+
+void tst_SpectrumWindow::oneElementPeaksAtItsKAlpha() {
+  SpectrumWindow *spectrum = open({26});
+  QVERIFY(spectrum);
+  const Spectrum &s = spectrum->plot()->spectrum();
+  QCOMPARE(s.columnNames, std::vector<std::string>{"Fe"});
+  const auto top = std::ranges::max_element(s.total) - s.total.begin();
+  // Fe Kα1 6.4039 and Kα2 6.3908 keV (xraylib), half as strong: one peak between.
+  QVERIFY2(std::fabs(s.energyKeV(std::size_t(top)) - 6.40) < 0.006,
+           qPrintable(QString::number(s.energyKeV(std::size_t(top)))));
+  QCOMPARE(s.fromKeV, 0.1);
+  QCOMPARE(s.channels(), std::size_t(3981)); // 0.1 to 20 keV at 5 eV
+}
+
+void tst_SpectrumWindow::escapeAndSumColumnsOnlyWhenAsked() {
+  SpectrumWindow *spectrum = open({26});
+  const auto header = [&] { return spectrum->spectrumText().section(u'\n', 0, 0); };
+  QCOMPARE(header(), u"energy_keV\ttotal\tFe"_s);
+  child<QCheckBox>("Escapes")->setChecked(true);
+  QCOMPARE(header(), u"energy_keV\ttotal\tFe\tescape"_s);
+  child<QCheckBox>("Sums")->setChecked(true);
+  QCOMPARE(header(), u"energy_keV\ttotal\tFe\tescape\tsum"_s);
+  const Spectrum &s = spectrum->plot()->spectrum();
+  // The Si escape of Fe Kα (6.40 − 1.74 keV) and the sum Kα + Kα (12.8 keV).
+  const auto highest = [&](const std::vector<double> &column) {
+    return s.energyKeV(std::size_t(std::ranges::max_element(column) - column.begin()));
+  };
+  QVERIFY(std::fabs(highest(s.columns[1]) - 4.66) < 0.01);
+  QVERIFY(std::fabs(highest(s.columns[2]) - 12.80) < 0.01);
+  child<QCheckBox>("Escapes")->setChecked(false);
+  QCOMPARE(header(), u"energy_keV\ttotal\tFe\tsum"_s);
+}
+
+void tst_SpectrumWindow::weightsScaleTheirElement() {
+  SpectrumWindow *spectrum = open({26, 29});
+  QCOMPARE(child<QLineEdit>("Weights")->text(), u"1 1"_s);
+  const auto peak = [&](std::size_t column) {
+    return *std::ranges::max_element(spectrum->plot()->spectrum().columns[column]);
+  };
+  const double fe = peak(0), cu = peak(1);
+  type("Weights", u"1 2,5"_s);
+  QCOMPARE(m_set->weights(), (std::vector<double>{1.0, 2.5}));
+  QCOMPARE(peak(0), fe);
+  QVERIFY(std::fabs(peak(1) / cu - 2.5) < 1e-9);
+}
+
+void tst_SpectrumWindow::badInputChangesNothing_data() {
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("E0 zero") << u"Excitation"_s << u"0"_s
+                           << u"the excitation energy must be above 0 and at most 150 keV"_s;
+  QTest::newRow("E0 above 150 keV")
+      << u"Excitation"_s << u"150.5"_s
+      << u"the excitation energy must be above 0 and at most 150 keV"_s;
+  QTest::newRow("E0 not a number") << u"Excitation"_s << u"2O"_s << u"E0: “2O” is not a number"_s;
+  QTest::newRow("from at to") << u"From"_s << u"20"_s << u"the energy range needs from < to"_s;
+  QTest::newRow("from above to") << u"From"_s << u"25"_s << u"the energy range needs from < to"_s;
+  QTest::newRow("too many channels")
+      << u"Step"_s << u"0.000001"_s << u"the range and step give more than 10 million channels"_s;
+  QTest::newRow("step zero") << u"Step"_s << u"0"_s << u"the step must be above 0"_s;
+  QTest::newRow("negative weight")
+      << u"Weights"_s << u"1 -1"_s << u"Weights: a weight must be a number, 0 or above"_s;
+  QTest::newRow("weight not a number")
+      << u"Weights"_s << u"1 x"_s << u"Weights: a weight must be a number, 0 or above"_s;
+  QTest::newRow("a weight missing")
+      << u"Weights"_s << u"1"_s << u"Weights: give one weight per element"_s;
+  QTest::newRow("FWHM zero") << u"Fwhm"_s << u"0"_s
+                             << u"the FWHM must be above 0 and at most 1000 eV"_s;
+}
+
+void tst_SpectrumWindow::badInputChangesNothing() {
+  QFETCH(QString, field);
+  QFETCH(QString, text);
+  QFETCH(QString, message);
+  SpectrumWindow *spectrum = open({16, 42});
+  const QString before = spectrum->spectrumText();
+  const QStringList pairsBefore = pairs();
+  type(field.toLatin1().constData(), text);
+  QCOMPARE(status(), message);
+  QCOMPARE(spectrum->spectrumText(), before);
+  QCOMPARE(pairs(), pairsBefore);
+  QCOMPARE(m_set->weights(), (std::vector<double>{1.0, 1.0}));
+}
+
+void tst_SpectrumWindow::wheelZoomsAroundThePointer() {
+  SpectrumWindow *spectrum = open({16, 42, 82});
+  SpectrumPlot *plot = spectrum->plot();
+  QCOMPARE(plot->viewFromKeV(), 0.1);
+  QCOMPARE(plot->viewToKeV(), 20.0);
+  const QPoint at(int(plot->xOf(2.3)), plot->plotArea().center().y());
+  const double under = plot->energyAt(at.x());
+  QWheelEvent wheel(at, plot->mapToGlobal(at), {}, QPoint(0, 240), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(plot, &wheel);
+  QVERIFY(std::fabs((plot->viewToKeV() - plot->viewFromKeV()) - 19.9 * 0.64) < 1e-9);
+  QVERIFY(std::fabs(plot->energyAt(at.x()) - under) < 1e-9);
+  // Out again, past the whole: it stops at the spectrum's ends.
+  QWheelEvent out(at, plot->mapToGlobal(at), {}, QPoint(0, -1200), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+  QApplication::sendEvent(plot, &out);
+  QCOMPARE(plot->viewFromKeV(), 0.1);
+  QCOMPARE(plot->viewToKeV(), 20.0);
+}
+
+void tst_SpectrumWindow::dragZoomsToARangeAndPans() {
+  SpectrumWindow *spectrum = open({16, 42, 82});
+  SpectrumPlot *plot = spectrum->plot();
+  const int y = plot->plotArea().center().y();
+  const int from = int(plot->xOf(2.0)), to = int(plot->xOf(3.0));
+  const double fromKeV = plot->energyAt(from), toKeV = plot->energyAt(to);
+  QTest::mousePress(plot, Qt::LeftButton, {}, QPoint(from, y));
+  QTest::mouseMove(plot, QPoint(to, y));
+  QTest::mouseRelease(plot, Qt::LeftButton, {}, QPoint(to, y));
+  QVERIFY(std::fabs(plot->viewFromKeV() - fromKeV) < 1e-9);
+  QVERIFY(std::fabs(plot->viewToKeV() - toKeV) < 1e-9);
+  // Right-drag by a tenth of the plot's width moves the view a tenth lower.
+  const double width = plot->viewToKeV() - plot->viewFromKeV();
+  const int tenth = plot->plotArea().width() / 10;
+  const int x = plot->plotArea().center().x();
+  QTest::mousePress(plot, Qt::RightButton, {}, QPoint(x, y));
+  QTest::mouseMove(plot, QPoint(x + tenth, y));
+  QTest::mouseRelease(plot, Qt::RightButton, {}, QPoint(x + tenth, y));
+  QVERIFY(std::fabs(plot->viewFromKeV() - (fromKeV - width * tenth / plot->plotArea().width())) <
+          1e-9);
+  QVERIFY(std::fabs(plot->viewToKeV() - plot->viewFromKeV() - width) < 1e-9);
+  QTest::mouseDClick(plot, Qt::LeftButton, {}, QPoint(x, y));
+  QCOMPARE(plot->viewFromKeV(), 0.1);
+  QCOMPARE(plot->viewToKeV(), 20.0);
+}
+
+void tst_SpectrumWindow::hoverNamesTheLinesUnderThePointer() {
+  SpectrumWindow *spectrum = open({16, 42, 82});
+  SpectrumPlot *plot = spectrum->plot();
+  plot->setView(2.0, 3.0);
+  const QPoint at(int(std::round(plot->xOf(2.3078))), plot->plotArea().center().y());
+  QMouseEvent move(QEvent::MouseMove, at, plot->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(plot, &move);
+  const QString readout = labelText(window(), "Readout");
+  QCOMPARE(readout, plot->hoverText());
+  QVERIFY2(readout.startsWith(u"2.30"_s), qPrintable(readout));
+  // Within FWHM/2 (≈ 46 eV): S Kα1, Kα2, Mo Lα1, Lα2, Pb Mα1; not Mo Lβ1 (87 eV away).
+  for (const QString &line : {u"S Kα1"_s, u"S Kα2"_s, u"Mo Lα1"_s, u"Pb Mα1"_s})
+    QVERIFY2(readout.contains(line), qPrintable(readout));
+  QVERIFY2(!readout.contains(u"Mo Lβ1"_s), qPrintable(readout));
+  QVERIFY(readout.contains(u" · total "_s));
+}
+
+void tst_SpectrumWindow::copiesTheSpectrumWithItsCitation() {
+  SpectrumWindow *spectrum = open({16, 42, 82});
+  QVERIFY(QTest::qWaitForWindowActive(spectrum));
+  QTest::keyClick(window(), Qt::Key_C, Qt::ControlModifier);
+  const QStringList lines = QApplication::clipboard()->text().split(u'\n', Qt::SkipEmptyParts);
+  QCOMPARE(lines.size(), 1 + 3981 + 1);
+  QCOMPARE(lines.front(), u"energy_keV\ttotal\tS\tMo\tPb"_s);
+  QCOMPARE(lines[1].section(u'\t', 0, 0), u"0.1000"_s);
+  QCOMPARE(lines[3981].section(u'\t', 0, 0), u"20.0000"_s);
+  for (const QString &row : lines.mid(1, 3981)) {
+    const QStringList cells = row.split(u'\t');
+    QCOMPARE(cells.size(), 5);
+    double sum = 0.0;
+    for (const QString &cell : cells.mid(2))
+      sum += cell.toDouble();
+    QVERIFY(std::fabs(sum - cells[1].toDouble()) <= 1e-5 * std::max(1.0, cells[1].toDouble()));
+  }
+  QVERIFY(lines.back().startsWith(u"Simulated from xraylib 4.0.0"_s));
+  QVERIFY(lines.back().contains(
+      u"thin sample, ideal detector; E0 20 keV; Si detector, FWHM 130 eV at Mn Kα"_s));
+  QCOMPARE(spectrum->spectrumText(), QApplication::clipboard()->text());
+}
+
+void tst_SpectrumWindow::savesPngAndSvg() {
+  SpectrumWindow *spectrum = open({16, 42, 82});
+  const QString png = m_folder->dataPath().section(u'/', 0, -2) + u"/plot.png"_s;
+  const QString svg = m_folder->dataPath().section(u'/', 0, -2) + u"/plot.svg"_s;
+  QVERIFY(spectrum->savePlot(png));
+  QVERIFY(spectrum->savePlot(svg));
+  QImage image(png);
+  QCOMPARE(image.size(), spectrum->plot()->size() * 2);
+  QFile file(svg);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QByteArray text = file.readAll();
+  QVERIFY(text.contains("<svg"));
+  QVERIFY(text.contains("Energy (keV)"));
+  QVERIFY(text.contains("Mo K")); // the Greek letters may come from a font of their own
+  QVERIFY(text.contains("<polyline"));
+}
+
+void tst_SpectrumWindow::oneInstanceFollowingTheSet() {
+  QPointer<QWidget> first = open({16});
+  QVERIFY(first);
+  QCOMPARE(labelText(first, "SetText"), u"S"_s);
+  m_set->toggle(42);
+  QCOMPARE(labelText(first, "SetText"), u"S Mo"_s);
+  QCOMPARE(child<QLineEdit>("Weights")->text(), u"1 1"_s);
+  QCOMPARE(m_navigator->show(WindowId::Spectrum), first.data());
+  QVERIFY(QTest::qWaitForWindowActive(first));
+  QTest::keyClick(first, Qt::Key_Escape);
+  QVERIFY(!first->isVisible());
+  QCOMPARE(m_navigator->show(WindowId::Spectrum), first.data());
+  QVERIFY(first->close());
+  flushDeletes();
+  QVERIFY(!first);
+  QVERIFY(m_program->exitStatuses.empty());
+}
+
+QTEST_MAIN(tst_SpectrumWindow)
+#include "tst_spectrumwindow.moc"

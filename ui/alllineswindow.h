@@ -1,0 +1,47 @@
+// Every line and edge of the element the data window shows, with the names,
+// numbers and sources the finder uses.
+#pragma once
+
+#include <QWidget>
+
+#include "core/element_record.h"
+
+#include <string>
+
+class QLabel;
+class QTableWidget;
+
+namespace brindavel {
+
+class WindowNavigator;
+
+class AllLinesWindow : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit AllLinesWindow(WindowNavigator &navigator, QWidget *parent = nullptr);
+
+  // Shows the element of record, read from Data/fileName (the folder's bytes).
+  void showElement(const QByteArray &fileName, const brindavel::ElementRecord &record);
+
+  // The two tables as tab-separated text with the citation as the last row,
+  // what Ctrl+C puts on the clipboard; empty while no element is shown.
+  QString tableText() const;
+
+protected:
+  void showEvent(QShowEvent *event) override;
+
+private:
+  void createControls();
+  void followDataWindow();
+  void copyTable();
+
+  WindowNavigator &m_navigator;
+  QLabel *m_heading = nullptr;
+  QTableWidget *m_lines = nullptr;
+  QTableWidget *m_edges = nullptr;
+  QLabel *m_status = nullptr;
+  std::string m_fileName;
+};
+
+} // namespace brindavel

@@ -1,0 +1,345 @@
+#include "periodictablewindow.h"
+
+#include "datafolder.h"
+#include "datawindow.h"
+#include "elementset.h"
+#include "fonts.h"
+#include "style.h"
+#include "windownavigator.h"
+
+#include "core/line_catalog.h"
+#include "core/set_tables.h"
+
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include <charconv>
+
+namespace brindavel {
+
+namespace {
+
+constexpr double kTextPoints = 9.0;
+constexpr int kMargin = 4;
+constexpr int kColumns = 18;
+constexpr QRgb kAvailableFill = 0xFFFFFF;
+constexpr QRgb kMissingFill = 0xE8E8E8;
+constexpr QRgb kMissingText = 0xA0A0A0;
+
+struct Place {
+  int row; // 0–6 the periods, 8 the lanthanides, 9 the actinides
+  int column;
+};
+
+Place place(int z) {
+  if (z == 1)
+    return {0, 0};
+  if (z == 2)
+    return {0, 17};
+  if (z <= 10)
+    return {1, z <= 4 ? z - 3 : z + 7};
+  if (z <= 18)
+    return {2, z <= 12 ? z - 11 : z - 1};
+  if (z <= 36)
+    return {3, z - 19};
+  if (z <= 54)
+    return {4, z - 37};
+  if (z <= 56)
+    return {5, z - 55};
+  if (z <= 71)
+    return {8, z - 55};
+  if (z <= 86)
+    return {5, z - 69};
+  if (z <= 88)
+    return {6, z - 87};
+  return {9, z - 87};
+}
+
+QRect placeRect(int row, int column) {
+  const int cell = PeriodicTableView::kCellPixels;
+  // Half a cell between the periods and the rows of lanthanides and actinides.
+  const int y = row < 8 ? row * cell : 7 * cell + cell / 2 + (row - 8) * cell;
+  return {kMargin + column * cell, kMargin + y, cell, cell};
+}
+
+QString fromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+} // namespace
+
+PeriodicTableView::PeriodicTableView(const ElementSet &set, QWidget *parent)
+    : QWidget(parent), m_set(set) {
+  setObjectName(QStringLiteral("Table"));
+  setMouseTracking(true);
+  setFixedSize(sizeHint());
+  connect(&set, &ElementSet::changed, this, qOverload<>(&QWidget::update));
+}
+
+QSize PeriodicTableView::sizeHint() const {
+  return {2 * kMargin + kColumns * kCellPixels, placeRect(9, 0).bottom() + 1 + kMargin};
+}
+
+void PeriodicTableView::setAvailable(const std::array<bool, 93> &available) {
+  m_available = available;
+  update();
+}
+
+QRect PeriodicTableView::cellRect(int z) const {
+  if (z < 1 || z > kLastElement)
+    return {};
+  const Place at = place(z);
+  return placeRect(at.row, at.column);
+}
+
+int PeriodicTableView::elementAt(QPoint position) const {
+  for (int z = 1; z <= kLastElement; ++z)
+    if (cellRect(z).contains(position))
+      return z;
+  return 0;
+}
+
+void PeriodicTableView::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  QFont numberFont = font();
+  numberFont.setPixelSize(9);
+  QFont symbolFont = font();
+  symbolFont.setPixelSize(15);
+  symbolFont.setBold(true);
+  const std::vector<int> &members = m_set.elements();
+
+  // Where the lanthanides and actinides would stand in their periods.
+  painter.setFont(numberFont);
+  painter.setPen(QColor::fromRgb(kMissingText));
+  painter.drawText(placeRect(5, 2), Qt::AlignCenter, QStringLiteral("57–71"));
+  painter.drawText(placeRect(6, 2), Qt::AlignCenter, QStringLiteral("89–92"));
+
+  for (int z = 1; z <= kLastElement; ++z) {
+    const QRect cell = cellRect(z).adjusted(1, 1, -1, -1);
+    const auto member = std::ranges::find(members, z);
+    QColor fill = QColor::fromRgb(m_available[std::size_t(z)] ? kAvailableFill : kMissingFill);
+    if (member != members.end())
+      fill = setColour(std::size_t(member - members.begin())).lighter(130);
+    painter.fillRect(cell, fill);
+    painter.setPen(QPen(z == m_hovered ? Qt::black : QColor(0x90, 0x90, 0x90),
+                        z == m_hovered || member != members.end() ? 2 : 1));
+    painter.drawRect(cell.adjusted(0, 0, -1, -1));
+    painter.setPen(m_available[std::size_t(z)] ? Qt::black : QColor::fromRgb(kMissingText));
+    painter.setFont(numberFont);
+    painter.drawText(cell.adjusted(3, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop, QString::number(z));
+    painter.setFont(symbolFont);
+    painter.drawText(cell.adjusted(0, 8, 0, 0), Qt::AlignCenter, fromUtf8(elementSymbol(z)));
+  }
+}
+
+void PeriodicTableView::mouseReleaseEvent(QMouseEvent *event) {
+  const int z = elementAt(event->position().toPoint());
+  if (event->button() == Qt::LeftButton && z != 0 && isAvailable(z))
+    emit toggled(z);
+}
+
+void PeriodicTableView::mouseDoubleClickEvent(QMouseEvent *event) {
+  const int z = elementAt(event->position().toPoint());
+  if (event->button() != Qt::LeftButton || z == 0 || !isAvailable(z))
+    return;
+  // The first click of the two toggled it; a double-click leaves the set alone.
+  emit toggled(z);
+  emit opened(z);
+}
+
+void PeriodicTableView::mouseMoveEvent(QMouseEvent *event) {
+  const int z = elementAt(event->position().toPoint());
+  if (z == m_hovered)
+    return;
+  m_hovered = z;
+  update();
+  emit hovered(z);
+}
+
+void PeriodicTableView::leaveEvent(QEvent *) {
+  m_hovered = 0;
+  update();
+  emit hovered(0);
+}
+
+bool PeriodicTableView::event(QEvent *event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto *help = static_cast<QHelpEvent *>(event);
+    const int z = elementAt(help->pos());
+    if (z == 0)
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos(), PeriodicTableWindow::strongestLinesText(z), this,
+                         cellRect(z));
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+PeriodicTableWindow::PeriodicTableWindow(WindowNavigator &navigator, ElementSet &set,
+                                         QWidget *parent)
+    : QWidget(parent), m_navigator(navigator), m_set(set) {
+  m_table = new PeriodicTableView(set, this);
+  const QSize table = m_table->sizeHint();
+  setUpWindow(this, QStringLiteral("PeriodicTable"), QStringLiteral("Periodic table"),
+              QSize(table.width() + 18, table.height() + 112), meiryoFont(kTextPoints));
+  createControls();
+  centreOnScreen(this);
+  reread();
+  showSet();
+}
+
+void PeriodicTableWindow::createControls() {
+  m_symbols = new QLineEdit(this);
+  m_symbols->setObjectName(QStringLiteral("Symbols"));
+  m_symbols->setPlaceholderText(QStringLiteral("e.g. S Mo Pb"));
+  m_symbols->setToolTip(
+      QStringLiteral("Element symbols separated by blanks or commas, then Enter"));
+  auto *symbolsLabel = new QLabel(QStringLiteral("&Elements"), this);
+  symbolsLabel->setBuddy(m_symbols);
+  auto *clear = new QPushButton(QStringLiteral("C&lear"), this);
+  clear->setObjectName(QStringLiteral("Clear"));
+  clear->setAutoDefault(false);
+  auto *overlaps = new QPushButton(QStringLiteral("&Overlaps and spectrum"), this);
+  overlaps->setObjectName(QStringLiteral("ShowSpectrum"));
+  overlaps->setAutoDefault(false);
+
+  m_hover = new QLabel(this);
+  m_hover->setObjectName(QStringLiteral("Hover"));
+  m_hover->setTextFormat(Qt::PlainText);
+  m_status = new QLabel(this);
+  m_status->setObjectName(QStringLiteral("Status"));
+  m_status->setTextFormat(Qt::PlainText);
+
+  auto *inputs = new QHBoxLayout;
+  inputs->addWidget(symbolsLabel);
+  inputs->addWidget(m_symbols, 1);
+  inputs->addWidget(clear);
+  inputs->addWidget(overlaps);
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(9, 9, 9, 9);
+  layout->addLayout(inputs);
+  layout->addWidget(m_table, 0, Qt::AlignHCenter);
+  layout->addWidget(m_hover);
+  layout->addWidget(m_status);
+  layout->addStretch(1);
+
+  connect(m_symbols, &QLineEdit::returnPressed, this, &PeriodicTableWindow::applyTyped);
+  connect(clear, &QPushButton::clicked, this, [this] { m_set.setElements({}); });
+  connect(overlaps, &QPushButton::clicked, this, [this] { m_navigator.show(WindowId::Spectrum); });
+  connect(m_table, &PeriodicTableView::toggled, this, &PeriodicTableWindow::toggle);
+  connect(m_table, &PeriodicTableView::opened, this, &PeriodicTableWindow::openInDataWindow);
+  connect(m_table, &PeriodicTableView::hovered, this, [this](int z) {
+    m_hover->setText(z == 0 ? QString()
+                            : strongestLinesText(z).replace(u'\n', QStringLiteral(" · ")));
+  });
+  connect(&m_set, &ElementSet::changed, this, &PeriodicTableWindow::showSet);
+
+  auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
+  connect(refresh, &QShortcut::activated, this, &PeriodicTableWindow::reread);
+  auto *hide = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(hide, &QShortcut::activated, this, [this] { m_navigator.hide(WindowId::PeriodicTable); });
+  m_symbols->setFocus();
+}
+
+void PeriodicTableWindow::reread() {
+  m_fileNames = {};
+  std::array<bool, 93> available{};
+  if (const auto names = listDataFolder(std::string(kDataFolder))) {
+    // Files are named for their element, "26-Fe.dat": the leading number is Z.
+    for (const std::string &name : *names) {
+      int z = 0;
+      const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), z);
+      if (error != std::errc{} || z < 1 || z > kLastElement || !m_fileNames[std::size_t(z)].empty())
+        continue;
+      m_fileNames[std::size_t(z)] = name;
+      available[std::size_t(z)] = true;
+    }
+  }
+  m_table->setAvailable(available);
+}
+
+void PeriodicTableWindow::applyTyped() {
+  const std::string text = m_symbols->text().toStdString();
+  const ParsedSymbols parsed = parseElementSet(text);
+  if (!parsed.problem.empty()) {
+    showStatus(QString::fromStdString(parsed.problem));
+    return;
+  }
+  QStringList missing;
+  for (int z : parsed.z)
+    if (!m_table->isAvailable(z))
+      missing.append(fromUtf8(elementSymbol(z)));
+  if (!missing.isEmpty()) {
+    showStatus(
+        QStringLiteral("no file in %1 for %2").arg(fromUtf8(kDataFolder), missing.join(u", ")));
+    return;
+  }
+  m_set.setElements(parsed.z);
+  showSet();
+}
+
+void PeriodicTableWindow::toggle(int z) { m_set.toggle(z); }
+
+void PeriodicTableWindow::showSet() {
+  QStringList symbols;
+  for (int z : m_set.elements())
+    symbols.append(fromUtf8(elementSymbol(z)));
+  // While the user types, the field keeps what they typed as long as it
+  // names this very set.
+  if (parseElementSet(m_symbols->text().toStdString()).z != m_set.elements())
+    m_symbols->setText(symbols.join(u' '));
+  showStatus(symbols.isEmpty()
+                 ? QStringLiteral("Click an element to add it to the set; double-click shows it "
+                                  "in the data window")
+                 : QStringLiteral("Set: %1").arg(symbols.join(u' ')));
+}
+
+void PeriodicTableWindow::showStatus(const QString &text) { m_status->setText(text); }
+
+void PeriodicTableWindow::openInDataWindow(int z) {
+  auto *data = qobject_cast<DataWindow *>(m_navigator.window(WindowId::Main));
+  const std::string &fileName = m_fileNames[std::size_t(z)];
+  // As in the finder: never bring back a data window the user closed.
+  if (!data || fileName.empty())
+    return;
+  if (!data->selectFile(fileName)) {
+    showStatus(QStringLiteral("%1 is not in the data window's list")
+                   .arg(QString::fromStdString(fileName)));
+    return;
+  }
+  m_navigator.show(WindowId::Main);
+}
+
+QString PeriodicTableWindow::strongestLinesText(int z) {
+  QStringList rows{QStringLiteral("%1 (%2)").arg(fromUtf8(elementSymbol(z))).arg(z)};
+  const auto lines = libraryLines(z);
+  for (LineFamily family : {LineFamily::K, LineFamily::L, LineFamily::M}) {
+    const CatalogLine *strongest = nullptr;
+    if (lines) {
+      for (const CatalogLine &line : (*lines)->lines)
+        if (line.family == family && line.relative &&
+            (!strongest || *line.relative > *strongest->relative))
+          strongest = &line;
+    }
+    const QString name = fromUtf8(familyName(family));
+    if (!strongest)
+      rows.append(QStringLiteral("%1: none known").arg(name));
+    else
+      rows.append(QStringLiteral("%1: %2 %3%4 keV")
+                      .arg(name, fromUtf8(strongest->name()),
+                           strongest->approximate ? QStringLiteral("≈") : QString(),
+                           QString::fromStdString(fixedText(strongest->energyKeV, 3))));
+  }
+  return rows.join(u'\n');
+}
+
+} // namespace brindavel

@@ -1,0 +1,498 @@
+#include "spectrumwindow.h"
+
+#include "elementset.h"
+#include "fonts.h"
+#include "spectrumplot.h"
+#include "style.h"
+#include "windownavigator.h"
+
+#include "core/line_catalog.h"
+#include "core/set_catalog.h"
+#include "core/set_tables.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSplitter>
+#include <QSvgGenerator>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace brindavel {
+
+namespace {
+
+constexpr double kTextPoints = 9.0;
+constexpr QRgb kEscapeColour = 0x7F7F7F;
+constexpr QRgb kSumColour = 0x8C564B;
+
+constexpr const char *kOverlapHeadings[] = {"Element", "Line",      "Energy (keV)",
+                                            "Element", "Line",      "Energy (keV)",
+                                            "ΔE (eV)", "FWHM (eV)", "|ΔE|/FWHM"};
+
+struct Material {
+  const char *caption;
+  DetectorMaterial material;
+};
+constexpr Material kMaterials[] = {
+    {"Si", DetectorMaterial::Si}, {"Ge", DetectorMaterial::Ge}, {"CdTe", DetectorMaterial::CdTe}};
+
+QString fromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// A number as users type it: a point or a comma before the decimals.
+std::optional<double> parseNumber(QString text) {
+  text = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
+  bool ok = false;
+  const double value = QLocale::c().toDouble(text, &ok);
+  if (!ok || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+QString fixed(double value, int decimals) {
+  return QString::fromStdString(fixedText(value, decimals));
+}
+
+QTableWidgetItem *makeItem(const QString &text, bool number) {
+  auto *item = new QTableWidgetItem(text);
+  item->setTextAlignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  return item;
+}
+
+} // namespace
+
+SpectrumWindow::SpectrumWindow(WindowNavigator &navigator, ElementSet &set, QWidget *parent)
+    : QWidget(parent), m_navigator(navigator), m_set(set) {
+  setUpWindow(this, QStringLiteral("Spectrum"), QStringLiteral("Overlaps and spectrum"),
+              QSize(1000, 780), meiryoFont(kTextPoints));
+  createControls();
+  centreOnScreen(this);
+  showSetText();
+  recompute();
+}
+
+void SpectrumWindow::createControls() {
+  const auto field = [this](const char *name, const QString &text, const QString &tip) {
+    auto *edit = new QLineEdit(text, this);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setToolTip(tip);
+    edit->setMaximumWidth(70);
+    connect(edit, &QLineEdit::textChanged, this, &SpectrumWindow::recompute);
+    return edit;
+  };
+  m_setText = new QLabel(this);
+  m_setText->setObjectName(QStringLiteral("SetText"));
+  auto *table = new QPushButton(QStringLiteral("Periodic &table"), this);
+  table->setObjectName(QStringLiteral("ShowPeriodicTable"));
+  table->setAutoDefault(false);
+  m_weights = new QLineEdit(this);
+  m_weights->setObjectName(QStringLiteral("Weights"));
+  m_weights->setToolTip(QStringLiteral("One weight per element, in the set's order (default 1)"));
+  m_detector = new QComboBox(this);
+  m_detector->setObjectName(QStringLiteral("Detector"));
+  for (const Material &material : kMaterials)
+    m_detector->addItem(QString::fromLatin1(material.caption));
+  {
+    QStringList constants;
+    for (const Material &material : kMaterials) {
+      const MaterialConstants &c = materialConstants(material.material);
+      constants.append(QStringLiteral("%1: ε %2 eV, F %3")
+                           .arg(fromUtf8(c.name), QString::number(c.pairEnergyEv, 'g', 4),
+                                QString::number(c.fano, 'g', 4)));
+    }
+    m_detector->setToolTip(
+        QStringLiteral("FWHM(E) = √(FWHM_Mn² + 2.3548² · ε · F · (E − 5.8987 keV))\n") +
+        constants.join(u'\n'));
+  }
+  m_fwhm = field("Fwhm", QStringLiteral("130"), QStringLiteral("FWHM at Mn Kα (5.899 keV), eV"));
+  m_excitation =
+      field("Excitation", QStringLiteral("20"),
+            QStringLiteral("Excitation energy E0, keV: a line counts only if the edge of "
+                           "its initial level lies below it"));
+  m_minRelative = field("MinRelative", QStringLiteral("5"),
+                        QStringLiteral("Lines of a lower relative (within the family, Kα1, Lα1, "
+                                       "Mα1 = 100) are left out of the overlap check"));
+  m_from = field("From", QStringLiteral("0.1"), QStringLiteral("Spectrum from, keV"));
+  m_to = field("To", QStringLiteral("20"), QStringLiteral("Spectrum to, keV"));
+  m_step = field("Step", QStringLiteral("0.005"), QStringLiteral("Channel width, keV"));
+  m_escapes = new QCheckBox(QStringLiteral("E&scape peaks"), this);
+  m_escapes->setObjectName(QStringLiteral("Escapes"));
+  m_sums = new QCheckBox(QStringLiteral("S&um peaks"), this);
+  m_sums->setObjectName(QStringLiteral("Sums"));
+  m_logarithmic = new QCheckBox(QStringLiteral("&Log scale"), this);
+  m_logarithmic->setObjectName(QStringLiteral("Logarithmic"));
+  auto *save = new QPushButton(QStringLiteral("Sa&ve…"), this);
+  save->setObjectName(QStringLiteral("Save"));
+  save->setAutoDefault(false);
+
+  m_overlaps = new QTableWidget(0, int(std::size(kOverlapHeadings)), this);
+  m_overlaps->setObjectName(QStringLiteral("Overlaps"));
+  QStringList headings;
+  for (const char *heading : kOverlapHeadings)
+    headings.append(QString::fromUtf8(heading));
+  m_overlaps->setHorizontalHeaderLabels(headings);
+  m_overlaps->verticalHeader()->hide();
+  m_overlaps->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_overlaps->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_overlaps->setWordWrap(false);
+  m_overlaps->setAlternatingRowColors(true);
+  m_overlaps->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  m_overlaps->setToolTip(QStringLiteral("Pairs of lines of two elements closer than FWHM/2, "
+                                        "closest (in FWHM) first"));
+  m_freeLines = new QLabel(this);
+  m_freeLines->setObjectName(QStringLiteral("FreeLines"));
+  m_freeLines->setTextFormat(Qt::PlainText);
+  m_freeLines->setWordWrap(true);
+  m_freeLines->setToolTip(QStringLiteral("Each element's strongest line farther than FWHM/2 from "
+                                         "every counted line of the others"));
+  m_plot = new SpectrumPlot(this);
+  m_model = new QLabel(this);
+  m_model->setObjectName(QStringLiteral("Model"));
+  m_model->setTextFormat(Qt::PlainText);
+  m_model->setWordWrap(true);
+  m_readout = new QLabel(this);
+  m_readout->setObjectName(QStringLiteral("Readout"));
+  m_readout->setTextFormat(Qt::PlainText);
+  m_status = new QLabel(this);
+  m_status->setObjectName(QStringLiteral("Status"));
+  m_status->setTextFormat(Qt::PlainText);
+
+  const auto labelled = [this](const QString &caption, QWidget *buddy) {
+    auto *label = new QLabel(caption, this);
+    label->setBuddy(buddy);
+    return label;
+  };
+  auto *top = new QHBoxLayout;
+  top->addWidget(new QLabel(QStringLiteral("Elements:"), this));
+  top->addWidget(m_setText, 1);
+  top->addWidget(labelled(QStringLiteral("&Weights"), m_weights));
+  top->addWidget(m_weights, 1);
+  top->addWidget(table);
+  auto *settings = new QHBoxLayout;
+  settings->addWidget(labelled(QStringLiteral("&Detector"), m_detector));
+  settings->addWidget(m_detector);
+  settings->addWidget(labelled(QStringLiteral("&FWHM at Mn Kα (eV)"), m_fwhm));
+  settings->addWidget(m_fwhm);
+  settings->addWidget(labelled(QStringLiteral("E&0 (keV)"), m_excitation));
+  settings->addWidget(m_excitation);
+  settings->addWidget(labelled(QStringLiteral("&Min. relative"), m_minRelative));
+  settings->addWidget(m_minRelative);
+  settings->addStretch(1);
+  auto *plotSettings = new QHBoxLayout;
+  plotSettings->addWidget(labelled(QStringLiteral("Fr&om (keV)"), m_from));
+  plotSettings->addWidget(m_from);
+  plotSettings->addWidget(labelled(QStringLiteral("To (&keV)"), m_to));
+  plotSettings->addWidget(m_to);
+  plotSettings->addWidget(labelled(QStringLiteral("Ste&p (keV)"), m_step));
+  plotSettings->addWidget(m_step);
+  plotSettings->addWidget(m_escapes);
+  plotSettings->addWidget(m_sums);
+  plotSettings->addWidget(m_logarithmic);
+  plotSettings->addStretch(1);
+  plotSettings->addWidget(save);
+
+  auto *overlapPane = new QWidget(this);
+  auto *overlapLayout = new QVBoxLayout(overlapPane);
+  overlapLayout->setContentsMargins(0, 0, 0, 0);
+  overlapLayout->addWidget(m_overlaps, 1);
+  overlapLayout->addWidget(m_freeLines);
+  auto *plotPane = new QWidget(this);
+  auto *plotLayout = new QVBoxLayout(plotPane);
+  plotLayout->setContentsMargins(0, 0, 0, 0);
+  plotLayout->addLayout(plotSettings);
+  plotLayout->addWidget(m_plot, 1);
+  plotLayout->addWidget(m_model);
+  auto *split = new QSplitter(Qt::Vertical, this);
+  split->addWidget(overlapPane);
+  split->addWidget(plotPane);
+  split->setSizes({190, 500});
+  split->setChildrenCollapsible(false);
+
+  auto *layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addLayout(settings);
+  layout->addWidget(split, 1);
+  layout->addWidget(m_readout);
+  layout->addWidget(m_status);
+
+  connect(&m_set, &ElementSet::changed, this, [this] {
+    showSetText();
+    recompute();
+  });
+  connect(m_weights, &QLineEdit::textChanged, this, [this] {
+    if (!m_showingSet)
+      applyWeights();
+  });
+  connect(m_detector, &QComboBox::currentIndexChanged, this, &SpectrumWindow::recompute);
+  connect(m_escapes, &QCheckBox::toggled, this, &SpectrumWindow::recompute);
+  connect(m_sums, &QCheckBox::toggled, this, &SpectrumWindow::recompute);
+  connect(m_logarithmic, &QCheckBox::toggled, m_plot, &SpectrumPlot::setLogarithmic);
+  connect(save, &QPushButton::clicked, this, &SpectrumWindow::save);
+  connect(table, &QPushButton::clicked, this,
+          [this] { m_navigator.show(WindowId::PeriodicTable); });
+  connect(m_plot, &SpectrumPlot::hoverChanged, m_readout, &QLabel::setText);
+
+  auto *copy = new QShortcut(QKeySequence::Copy, this);
+  connect(copy, &QShortcut::activated, this, &SpectrumWindow::copySpectrum);
+  auto *hide = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(hide, &QShortcut::activated, this, [this] { m_navigator.hide(WindowId::Spectrum); });
+}
+
+void SpectrumWindow::showSetText() {
+  QStringList symbols, weights;
+  for (std::size_t i = 0; i < m_set.elements().size(); ++i) {
+    symbols.append(fromUtf8(elementSymbol(m_set.elements()[i])));
+    weights.append(QString::number(m_set.weights()[i], 'g', 6));
+  }
+  m_setText->setText(symbols.isEmpty() ? QStringLiteral("none (pick them in the periodic table)")
+                                       : symbols.join(u' '));
+  // Keeps what the user types while it says the same.
+  std::vector<double> typed;
+  for (const QString &part : m_weights->text().split(u' ', Qt::SkipEmptyParts))
+    typed.push_back(parseNumber(part).value_or(-1.0));
+  if (typed != m_set.weights()) {
+    m_showingSet = true;
+    m_weights->setText(weights.join(u' '));
+    m_showingSet = false;
+  }
+}
+
+void SpectrumWindow::applyWeights() {
+  std::vector<double> weights;
+  const QStringList parts = m_weights->text().split(u' ', Qt::SkipEmptyParts);
+  for (const QString &part : parts)
+    weights.push_back(parseNumber(part).value_or(std::nan("")));
+  if (const auto problem = checkWeights(weights, m_set.elements().size())) {
+    showStatus(QStringLiteral("Weights: %1").arg(fromUtf8(*problem)));
+    return;
+  }
+  if (weights == m_set.weights())
+    recompute();
+  else
+    m_set.setWeights(weights); // recomputes through changed()
+}
+
+std::optional<SpectrumWindow::Settings> SpectrumWindow::readSettings(QString &problem) const {
+  const auto number = [&](QLineEdit *edit, const char *what) -> std::optional<double> {
+    const std::optional<double> value = parseNumber(edit->text());
+    if (!value && problem.isEmpty())
+      problem =
+          QStringLiteral("%1: “%2” is not a number").arg(QString::fromLatin1(what), edit->text());
+    return value;
+  };
+  const auto fwhm = number(m_fwhm, "FWHM");
+  const auto excitation = number(m_excitation, "E0");
+  const auto minRelative = number(m_minRelative, "minimum relative");
+  const auto from = number(m_from, "from");
+  const auto to = number(m_to, "to");
+  const auto step = number(m_step, "step");
+  if (!problem.isEmpty())
+    return std::nullopt;
+  std::optional<std::string_view> refused = checkFwhm(*fwhm);
+  if (!refused)
+    refused = checkExcitation(*excitation);
+  if (!refused && *minRelative < 0)
+    refused = "the minimum relative must be 0 or above";
+  if (!refused)
+    refused = checkRange(*from, *to, *step);
+  if (refused) {
+    problem = fromUtf8(*refused);
+    return std::nullopt;
+  }
+  Settings settings;
+  settings.detector = {kMaterials[std::max(0, m_detector->currentIndex())].material, *fwhm};
+  settings.excitationKeV = *excitation;
+  settings.minRelative = *minRelative;
+  settings.spectrum.fwhmEv = fwhmModel(settings.detector);
+  settings.spectrum.excitationKeV = *excitation;
+  settings.spectrum.fromKeV = *from;
+  settings.spectrum.toKeV = *to;
+  settings.spectrum.stepKeV = *step;
+  settings.spectrum.weights = m_set.weights();
+  settings.spectrum.sums = m_sums->isChecked();
+  return settings;
+}
+
+const SetElement *SpectrumWindow::setElement(int z, double excitationKeV, QString &problem) {
+  if (excitationKeV != m_linesExcitationKeV) {
+    m_lines.clear();
+    m_linesExcitationKeV = excitationKeV;
+  }
+  auto found = m_lines.find(z);
+  if (found == m_lines.end()) {
+    auto element = catalogSetElement(z, excitationKeV);
+    if (!element) {
+      problem = fromUtf8(describe(element.error()));
+      return nullptr;
+    }
+    found = m_lines.emplace(z, std::move(*element)).first;
+  }
+  return &found->second;
+}
+
+void SpectrumWindow::recompute() {
+  QString problem;
+  std::optional<Settings> settings = readSettings(problem);
+  if (!settings) {
+    showStatus(problem);
+    return;
+  }
+  std::vector<SetElement> set;
+  for (int z : m_set.elements()) {
+    const SetElement *element = setElement(z, settings->excitationKeV, problem);
+    if (!element) {
+      showStatus(problem);
+      return;
+    }
+    set.push_back(*element);
+  }
+  if (m_escapes->isChecked()) {
+    auto rules = escapeRules(settings->detector.material);
+    if (!rules) {
+      showStatus(fromUtf8(describe(rules.error())));
+      return;
+    }
+    settings->spectrum.escapes = std::move(*rules);
+  }
+
+  const OverlapReport report = checkOverlaps(
+      set, {settings->spectrum.fwhmEv, settings->excitationKeV, settings->minRelative});
+  showOverlaps(set, report);
+  Spectrum spectrum = set.empty() ? Spectrum{} : computeSpectrum(set, settings->spectrum);
+  std::vector<QColor> colours;
+  for (std::size_t i = 0; i < set.size(); ++i)
+    colours.push_back(setColour(i));
+  if (m_escapes->isChecked())
+    colours.push_back(QColor::fromRgb(kEscapeColour));
+  if (m_sums->isChecked())
+    colours.push_back(QColor::fromRgb(kSumColour));
+  m_plot->setSpectrum(std::move(spectrum), std::move(colours));
+
+  const QString detector =
+      QStringLiteral("%1 detector, FWHM %2 eV at Mn Kα")
+          .arg(m_detector->currentText(), QString::number(settings->detector.fwhmMnEv, 'g', 6));
+  m_settingsText = QStringLiteral("E0 %1 keV; %2")
+                       .arg(QString::number(settings->excitationKeV, 'g', 6), detector);
+  QString model =
+      QStringLiteral("Photon excitation at E0 = %1 keV, thin sample, ideal detector: each "
+                     "line's area is the weight × CS_FluorLine_Kissel_Cascade (xraylib); "
+                     "%2.")
+          .arg(QString::number(settings->excitationKeV, 'g', 6), detector);
+  if (m_escapes->isChecked())
+    model += QStringLiteral(" Escape peaks: Reed–Ware fractions.");
+  if (m_sums->isChecked())
+    model += QStringLiteral(" Sum peaks: %1 % of the counts pile up.").arg(kPileUpFraction * 100);
+  m_model->setText(model);
+  showStatus(set.empty() ? QStringLiteral("No elements: pick them in the periodic table (Ctrl+T)")
+                         : QStringLiteral("%1 overlapping pairs · %2 channels")
+                               .arg(report.pairs.size())
+                               .arg(m_plot->spectrum().channels()));
+}
+
+void SpectrumWindow::showOverlaps(const std::vector<SetElement> &set, const OverlapReport &report) {
+  m_overlaps->setRowCount(0);
+  m_overlaps->setRowCount(int(report.pairs.size()));
+  for (int row = 0; row < int(report.pairs.size()); ++row) {
+    const OverlapPair &pair = report.pairs[std::size_t(row)];
+    const SetLine &a = report.counted[pair.a.element][pair.a.line];
+    const SetLine &b = report.counted[pair.b.element][pair.b.line];
+    const QString cells[] = {QString::fromStdString(set[pair.a.element].symbol),
+                             QString::fromStdString(a.name),
+                             fixed(a.energyKeV, 4),
+                             QString::fromStdString(set[pair.b.element].symbol),
+                             QString::fromStdString(b.name),
+                             fixed(b.energyKeV, 4),
+                             fixed(pair.deltaEv, 1),
+                             fixed(pair.fwhmEv, 1),
+                             fixed(std::fabs(pair.deltaEv) / pair.fwhmEv, 3)};
+    for (int column = 0; column < int(std::size(cells)); ++column)
+      m_overlaps->setItem(row, column, makeItem(cells[column], column % 3 == 2 || column >= 6));
+  }
+  QStringList free;
+  for (std::size_t e = 0; e < set.size(); ++e) {
+    const auto &line = report.freeLine[e];
+    free.append(line ? QStringLiteral("%1 %2 (%3 keV)")
+                           .arg(QString::fromStdString(set[e].symbol),
+                                QString::fromStdString(report.counted[e][*line].name),
+                                fixed(report.counted[e][*line].energyKeV, 4))
+                     : QStringLiteral("%1 none").arg(QString::fromStdString(set[e].symbol)));
+  }
+  m_freeLines->setText(free.isEmpty()
+                           ? QString()
+                           : QStringLiteral("Free lines: ") + free.join(QStringLiteral(" · ")));
+}
+
+QString SpectrumWindow::spectrumText() const {
+  if (m_plot->spectrum().channels() == 0)
+    return {};
+  return QString::fromStdString(spectrumTable(m_plot->spectrum())) + fromUtf8(kSpectrumCitation) +
+         QStringLiteral("; ") + m_settingsText + u'\n';
+}
+
+void SpectrumWindow::copySpectrum() const {
+  const QString text = spectrumText();
+  if (!text.isEmpty())
+    QGuiApplication::clipboard()->setText(text);
+}
+
+bool SpectrumWindow::savePlot(const QString &path) const {
+  const QSize size = m_plot->size();
+  if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(0, 0), size));
+    svg.setTitle(QStringLiteral("Simulated spectrum"));
+    svg.setDescription(fromUtf8(kSpectrumCitation));
+    QPainter painter;
+    if (!painter.begin(&svg))
+      return false;
+    painter.setFont(m_plot->font());
+    m_plot->paint(painter, size);
+    return painter.end();
+  }
+  QImage image(size * 2, QImage::Format_RGB32);
+  image.setDevicePixelRatio(2.0);
+  QPainter painter(&image);
+  painter.setFont(m_plot->font());
+  m_plot->paint(painter, size);
+  painter.end();
+  return image.save(path, "PNG");
+}
+
+void SpectrumWindow::save() {
+  QString filter;
+  const QString path = QFileDialog::getSaveFileName(
+      this, QStringLiteral("Save the plot"), QStringLiteral("spectrum.svg"),
+      QStringLiteral("SVG (*.svg);;PNG (*.png)"), &filter);
+  if (path.isEmpty())
+    return;
+  QString target = path;
+  if (!target.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive) &&
+      !target.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+    target +=
+        filter.startsWith(QStringLiteral("PNG")) ? QStringLiteral(".png") : QStringLiteral(".svg");
+  showStatus(savePlot(target) ? QStringLiteral("Saved %1").arg(target)
+                              : QStringLiteral("%1 could not be written").arg(target));
+}
+
+void SpectrumWindow::showStatus(const QString &text) { m_status->setText(text); }
+
+} // namespace brindavel

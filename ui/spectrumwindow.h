@@ -1,0 +1,90 @@
+// The overlap check and the simulated spectrum of the shared element set, in
+// one window: which lines collide at the detector, the line of each element
+// that stays clear, and what the spectrum would look like.
+#pragma once
+
+#include <QWidget>
+
+#include "core/detector.h"
+#include "core/overlaps.h"
+#include "core/spectrum.h"
+
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+
+namespace brindavel {
+
+class ElementSet;
+class SpectrumPlot;
+class WindowNavigator;
+
+class SpectrumWindow : public QWidget {
+  Q_OBJECT
+
+public:
+  SpectrumWindow(WindowNavigator &navigator, ElementSet &set, QWidget *parent = nullptr);
+
+  // Checks every field and computes anew; a field that is wrong is named in
+  // the status line and what is shown stays as it was.
+  void recompute();
+  // The spectrum as a tab-separated table with its citation as the last line.
+  QString spectrumText() const;
+  void copySpectrum() const;
+  // PNG or SVG by the name's suffix.
+  bool savePlot(const QString &path) const;
+
+  SpectrumPlot *plot() const { return m_plot; }
+
+private:
+  struct Settings {
+    Detector detector;
+    double excitationKeV;
+    double minRelative;
+    SpectrumQuery spectrum;
+  };
+
+  void createControls();
+  std::optional<Settings> readSettings(QString &problem) const;
+  const SetElement *setElement(int z, double excitationKeV, QString &problem);
+  void showOverlaps(const std::vector<SetElement> &set, const OverlapReport &report);
+  void showSetText();
+  void applyWeights();
+  void save();
+  void showStatus(const QString &text);
+
+  WindowNavigator &m_navigator;
+  ElementSet &m_set;
+  QLabel *m_setText = nullptr;
+  QLineEdit *m_weights = nullptr;
+  QComboBox *m_detector = nullptr;
+  QLineEdit *m_fwhm = nullptr;
+  QLineEdit *m_excitation = nullptr;
+  QLineEdit *m_minRelative = nullptr;
+  QLineEdit *m_from = nullptr;
+  QLineEdit *m_to = nullptr;
+  QLineEdit *m_step = nullptr;
+  QCheckBox *m_escapes = nullptr;
+  QCheckBox *m_sums = nullptr;
+  QCheckBox *m_logarithmic = nullptr;
+  QTableWidget *m_overlaps = nullptr;
+  QLabel *m_freeLines = nullptr;
+  SpectrumPlot *m_plot = nullptr;
+  QLabel *m_model = nullptr;
+  QLabel *m_readout = nullptr;
+  QLabel *m_status = nullptr;
+
+  // The library's lines of each element at the last excitation energy.
+  std::unordered_map<int, SetElement> m_lines;
+  double m_linesExcitationKeV = 0.0;
+  QString m_settingsText; // for the copied table's last line
+  bool m_showingSet = false;
+};
+
+} // namespace brindavel
