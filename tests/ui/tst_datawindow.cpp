@@ -822,6 +822,8 @@ void tst_DataWindow::readFailuresAreNamed() {
   QCOMPARE(m_program->exitStatuses, std::vector<int>{1});
   QVERIFY(!m_navigator->window(WindowId::Main));
   flushDeletes();
+}
+
 bool tst_DataWindow::writeElementFiles() {
   if (!m_folder->makeDataFolder())
     return false;
