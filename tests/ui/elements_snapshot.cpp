@@ -1,5 +1,5 @@
 // Renders the periodic table and the overlaps-and-spectrum window for a set
-// to PNG, and the plot to SVG: elements-snapshot OUTDIR "S Mo Pb" [FROM TO].
+// to PNG, and the plot to SVG: elements-snapshot OUTDIR "S Mo Pb" [FROM TO [log]].
 // Run it in the folder that holds Data.
 #include "periodictablewindow.h"
 #include "spectrumplot.h"
@@ -8,6 +8,7 @@
 #include "windownavigator.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -47,6 +48,8 @@ int main(int argc, char *argv[]) {
     ++failures;
 
   auto *spectrum = qobject_cast<SpectrumWindow *>(navigator.show(WindowId::Spectrum));
+  if (argc > 5)
+    spectrum->findChild<QCheckBox *>(QStringLiteral("Logarithmic"))->setChecked(true);
   if (argc > 4)
     spectrum->plot()->setView(QString::fromLocal8Bit(argv[3]).toDouble(),
                               QString::fromLocal8Bit(argv[4]).toDouble());
