@@ -25,6 +25,8 @@
 #include <cstring>
 #include <vector>
 
+#include <dirent.h>
+
 using namespace brindavel;
 using Clock = std::chrono::steady_clock;
 
@@ -172,6 +174,23 @@ int largeFolder(int files) {
   auto *list = window->findChild<QListView *>(QStringLiteral("File1"));
   report("large_folder_shown", shown);
   report("large_folder_rows", list->model()->rowCount());
+  // The floor: the kernel handing over the folder's names, nothing kept.
+  std::vector<double> reads;
+  for (int i = 0; i < 3; ++i) {
+    const auto t = Clock::now();
+    DIR *data = ::opendir("Data");
+    long entries = 0;
+    while (data && ::readdir(data))
+      ++entries;
+    if (data)
+      ::closedir(data);
+    reads.push_back(ms(Clock::now() - t));
+    if (entries < files)
+      return 1;
+  }
+  report("large_folder_readdir", median(reads));
+  if (files > kFilesWithData)
+    return 0; // the files past the first ones are empty, not for loading
 
   // Responsiveness: keys that move the selection load an element each time.
   list->setFocus();

@@ -1,5 +1,6 @@
 // The program's own start-up, ending at the first paint of the title window.
-// With --rss it goes on to open all four windows, as a user would, and
+// With --rss it goes on, as a user would once the title window is painted,
+// to "OK" and then the chart and the references from the data window, and
 // prints the peak resident memory once the last one has been painted.
 #include "firstpaint.h"
 #include "startup.h"
@@ -19,18 +20,15 @@ int main(int argc, char *argv[]) {
   registerWindows(navigator);
   QuitOnFirstPaint quit(rss ? QStringLiteral("Form4") : QStringLiteral("Form3"), rss);
   app.installEventFilter(&quit);
+  AfterFirstPaint openTheOthers(QStringLiteral("Form3"), [&navigator] {
+    // "OK", then the chart and the references from the data window.
+    navigator.window(WindowId::Title)->findChild<QAbstractButton *>("Command1")->click();
+    QWidget *main = navigator.window(WindowId::Main);
+    main->findChild<QAbstractButton *>("Command1")->click();
+    main->findChild<QAbstractButton *>("Command3")->click();
+  });
+  if (rss)
+    app.installEventFilter(&openTheOthers);
   navigator.show(WindowId::Title);
-  if (rss) {
-    QMetaObject::invokeMethod(
-        &app,
-        [&navigator] {
-          // "OK", then the chart and the references from the data window.
-          navigator.window(WindowId::Title)->findChild<QAbstractButton *>("Command1")->click();
-          QWidget *main = navigator.window(WindowId::Main);
-          main->findChild<QAbstractButton *>("Command1")->click();
-          main->findChild<QAbstractButton *>("Command3")->click();
-        },
-        Qt::QueuedConnection);
-  }
   return QApplication::exec();
 }

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 class QuitOnFirstPaint : public QObject {
 public:
@@ -71,4 +73,21 @@ private:
   QString m_windowName;
   bool m_printPeakMemory;
   bool m_done = false;
+};
+
+// Runs an action once, after the first paint of the named window.
+class AfterFirstPaint : public QObject {
+public:
+  AfterFirstPaint(QString windowName, std::function<void()> action)
+      : m_windowName(std::move(windowName)), m_action(std::move(action)) {}
+
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (m_action && event->type() == QEvent::Paint && watched->objectName() == m_windowName)
+      QMetaObject::invokeMethod(qApp, std::exchange(m_action, nullptr), Qt::QueuedConnection);
+    return false;
+  }
+
+private:
+  QString m_windowName;
+  std::function<void()> m_action;
 };

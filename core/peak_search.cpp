@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <queue>
 #include <string>
 #include <unordered_map>
@@ -609,7 +610,8 @@ expected<SearchResult, InputProblem> PeakIndex::search(const LineQuery &query) c
                     static_cast<int>(i)};
   };
 
-  std::unordered_map<double, std::optional<double>> escapeCache;
+  // Escape fractions by escape line and parent energy: many rows share them.
+  std::map<std::pair<const EscapeLine *, double>, std::optional<double>> escapeCache;
   const auto makeRow = [&](RowKind kind, const LinePart &p, const LinePart *second,
                            const EscapeLine *escape, double peak) {
     PeakRow row;
@@ -631,7 +633,7 @@ expected<SearchResult, InputProblem> PeakIndex::search(const LineQuery &query) c
     case RowKind::Escape: {
       row.line = std::string(p.name) + " − " + std::string(escape->label);
       row.label = symbol + " " + row.line;
-      auto [it, inserted] = escapeCache.try_emplace(p.energyKeV);
+      auto [it, inserted] = escapeCache.try_emplace({escape, p.energyKeV});
       if (inserted)
         it->second = escapeFractionPercent(detector.material, *escape, p.energyKeV);
       row.relative = it->second;

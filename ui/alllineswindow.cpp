@@ -46,6 +46,7 @@ QTableWidget *makeTable(QWidget *parent, const QString &name, std::span<const ch
     labels.append(QString::fromUtf8(heading));
   table->setHorizontalHeaderLabels(labels);
   table->verticalHeader()->hide();
+  table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
   table->setSelectionMode(QAbstractItemView::SingleSelection);
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -90,7 +91,7 @@ void appendRows(QString &out, const QTableWidget *table) {
 AllLinesWindow::AllLinesWindow(WindowNavigator &navigator, QWidget *parent)
     : QWidget(parent), m_navigator(navigator) {
   setUpWindow(this, QStringLiteral("AllLines"), QStringLiteral("All lines and edges"),
-              twipsSize(11400, 8400), meiryoFont(kTextPoints));
+              twipsSize(13200, 8400), meiryoFont(kTextPoints));
   createControls();
   // Lower right, clear of the data window's list and of the finder above it.
   if (const QScreen *screen = this->screen()) {
@@ -121,8 +122,8 @@ void AllLinesWindow::createControls() {
   m_status->setTextFormat(Qt::PlainText);
 
   auto *tables = new QHBoxLayout;
-  tables->addWidget(m_lines, 3);
-  tables->addWidget(m_edges, 2);
+  tables->addWidget(m_lines, 5);
+  tables->addWidget(m_edges, 4);
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(m_heading);
   layout->addLayout(tables, 1);

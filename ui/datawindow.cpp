@@ -222,8 +222,6 @@ constexpr CellName kCellNames[] = {
     {"Label58", "L-shell fluorescence yield"},
 };
 
-const char *const kValueCellProperty = "brindavelValueCell";
-
 // A value cell to assistive technology: named by its heading, its value
 // as its text.
 class ValueCellAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
@@ -275,9 +273,15 @@ private:
   QString value() const { return static_cast<const QLabel *>(widget())->text(); }
 };
 
+// Asked as soon as a label gets its first text, so it goes by the name
+// the label already has.
 QAccessibleInterface *valueCellFactory(const QString &, QObject *object) {
-  if (object && object->property(kValueCellProperty).toBool())
-    if (auto *label = qobject_cast<QLabel *>(object))
+  auto *label = qobject_cast<QLabel *>(object);
+  if (!label || !qobject_cast<DataWindow *>(label->parentWidget()))
+    return nullptr;
+  const QString name = label->objectName();
+  for (const CellRule &rule : kCellRules)
+    if (name == QLatin1String(rule.cellName.data(), qsizetype(rule.cellName.size())))
       return new ValueCellAccessible(label);
   return nullptr;
 }
@@ -411,6 +415,12 @@ DataWindow::DataWindow(WindowNavigator &navigator, QWidget *parent)
 }
 
 void DataWindow::createControls() {
+  // Before any cell exists: a cell's accessible interface, once made, stays.
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(valueCellFactory);
+    return true;
+  }();
+  Q_UNUSED(factoryInstalled);
   QHash<QString, QLabel *> cells;
   for (const LabelRow &row : kBackLabels)
     addLabel(this, row);
@@ -483,15 +493,9 @@ void DataWindow::addGlosses() {
     label->setToolTip(QString::fromUtf8(gloss.text));
   }
 
-  static const bool factoryInstalled = [] {
-    QAccessible::installFactory(valueCellFactory);
-    return true;
-  }();
-  Q_UNUSED(factoryInstalled);
   const auto nameCell = [this](const char *cell, const QString &name) {
     auto *label = findChild<QLabel *>(QString::fromLatin1(cell), Qt::FindDirectChildrenOnly);
     Q_ASSERT(label);
-    label->setProperty(kValueCellProperty, true);
     label->setAccessibleName(name);
   };
   for (const CellName &cell : kCellNames)

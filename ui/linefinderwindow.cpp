@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -56,16 +57,16 @@ struct Heading {
 };
 
 constexpr Heading kHeadings[ColumnCount] = {
-    {"Element", 150, "Atomic number, symbol and the element file; a pair's first element"},
-    {"Line", 130, "Siegbahn name where one exists, else IUPAC; the tooltip has the IUPAC name"},
-    {"Energy (keV)", 82, "Where the peak shows"},
+    {"Element", 140, "Atomic number, symbol and the element file; a pair's first element"},
+    {"Line", 118, "Siegbahn name where one exists, else IUPAC; the tooltip has the IUPAC name"},
+    {"Energy (keV)", 84, "Where the peak shows"},
     {"Relative", 62,
      "Relative emission probability within the family (Kα1, Lα1, Mα1 = 100); for an escape "
      "peak, per cent of the parent; --- where the source has none"},
     {"ΔE (eV)", 64, "Peak energy less the energy typed"},
-    {"ΔE/FWHM", 68, "ΔE over the detector's FWHM at the peak"},
-    {"Resolution", 78, "unresolved: |ΔE| is less than half the FWHM"},
-    {"Kind", 50, "line, escape peak or sum peak"},
+    {"ΔE/FWHM", 72, "ΔE over the detector's FWHM at the peak"},
+    {"Resolution", 90, "unresolved: |ΔE| is less than half the FWHM"},
+    {"Kind", 56, "line, escape peak or sum peak"},
     {"Source", 110, "element file: as the data window shows it; library: xraylib 4.0.0"},
 };
 
@@ -166,7 +167,7 @@ private:
       return QStringLiteral("%1 %2 (%3)").arg(row.z).arg(fromUtf8(row.element), file);
     }
     case LineColumn:
-      return fromUtf8(row.line);
+      return lineText(row);
     case EnergyColumn:
       return QString::fromStdString(formatEnergyKeV(row.energyKeV));
     case RelativeColumn:
@@ -187,11 +188,21 @@ private:
     }
   }
 
+  // A pair names both elements: "Fe Kα1 + O Kα".
+  static QString lineText(const PeakRow &row) {
+    const QString line = fromUtf8(row.line);
+    const QStringList elements = fromUtf8(row.element).split(u'+');
+    const QStringList lines = line.split(QStringLiteral(" + "));
+    if (row.kind != RowKind::Sum || elements.size() != 2 || lines.size() != 2)
+      return line;
+    return QStringLiteral("%1 %2 + %3 %4").arg(elements[0], lines[0], elements[1], lines[1]);
+  }
+
   QString toolTip(const PeakRow &row, int column) const {
     switch (column) {
     case ElementColumn:
-      return QStringLiteral("Double-click or Enter: show %1 in the data window")
-          .arg(shownName(m_index->fileName(row.file)));
+      return plainToolTip(QStringLiteral("Double-click or Enter: show %1 in the data window")
+                              .arg(shownName(m_index->fileName(row.file))));
     case LineColumn:
       return QStringLiteral("IUPAC %1").arg(fromUtf8(row.iupac));
     case DeltaPerFwhmColumn:
@@ -212,7 +223,7 @@ private:
 LineFinderWindow::LineFinderWindow(WindowNavigator &navigator, QWidget *parent)
     : QWidget(parent), m_navigator(navigator) {
   setUpWindow(this, QStringLiteral("LineFinder"), QStringLiteral("Line finder"),
-              twipsSize(13800, 8400), meiryoFont(kTextPoints));
+              twipsSize(13800, 9600), meiryoFont(kTextPoints));
   createControls();
   // Beside the data window, which stands in the middle, where the screen allows.
   if (const QScreen *screen = this->screen()) {
@@ -301,7 +312,7 @@ void LineFinderWindow::createControls() {
   grid->addWidget(m_detectorNote, 2, 0, 1, 7);
   grid->setColumnStretch(1, 2);
   grid->setColumnStretch(3, 1);
-  grid->setColumnStretch(6, 1);
+  grid->setColumnStretch(6, 2);
 
   m_model = new PeakTableModel(this);
   m_results = new QTableView(this);
@@ -361,6 +372,8 @@ void LineFinderWindow::showDetector() {
 }
 
 void LineFinderWindow::reread() {
+  // Reading a large folder takes a while; the search itself never does.
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   m_index.reset();
   m_skipped.clear();
   m_failure.clear();
@@ -391,6 +404,7 @@ void LineFinderWindow::reread() {
       m_failure = fromUtf8(describe(index.error()));
     }
   }
+  QGuiApplication::restoreOverrideCursor();
   search();
 }
 
@@ -514,7 +528,7 @@ void LineFinderWindow::showStatus(const QString &outcome) {
     parts.append(QStringLiteral("%1 skipped: %2").arg(skipped.size()).arg(named.join(u"; ")));
   }
   m_status->setText(parts.join(QStringLiteral(" · ")));
-  m_status->setToolTip(skipped.join(u'\n'));
+  m_status->setToolTip(plainToolTip(skipped.join(u'\n')));
 }
 
 void LineFinderWindow::openInDataWindow(const QModelIndex &index) {

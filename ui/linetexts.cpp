@@ -1,6 +1,7 @@
 #include "linetexts.h"
 
 #include <QFile>
+#include <QTextDocument>
 
 namespace brindavel {
 
@@ -10,6 +11,10 @@ QString shownName(std::string_view fileName) {
 
 QString fromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QString plainToolTip(const QString &text) {
+  return text.isEmpty() ? text : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
 }
 
 } // namespace brindavel

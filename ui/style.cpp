@@ -171,10 +171,11 @@ double relativeLuminance(QColor colour) {
          0.0722 * channel(colour.blueF());
 }
 
+// In whole 8-bit steps, as the palette keeps it.
 QColor mixed(QColor from, QColor to, double t) {
-  return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
-                          float(from.greenF() + (to.greenF() - from.greenF()) * t),
-                          float(from.blueF() + (to.blueF() - from.blueF()) * t));
+  const auto channel = [t](int a, int b) { return int(std::lround(a + (b - a) * t)); };
+  return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
+                channel(from.blue(), to.blue()));
 }
 
 // Where the frame lies around the client area, if the window system has

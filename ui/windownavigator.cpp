@@ -1,6 +1,7 @@
 #include "windownavigator.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QEvent>
 #include <QMessageBox>
 #include <QShortcut>
@@ -76,8 +77,14 @@ void WindowNavigator::addShortcuts(WindowId id, QWidget *window) {
 }
 
 void WindowNavigator::hide(WindowId id) {
-  if (QWidget *w = slot(id).window)
+  if (QWidget *w = slot(id).window) {
     w->hide();
+    // Hidden, a window keeps its widgets but not its pixels, which Qt keeps
+    // otherwise; showing it again paints it anew. One pixel, as a size of
+    // nothing is not one every platform takes.
+    if (QBackingStore *store = w->backingStore())
+      store->resize(QSize(1, 1));
+  }
 }
 
 QWidget *WindowNavigator::window(WindowId id) const { return slot(id).window; }

@@ -184,6 +184,19 @@ TEST(FinderRows, EscapeAndSumRowsSayWhatTheyAre) {
   EXPECT_NEAR(escape->energyKeV, 12.6144 - 9.87583, 1e-5);
   EXPECT_NEAR(escape->relative.value(), 11.99, 0.01); // per cent of the parent
 
+  // One parent, two escape lines, two fractions: Si Kα 0.3086 %, Si Kβ
+  // (1.8359 keV, 2.7 % of Si's K emission) 0.00963 % of Fe Kα1.
+  result = bundledIndex().search(withDetector(at(4.62, 0.06), DetectorMaterial::Si));
+  ASSERT_TRUE(result.has_value());
+  const PeakRow *alpha = rowLabelled(*result, "Fe Kα1 − Si Kα");
+  const PeakRow *beta = rowLabelled(*result, "Fe Kα1 − Si Kβ");
+  ASSERT_NE(alpha, nullptr);
+  ASSERT_NE(beta, nullptr);
+  EXPECT_NEAR(alpha->energyKeV, 4.6641, 1e-4);
+  EXPECT_NEAR(beta->energyKeV, 4.5680, 1e-4);
+  EXPECT_NEAR(alpha->relative.value(), 0.3086, 0.0005);
+  EXPECT_NEAR(beta->relative.value(), 0.00963, 0.00002);
+
   q = at(2 * 6.4039, 0.001);
   q.sums = true;
   result = bundledIndex().search(q);

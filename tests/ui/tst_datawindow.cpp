@@ -8,6 +8,7 @@
 #include "core/cell_texts.h"
 #include "core/element_record.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListView>
@@ -76,6 +77,17 @@ private slots:
   void glosses();
   void typeToSelectByZAndSymbol_data();
   void typeToSelectByZAndSymbol();
+  void typedKeysAfterAPauseStartAnew();
+  void typedNameMatchingNothingChangesNothing();
+
+  // The window on other desktops: borders, readers, changed files.
+  void everyBorderedCellShowsItsWholeBorder();
+  void copyCitesBundledSourceOnlyForBundledBytes_data();
+  void copyCitesBundledSourceOnlyForBundledBytes();
+  void cellsHaveAccessibleNamesAndValues_data();
+  void cellsHaveAccessibleNamesAndValues();
+  void everyValueCellHasItsOwnAccessibleName();
+  void listAndPicturesHaveAccessibleNames();
 
   // Keys faster than loads, and what a file holds taken as markup.
   void keysFasterThanLoads_data();
@@ -96,6 +108,8 @@ private:
   // A load that a key or the mouse starts runs once File1's handler has
   // returned, from the event loop.
   static void finishLoads() { QCoreApplication::processEvents(); }
+  // Data with names that share first digits and letters, for typing.
+  bool writeElementFiles();
 };
 
 void tst_DataWindow::init() {
@@ -659,17 +673,22 @@ void tst_DataWindow::typeToSelectByZAndSymbol_data() {
   QTest::newRow("leading zero") << u"01"_s << u"01-H.dat"_s;
   QTest::newRow("first digit alone") << u"9"_s << u"92-U.dat"_s;
   QTest::newRow("a number not listed stays on the last match") << u"27"_s << u"02-He.dat"_s;
+  // The atomic number, not the first name that starts with the digit.
+  QTest::newRow("1 is hydrogen, not neon") << u"1"_s << u"01-H.dat"_s;
+  QTest::newRow("6 is carbon, not neodymium") << u"6"_s << u"06-C.dat"_s;
+  QTest::newRow("8 is oxygen, not mercury") << u"8"_s << u"08-O.dat"_s;
+  QTest::newRow("2 then 6 quickly is iron") << u"26"_s << u"26-Fe.dat"_s;
+  QTest::newRow("symbol alone") << u"Fe"_s << u"26-Fe.dat"_s;
+  QTest::newRow("symbol in lower case alone") << u"fe"_s << u"26-Fe.dat"_s;
+  QTest::newRow("one-letter symbol") << u"U"_s << u"92-U.dat"_s;
+  QTest::newRow("symbol that starts another") << u"C"_s << u"06-C.dat"_s;
+  QTest::newRow("two-letter symbol after a one-letter one") << u"Cu"_s << u"29-Cu.dat"_s;
 }
 
 void tst_DataWindow::typeToSelectByZAndSymbol() {
   QFETCH(QString, typed);
   QFETCH(QString, selected);
-  QVERIFY(m_folder->makeDataFolder());
-  const QList<std::pair<int, const char *>> files = {
-      {1, "01-H.dat"},   {2, "02-He.dat"},  {20, "20-Ca.dat"}, {25, "25-Mn.dat"},
-      {26, "26-Fe.dat"}, {29, "29-Cu.dat"}, {92, "92-U.dat"}};
-  for (const auto &[z, name] : files)
-    QVERIFY(m_folder->writeDataFile(name, elementFile(z)));
+  QVERIFY(writeElementFiles());
   QVERIFY(m_navigator->show(WindowId::Main));
   fileList()->setFocus();
   QTest::keyClicks(fileList(), typed);
@@ -803,6 +822,175 @@ void tst_DataWindow::readFailuresAreNamed() {
   QCOMPARE(m_program->exitStatuses, std::vector<int>{1});
   QVERIFY(!m_navigator->window(WindowId::Main));
   flushDeletes();
+}
+
+bool tst_DataWindow::writeElementFiles() {
+  if (!m_folder->makeDataFolder())
+    return false;
+  // Names that start with the same digit or letter as others.
+  const QList<std::pair<int, const char *>> files = {
+      {1, "01-H.dat"},   {2, "02-He.dat"},  {6, "06-C.dat"},   {8, "08-O.dat"},
+      {10, "10-Ne.dat"}, {20, "20-Ca.dat"}, {25, "25-Mn.dat"}, {26, "26-Fe.dat"},
+      {29, "29-Cu.dat"}, {60, "60-Nd.dat"}, {80, "80-Hg.dat"}, {92, "92-U.dat"}};
+  for (const auto &[z, name] : files)
+    if (!m_folder->writeDataFile(name, elementFile(z)))
+      return false;
+  return true;
+}
+
+void tst_DataWindow::typedKeysAfterAPauseStartAnew() {
+  QVERIFY(writeElementFiles());
+  QVERIFY(m_navigator->show(WindowId::Main));
+  fileList()->setFocus();
+  QTest::keyClick(fileList(), Qt::Key_2);
+  QCOMPARE(fileList()->currentIndex().data().toString(), u"02-He.dat"_s);
+  QTest::qWait(QApplication::keyboardInputInterval() + 100);
+  QTest::keyClick(fileList(), Qt::Key_6);
+  QCOMPARE(fileList()->currentIndex().data().toString(), u"06-C.dat"_s);
+}
+
+void tst_DataWindow::typedNameMatchingNothingChangesNothing() {
+  QVERIFY(writeElementFiles());
+  QVERIFY(m_navigator->show(WindowId::Main));
+  select(7); // 26-Fe.dat
+  verifyCellsShow(26);
+  fileList()->setFocus();
+  QTest::qWait(QApplication::keyboardInputInterval() + 100);
+  QTest::keyClicks(fileList(), u"Zq"_s);
+  QCOMPARE(fileList()->currentIndex().data().toString(), u"26-Fe.dat"_s);
+  verifyCellsShow(26);
+  QCOMPARE(fileList()->selectionModel()->selectedIndexes().size(), 1);
+}
+
+void tst_DataWindow::everyBorderedCellShowsItsWholeBorder() {
+  QWidget *w = openWindow({26});
+  QVERIFY(w);
+  select(0);
+  const QImage image = w->grab().toImage();
+  // The red marks lie over the right edge of their cells, as laid out.
+  const QRect marks[] = {w->findChild<QWidget *>("Label59")->geometry(),
+                         w->findChild<QWidget *>("Label60")->geometry()};
+  int cells = 0;
+  for (const QLabel *label : w->findChildren<QLabel *>()) {
+    if (label->frameShape() != QFrame::Box)
+      continue;
+    ++cells;
+    const QRect r = label->geometry();
+    QList<QPoint> border;
+    for (int x = r.left(); x <= r.right(); ++x)
+      border << QPoint(x, r.top()) << QPoint(x, r.bottom());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      border << QPoint(r.left(), y) << QPoint(r.right(), y);
+    int broken = 0;
+    for (const QPoint &p : std::as_const(border))
+      if (image.pixelColor(p) != QColor(Qt::black) &&
+          std::none_of(std::begin(marks), std::end(marks), [&](const QRect &m) { return m.contains(p); }))
+        ++broken;
+    QVERIFY2(broken == 0, qPrintable(u"%1: %2 border pixels not black"_s.arg(label->objectName()).arg(broken)));
+  }
+  QCOMPARE(cells, 34 + 26 + 2); // value cells, headings and the two group boxes
+}
+
+void tst_DataWindow::copyCitesBundledSourceOnlyForBundledBytes_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("change"); // done to the bundled 26-Fe.dat's bytes
+  QTest::addColumn<bool>("bundled");
+  QTest::newRow("the bundled file as shipped") << u"26-Fe.dat"_s << u""_s << true;
+  QTest::newRow("the same bytes under another name") << u"iron.dat"_s << u""_s << true;
+  QTest::newRow("one value changed") << u"26-Fe.dat"_s << u"one value"_s << false;
+  QTest::newRow("a blank line added") << u"26-Fe.dat"_s << u"line added"_s << false;
+}
+
+void tst_DataWindow::copyCitesBundledSourceOnlyForBundledBytes() {
+  QFETCH(QString, name);
+  QFETCH(QString, change);
+  QFETCH(bool, bundled);
+  QFile shipped(QStringLiteral(BRINDAVEL_DATA_DIR "/26-Fe.dat"));
+  QVERIFY(shipped.open(QIODevice::ReadOnly));
+  QByteArray bytes = shipped.readAll();
+  if (change == "one value") {
+    const qsizetype at = bytes.indexOf("6.40"); // the Kα1 energy
+    QVERIFY(at > 0);
+    bytes[at + 3] = '1';
+  } else if (change == "line added") {
+    bytes += "\r\n";
+  }
+  QVERIFY(m_folder->makeDataFolder());
+  QVERIFY(m_folder->writeDataFile(name, bytes));
+  QWidget *w = m_navigator->show(WindowId::Main);
+  QVERIFY(w);
+  select(0);
+  QVERIFY(QTest::qWaitForWindowActive(w));
+  QTest::keyClick(fileList(), Qt::Key_C, Qt::ControlModifier);
+  const QStringList lines = QGuiApplication::clipboard()->text().split('\n');
+  QVERIFY(lines.size() > 2);
+  const QString source = u"Source: Data/"_s + name;
+  QCOMPARE(lines[lines.size() - 2],
+           bundled ? source + u"; bundled element files generated from xraylib 4.0.0 "
+                              "(T. Schoonjans et al., Spectrochim. Acta B 66 (2011) 776-784)"_s
+                   : source);
+}
+
+void tst_DataWindow::cellsHaveAccessibleNamesAndValues_data() {
+  QTest::addColumn<QString>("cell");
+  QTest::addColumn<QString>("name");
+  QTest::newRow("atomic number") << u"Label2"_s << u"Atomic number"_s;
+  QTest::newRow("element name") << u"Label4"_s << u"Element name"_s;
+  QTest::newRow("LⅠ edge") << u"Label9"_s << u"L\u2160 absorption-edge energy (keV)"_s;
+  QTest::newRow("Kα1 energy") << u"Label19"_s << u"K\u03b11 energy (keV)"_s;
+  QTest::newRow("Kα1 relative probability")
+      << u"Label24"_s << u"K\u03b11 relative emission probability"_s;
+  QTest::newRow("Lγ1 energy") << u"Label43"_s << u"L\u03b31 energy (keV)"_s;
+  QTest::newRow("K production probability") << u"Label52"_s << u"K X-ray production probability"_s;
+  QTest::newRow("K-shell yield") << u"Label57"_s << u"K-shell fluorescence yield"_s;
+  QTest::newRow("L-shell yield") << u"Label58"_s << u"L-shell fluorescence yield"_s;
+}
+
+void tst_DataWindow::cellsHaveAccessibleNamesAndValues() {
+  QFETCH(QString, cell);
+  QFETCH(QString, name);
+  QWidget *w = openWindow({26});
+  QVERIFY(w);
+  auto *label = w->findChild<QLabel *>(cell);
+  QVERIFY(label);
+  QAccessibleInterface *before = QAccessible::queryAccessibleInterface(label);
+  QVERIFY(before);
+  QCOMPARE(before->text(QAccessible::Name), name);
+  QCOMPARE(before->text(QAccessible::Value), QString()); // blank until a load
+  select(0);
+  QVERIFY(!label->text().isEmpty());
+  QAccessibleInterface *cellInterface = QAccessible::queryAccessibleInterface(label);
+  QCOMPARE(cellInterface->text(QAccessible::Name), name); // the heading, not the number
+  QCOMPARE(cellInterface->text(QAccessible::Value), label->text());
+  QAccessibleTextInterface *text = cellInterface->textInterface();
+  QVERIFY(text);
+  QCOMPARE(text->text(0, text->characterCount()), label->text());
+}
+
+void tst_DataWindow::everyValueCellHasItsOwnAccessibleName() {
+  QWidget *w = openWindow({});
+  QVERIFY(w);
+  QStringList names;
+  for (const CellRule &rule : kCellRules) {
+    auto *label = w->findChild<QLabel *>(QString::fromLatin1(rule.cellName.data(), rule.cellName.size()));
+    QVERIFY(label);
+    const QString name = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+    QVERIFY2(!name.isEmpty() && !names.contains(name), qPrintable(label->objectName() + ": " + name));
+    names.append(name);
+  }
+}
+
+void tst_DataWindow::listAndPicturesHaveAccessibleNames() {
+  QWidget *w = openWindow({});
+  QVERIFY(w);
+  const auto nameOf = [&](const char *control) {
+    return QAccessible::queryAccessibleInterface(w->findChild<QWidget *>(control))
+        ->text(QAccessible::Name);
+  };
+  QCOMPARE(nameOf("File1"), u"Element data files"_s);
+  QCOMPARE(nameOf("Picture1"),
+           u"Atom diagram: photoabsorption, characteristic X-ray and Auger electron"_s);
+  QCOMPARE(nameOf("Picture2"), u"Small dog"_s);
 }
 
 QTEST_MAIN(tst_DataWindow)

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QTextDocument>
 #include <QTest>
 
 #include <algorithm>
@@ -71,6 +72,7 @@ private slots:
   void rowShowsElementInDataWindow();
   void rowDoesNothingWithoutDataWindow();
   void nameThatIsNotUtf8ReachesTheDataWindow();
+  void namesWithMarkupShowAsText();
   void numbersUnderACommaDecimalLocale_data();
   void numbersUnderACommaDecimalLocale();
 
@@ -231,7 +233,7 @@ void tst_LineFinderWindow::findsPeaks_data() {
       << QStringList{u"26-Fe.dat Kα1 + Kα1 sum"_s} << false << QStringList{};
   QTest::newRow("iron Kα1 with oxygen Kα, named")
       << Query{.energy = "6.9288", .halfWidth = "0.001", .sumOf = "Fe O"}
-      << QStringList{u"26-Fe.dat Kα1 + Kα sum"_s} << false << QStringList{};
+      << QStringList{u"26-Fe.dat Fe Kα1 + O Kα sum"_s} << false << QStringList{};
   QTest::newRow("no line or sum within 50 eV of 150 keV")
       << Query{.energy = "150", .halfWidth = "0.05", .escapes = true, .sums = true} << QStringList{}
       << true << QStringList{};
@@ -283,6 +285,12 @@ void tst_LineFinderWindow::rowTexts_data() {
       << Query{.energy = "2.3078", .halfWidth = "0.1"} << u"42-Mo.dat Lβ1 line"_s
       << QStringList{u"42 Mo (42-Mo.dat)"_s, u"Lβ1"_s, "2.3948", "46.8", "+87.0", "+0.95", "",
                      "line", "element file"};
+  // ½ ω_K (1 − 1/J_K) p [1 − r ln(1 + 1/r)] of Si, r = μ(1.7398 keV) / μ(6.4039 keV).
+  QTest::newRow("Si escape of iron Kα1: 0.309 % of the parent")
+      << Query{.energy = "4.6641", .halfWidth = "0.002", .escapes = true}
+      << u"26-Fe.dat Kα1 − Si Kα escape"_s
+      << QStringList{u"26 Fe (26-Fe.dat)"_s, u"Kα1 − Si Kα"_s, "4.6641", "0.309", "0.0", "0.00",
+                     "unresolved", "escape", "element file"};
   QTest::newRow("cerium Mα1: the library has no rate")
       << Query{.energy = "0.8832", .halfWidth = "0.001"} << u"58-Ce.dat Mα1 line"_s
       << QStringList{u"58 Ce (58-Ce.dat)"_s, u"Mα1"_s, "0.8832", "---", "0.0", "0.00",
@@ -464,6 +472,33 @@ void tst_LineFinderWindow::nameThatIsNotUtf8ReachesTheDataWindow() {
   QCOMPARE(labelText(data, "Label2"), "26");
   QCOMPARE(labelText(data, "Label19"), "6.404"); // Kα1, read from the file so named
   QVERIFY(m_program->messages.isEmpty());
+}
+
+void tst_LineFinderWindow::namesWithMarkupShowAsText() {
+  QVERIFY(copyBundledFiles());
+  const QString iron = u"<b>26-Fe.dat<!--"_s;
+  const QString broken = u"<img src=\"x\">.dat"_s;
+  QVERIFY(QFile::rename(m_folder->dataPath("26-Fe.dat"), m_folder->dataPath(iron)));
+  QVERIFY(m_folder->writeDataFile(broken, elementFile(93, 33)));
+  QVERIFY(openFinder());
+  search(Query{.energy = "6.40", .halfWidth = "0.02"});
+  // What a tooltip shows: Qt renders one that looks like markup as rich text.
+  const auto shown = [](const QString &toolTip) {
+    if (!Qt::mightBeRichText(toolTip))
+      return toolTip;
+    QTextDocument document;
+    document.setHtml(toolTip);
+    return document.toPlainText();
+  };
+  QCOMPARE(rows().front(), iron + u" Kα1 line"_s);
+  QCOMPARE(cell(0, 0), "26 Fe (" + iron + ")");
+  QVERIFY2(shown(results()->index(0, 0).data(Qt::ToolTipRole).toString()).contains(iron),
+           qPrintable(results()->index(0, 0).data(Qt::ToolTipRole).toString()));
+  auto *statusLabel = finder()->findChild<QLabel *>("Status");
+  QCOMPARE(statusLabel->textFormat(), Qt::PlainText);
+  QVERIFY2(status().endsWith("1 skipped: " + broken + " ends before the 34th field"),
+           qPrintable(status()));
+  QCOMPARE(shown(statusLabel->toolTip()), broken + " ends before the 34th field");
 }
 
 void tst_LineFinderWindow::numbersUnderACommaDecimalLocale_data() {

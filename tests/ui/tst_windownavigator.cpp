@@ -1,12 +1,21 @@
-// The window rules the four windows share, on stand-in windows.
+// The window rules the four windows share, on stand-in windows; the
+// shortcuts every window has; and the look the real windows share, on the
+// default palette and on a dark one.
+#include "startup.h"
+#include "style.h"
 #include "uitestsupport.h"
 #include "windownavigator.h"
 
 #include <QApplication>
+#include <QBackingStore>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -23,6 +32,7 @@ private slots:
 
   void createdOnFirstShowingOnly();
   void hiddenWindowComesBackAsItWas();
+  void hiddenWindowKeepsNoPixelsAndPaintsThemAgain();
   void windowsAreModelessAndIndependent();
   void frameCloseDestroysAndNextShowingRebuilds();
   void frameCloseOfEssentialWindowEndsProgram();
@@ -32,6 +42,14 @@ private slots:
   void windowWithoutFactoryIsNotShown();
   void standardFailureMessageIsPlainText_data();
   void standardFailureMessageIsPlainText();
+
+  void shortcuts_data();
+  void shortcuts();
+
+  void buttonsAreFlatLightYellow_data();
+  void buttonsAreFlatLightYellow();
+  void darkPaletteKeepsTextsReadable_data();
+  void darkPaletteKeepsTextsReadable();
 
 private:
   // A plain window named after its id and counted per creation.
@@ -50,6 +68,7 @@ void tst_WindowNavigator::init() {
 }
 
 void tst_WindowNavigator::cleanup() {
+  QApplication::setPalette(QPalette());
   m_navigator.reset();
   flushDeletes();
   QVERIFY(QApplication::topLevelWidgets().isEmpty());
@@ -93,6 +112,39 @@ void tst_WindowNavigator::hiddenWindowComesBackAsItWas() {
   QCOMPARE(w->pos(), QPoint(123, 45));
   QCOMPARE(w->windowTitle(), "changed by the user");
   QCOMPARE(m_created[WindowId::References], 1);
+}
+
+void tst_WindowNavigator::hiddenWindowKeepsNoPixelsAndPaintsThemAgain() {
+  m_navigator->registerWindow(WindowId::References, [] {
+    auto *w = new QWidget;
+    w->setFixedSize(300, 200);
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::Window, QColor(0xC0, 0xFF, 0xFF));
+    w->setPalette(palette);
+    auto *label = new QLabel("References", w);
+    label->move(20, 30);
+    return w;
+  });
+  QWidget *w = m_navigator->show(WindowId::References);
+  QVERIFY(w && QTest::qWaitForWindowExposed(w));
+  QApplication::processEvents();
+  // The platform's picture of the window, which offscreen is its backing store.
+  const auto shown = [w] { return w->screen()->grabWindow(w->winId()).toImage(); };
+  const QImage before = shown();
+  QCOMPARE(before.size(), w->size());
+  QVERIFY(w->backingStore());
+  const qint64 pixels = qint64(w->backingStore()->size().width()) * w->backingStore()->size().height();
+
+  m_navigator->hide(WindowId::References);
+  const QSize kept = w->backingStore()->size();
+  QVERIFY2(qint64(kept.width()) * kept.height() < pixels / 100,
+           qPrintable(QString("%1 x %2 kept").arg(kept.width()).arg(kept.height())));
+
+  QCOMPARE(m_navigator->show(WindowId::References), w);
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  QApplication::processEvents();
+  QCOMPARE(w->backingStore()->size(), w->size());
+  QCOMPARE(shown(), before);
 }
 
 void tst_WindowNavigator::windowsAreModelessAndIndependent() {
@@ -207,6 +259,171 @@ void tst_WindowNavigator::standardFailureMessageIsPlainText() {
   QCOMPARE(format, Qt::PlainText);
   QCOMPARE(boxText, message);
   QCOMPARE(shown, message);
+}
+
+void tst_WindowNavigator::shortcuts_data() {
+  QTest::addColumn<WindowNavigator::OnFrameClose>("onFrameClose");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<bool>("ends");
+  QTest::addColumn<bool>("hides");
+  using enum WindowNavigator::OnFrameClose;
+  QTest::newRow("Ctrl+Q on a window the program can do without")
+      << DestroyWindow << int(Qt::Key_Q) << true << true;
+  QTest::newRow("Ctrl+Q on an essential window") << EndProgram << int(Qt::Key_Q) << true << true;
+  QTest::newRow("Ctrl+W hides a window the program can do without")
+      << DestroyWindow << int(Qt::Key_W) << false << true;
+  QTest::newRow("Ctrl+W leaves an essential window") << EndProgram << int(Qt::Key_W) << false
+                                                      << false;
+}
+
+void tst_WindowNavigator::shortcuts() {
+  QFETCH(WindowNavigator::OnFrameClose, onFrameClose);
+  QFETCH(int, key);
+  QFETCH(bool, ends);
+  QFETCH(bool, hides);
+  registerStandIn(WindowId::Chart, onFrameClose);
+  QWidget *w = m_navigator->show(WindowId::Chart);
+  QVERIFY(w);
+  QVERIFY(QTest::qWaitForWindowActive(w));
+  QTest::keyClick(w, Qt::Key(key), Qt::ControlModifier);
+  QCOMPARE(m_program->exitStatuses, ends ? std::vector<int>{0} : std::vector<int>{});
+  QCOMPARE(w->isVisible(), !hides);
+  if (!ends) // hidden, as "Close" does, not destroyed
+    QCOMPARE(m_navigator->window(WindowId::Chart), w);
+}
+
+namespace {
+
+struct RealWindows {
+  WorkingFolder folder;
+  bool ready = folder.isValid() && folder.makeDataFolder() &&
+               folder.writeDataFile("26-Fe.dat", elementFile(26));
+};
+
+QColor darkest(const QImage &image, const QRect &area) {
+  QColor found = Qt::white;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (QColor c = image.pixelColor(x, y); c.lightness() < found.lightness())
+        found = c;
+  return found;
+}
+
+} // namespace
+
+void tst_WindowNavigator::buttonsAreFlatLightYellow_data() {
+  QTest::addColumn<WindowId>("id");
+  QTest::addColumn<QString>("button");
+  QTest::newRow("title window: OK") << WindowId::Title << "Command1";
+  QTest::newRow("title window: Exit") << WindowId::Title << "Command2";
+  QTest::newRow("title window: References") << WindowId::Title << "Command3";
+  QTest::newRow("data window: show graph") << WindowId::Main << "Command1";
+  QTest::newRow("data window: quit") << WindowId::Main << "Command2";
+  QTest::newRow("data window: literature") << WindowId::Main << "Command3";
+  QTest::newRow("chart: Close") << WindowId::Chart << "Command1";
+  QTest::newRow("references: Close") << WindowId::References << "Command1";
+}
+
+void tst_WindowNavigator::buttonsAreFlatLightYellow() {
+  QFETCH(WindowId, id);
+  QFETCH(QString, button);
+  RealWindows windows;
+  QVERIFY(windows.ready);
+  registerWindows(*m_navigator);
+  QWidget *w = m_navigator->show(id);
+  QVERIFY(w);
+  auto *b = w->findChild<QPushButton *>(button);
+  QVERIFY(b);
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  const QImage image = b->grab().toImage();
+  const QColor face(0xFF, 0xFF, 0xC0);
+  const int width = image.width(), height = image.height();
+  // One colour from just under the frame to just above it, where a
+  // gradient would shade from row to row, and down both sides.
+  const auto sameAsFace = [&](QPoint p) { return image.pixelColor(p) == face; };
+  for (int x = 4; x < width - 4; ++x)
+    for (int y : {3, 4, height - 5, height - 4})
+      QVERIFY2(sameAsFace({x, y}),
+               qPrintable(u"%1 at %2,%3"_qs.arg(image.pixelColor(x, y).name()).arg(x).arg(y)));
+  for (int y = 3; y < height - 3; ++y)
+    for (int x : {3, width - 4})
+      QVERIFY2(sameAsFace({x, y}),
+               qPrintable(u"%1 at %2,%3"_qs.arg(image.pixelColor(x, y).name()).arg(x).arg(y)));
+  // The platform's frame around it, and dark text on it.
+  QVERIFY(!sameAsFace({width / 2, 0}) && !sameAsFace({0, height / 2}));
+  QVERIFY(contrastRatio(darkest(image, image.rect().adjusted(5, 5, -5, -5)), face) >= 4.5);
+}
+
+void tst_WindowNavigator::darkPaletteKeepsTextsReadable_data() {
+  QTest::addColumn<bool>("setWhileOpen");
+  QTest::addColumn<WindowId>("id");
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<QString>("ground"); // what the text stands on
+  for (bool whileOpen : {false, true}) {
+    const char *when = whileOpen ? "palette changed while open" : "palette set before";
+    const auto row = [&](const char *what, WindowId id, const char *control, const char *ground) {
+      QTest::addRow("%s, %s", when, what) << whileOpen << id << QString(control) << QString(ground);
+    };
+    row("button", WindowId::Main, "Command1", "button");
+    row("button on the title window", WindowId::Title, "Command3", "button");
+    row("blue データ", WindowId::Main, "Label61", "window");
+    row("blue ファイル選択", WindowId::Main, "Label62", "window");
+    row("blue title line", WindowId::Title, "Label1", "window");
+    row("blue title line 2", WindowId::Title, "Label5", "window");
+    row("caption on the cyan group box", WindowId::Main, "Label49", "cyan");
+    row("caption on the second group box", WindowId::Main, "Label54", "cyan");
+    row("value cell", WindowId::Main, "Label2", "own");
+    row("cyan heading", WindowId::Main, "Label16", "own");
+    row("white heading", WindowId::Main, "Label50", "own");
+    row("unbordered note", WindowId::Main, "Label14", "own");
+  }
+}
+
+void tst_WindowNavigator::darkPaletteKeepsTextsReadable() {
+  QFETCH(bool, setWhileOpen);
+  QFETCH(WindowId, id);
+  QFETCH(QString, control);
+  QFETCH(QString, ground);
+  // As qt6ct's "darker" scheme gives it: light text on dark grounds.
+  QPalette dark;
+  dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+  dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+  dark.setColor(QPalette::Base, QColor(0x2A, 0x2A, 0x2A));
+  dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+  dark.setColor(QPalette::Button, QColor(0x45, 0x45, 0x45));
+  dark.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
+  RealWindows windows;
+  QVERIFY(windows.ready);
+  registerWindows(*m_navigator);
+  if (!setWhileOpen)
+    QApplication::setPalette(dark);
+  QWidget *w = m_navigator->show(id);
+  QVERIFY(w);
+  if (setWhileOpen) {
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QApplication::setPalette(dark);
+    QCoreApplication::sendPostedEvents();
+  }
+  QCOMPARE(w->palette().color(QPalette::Window), dark.color(QPalette::Window));
+  auto *widget = w->findChild<QWidget *>(control);
+  QVERIFY(widget);
+  const QPalette &p = widget->palette();
+  QColor text = p.color(QPalette::WindowText);
+  QColor back;
+  if (ground == "button") {
+    text = p.color(QPalette::ButtonText);
+    back = p.color(QPalette::Button);
+  } else if (ground == "window") {
+    back = w->palette().color(QPalette::Window);
+  } else if (ground == "cyan") {
+    back = QColor(0xC0, 0xFF, 0xFF);
+  } else {
+    back = p.color(widget->backgroundRole());
+  }
+  const double ratio = contrastRatio(text, back);
+  QVERIFY2(ratio >= 4.5, qPrintable(u"%1 on %2: %3:1"_qs.arg(text.name(), back.name()).arg(ratio)));
+  if (ground == "window") // blue stays blue, only lighter
+    QVERIFY(text.blue() > text.red() && text.blue() > text.green());
 }
 
 QTEST_MAIN(tst_WindowNavigator)

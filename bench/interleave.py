@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""Runs programs round by round, each round in a new order, so that the
+machine's load drifts into every program alike; prints each program's median
+and, against the first program, the median of the per-round ratios and their
+spread (25th to 75th percentile).
+
+  interleave.py [--rounds N] [--warmup N] [--rss] NAME=COMMAND ...
+
+Wall-clock milliseconds from start to exit, or with --rss the KiB each
+program prints (its peak resident memory).
+"""
+import argparse
+import random
+import shlex
+import statistics
+import subprocess
+import time
+
+
+def quantile(values, q):
+    values = sorted(values)
+    pos = (len(values) - 1) * q
+    low = int(pos)
+    high = min(low + 1, len(values) - 1)
+    return values[low] + (values[high] - values[low]) * (pos - low)
+
+
+def measure(command, rss):
+    if rss:
+        out = subprocess.run(command, check=True, capture_output=True, text=True).stdout
+        return float(out.split()[0])
+    start = time.perf_counter_ns()
+    subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return (time.perf_counter_ns() - start) / 1e6
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--rounds", type=int, default=40)
+    parser.add_argument("--warmup", type=int, default=5)
+    parser.add_argument("--rss", action="store_true")
+    parser.add_argument("programs", nargs="+")
+    args = parser.parse_args()
+    programs = [p.split("=", 1) for p in args.programs]
+    commands = {name: shlex.split(cmd) + (["--rss"] if args.rss else []) for name, cmd in programs}
+    names = [name for name, _ in programs]
+    order = random.Random(1)
+    results = {name: [] for name in names}
+    for round_ in range(args.warmup + args.rounds):
+        this_round = names[:]
+        order.shuffle(this_round)
+        for name in this_round:
+            value = measure(commands[name], args.rss)
+            if round_ >= args.warmup:
+                results[name].append(value)
+    first = names[0]
+    for name in names:
+        values = results[name]
+        line = f"{name} {statistics.median(values):.2f}"
+        if name != first:
+            ratios = [a / b for a, b in zip(results[first], values)]
+            line += (f" {statistics.median(ratios):.3f}"
+                     f" {quantile(ratios, 0.25):.3f} {quantile(ratios, 0.75):.3f}")
+        print(line)
+
+
+main()

@@ -1,0 +1,200 @@
+// The windows on a real X desktop (run-on-x-desktop: Xvfb, openbox and a
+// tint2 panel): kept out of the taskbar yet raised and focused, and framed
+// within the screen's available area, also on a small, scaled screen.
+#include "startup.h"
+#include "uitestsupport.h"
+#include "windownavigator.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTest>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+using namespace brindavel;
+using namespace brindavel::test;
+
+namespace {
+
+xcb_connection_t *connection() {
+  auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(const char *name) {
+  xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+      connection(), xcb_intern_atom(connection(), 0, std::uint16_t(std::strlen(name)), name),
+      nullptr);
+  const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+  std::free(reply);
+  return found;
+}
+
+// A property of 32-bit items (atoms or window ids), as the server has it now.
+std::vector<std::uint32_t> xProperty(xcb_window_t window, const char *name, xcb_atom_t type) {
+  std::vector<std::uint32_t> items;
+  xcb_get_property_reply_t *reply = xcb_get_property_reply(
+      connection(), xcb_get_property(connection(), 0, window, atom(name), type, 0, 4096), nullptr);
+  if (reply && reply->format == 32) {
+    const auto *begin = static_cast<const std::uint32_t *>(xcb_get_property_value(reply));
+    items.assign(begin, begin + xcb_get_property_value_length(reply) / 4);
+  }
+  std::free(reply);
+  return items;
+}
+
+xcb_window_t root() { return xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root; }
+
+bool holds(const std::vector<std::uint32_t> &items, std::uint32_t item) {
+  return std::find(items.begin(), items.end(), item) != items.end();
+}
+
+// The program's window nearest the top of the stack (the panel stays above
+// everything).
+std::uint32_t topmostOfOurs() {
+  std::vector<std::uint32_t> ours;
+  for (const QWidget *w : QApplication::topLevelWidgets())
+    if (w->testAttribute(Qt::WA_WState_Created))
+      ours.push_back(std::uint32_t(w->winId()));
+  const auto stacking = xProperty(root(), "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);
+  for (auto it = stacking.rbegin(); it != stacking.rend(); ++it)
+    if (holds(ours, *it))
+      return *it;
+  return 0;
+}
+
+} // namespace
+
+class tst_X11Desktop : public WindowTest {
+  Q_OBJECT
+
+private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  void outOfTaskbarYetRaisedAndFocused_data();
+  void outOfTaskbarYetRaisedAndFocused();
+  void framesStayOnAvailableArea_data();
+  void framesStayOnAvailableArea();
+
+private:
+  // The window shown, mapped and given the focus by the window manager.
+  QWidget *showAndWait(WindowId id);
+  void verifyManagedOutOfTaskbar(QWidget *w);
+};
+
+void tst_X11Desktop::initTestCase() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    QSKIP("needs an X desktop: run through run-on-x-desktop");
+  QVERIFY(connection());
+  // The panel is there, so the available area is the screen less its strip.
+  const QScreen *screen = QGuiApplication::primaryScreen();
+  QTRY_VERIFY2(screen->availableGeometry().height() < screen->geometry().height(),
+               "no panel took its strip off the work area");
+}
+
+void tst_X11Desktop::init() {
+  QVERIFY(startProgram());
+  QVERIFY(m_folder->makeDataFolder());
+  QVERIFY(m_folder->writeDataFile("26-Fe.dat", elementFile(26)));
+  registerWindows(*m_navigator);
+}
+
+void tst_X11Desktop::cleanup() { stopProgram(); }
+
+QWidget *tst_X11Desktop::showAndWait(WindowId id) {
+  QWidget *w = m_navigator->show(id);
+  if (!w || !QTest::qWaitForWindowExposed(w) || !QTest::qWaitForWindowActive(w))
+    return nullptr;
+  return w;
+}
+
+void tst_X11Desktop::verifyManagedOutOfTaskbar(QWidget *w) {
+  const auto id = xcb_window_t(w->winId());
+  QTRY_VERIFY(holds(xProperty(id, "_NET_WM_STATE", XCB_ATOM_ATOM),
+                    atom("_NET_WM_STATE_SKIP_TASKBAR")));
+  QVERIFY(holds(xProperty(id, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM),
+                atom("_NET_WM_WINDOW_TYPE_UTILITY")));
+  // Managed, on top and focused: reachable without the taskbar.
+  QTRY_VERIFY(holds(xProperty(root(), "_NET_CLIENT_LIST", XCB_ATOM_WINDOW), id));
+  QTRY_COMPARE(topmostOfOurs(), id);
+  QTRY_COMPARE(xProperty(root(), "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW),
+               std::vector<std::uint32_t>{id});
+}
+
+void tst_X11Desktop::outOfTaskbarYetRaisedAndFocused_data() {
+  QTest::addColumn<WindowId>("id");
+  QTest::newRow("title window") << WindowId::Title;
+  QTest::newRow("data window") << WindowId::Main;
+  QTest::newRow("chart") << WindowId::Chart;
+  QTest::newRow("references") << WindowId::References;
+  QTest::newRow("line finder") << WindowId::LineFinder;
+}
+
+void tst_X11Desktop::outOfTaskbarYetRaisedAndFocused() {
+  QFETCH(WindowId, id);
+  QWidget *w = showAndWait(id);
+  QVERIFY(w);
+  verifyManagedOutOfTaskbar(w);
+
+  // Another window in front, then this one shown again: raised and focused.
+  const WindowId other = id == WindowId::Main ? WindowId::Chart : WindowId::Main;
+  QVERIFY(showAndWait(other));
+  QVERIFY(showAndWait(id) == w);
+  verifyManagedOutOfTaskbar(w);
+
+  // The window manager drops the state of a withdrawn window; the next
+  // showing brings it back.
+  m_navigator->hide(id);
+  QTRY_VERIFY(!holds(xProperty(root(), "_NET_CLIENT_LIST", XCB_ATOM_WINDOW),
+                     xcb_window_t(w->winId())));
+  QVERIFY(showAndWait(id) == w);
+  verifyManagedOutOfTaskbar(w);
+}
+
+void tst_X11Desktop::framesStayOnAvailableArea_data() {
+  QTest::addColumn<QList<WindowId>>("shown"); // in this order; the last is checked
+  QTest::newRow("title window, the program's first") << QList<WindowId>{WindowId::Title};
+  QTest::newRow("data window, the first") << QList<WindowId>{WindowId::Main};
+  QTest::newRow("data window after the title")
+      << QList<WindowId>{WindowId::Title, WindowId::Main};
+  QTest::newRow("chart after the data window")
+      << QList<WindowId>{WindowId::Main, WindowId::Chart};
+  QTest::newRow("references after the title")
+      << QList<WindowId>{WindowId::Title, WindowId::References};
+}
+
+void tst_X11Desktop::framesStayOnAvailableArea() {
+  QFETCH(QList<WindowId>, shown);
+  QWidget *w = nullptr;
+  for (WindowId id : shown)
+    QVERIFY(w = showAndWait(id));
+  // The frame as the window manager has drawn it.
+  QTRY_VERIFY(w->frameGeometry() != w->geometry());
+  QTRY_VERIFY(w->frameGeometry().top() < w->geometry().top());
+  const QRect frame = w->frameGeometry();
+  const QRect area = w->screen()->availableGeometry();
+  const QString where = QStringLiteral("frame %1,%2 %3x%4 on %5,%6 %7x%8")
+                            .arg(frame.x())
+                            .arg(frame.y())
+                            .arg(frame.width())
+                            .arg(frame.height())
+                            .arg(area.x())
+                            .arg(area.y())
+                            .arg(area.width())
+                            .arg(area.height());
+  QVERIFY2(area.contains(frame.topLeft()), qPrintable(where));
+  if (frame.width() <= area.width())
+    QVERIFY2(frame.left() >= area.left() && frame.right() <= area.right(), qPrintable(where));
+  if (frame.height() <= area.height())
+    QVERIFY2(frame.top() >= area.top() && frame.bottom() <= area.bottom(), qPrintable(where));
+}
+
+QTEST_MAIN(tst_X11Desktop)
+#include "tst_x11desktop.moc"
