@@ -81,7 +81,7 @@ QTableWidgetItem *makeItem(const QString &text, bool number) {
 SpectrumWindow::SpectrumWindow(WindowNavigator &navigator, ElementSet &set, QWidget *parent)
     : QWidget(parent), m_navigator(navigator), m_set(set) {
   setUpWindow(this, QStringLiteral("Spectrum"), QStringLiteral("Overlaps and spectrum"),
-              QSize(980, 720), meiryoFont(kTextPoints));
+              QSize(980, 680), meiryoFont(kTextPoints));
   createControls();
   centreOnScreen(this);
   showSetText();

@@ -63,5 +63,8 @@ int main(int argc, char *argv[]) {
     ++failures;
   if (!spectrum->savePlot(out.filePath(QStringLiteral("spectrum-plot.svg"))))
     ++failures;
+  // For a look at the real windows on an X desktop: keep them up a while.
+  if (const int hold = qEnvironmentVariableIntValue("BRINDAVEL_SNAPSHOT_HOLD_MS"); hold > 0)
+    QTest::qWait(hold);
   return failures == 0 ? 0 : 1;
 }
