@@ -1,5 +1,5 @@
-// Renders the periodic table and the overlaps-and-spectrum window for a set
-// to PNG, and the plot to SVG: elements-snapshot OUTDIR "S Mo Pb" [FROM TO [log]].
+// Renders the periodic table, the line finder and the overlaps-and-spectrum
+// window for a set to PNG, and the plot to SVG: elements-snapshot OUTDIR "S Mo Pb" [FROM TO [log]].
 // Run it in the folder that holds Data.
 #include "periodictablewindow.h"
 #include "spectrumplot.h"
@@ -45,6 +45,12 @@ int main(int argc, char *argv[]) {
   QApplication::sendEvent(table->table(), &move);
   QApplication::processEvents();
   if (!table->grab().save(out.filePath(QStringLiteral("periodictable.png"))))
+    ++failures;
+
+  // The finder, whose button opens the table.
+  QWidget *finder = navigator.show(WindowId::LineFinder);
+  QApplication::processEvents();
+  if (!finder->grab().save(out.filePath(QStringLiteral("linefinder.png"))))
     ++failures;
 
   auto *spectrum = qobject_cast<SpectrumWindow *>(navigator.show(WindowId::Spectrum));
