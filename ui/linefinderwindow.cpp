@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -310,10 +311,17 @@ void LineFinderWindow::createControls() {
   peaks->addWidget(m_escapes);
   peaks->addWidget(m_sums);
   peaks->addStretch();
+  auto *periodicTable = new QPushButton(QStringLiteral("Periodic &table"), this);
+  periodicTable->setObjectName(QStringLiteral("ShowPeriodicTable"));
+  periodicTable->setAutoDefault(false);
+  periodicTable->setToolTip(QStringLiteral("Pick a set of elements: their overlaps and spectrum"));
+  connect(periodicTable, &QPushButton::clicked, this,
+          [this] { m_navigator.show(WindowId::PeriodicTable); });
   grid->addLayout(peaks, 1, 4);
   grid->addWidget(label("Sum peaks &of", m_sumElements), 1, 5);
   grid->addWidget(m_sumElements, 1, 6);
-  grid->addWidget(m_detectorNote, 2, 0, 1, 7);
+  grid->addWidget(m_detectorNote, 2, 0, 1, 5);
+  grid->addWidget(periodicTable, 2, 5, 1, 2, Qt::AlignRight);
   grid->setColumnStretch(1, 2);
   grid->setColumnStretch(3, 1);
   grid->setColumnStretch(6, 2);
