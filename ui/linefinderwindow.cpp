@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QTableView>
@@ -310,10 +311,17 @@ void LineFinderWindow::createControls() {
   peaks->addWidget(m_escapes);
   peaks->addWidget(m_sums);
   peaks->addStretch();
+  auto *periodicTable = new QPushButton(QStringLiteral("Periodic &table"), this);
+  periodicTable->setObjectName(QStringLiteral("ShowPeriodicTable"));
+  periodicTable->setAutoDefault(false);
+  periodicTable->setToolTip(QStringLiteral("Pick a set of elements: their overlaps and spectrum"));
+  connect(periodicTable, &QPushButton::clicked, this,
+          [this] { m_navigator.show(WindowId::PeriodicTable); });
   grid->addLayout(peaks, 1, 4);
   grid->addWidget(label("Sum peaks &of", m_sumElements), 1, 5);
   grid->addWidget(m_sumElements, 1, 6);
-  grid->addWidget(m_detectorNote, 2, 0, 1, 7);
+  grid->addWidget(m_detectorNote, 2, 0, 1, 5);
+  grid->addWidget(periodicTable, 2, 5, 1, 2, Qt::AlignRight);
   grid->setColumnStretch(1, 2);
   grid->setColumnStretch(3, 1);
   grid->setColumnStretch(6, 2);
@@ -365,9 +373,12 @@ void LineFinderWindow::createControls() {
           [this] { m_navigator.show(WindowId::PeriodicTable); });
 
   // Row by row, as laid out.
-  const QList<QWidget *> order{m_energy,      m_halfWidth,   m_families[0], m_families[1],
-                               m_families[2], m_minRelative, m_material,    m_fwhm,
-                               m_escapes,     m_sums,        m_sumElements, m_results};
+  const QList<QWidget *> order{
+      m_energy,      m_halfWidth,   m_families[0],
+      m_families[1], m_families[2], m_minRelative,
+      m_material,    m_fwhm,        m_escapes,
+      m_sums,        m_sumElements, findChild<QWidget *>(QStringLiteral("ShowPeriodicTable")),
+      m_results};
   for (qsizetype i = 1; i < order.size(); ++i)
     setTabOrder(order[i - 1], order[i]);
 
