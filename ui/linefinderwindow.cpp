@@ -226,7 +226,7 @@ private:
 LineFinderWindow::LineFinderWindow(WindowNavigator &navigator, QWidget *parent)
     : QWidget(parent), m_navigator(navigator) {
   setUpWindow(this, QStringLiteral("LineFinder"), QStringLiteral("Line finder"),
-              twipsSize(13800, 9600), meiryoFont(kTextPoints));
+              twipsSize(13800, 9900), meiryoFont(kTextPoints));
   createControls();
   // Beside the data window, which stands in the middle, where the screen allows.
   if (const QScreen *screen = this->screen()) {
