@@ -1,5 +1,6 @@
 #include "alllineswindow.h"
 
+#include "bundleddata.h"
 #include "datawindow.h"
 #include "fonts.h"
 #include "linetexts.h"
@@ -8,9 +9,11 @@
 #include "windownavigator.h"
 
 #include "core/cell_texts.h"
+#include "core/element_table.h"
 #include "core/line_catalog.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,6 +25,9 @@
 
 #include <algorithm>
 #include <span>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace brindavel {
 
@@ -207,9 +213,22 @@ QString AllLinesWindow::tableText() const {
   QString out = m_heading->text() + u'\n';
   appendRows(out, m_lines);
   appendRows(out, m_edges);
-  out += QStringLiteral("Source: %1/%2 for the lines from the element file; %3 for the "
-                        "others and the edges\n")
-             .arg(fromUtf8(kDataFolder), shownName(m_fileName), fromUtf8(kLibrarySource));
+  // The bundled source vouches only for its own files, byte for byte; the
+  // file is opened by the folder's bytes, which a decoded name may not give back.
+  QString file = QStringLiteral("%1/%2").arg(fromUtf8(kDataFolder), shownName(m_fileName));
+  const std::string path = std::string(kDataFolder) + '/' + m_fileName;
+  if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+    QFile bytes;
+    if (bytes.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+      if (isBundledElementFile(bytes))
+        file += QStringLiteral("; bundled ") + fromUtf8(kBundledDataSource);
+    } else {
+      ::close(fd);
+    }
+  }
+  out += QStringLiteral("Source: %1 for the lines from the element file; %2 for the others "
+                        "and the edges\n")
+             .arg(file, fromUtf8(kLibrarySource));
   return out;
 }
 
