@@ -102,7 +102,7 @@ AllLinesWindow::AllLinesWindow(WindowNavigator &navigator, QWidget *parent)
   setUpWindow(this, QStringLiteral("AllLines"), QStringLiteral("All lines and edges"),
               twipsSize(13200, 8400), meiryoFont(kTextPoints));
   createControls();
-  // Lower right, clear of the data window's list and of the finder above it.
+  // Lower right; the finder stands at the upper right.
   if (const QScreen *screen = this->screen()) {
     const int margin = twipsToPixels(kScreenMargin);
     // In the area panels leave; placeOnScreen counts from the screen.
