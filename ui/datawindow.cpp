@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace brindavel {
 
@@ -313,9 +314,8 @@ private:
     const auto name = [this](int row) { return model()->index(row, 0).data().toString(); };
     bool isNumber = false;
     const int z = typed.toInt(&isNumber);
-    const bool isSymbol = std::all_of(typed.begin(), typed.end(), [](QChar c) {
-      return c.isLetter() && c.unicode() < 0x80;
-    });
+    const bool isSymbol = std::all_of(typed.begin(), typed.end(),
+                                      [](QChar c) { return c.isLetter() && c.unicode() < 0x80; });
     for (int row = 0; row < rows; ++row) {
       const QString file = name(row);
       const qsizetype dash = file.indexOf(QLatin1Char('-'));
@@ -507,8 +507,8 @@ void DataWindow::addGlosses() {
   }
   m_fileList->setAccessibleName(QStringLiteral("Element data files"));
   findChild<QWidget *>(QStringLiteral("Picture1"))
-      ->setAccessibleName(QStringLiteral(
-          "Atom diagram: photoabsorption, characteristic X-ray and Auger electron"));
+      ->setAccessibleName(
+          QStringLiteral("Atom diagram: photoabsorption, characteristic X-ray and Auger electron"));
   findChild<QWidget *>(QStringLiteral("Picture2"))->setAccessibleName(QStringLiteral("Small dog"));
 }
 
@@ -653,9 +653,16 @@ bool DataWindow::loadElement(const std::string &fileName) {
   QCoreApplication::processEvents();
   if (m_navigator.isEnding())
     return false;
-  fillCells(makeCellTexts(*record));
-  m_shownRecord = std::move(*record);
-  m_shownFile = fileName;
+  // The reader reports running out of memory itself; the rest of the load
+  // must not let it escape into Qt's event handling either.
+  try {
+    fillCells(makeCellTexts(*record));
+    m_shownRecord = std::move(*record);
+    m_shownFile = fileName;
+  } catch (const std::bad_alloc &) {
+    m_navigator.fail(this, fileMessage(ReadFailure(ReadError::ReadFailed, ENOMEM), fileName));
+    return false;
+  }
   emit elementShown(QByteArray::fromStdString(m_shownFile), *m_shownRecord);
   return true;
 }

@@ -272,8 +272,8 @@ void tst_WindowNavigator::shortcuts_data() {
   QTest::newRow("Ctrl+Q on an essential window") << EndProgram << int(Qt::Key_Q) << true << true;
   QTest::newRow("Ctrl+W hides a window the program can do without")
       << DestroyWindow << int(Qt::Key_W) << false << true;
-  QTest::newRow("Ctrl+W leaves an essential window") << EndProgram << int(Qt::Key_W) << false
-                                                      << false;
+  QTest::newRow("Ctrl+W leaves an essential window")
+      << EndProgram << int(Qt::Key_W) << false << false;
 }
 
 void tst_WindowNavigator::shortcuts() {
