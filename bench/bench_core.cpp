@@ -93,6 +93,20 @@ void BM_ParseAndCellTexts_InMemory(benchmark::State &state) {
     benchmark::DoNotOptimize(texts);
   }
 }
+// The two halves of it apart.
+void BM_Parse_InMemory(benchmark::State &state) {
+  for (auto _ : state) {
+    auto record = brindavel::parseElementRecord(kTypical);
+    benchmark::DoNotOptimize(record);
+  }
+}
+void BM_CellTexts(benchmark::State &state) {
+  const auto record = brindavel::parseElementRecord(kTypical);
+  for (auto _ : state) {
+    auto texts = brindavel::makeCellTexts(*record);
+    benchmark::DoNotOptimize(texts);
+  }
+}
 void BM_ReadAndCellTexts_100MBTail(benchmark::State &state) {
   for (auto _ : state)
     loadElement(files().bulky);
@@ -124,4 +138,6 @@ BENCHMARK(BM_Floor_WithStat);
 BENCHMARK(BM_ReadAndCellTexts);
 BENCHMARK(BM_ReadAndCellTexts_100MBTail);
 BENCHMARK(BM_ParseAndCellTexts_InMemory);
+BENCHMARK(BM_Parse_InMemory);
+BENCHMARK(BM_CellTexts);
 BENCHMARK_MAIN();

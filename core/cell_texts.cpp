@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -53,9 +54,20 @@ const std::array<CellRule, kFieldCount> kCellRules = {{
 
 namespace {
 
+// Writes a short text into the cell's own string, where assign() would go
+// the general way through a library call; the cells hold tens of them.
+void setText(std::string &text, const char *begin, const char *end) {
+  const auto n = static_cast<std::size_t>(end - begin);
+  text.resize_and_overwrite(n, [begin, n](char *p, std::size_t) {
+    std::copy_n(begin, n, p);
+    return n;
+  });
+}
+
 // Lays out at most 15 significant digits (no trailing zeros) whose first
 // digit stands at 10^exponent, in the general form.
-std::string layOutGeneral(bool negative, const char *digits, int count, int exponent) {
+void layOutGeneral(std::string &text, bool negative, const char *digits, int count,
+                   int exponent) {
   char out[48];
   char *o = out;
   if (negative)
@@ -87,13 +99,13 @@ std::string layOutGeneral(bool negative, const char *digits, int count, int expo
       o = std::copy(digits + integerDigits, digits + count, o);
     }
   }
-  return std::string(out, o);
+  setText(text, out, o);
 }
 
 // The general text straight from a plain decimal literal ("52.30", "-.5")
 // of at most 15 significant digits, which is what its double would give;
-// nothing for anything else.
-std::optional<std::string> generalFromLiteral(std::string_view literal) {
+// false, with text untouched, for anything else.
+bool generalFromLiteral(std::string &text, std::string_view literal) {
   std::size_t i = 0;
   bool negative = false;
   if (i < literal.size() && (literal[i] == '+' || literal[i] == '-'))
@@ -110,7 +122,7 @@ std::optional<std::string> generalFromLiteral(std::string_view literal) {
       continue;
     }
     if (c < '0' || c > '9')
-      return std::nullopt; // an exponent, or not a number at all
+      return false; // an exponent, or not a number at all
     if (!seenPoint)
       ++integerDigits;
     if (c == '0' && !significant) {
@@ -119,28 +131,35 @@ std::optional<std::string> generalFromLiteral(std::string_view literal) {
     }
     significant = true;
     if (count == 15)
-      return std::nullopt;
+      return false;
     digits[count++] = c;
   }
-  if (!significant)
-    return std::string("0");
+  if (!significant) {
+    text = "0";
+    return true;
+  }
   int trimmed = count;
   while (trimmed > 1 && digits[trimmed - 1] == '0')
     --trimmed;
   // Trailing zeros beyond 15 digits were refused above even when harmless;
   // that only sends rare literals the slower way.
-  return layOutGeneral(negative, digits, trimmed, integerDigits - leadingZeros - 1);
+  layOutGeneral(text, negative, digits, trimmed, integerDigits - leadingZeros - 1);
+  return true;
 }
 
-} // namespace
-
-std::string formatGeneral(double value) {
-  if (std::isnan(value))
-    return "NaN";
-  if (std::isinf(value))
-    return value < 0 ? "-Infinity" : "Infinity";
-  if (value == 0.0)
-    return "0"; // also for -0
+void writeGeneral(std::string &text, double value) {
+  if (std::isnan(value)) {
+    text = "NaN";
+    return;
+  }
+  if (std::isinf(value)) {
+    text = value < 0 ? "-Infinity" : "Infinity";
+    return;
+  }
+  if (value == 0.0) {
+    text = "0"; // also for -0
+    return;
+  }
   // Rounding to 15 significant digits first decides both the digits and
   // which form applies (999999999999999.9 becomes 1E+15). Any decimal of at
   // most 15 significant digits survives the trip through a double, so when
@@ -167,10 +186,69 @@ std::string formatGeneral(double value) {
     std::from_chars(p + (p[1] == '+' ? 2 : 1), sciEnd, exponent);
   while (count > 1 && digits[count - 1] == '0')
     --count;
-  return layOutGeneral(value < 0, digits, count, exponent);
+  layOutGeneral(text, value < 0, digits, count, exponent);
 }
 
-std::string formatFixed3(std::string_view literal, bool bare) {
+// formatFixed3 for what the files hold nearly always, in one pass: a plain
+// decimal without exponent and of at most 18 integer digits. Nothing for
+// anything else.
+bool fixed3FromPlainDecimal(std::string &text, std::string_view literal, bool bare) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < literal.size() && (literal[i] == '+' || literal[i] == '-'))
+    negative = literal[i++] == '-';
+  std::uint64_t integer = 0;
+  int significant = 0;
+  bool anyDigit = false;
+  for (; i < literal.size() && digit(literal[i]); ++i) {
+    anyDigit = true;
+    integer = integer * 10 + static_cast<unsigned>(literal[i] - '0');
+    if (integer != 0 && ++significant > 18)
+      return false;
+  }
+  unsigned thousandths = 0;
+  int fractionDigits = 0;
+  bool roundUp = false;
+  if (i < literal.size() && literal[i] == '.') {
+    for (++i; i < literal.size() && digit(literal[i]); ++i, ++fractionDigits) {
+      anyDigit = true;
+      if (fractionDigits < 3)
+        thousandths = thousandths * 10 + static_cast<unsigned>(literal[i] - '0');
+      else if (fractionDigits == 3)
+        roundUp = literal[i] >= '5';
+    }
+  }
+  if (!anyDigit || i != literal.size())
+    return false;
+  for (int k = fractionDigits; k < 3; ++k)
+    thousandths *= 10;
+  if (roundUp && ++thousandths == 1000) {
+    thousandths = 0;
+    ++integer;
+  }
+  char out[32];
+  char *o = out;
+  if (negative && (integer != 0 || thousandths != 0))
+    *o++ = '-';
+  if (integer != 0)
+    o = std::to_chars(o, out + sizeof out, integer).ptr;
+  else if (!bare)
+    *o++ = '0';
+  *o++ = '.';
+  *o++ = static_cast<char>('0' + thousandths / 100);
+  *o++ = static_cast<char>('0' + thousandths / 10 % 10);
+  *o++ = static_cast<char>('0' + thousandths % 10);
+  setText(text, out, o);
+  return true;
+}
+
+// What is not a decimal number is shown as it stands.
+void asWritten(std::string &text, std::string_view literal) { text.assign(literal); }
+
+void writeFixed3(std::string &text, std::string_view literal, bool bare) {
+  if (fixed3FromPlainDecimal(text, literal, bare))
+    return;
   // Work on the decimal digits as written: 7.1125 is a tie and rounds up,
   // although the nearest double lies just below it.
   std::size_t i = 0;
@@ -192,21 +270,21 @@ std::string formatFixed3(std::string_view literal, bool bare) {
     }
   }
   if (!seenDigit)
-    return std::string(literal);
+    return asWritten(text, literal);
   const std::string_view mantissa = literal.substr(mantissaStart, i - mantissaStart);
   if (i < literal.size()) {
     if (literal[i] != 'e' && literal[i] != 'E')
-      return std::string(literal);
+      return asWritten(text, literal);
     ++i;
     bool negativeExponent = false;
     if (i < literal.size() && (literal[i] == '+' || literal[i] == '-'))
       negativeExponent = literal[i++] == '-';
     if (i == literal.size())
-      return std::string(literal);
+      return asWritten(text, literal);
     long exponent = 0;
     for (; i < literal.size(); ++i) {
       if (literal[i] < '0' || literal[i] > '9')
-        return std::string(literal);
+        return asWritten(text, literal);
       exponent = std::min(exponent * 10 + (literal[i] - '0'), 1'000'000L);
     }
     pointPosition += negativeExponent ? -exponent : exponent;
@@ -226,7 +304,7 @@ std::string formatFixed3(std::string_view literal, bool bare) {
   const bool allZero = firstSignificant == mantissa.size();
   constexpr long kMaxIntegerDigits = 330; // beyond any double
   if (!allZero && pointPosition > kMaxIntegerDigits)
-    return std::string(literal);
+    return asWritten(text, literal);
 
   // Keep the digits down to the thousandths and round on the next one;
   // below 0.0001 nothing is kept and nothing rounds up.
@@ -271,8 +349,8 @@ std::string formatFixed3(std::string_view literal, bool bare) {
   const bool isZero = integerIsZero && std::all_of(fraction, fraction + fractionDigits,
                                                    [](char c) { return c == '0'; });
 
-  std::string out;
-  out.reserve(integerDigits + 6);
+  std::string &out = text;
+  out.clear();
   if (negative && !isZero)
     out += '-';
   if (!integerIsZero)
@@ -282,7 +360,20 @@ std::string formatFixed3(std::string_view literal, bool bare) {
   out += '.';
   out.append(3 - fractionDigits, '0');
   out.append(fraction, fractionDigits);
-  return out;
+}
+
+} // namespace
+
+std::string formatGeneral(double value) {
+  std::string text;
+  writeGeneral(text, value);
+  return text;
+}
+
+std::string formatFixed3(std::string_view literal, bool bare) {
+  std::string text;
+  writeFixed3(text, literal, bare);
+  return text;
 }
 
 CellTexts makeCellTexts(const ElementRecord &record) {
@@ -291,9 +382,9 @@ CellTexts makeCellTexts(const ElementRecord &record) {
     const CellRule &rule = kCellRules[i];
     const FieldValue &value = record.fields[i];
     texts[i].cellName = rule.cellName;
-    std::string &text = texts[i].text;
+    std::string &text = texts[i].text; // each form writes it in place
     if (rule.dashIfZero && (value.isEmpty() || (value.isNumber() && value.number == 0.0))) {
-      text = kDash;
+      setText(text, kDash.data(), kDash.data() + kDash.size());
       continue;
     }
     switch (value.kind) {
@@ -304,13 +395,12 @@ CellTexts makeCellTexts(const ElementRecord &record) {
       break;
     case FieldValue::Kind::Number:
       if (rule.form == CellForm::Fixed3 || rule.form == CellForm::Fixed3Bare)
-        text = formatFixed3(value.text, rule.form == CellForm::Fixed3Bare);
+        writeFixed3(text, value.text, rule.form == CellForm::Fixed3Bare);
       else if (rule.form == CellForm::General) {
         // A subnormal's literal is not what its double holds.
-        auto fromLiteral = std::fabs(value.number) < std::numeric_limits<double>::min()
-                               ? std::nullopt
-                               : generalFromLiteral(value.text);
-        text = fromLiteral ? std::move(*fromLiteral) : formatGeneral(value.number);
+        const bool subnormal = std::fabs(value.number) < std::numeric_limits<double>::min();
+        if (subnormal || !generalFromLiteral(text, value.text))
+          writeGeneral(text, value.number);
       } else
         text = value.text;
       break;

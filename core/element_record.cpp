@@ -150,6 +150,35 @@ DecimalScan scanDecimal(std::string_view s) {
 // than as a value it does not have. One too small is still that decimal
 // number, and its nearest double is a zero.
 std::optional<double> parseNumber(std::string_view s) {
+  // What the files hold nearly always: a plain decimal of at most 15 digits,
+  // whose mantissa and power of ten are exact doubles (see below).
+  {
+    std::size_t i = 0;
+    const bool negative = s[0] == '-';
+    if (negative || s[0] == '+')
+      ++i;
+    std::uint64_t mantissa = 0;
+    int digits = 0, fraction = -1; // -1: no point yet
+    for (; i < s.size(); ++i) {
+      const char c = s[i];
+      if (isDigit(c)) {
+        mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+        ++digits;
+        fraction += fraction >= 0;
+      } else if (c == '.' && fraction < 0) {
+        fraction = 0;
+      } else {
+        break;
+      }
+    }
+    if (i == s.size() && digits > 0 && digits <= 15) {
+      static constexpr double kScale[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+      const auto m = static_cast<double>(mantissa);
+      const double value = fraction > 0 ? m / kScale[fraction] : m;
+      return negative ? -value : value;
+    }
+  }
   const DecimalScan scan = scanDecimal(s);
   if (!scan.valid)
     return std::nullopt;
@@ -197,7 +226,24 @@ public:
     raw.clear();
     quoted = false;
     m_fieldBytes = 0;
-    if (scanUntil(nullptr, [](char b) { return !isBlank(b); }) == Scan::TooLong)
+    // The usual field: unquoted, no blanks before it, its delimiter in the buffer.
+    const std::string_view chunk = m_source.available();
+    if (!chunk.empty() && chunk[0] != '"' && !isBlank(chunk[0])) {
+      const std::size_t limit = std::min(chunk.size(), kMaxFieldBytes + 1);
+      std::size_t n = 0;
+      while (n < limit && !IsDelimiter{}(chunk[n]))
+        ++n;
+      if (n < chunk.size() && n <= kMaxFieldBytes) {
+        std::size_t kept = n;
+        while (kept > 0 && isBlank(chunk[kept - 1]))
+          --kept;
+        raw.assign(chunk.data(), kept);
+        m_source.consume(n);
+        consumeDelimiter();
+        return Result::Field;
+      }
+    }
+    if (scanUntil(nullptr, NotBlank{}) == Scan::TooLong)
       return Result::TooLong;
     const int c = m_source.peek();
     if (c == -1) {
@@ -210,17 +256,17 @@ public:
     if (c == '"') {
       quoted = true;
       m_source.advance();
-      const Scan text = scanUntil(&raw, [](char b) { return b == '"'; });
+      const Scan text = scanUntil(&raw, Quote{});
       if (text == Scan::TooLong)
         return Result::TooLong;
       if (text == Scan::Found) {
         m_source.advance();
         // Whatever stands between the closing quote and the delimiter is dropped.
-        if (scanUntil(nullptr, isDelimiter) == Scan::TooLong)
+        if (scanUntil(nullptr, IsDelimiter{}) == Scan::TooLong)
           return Result::TooLong;
       }
     } else {
-      if (scanUntil(&raw, isDelimiter) == Scan::TooLong)
+      if (scanUntil(&raw, IsDelimiter{}) == Scan::TooLong)
         return Result::TooLong;
       while (!raw.empty() && isBlank(static_cast<unsigned char>(raw.back())))
         raw.pop_back();
@@ -250,7 +296,16 @@ private:
     }
   }
 
-  static bool isDelimiter(char b) { return b == ',' || b == '\r' || b == '\n'; }
+  // Stops for scanUntil, as types so that each scan is compiled inline.
+  struct IsDelimiter {
+    bool operator()(char b) const { return b == ',' || b == '\r' || b == '\n'; }
+  };
+  struct Quote {
+    bool operator()(char b) const { return b == '"'; }
+  };
+  struct NotBlank {
+    bool operator()(char b) const { return b != ' ' && b != '\t'; }
+  };
 
   // Takes bytes (into out, unless null) up to the first one that stops, which
   // is left in place; End at the end of the input. Bytes taken count
@@ -285,20 +340,31 @@ ReadResult readRecord(ByteSource &source) {
   // Files saved by today's editors may be UTF-8 with a byte-order mark.
   const TextEncoding encoding =
       source.consumePrefix("\xEF\xBB\xBF") ? TextEncoding::Utf8 : TextEncoding::Cp932;
-  ElementRecord record;
+  // Filled where it will be returned: one object, no moves of 34 strings.
+  ReadResult result{ElementRecord{}};
+  const auto fail = [&result](ReadFailure failure) -> ReadResult & {
+    result = unexpected(failure);
+    return result;
+  };
   FieldReader reader(source);
   bool quoted = false;
   for (std::size_t i = 0; i < kFieldCount; ++i) {
-    FieldValue &value = record.fields[i];
+    FieldValue &value = result->fields[i];
     std::string &raw = value.text; // read in place, then classified
-    const FieldReader::Result result = reader.next(raw, quoted);
+    const FieldReader::Result read = reader.next(raw, quoted);
     // A failed read cuts the input short: neither the end nor the field can be trusted.
-    if (source.readError() != 0)
-      return unexpected(ReadFailure(ReadError::ReadFailed, source.readError()));
-    if (result == FieldReader::Result::TooLong)
-      return unexpected(ReadFailure(ReadError::FieldTooLong));
-    if (result == FieldReader::Result::NoField)
-      return unexpected(ReadFailure(ReadError::EndOfFile));
+    if (source.readError() != 0) {
+      fail({ReadError::ReadFailed, source.readError()});
+      return result;
+    }
+    if (read == FieldReader::Result::TooLong) {
+      fail(ReadError::FieldTooLong);
+      return result;
+    }
+    if (read == FieldReader::Result::NoField) {
+      fail(ReadError::EndOfFile);
+      return result;
+    }
     const bool alwaysText = i == 1;
     if (!quoted && !alwaysText) {
       if (raw.empty()) {
@@ -315,7 +381,7 @@ ReadResult readRecord(ByteSource &source) {
     if (!isAscii(raw))
       raw = decodeText(raw, encoding);
   }
-  return record;
+  return result;
 }
 
 // The callers are the window's event handlers and a command-line tool:

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace brindavel {
@@ -9,6 +10,7 @@ namespace brindavel {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD
+constexpr std::size_t kWindow = 256;
 
 // Opening a converter loads a gconv module; one per thread is kept.
 class Cp932Converter {
@@ -24,27 +26,46 @@ public:
   bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
 
   std::string convert(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() * 3 / 2 + 4);
+    // Written in place, never appended: every CP932 byte or pair becomes at
+    // most three bytes of UTF-8, U+FFFD included.
+    std::string out(bytes.size() * 3, '\0');
+    char *outPtr = out.data();
+    std::size_t outLeft = out.size();
     char *in = const_cast<char *>(bytes.data());
     std::size_t inLeft = bytes.size();
-    char buffer[512];
     iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
     while (inLeft > 0) {
-      char *outPtr = buffer;
-      std::size_t outLeft = sizeof buffer;
-      const std::size_t rc = iconv(m_cd, &in, &inLeft, &outPtr, &outLeft);
-      out.append(buffer, outPtr);
+      // A bounded window per call: after a bad byte the next call starts
+      // afresh, and one that took all that is left each time would make a
+      // field of bad bytes cost the square of its length.
+      std::size_t window = std::min(inLeft, kWindow);
+      const std::size_t windowBefore = window;
+      const std::size_t rc = iconv(m_cd, &in, &window, &outPtr, &outLeft);
+      const int error = errno;
+      const std::size_t consumed = windowBefore - window;
+      inLeft -= consumed;
       if (rc != static_cast<std::size_t>(-1))
         continue;
-      if (errno == E2BIG)
+      if (error == E2BIG || outLeft < kReplacement.size()) {
+        // Not with the converters glibc has; grown all the same, not lost.
+        const std::size_t written = out.size() - outLeft;
+        out.resize(out.size() * 2 + 16);
+        outPtr = out.data() + written;
+        outLeft = out.size() - written;
+        if (error == E2BIG)
+          continue;
+      }
+      // A sequence cut by the window's end is whole in the next window.
+      if (error == EINVAL && window < inLeft && consumed > 0)
         continue;
-      // EILSEQ or a truncated sequence at the end (EINVAL).
-      out += kReplacement;
+      // EILSEQ, or a sequence cut by the end of the text (EINVAL).
+      outPtr = std::copy(kReplacement.begin(), kReplacement.end(), outPtr);
+      outLeft -= kReplacement.size();
       ++in;
       --inLeft;
       iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
     }
+    out.resize(static_cast<std::size_t>(outPtr - out.data()));
     return out;
   }
 
@@ -88,18 +109,19 @@ std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
 }
 
 std::string sanitizeUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
+  std::string out(bytes.size() * 3, '\0'); // a bad byte grows to three
+  char *o = out.data();
   for (std::size_t i = 0; i < bytes.size();) {
     const std::size_t length = utf8SequenceLength(bytes, i);
     if (length == 0) {
-      out += kReplacement;
+      o = std::copy(kReplacement.begin(), kReplacement.end(), o);
       ++i;
     } else {
-      out.append(bytes.substr(i, length));
+      o = std::copy_n(bytes.data() + i, length, o);
       i += length;
     }
   }
+  out.resize(static_cast<std::size_t>(o - out.data()));
   return out;
 }
 

@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace brindavel {
 
@@ -652,9 +653,16 @@ bool DataWindow::loadElement(const std::string &fileName) {
   QCoreApplication::processEvents();
   if (m_navigator.isEnding())
     return false;
-  fillCells(makeCellTexts(*record));
-  m_shownRecord = std::move(*record);
-  m_shownFile = fileName;
+  // The reader reports running out of memory itself; the rest of the load
+  // must not let it escape into Qt's event handling either.
+  try {
+    fillCells(makeCellTexts(*record));
+    m_shownRecord = std::move(*record);
+    m_shownFile = fileName;
+  } catch (const std::bad_alloc &) {
+    m_navigator.fail(this, fileMessage(ReadFailure(ReadError::ReadFailed, ENOMEM), fileName));
+    return false;
+  }
   emit elementShown(QByteArray::fromStdString(m_shownFile), *m_shownRecord);
   return true;
 }

@@ -162,6 +162,30 @@ TEST(Fixed3, RoundsTheWrittenDecimal) {
   EXPECT_EQ(formatFixed3("1e300", false), "1" + std::string(300, '0') + ".000");
 }
 
+// Plain decimals take a shorter way than literals with an exponent; "e0"
+// sends the same number the longer way, and both must agree.
+TEST(Fixed3, PlainDecimalsAgreeWithTheGeneralRounding) {
+  std::vector<std::string> literals = {"999999999999999999.9995", "1234567890123456789.5",
+                                       "-999.9995", "0.", ".0005", "-.0005", "000", "+.9999"};
+  unsigned seed = 777;
+  const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int i = 0; i < 5000; ++i) {
+    std::string s = next() % 3 == 0 ? "-" : next() % 5 == 0 ? "+" : "";
+    const unsigned integerDigits = next() % 21, fractionDigits = next() % 8;
+    for (unsigned d = 0; d < integerDigits; ++d)
+      s += static_cast<char>('0' + (next() % 4 == 0 ? 9 : next() % 10));
+    if (fractionDigits > 0 || next() % 4 == 0)
+      s += '.';
+    for (unsigned d = 0; d < fractionDigits; ++d)
+      s += static_cast<char>('0' + (next() % 3 == 0 ? 9 : next() % 10));
+    if (integerDigits + fractionDigits > 0)
+      literals.push_back(s);
+  }
+  for (const std::string &s : literals)
+    for (const bool bare : {false, true})
+      EXPECT_EQ(formatFixed3(s, bare), formatFixed3(s + "e0", bare)) << s << " bare " << bare;
+}
+
 TEST(CellTexts, OneTextPerFieldInFieldOrder) {
   const CellTexts texts = makeCellTexts(recordWith({}));
   for (std::size_t i = 0; i < kFieldCount; ++i)

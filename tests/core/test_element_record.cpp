@@ -249,6 +249,28 @@ TEST(Decoding, Cp932Names) {
   }
 }
 
+// Long names decode in pieces: a two-byte character is never split between
+// them, and a field full of bad bytes costs no more than a good one.
+TEST(Decoding, LongCp932Names) {
+  const std::string rest = "," + fields(34).substr(fields(2).size() + 1);
+  for (const std::string lead : {"", "A", "AB"}) {
+    std::string bytes = lead, utf8 = lead;
+    for (int i = 0; i < 700; ++i) {
+      bytes += "\x93\x53";
+      utf8 += "鉄";
+    }
+    bytes += "\x93"; // cut off by the quote
+    utf8 += "\xEF\xBF\xBD";
+    EXPECT_EQ(parseOk("26,\"" + bytes + "\"" + rest).field(2), text(utf8)) << lead.size();
+  }
+  std::string bad(kMaxFieldBytes, '\xFF'), replaced;
+  for (std::size_t i = 0; i < bad.size(); ++i)
+    replaced += "\xEF\xBF\xBD";
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(parseOk("26,\"" + bad + "\"" + rest).field(2), text(replaced));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+}
+
 TEST(Decoding, Utf8WithByteOrderMark) {
   const std::string rest = "," + fields(34).substr(fields(2).size() + 1);
   EXPECT_EQ(parseOk("\xEF\xBB\xBF"

@@ -277,8 +277,8 @@ void tst_AllLinesWindow::escapeHidesAndFrameCloseDestroysOnlyIt() {
   QVERIFY(data);
   QPointer<QWidget> window = openAllLines(data, "82-Pb.dat");
   QVERIFY(window);
-  for (const QKeyCombination key : {QKeyCombination(Qt::Key_Escape),
-                                    QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
+  for (const QKeyCombination key :
+       {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
     QVERIFY(QTest::qWaitForWindowActive(window));
     QTest::keyClick(window, key.key(), key.keyboardModifiers());
     QVERIFY(!window->isVisible());
