@@ -19,8 +19,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -373,9 +373,12 @@ void LineFinderWindow::createControls() {
           [this] { m_navigator.show(WindowId::PeriodicTable); });
 
   // Row by row, as laid out.
-  const QList<QWidget *> order{m_energy,      m_halfWidth,   m_families[0], m_families[1],
-                               m_families[2], m_minRelative, m_material,    m_fwhm,
-                               m_escapes,     m_sums,        m_sumElements, m_results};
+  const QList<QWidget *> order{
+      m_energy,      m_halfWidth,   m_families[0],
+      m_families[1], m_families[2], m_minRelative,
+      m_material,    m_fwhm,        m_escapes,
+      m_sums,        m_sumElements, findChild<QWidget *>(QStringLiteral("ShowPeriodicTable")),
+      m_results};
   for (qsizetype i = 1; i < order.size(); ++i)
     setTabOrder(order[i - 1], order[i]);
 
