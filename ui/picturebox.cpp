@@ -39,10 +39,6 @@ QImage prerenderedBitmap(const QString &svgResource, QSize *pictureSize) {
   return QImage(data + kHeader, width, height, width * 4, QImage::Format_ARGB32_Premultiplied);
 }
 
-} // namespace
-
-namespace {
-
 // To assistive technology a picture, not a frame (a window, to AT-SPI).
 QAccessibleInterface *pictureFactory(const QString &, QObject *object) {
   if (auto *box = qobject_cast<PictureBox *>(object))
