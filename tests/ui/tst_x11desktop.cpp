@@ -135,6 +135,9 @@ void tst_X11Desktop::outOfTaskbarYetRaisedAndFocused_data() {
   QTest::newRow("chart") << WindowId::Chart;
   QTest::newRow("references") << WindowId::References;
   QTest::newRow("line finder") << WindowId::LineFinder;
+  QTest::newRow("all lines") << WindowId::AllLines;
+  QTest::newRow("periodic table") << WindowId::PeriodicTable;
+  QTest::newRow("spectrum") << WindowId::Spectrum;
 }
 
 void tst_X11Desktop::outOfTaskbarYetRaisedAndFocused() {
