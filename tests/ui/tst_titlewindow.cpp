@@ -385,6 +385,9 @@ void tst_TitleWindow::picturesHaveAccessibleNames() {
   QCOMPARE(nameOf("Picture1"),
            u"Atom diagram: photoabsorption, characteristic X-ray and Auger electron"_s);
   QCOMPARE(nameOf("Picture2"), u"Small dog"_s);
+  // Pictures, not frames, which AT-SPI would announce as windows.
+  QCOMPARE(QAccessible::queryAccessibleInterface(title()->findChild<QWidget *>("Picture1"))->role(),
+           QAccessible::Graphic);
 }
 
 QTEST_MAIN(tst_TitleWindow)

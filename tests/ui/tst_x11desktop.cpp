@@ -135,6 +135,9 @@ void tst_X11Desktop::outOfTaskbarYetRaisedAndFocused_data() {
   QTest::newRow("chart") << WindowId::Chart;
   QTest::newRow("references") << WindowId::References;
   QTest::newRow("line finder") << WindowId::LineFinder;
+  QTest::newRow("all lines") << WindowId::AllLines;
+  QTest::newRow("periodic table") << WindowId::PeriodicTable;
+  QTest::newRow("spectrum") << WindowId::Spectrum;
 }
 
 void tst_X11Desktop::outOfTaskbarYetRaisedAndFocused() {
@@ -192,6 +195,14 @@ void tst_X11Desktop::framesStayOnAvailableArea() {
     QVERIFY2(frame.left() >= area.left() && frame.right() <= area.right(), qPrintable(where));
   if (frame.height() <= area.height())
     QVERIFY2(frame.top() >= area.top() && frame.bottom() <= area.bottom(), qPrintable(where));
+  // The title and data windows sit in the middle of the area where they fit
+  // with room to spare; the first frame's size is not known in advance.
+  const WindowId id = shown.back();
+  const QSize room = area.size() - frame.size();
+  if ((id == WindowId::Title || id == WindowId::Main) && room.width() > 80 && room.height() > 80) {
+    const QPoint off = frame.center() - area.center();
+    QVERIFY2(std::abs(off.x()) <= 16 && std::abs(off.y()) <= 16, qPrintable(where));
+  }
 }
 
 QTEST_MAIN(tst_X11Desktop)
