@@ -13,7 +13,6 @@
 #include "core/line_catalog.h"
 
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,9 +24,6 @@
 
 #include <algorithm>
 #include <span>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace brindavel {
 
@@ -216,16 +212,8 @@ QString AllLinesWindow::tableText() const {
   // The bundled source vouches only for its own files, byte for byte; the
   // file is opened by the folder's bytes, which a decoded name may not give back.
   QString file = QStringLiteral("%1/%2").arg(fromUtf8(kDataFolder), shownName(m_fileName));
-  const std::string path = std::string(kDataFolder) + '/' + m_fileName;
-  if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-    QFile bytes;
-    if (bytes.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-      if (isBundledElementFile(bytes))
-        file += QStringLiteral("; bundled ") + fromUtf8(kBundledDataSource);
-    } else {
-      ::close(fd);
-    }
-  }
+  if (isBundledElementFile(std::string(kDataFolder) + '/' + m_fileName))
+    file += QStringLiteral("; bundled ") + fromUtf8(kBundledDataSource);
   out += QStringLiteral("Source: %1 for the lines from the element file; %2 for the others "
                         "and the edges\n")
              .arg(file, fromUtf8(kLibrarySource));

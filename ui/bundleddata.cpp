@@ -2,11 +2,16 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QFile>
 #include <QIODevice>
 
 #include <algorithm>
 #include <span>
 #include <string_view>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace brindavel {
 
@@ -28,6 +33,20 @@ bool isBundledElementFile(QIODevice &file) {
   return std::any_of(kBundledFiles.begin(), kBundledFiles.end(), [&](const BundledFile &bundled) {
     return bundled.size == bytes.size() && bundled.sha256 == hex;
   });
+}
+
+bool isBundledElementFile(const std::string &path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0)
+    return false;
+  struct stat info {};
+  QFile file;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return false;
+  }
+  return isBundledElementFile(file);
 }
 
 } // namespace brindavel

@@ -526,7 +526,8 @@ void DataWindow::createShortcuts() {
   });
   auto *table = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
   table->setContext(Qt::WindowShortcut);
-  connect(table, &QShortcut::activated, this, [this] { m_navigator.show(WindowId::PeriodicTable); });
+  connect(table, &QShortcut::activated, this,
+          [this] { m_navigator.show(WindowId::PeriodicTable); });
   auto *copy = new QShortcut(QKeySequence::Copy, this);
   copy->setContext(Qt::WindowShortcut);
   connect(copy, &QShortcut::activated, this, &DataWindow::copyElement);
@@ -537,9 +538,7 @@ void DataWindow::copyElement() {
     return;
   std::string citation = "Source: " + std::string(kDataFolder) + '/' + m_shownFile;
   // The bundled source vouches only for its own files, byte for byte.
-  QFile file(QString::fromLatin1(kDataFolder.data(), qsizetype(kDataFolder.size())) +
-             QLatin1Char('/') + QFile::decodeName(QByteArray::fromStdString(m_shownFile)));
-  if (file.open(QIODevice::ReadOnly) && isBundledElementFile(file))
+  if (isBundledElementFile(std::string(kDataFolder) + '/' + m_shownFile))
     citation += "; bundled " + std::string(kBundledDataSource);
   QGuiApplication::clipboard()->setText(
       QString::fromStdString(makeElementTable(*m_shownRecord, citation)));

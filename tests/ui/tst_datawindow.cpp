@@ -16,8 +16,10 @@
 #include <QScreen>
 #include <QStringListModel>
 #include <QTest>
+
 #include <QThread>
 #include <QTimer>
+#include <fstream>
 
 #include <QApplication>
 #include <QClipboard>
@@ -795,9 +797,8 @@ void tst_DataWindow::readFailuresAreNamed_data() {
   QTest::addColumn<int>("failure");
   QTest::addColumn<int>("systemError");
   QTest::addColumn<QString>("message");
-  QTest::newRow("read error")
-      << int(ReadError::ReadFailed) << EIO
-      << u"The data file Data/2.dat cannot be read (Input/output error)."_s;
+  QTest::newRow("read error") << int(ReadError::ReadFailed) << EIO
+                              << u"The data file Data/2.dat cannot be read (Input/output error)."_s;
   QTest::newRow("field too long")
       << int(ReadError::FieldTooLong) << 0
       << u"The data file Data/2.dat has a field longer than 65536 bytes."_s;
@@ -894,17 +895,20 @@ void tst_DataWindow::everyBorderedCellShowsItsWholeBorder() {
 }
 
 void tst_DataWindow::copyCitesBundledSourceOnlyForBundledBytes_data() {
-  QTest::addColumn<QString>("name");
-  QTest::addColumn<QString>("change"); // done to the bundled 26-Fe.dat's bytes
+  QTest::addColumn<QByteArray>("name"); // as the folder gives it
+  QTest::addColumn<QString>("change");  // done to the bundled 26-Fe.dat's bytes
   QTest::addColumn<bool>("bundled");
-  QTest::newRow("the bundled file as shipped") << u"26-Fe.dat"_s << u""_s << true;
-  QTest::newRow("the same bytes under another name") << u"iron.dat"_s << u""_s << true;
-  QTest::newRow("one value changed") << u"26-Fe.dat"_s << u"one value"_s << false;
-  QTest::newRow("a blank line added") << u"26-Fe.dat"_s << u"line added"_s << false;
+  QTest::newRow("the bundled file as shipped") << "26-Fe.dat"_ba << u""_s << true;
+  QTest::newRow("the same bytes under another name") << "iron.dat"_ba << u""_s << true;
+  // Shift-JIS for 鉄: no UTF-8 decoding gives these bytes back.
+  QTest::newRow("the same bytes under a name that is not UTF-8")
+      << "\x93\x53.dat"_ba << u""_s << true;
+  QTest::newRow("one value changed") << "26-Fe.dat"_ba << u"one value"_s << false;
+  QTest::newRow("a blank line added") << "26-Fe.dat"_ba << u"line added"_s << false;
 }
 
 void tst_DataWindow::copyCitesBundledSourceOnlyForBundledBytes() {
-  QFETCH(QString, name);
+  QFETCH(QByteArray, name);
   QFETCH(QString, change);
   QFETCH(bool, bundled);
   QFile shipped(QStringLiteral(BRINDAVEL_DATA_DIR "/26-Fe.dat"));
@@ -918,7 +922,11 @@ void tst_DataWindow::copyCitesBundledSourceOnlyForBundledBytes() {
     bytes += "\r\n";
   }
   QVERIFY(m_folder->makeDataFolder());
-  QVERIFY(m_folder->writeDataFile(name, bytes));
+  {
+    std::ofstream out("Data/" + name.toStdString(), std::ios::binary); // the working folder
+    out.write(bytes.constData(), bytes.size());
+    QVERIFY(out.good());
+  }
   QWidget *w = m_navigator->show(WindowId::Main);
   QVERIFY(w);
   select(0);
@@ -926,7 +934,7 @@ void tst_DataWindow::copyCitesBundledSourceOnlyForBundledBytes() {
   QTest::keyClick(fileList(), Qt::Key_C, Qt::ControlModifier);
   const QStringList lines = QGuiApplication::clipboard()->text().split('\n');
   QVERIFY(lines.size() > 2);
-  const QString source = u"Source: Data/"_s + name;
+  const QString source = u"Source: Data/"_s + QString::fromUtf8(name);
   QCOMPARE(lines[lines.size() - 2],
            bundled ? source + u"; bundled element files generated from xraylib 4.0.0 "
                               "(T. Schoonjans et al., Spectrochim. Acta B 66 (2011) 776-784)"_s
