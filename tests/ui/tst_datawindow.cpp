@@ -795,9 +795,8 @@ void tst_DataWindow::readFailuresAreNamed_data() {
   QTest::addColumn<int>("failure");
   QTest::addColumn<int>("systemError");
   QTest::addColumn<QString>("message");
-  QTest::newRow("read error")
-      << int(ReadError::ReadFailed) << EIO
-      << u"The data file Data/2.dat cannot be read (Input/output error)."_s;
+  QTest::newRow("read error") << int(ReadError::ReadFailed) << EIO
+                              << u"The data file Data/2.dat cannot be read (Input/output error)."_s;
   QTest::newRow("field too long")
       << int(ReadError::FieldTooLong) << 0
       << u"The data file Data/2.dat has a field longer than 65536 bytes."_s;
