@@ -1,10 +1,12 @@
 // The line finder window as a user meets it: opening it (Data read, index
 // built, first answer drawn) and each keystroke of a typed energy with the
-// table repainted. Prints "name value" lines (milliseconds).
+// table repainted. Prints "name value" lines (milliseconds; the resident
+// memory the open window keeps per file, in bytes).
 //   bench_finder          in a folder holding the bundled Data
-//   bench_finder many     100,000 files, each with twelve lines of its own,
-//                         in a temporary folder; a 100 keV half-width with
-//                         every line, escape and sum peaks
+//   bench_finder many     the same folder, then F5 on 100,000 files, each
+//                         with twelve lines of its own, in a temporary
+//                         folder; a 100 keV half-width with every line,
+//                         escape and sum peaks
 #include "linefinderwindow.h"
 #include "startup.h"
 #include "windownavigator.h"
@@ -26,6 +28,17 @@
 using namespace brindavel;
 
 namespace {
+
+// VmRSS of this process, bytes.
+long residentBytes() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly))
+    return 0;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:"))
+      return line.mid(6).trimmed().split(' ').front().toLong() * 1024;
+  return 0;
+}
 
 // The bundled files over and over, the Kα1 energy of each given digits of
 // its own so that no two files share their twelve lines.
@@ -58,24 +71,34 @@ int main(int argc, char *argv[]) {
   setUpApplication();
   const bool many = argc > 1 && std::strcmp(argv[1], "many") == 0;
   QTemporaryDir dir;
-  if (many) {
-    if (!dir.isValid() || !makeManyFiles(QDir(dir.path()), 100'000)) {
-      std::fprintf(stderr, "cannot make the files\n");
-      return 1;
-    }
-    QDir::setCurrent(dir.path());
+  if (many && (!dir.isValid() || !makeManyFiles(QDir(dir.path()), 100'000))) {
+    std::fprintf(stderr, "cannot make the files\n");
+    return 1;
   }
   WindowNavigator navigator({[](QWidget *, const QString &) {}, [](int) {}});
   registerWindows(navigator);
 
+  // Opened on the bundled files first, so that what the window and the
+  // library take alone is not counted against the 100,000.
   QElapsedTimer open;
   open.start();
-  QWidget *finder = navigator.show(WindowId::LineFinder);
+  auto *finder = static_cast<LineFinderWindow *>(navigator.show(WindowId::LineFinder));
   auto *energy = finder->findChild<QLineEdit *>(QStringLiteral("Energy"));
   QTest::keyClicks(energy, QStringLiteral("6.4"));
   finder->repaint();
   const char *prefix = many ? "finder_100k" : "finder_92";
-  std::printf("%s_open %.2f\n", prefix, double(open.nsecsElapsed()) / 1e6);
+  if (many) {
+    const long before = residentBytes();
+    QDir::setCurrent(dir.path());
+    open.start();
+    finder->reread();
+    finder->repaint();
+    std::printf("%s_reread %.2f\n", prefix, double(open.nsecsElapsed()) / 1e6);
+    std::printf("%s_kept_bytes_per_file %.0f\n", prefix,
+                double(residentBytes() - before) / 100'000.0);
+  } else {
+    std::printf("%s_open %.2f\n", prefix, double(open.nsecsElapsed()) / 1e6);
+  }
 
   if (many) {
     finder->findChild<QLineEdit *>(QStringLiteral("HalfWidth"))->setText(QStringLiteral("100"));

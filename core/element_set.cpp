@@ -62,6 +62,8 @@ std::optional<std::string_view> checkExcitation(double excitationKeV) {
 std::optional<std::string_view> checkRange(double fromKeV, double toKeV, double stepKeV) {
   if (!std::isfinite(fromKeV) || !std::isfinite(toKeV) || !(fromKeV < toKeV))
     return kRangeMessage;
+  if (fromKeV < 0.0)
+    return kNegativeFromMessage;
   if (!(stepKeV > 0.0) || !std::isfinite(stepKeV))
     return kStepMessage;
   if ((toKeV - fromKeV) / stepKeV + 1.0 > double(kMaxChannels))

@@ -46,6 +46,8 @@ inline constexpr std::size_t kMaxChannels = 10'000'000;
 inline constexpr std::string_view kExcitationMessage =
     "the excitation energy must be above 0 and at most 150 keV";
 inline constexpr std::string_view kRangeMessage = "the energy range needs from < to";
+inline constexpr std::string_view kNegativeFromMessage =
+    "the energy range starts at 0 keV or above";
 inline constexpr std::string_view kStepMessage = "the step must be above 0";
 inline constexpr std::string_view kChannelsMessage =
     "the range and step give more than 10 million channels";

@@ -276,9 +276,10 @@ class Svg:
     def add(self, text):
         self.items.append("  " + text)
 
-    def circle(self, c, r, fill="none", stroke=None, width=THIN):
+    def circle(self, c, r, fill="none", stroke=None, width=THIN, id=None):
         s = f' stroke="{stroke}" stroke-width="{fmt(width)}"' if stroke else ""
-        self.add(f'<circle cx="{fmt(c[0])}" cy="{fmt(c[1])}" r="{fmt(r)}" fill="{fill}"{s}/>')
+        i = f'id="{id}" ' if id else ""
+        self.add(f'<circle {i}cx="{fmt(c[0])}" cy="{fmt(c[1])}" r="{fmt(r)}" fill="{fill}"{s}/>')
 
     def line(self, a, b, colour=BLACK, width=THIN):
         self.add(f'<line x1="{fmt(a[0])}" y1="{fmt(a[1])}" x2="{fmt(b[0])}" y2="{fmt(b[1])}" '
@@ -563,7 +564,7 @@ def make_atom_svg(path):
     for a, b in hatch_segments(CENTRE, outline_r, HATCH_STEP):
         for part in cut_band(a, b, band):
             svg.line(*part, RED, HATCH)
-    svg.circle(CENTRE, outline_r, stroke=RED, width=NUCLEUS_OUTLINE)
+    svg.circle(CENTRE, outline_r, stroke=RED, width=NUCLEUS_OUTLINE, id="nucleus")
 
     for name in SHELLS:
         svg.circle(CENTRE, shell_r(name), stroke=BLACK)
@@ -634,7 +635,7 @@ def make_atom_svg(path):
             dots.append(polar(shell_r(name), angle))
             svg.circle(dots[-1], er, fill=RED)
     svg.circle(struck, er, fill=BLACK)
-    svg.circle(photo, er, fill=RED)
+    svg.circle(photo, er, fill=RED, id="photoelectron")
     svg.circle(auger, er, fill=RED)
 
     check_atom_clearances(dots, paths, labels)

@@ -1,5 +1,6 @@
 #include "alllineswindow.h"
 
+#include "bundleddata.h"
 #include "datawindow.h"
 #include "fonts.h"
 #include "linetexts.h"
@@ -8,9 +9,11 @@
 #include "windownavigator.h"
 
 #include "core/cell_texts.h"
+#include "core/element_table.h"
 #include "core/line_catalog.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,6 +26,9 @@
 #include <algorithm>
 #include <span>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace brindavel {
 
 namespace {
@@ -30,15 +36,16 @@ namespace {
 constexpr double kTextPoints = 10.5;
 constexpr int kScreenMargin = 150; // twips between the window and the screen's edge
 
-constexpr const char *kLineHeadings[] = {"Family",   "Line",    "IUPAC", "Energy (keV)",
-                                         "Relative", "Source"};
+constexpr const char *kLineHeadings[] = {"Family",       "Line",     "IUPAC",
+                                         "Energy (keV)", "Relative", "Source"};
 constexpr const char *kEdgeHeadings[] = {"Edge", "Energy (keV)", "Fluorescence yield",
                                          "Jump ratio"};
 
 constexpr std::string_view kLibrarySource =
     "xraylib 4.0.0 (T. Schoonjans et al., Spectrochim. Acta B 66 (2011) 776-784)";
 
-QTableWidget *makeTable(QWidget *parent, const QString &name, std::span<const char *const> headings) {
+QTableWidget *makeTable(QWidget *parent, const QString &name,
+                        std::span<const char *const> headings) {
   auto *table = new QTableWidget(0, int(headings.size()), parent);
   table->setObjectName(name);
   QStringList labels;
@@ -51,13 +58,15 @@ QTableWidget *makeTable(QWidget *parent, const QString &name, std::span<const ch
   table->setSelectionMode(QAbstractItemView::SingleSelection);
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setWordWrap(false);
+  table->setTabKeyNavigation(false);
   table->setAlternatingRowColors(true);
   table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   table->horizontalHeader()->setStretchLastSection(true);
   return table;
 }
 
-void setRow(QTableWidget *table, int row, const QStringList &texts, int firstNumber, int lastNumber) {
+void setRow(QTableWidget *table, int row, const QStringList &texts, int firstNumber,
+            int lastNumber) {
   for (int column = 0; column < texts.size(); ++column) {
     auto *item = new QTableWidgetItem(texts[column]);
     const bool number = column >= firstNumber && column <= lastNumber;
@@ -93,12 +102,13 @@ AllLinesWindow::AllLinesWindow(WindowNavigator &navigator, QWidget *parent)
   setUpWindow(this, QStringLiteral("AllLines"), QStringLiteral("All lines and edges"),
               twipsSize(13200, 8400), meiryoFont(kTextPoints));
   createControls();
-  // Lower right, clear of the data window's list and of the finder above it.
+  // Lower right; the finder stands at the upper right.
   if (const QScreen *screen = this->screen()) {
     const int margin = twipsToPixels(kScreenMargin);
-    const QRect area = screen->geometry();
-    placeOnScreen(this, QPoint(std::max(0, area.width() - width() - margin),
-                               std::max(0, area.height() - height() - 3 * margin)));
+    // In the area panels leave; placeOnScreen counts from the screen.
+    const QRect area = screen->availableGeometry().translated(-screen->geometry().topLeft());
+    placeOnScreen(this, QPoint(std::max(area.left(), area.right() + 1 - width() - margin),
+                               std::max(area.top(), area.bottom() + 1 - height() - 3 * margin)));
   }
   followDataWindow();
 }
@@ -155,9 +165,9 @@ void AllLinesWindow::showElement(const QByteArray &fileName, const ElementRecord
   const CellTexts cells = makeCellTexts(record);
   const auto found = elementLines(record);
   if (!found) {
-    m_heading->setText(QStringLiteral("%1 %2 (%3)")
-                           .arg(fromUtf8(cells[0].text), fromUtf8(cells[1].text),
-                                shownName(m_fileName)));
+    m_heading->setText(
+        QStringLiteral("%1 %2 (%3)")
+            .arg(fromUtf8(cells[0].text), fromUtf8(cells[1].text), shownName(m_fileName)));
     m_status->setText(fromUtf8(describe(found.error())));
     setWindowTitle(QStringLiteral("All lines and edges"));
     return;
@@ -187,10 +197,9 @@ void AllLinesWindow::showElement(const QByteArray &fileName, const ElementRecord
             QString::fromStdString(formatRelative(edge.jumpRatio))},
            1, 3);
   }
-  const auto fromFile = std::count_if(element.lines.begin(), element.lines.end(),
-                                      [](const CatalogLine &l) {
-                                        return l.source == LineSource::ElementFile;
-                                      });
+  const auto fromFile =
+      std::count_if(element.lines.begin(), element.lines.end(),
+                    [](const CatalogLine &l) { return l.source == LineSource::ElementFile; });
   m_status->setText(QStringLiteral("%1 lines (%2 from the element file), %3 edges · Ctrl+C "
                                    "copies both tables")
                         .arg(element.lines.size())
@@ -204,9 +213,22 @@ QString AllLinesWindow::tableText() const {
   QString out = m_heading->text() + u'\n';
   appendRows(out, m_lines);
   appendRows(out, m_edges);
-  out += QStringLiteral("Source: %1/%2 for the lines from the element file; %3 for the "
-                        "others and the edges\n")
-             .arg(fromUtf8(kDataFolder), shownName(m_fileName), fromUtf8(kLibrarySource));
+  // The bundled source vouches only for its own files, byte for byte; the
+  // file is opened by the folder's bytes, which a decoded name may not give back.
+  QString file = QStringLiteral("%1/%2").arg(fromUtf8(kDataFolder), shownName(m_fileName));
+  const std::string path = std::string(kDataFolder) + '/' + m_fileName;
+  if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+    QFile bytes;
+    if (bytes.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+      if (isBundledElementFile(bytes))
+        file += QStringLiteral("; bundled ") + fromUtf8(kBundledDataSource);
+    } else {
+      ::close(fd);
+    }
+  }
+  out += QStringLiteral("Source: %1 for the lines from the element file; %2 for the others "
+                        "and the edges\n")
+             .arg(file, fromUtf8(kLibrarySource));
   return out;
 }
 

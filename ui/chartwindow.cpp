@@ -44,14 +44,17 @@ protected:
       const QPointF p = toDevice.map(QPointF(twipsX, twipsY) / kTwipsPerPixel);
       return QPoint(int(std::floor(p.x())), int(std::floor(p.y())));
     };
-    const int width = std::max(1, int(std::lround(kGridWidthTwips / kTwipsPerPixel * toDevice.m11())));
+    const int width =
+        std::max(1, int(std::lround(kGridWidthTwips / kTwipsPerPixel * toDevice.m11())));
     const QPoint topLeft = device(kPlotLeft, kPlotTop);
     const QPoint bottomRight = device(kPlotLeft + kPlotSide, kPlotTop + kPlotSide);
     const QColor grey(kGrey);
     for (int step = kGridStep; step < kPlotSide; step += kGridStep) {
       const QPoint at = device(kPlotLeft + step, kPlotTop + step);
-      painter.fillRect(QRect(at.x() - width / 2, topLeft.y(), width, bottomRight.y() - topLeft.y()), grey);
-      painter.fillRect(QRect(topLeft.x(), at.y() - width / 2, bottomRight.x() - topLeft.x(), width), grey);
+      painter.fillRect(QRect(at.x() - width / 2, topLeft.y(), width, bottomRight.y() - topLeft.y()),
+                       grey);
+      painter.fillRect(QRect(topLeft.x(), at.y() - width / 2, bottomRight.x() - topLeft.x(), width),
+                       grey);
     }
     painter.restore();
   }

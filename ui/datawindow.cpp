@@ -314,9 +314,8 @@ private:
     const auto name = [this](int row) { return model()->index(row, 0).data().toString(); };
     bool isNumber = false;
     const int z = typed.toInt(&isNumber);
-    const bool isSymbol = std::all_of(typed.begin(), typed.end(), [](QChar c) {
-      return c.isLetter() && c.unicode() < 0x80;
-    });
+    const bool isSymbol = std::all_of(typed.begin(), typed.end(),
+                                      [](QChar c) { return c.isLetter() && c.unicode() < 0x80; });
     for (int row = 0; row < rows; ++row) {
       const QString file = name(row);
       const qsizetype dash = file.indexOf(QLatin1Char('-'));
@@ -508,8 +507,8 @@ void DataWindow::addGlosses() {
   }
   m_fileList->setAccessibleName(QStringLiteral("Element data files"));
   findChild<QWidget *>(QStringLiteral("Picture1"))
-      ->setAccessibleName(QStringLiteral(
-          "Atom diagram: photoabsorption, characteristic X-ray and Auger electron"));
+      ->setAccessibleName(
+          QStringLiteral("Atom diagram: photoabsorption, characteristic X-ray and Auger electron"));
   findChild<QWidget *>(QStringLiteral("Picture2"))->setAccessibleName(QStringLiteral("Small dog"));
 }
 

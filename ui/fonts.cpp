@@ -21,7 +21,7 @@ QFont fontOf(const QStringList &families, double points) {
 // The first of families that is installed, else all of them for the
 // platform's own substitution. Asking for a missing family first would make
 // fontconfig look for a fallback for every font made from it.
-QStringList installedFirst(const QStringList &families) {
+QStringList firstInstalled(const QStringList &families) {
   const QStringList installed = QFontDatabase::families();
   for (const QString &family : families)
     if (installed.contains(family, Qt::CaseInsensitive))
@@ -37,13 +37,13 @@ int pointsToPixels(double points) {
 
 QFont meiryoFont(double points) {
   static const QStringList families =
-      installedFirst({QStringLiteral("Meiryo"), QStringLiteral("Noto Sans CJK JP")});
+      firstInstalled({QStringLiteral("Meiryo"), QStringLiteral("Noto Sans CJK JP")});
   return fontOf(families, points);
 }
 
 QFont timesFont(double points) {
   static const QStringList families =
-      installedFirst({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")});
+      firstInstalled({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")});
   QFont font = fontOf(families, points);
   // The English windows' texts are plain Latin, which either family covers;
   // without merging, no list of fallback fonts is looked up at start-up.

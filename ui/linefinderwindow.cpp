@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QTableView>
@@ -27,6 +28,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace brindavel {
 
@@ -74,7 +79,6 @@ constexpr int kFileNameRole = Qt::UserRole;
 
 constexpr DetectorMaterial kMaterials[] = {DetectorMaterial::Si, DetectorMaterial::Ge,
                                            DetectorMaterial::CdTe};
-constexpr LineFamily kFamilies[] = {LineFamily::K, LineFamily::L, LineFamily::M};
 
 QString signedFixed(double value, int decimals) {
   const QString text = QString::asprintf("%+.*f", decimals, value);
@@ -181,8 +185,7 @@ private:
     case KindColumn:
       return fromUtf8(kindName(row.kind));
     case SourceColumn:
-      return row.approximate ? QStringLiteral("library, ≈ edge")
-                             : fromUtf8(sourceName(row.source));
+      return row.approximate ? QStringLiteral("library, ≈ edge") : fromUtf8(sourceName(row.source));
     default:
       return {};
     }
@@ -223,13 +226,15 @@ private:
 LineFinderWindow::LineFinderWindow(WindowNavigator &navigator, QWidget *parent)
     : QWidget(parent), m_navigator(navigator) {
   setUpWindow(this, QStringLiteral("LineFinder"), QStringLiteral("Line finder"),
-              twipsSize(13800, 9600), meiryoFont(kTextPoints));
+              twipsSize(13800, 9900), meiryoFont(kTextPoints));
   createControls();
   // Beside the data window, which stands in the middle, where the screen allows.
   if (const QScreen *screen = this->screen()) {
     const int margin = twipsToPixels(kScreenMargin);
-    placeOnScreen(this, QPoint(std::max(0, screen->geometry().width() - width() - margin),
-                               twipsToPixels(495)));
+    // Right-aligned in the area panels leave; placeOnScreen counts from the screen.
+    const QRect area = screen->availableGeometry().translated(-screen->geometry().topLeft());
+    placeOnScreen(this, QPoint(std::max(area.left(), area.right() + 1 - width() - margin),
+                               area.top() + twipsToPixels(495)));
   }
   reread();
 }
@@ -306,10 +311,17 @@ void LineFinderWindow::createControls() {
   peaks->addWidget(m_escapes);
   peaks->addWidget(m_sums);
   peaks->addStretch();
+  auto *periodicTable = new QPushButton(QStringLiteral("Periodic &table"), this);
+  periodicTable->setObjectName(QStringLiteral("ShowPeriodicTable"));
+  periodicTable->setAutoDefault(false);
+  periodicTable->setToolTip(QStringLiteral("Pick a set of elements: their overlaps and spectrum"));
+  connect(periodicTable, &QPushButton::clicked, this,
+          [this] { m_navigator.show(WindowId::PeriodicTable); });
   grid->addLayout(peaks, 1, 4);
   grid->addWidget(label("Sum peaks &of", m_sumElements), 1, 5);
   grid->addWidget(m_sumElements, 1, 6);
-  grid->addWidget(m_detectorNote, 2, 0, 1, 7);
+  grid->addWidget(m_detectorNote, 2, 0, 1, 5);
+  grid->addWidget(periodicTable, 2, 5, 1, 2, Qt::AlignRight);
   grid->setColumnStretch(1, 2);
   grid->setColumnStretch(3, 1);
   grid->setColumnStretch(6, 2);
@@ -324,6 +336,7 @@ void LineFinderWindow::createControls() {
   m_results->setSelectionMode(QAbstractItemView::SingleSelection);
   m_results->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_results->setWordWrap(false);
+  m_results->setTabKeyNavigation(false); // Tab leaves the table; the arrows move in it
   m_results->setAlternatingRowColors(true);
   m_results->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   for (int column = 0; column < ColumnCount; ++column)
@@ -356,7 +369,18 @@ void LineFinderWindow::createControls() {
   auto *hide = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(hide, &QShortcut::activated, this, [this] { m_navigator.hide(WindowId::LineFinder); });
   auto *table = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
-  connect(table, &QShortcut::activated, this, [this] { m_navigator.show(WindowId::PeriodicTable); });
+  connect(table, &QShortcut::activated, this,
+          [this] { m_navigator.show(WindowId::PeriodicTable); });
+
+  // Row by row, as laid out.
+  const QList<QWidget *> order{
+      m_energy,      m_halfWidth,   m_families[0],
+      m_families[1], m_families[2], m_minRelative,
+      m_material,    m_fwhm,        m_escapes,
+      m_sums,        m_sumElements, findChild<QWidget *>(QStringLiteral("ShowPeriodicTable")),
+      m_results};
+  for (qsizetype i = 1; i < order.size(); ++i)
+    setTabOrder(order[i - 1], order[i]);
 
   showDetector();
   m_energy->setFocus();
@@ -374,13 +398,15 @@ void LineFinderWindow::showDetector() {
 void LineFinderWindow::reread() {
   // Reading a large folder takes a while; the search itself never does.
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  m_model->setRows(nullptr, {}); // its rows point into the index
   m_index.reset();
   m_skipped.clear();
   m_failure.clear();
   const auto names = listDataFolder(std::string(kDataFolder));
   if (!names) {
-    m_failure = QStringLiteral("the folder %1 cannot be read (%2)")
-                    .arg(fromUtf8(kDataFolder), QString::fromLocal8Bit(std::strerror(names.error())));
+    m_failure =
+        QStringLiteral("the folder %1 cannot be read (%2)")
+            .arg(fromUtf8(kDataFolder), QString::fromLocal8Bit(std::strerror(names.error())));
   } else {
     // The records live only while the index takes what it needs of them.
     std::vector<ElementFile> files;
@@ -404,6 +430,11 @@ void LineFinderWindow::reread() {
       m_failure = fromUtf8(describe(index.error()));
     }
   }
+#ifdef __GLIBC__
+  // The records are gone; their pages, scattered among the index's, would
+  // otherwise stay with the process (about 300 bytes a file).
+  malloc_trim(0);
+#endif
   QGuiApplication::restoreOverrideCursor();
   search();
 }
@@ -428,9 +459,10 @@ std::optional<LineQuery> LineFinderWindow::readQuery(QString &problem) const {
   if (!halfWidthText.isEmpty() && halfWidthText.compare(u"auto", Qt::CaseInsensitive) != 0) {
     const auto halfWidth = parseKeV(halfWidthText.toStdString(), "half-width");
     if (!halfWidth) {
-      problem = halfWidth.error().error == InputError::AboveRange
-                    ? QStringLiteral("“%1” keV is above %2 keV").arg(halfWidthText).arg(kMaxEnergyKeV)
-                    : QStringLiteral("“%1” is not a half-width in keV").arg(halfWidthText);
+      problem =
+          halfWidth.error().error == InputError::AboveRange
+              ? QStringLiteral("“%1” keV is above %2 keV").arg(halfWidthText).arg(kMaxEnergyKeV)
+              : QStringLiteral("“%1” is not a half-width in keV").arg(halfWidthText);
       return std::nullopt;
     }
     query.halfWidthKeV = *halfWidth;
@@ -497,8 +529,8 @@ void LineFinderWindow::search() {
   m_model->setRows(m_index.get(), std::move(result.rows));
   m_results->scrollToTop();
 
-  QString window = QStringLiteral("%1 ± %2 keV")
-                       .arg(fixed3(query->energyKeV), fixed3(result.halfWidthKeV));
+  QString window =
+      QStringLiteral("%1 ± %2 keV").arg(fixed3(query->energyKeV), fixed3(result.halfWidthKeV));
   if (!query->halfWidthKeV)
     window += QStringLiteral(" (auto: half the FWHM, %1 eV)")
                   .arg(QString::number(result.fwhmAtEnergyEv, 'f', 1));
@@ -540,7 +572,8 @@ void LineFinderWindow::openInDataWindow(const QModelIndex &index) {
     return;
   const std::string fileName = element.data(kFileNameRole).toByteArray().toStdString();
   if (!data->selectFile(fileName)) {
-    m_status->setText(QStringLiteral("%1 is not in the data window's list").arg(shownName(fileName)));
+    m_status->setText(
+        QStringLiteral("%1 is not in the data window's list").arg(shownName(fileName)));
     return;
   }
   m_navigator.show(WindowId::Main);

@@ -3,6 +3,7 @@
 #include "style.h"
 #include "twips.h"
 
+#include <QAccessibleWidget>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QImageReader>
@@ -23,8 +24,7 @@ namespace {
 // ARGB32 rows. The image wraps the resource's bytes; null when there is none.
 QImage prerenderedBitmap(const QString &svgResource, QSize *pictureSize) {
   const QResource resource(QStringLiteral(":/bitmaps/") +
-                           QFileInfo(svgResource).completeBaseName() +
-                           QStringLiteral(".argb"));
+                           QFileInfo(svgResource).completeBaseName() + QStringLiteral(".argb"));
   if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
     return {};
   constexpr qint64 kHeader = 4 * sizeof(quint32);
@@ -39,9 +39,21 @@ QImage prerenderedBitmap(const QString &svgResource, QSize *pictureSize) {
   return QImage(data + kHeader, width, height, width * 4, QImage::Format_ARGB32_Premultiplied);
 }
 
+// To assistive technology a picture, not a frame (a window, to AT-SPI).
+QAccessibleInterface *pictureFactory(const QString &, QObject *object) {
+  if (auto *box = qobject_cast<PictureBox *>(object))
+    return new QAccessibleWidget(box, QAccessible::Graphic);
+  return nullptr;
+}
+
 } // namespace
 
 PictureBox::PictureBox(QWidget *parent) : QFrame(parent) {
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(pictureFactory);
+    return true;
+  }();
+  Q_UNUSED(factoryInstalled);
   setFocusPolicy(Qt::StrongFocus);
   setFrameStyle(QFrame::NoFrame);
 }

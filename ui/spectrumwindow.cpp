@@ -81,7 +81,7 @@ QTableWidgetItem *makeItem(const QString &text, bool number) {
 SpectrumWindow::SpectrumWindow(WindowNavigator &navigator, ElementSet &set, QWidget *parent)
     : QWidget(parent), m_navigator(navigator), m_set(set) {
   setUpWindow(this, QStringLiteral("Spectrum"), QStringLiteral("Overlaps and spectrum"),
-              QSize(1000, 780), meiryoFont(kTextPoints));
+              QSize(980, 680), meiryoFont(kTextPoints));
   createControls();
   centreOnScreen(this);
   showSetText();
@@ -253,6 +253,9 @@ void SpectrumWindow::createControls() {
   connect(copy, &QShortcut::activated, this, &SpectrumWindow::copySpectrum);
   auto *hide = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(hide, &QShortcut::activated, this, [this] { m_navigator.hide(WindowId::Spectrum); });
+  auto *periodicTable = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
+  connect(periodicTable, &QShortcut::activated, this,
+          [this] { m_navigator.show(WindowId::PeriodicTable); });
 }
 
 void SpectrumWindow::showSetText() {

@@ -123,8 +123,7 @@ public:
     QColor face = option->palette.color(QPalette::Button);
     if (option->state & (State_Sunken | State_On))
       face = face.darker(110);
-    // Inside the frame's outline and its inner shading line, corners rounded
-    // as the frame's are.
+    // Inside the frame's outline and its inner shading line.
     const QRectF inside = QRectF(option->rect).adjusted(2, 2, -2, -2);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);

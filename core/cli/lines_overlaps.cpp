@@ -6,9 +6,6 @@
 #include "core/set_catalog.h"
 #include "core/set_tables.h"
 
-#include <cstdio>
-#include <cstring>
-
 namespace brindavel::cli {
 
 namespace {

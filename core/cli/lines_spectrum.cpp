@@ -6,8 +6,6 @@
 #include "core/set_tables.h"
 #include "core/spectrum.h"
 
-#include <cstdio>
-
 namespace brindavel::cli {
 
 namespace {

@@ -195,6 +195,7 @@ TEST(ElementSet, RefusesWhatCannotBeComputed) {
   EXPECT_EQ(checkRange(0.0, 40.0, 0.000003), kChannelsMessage);
   EXPECT_EQ(checkRange(5.0, 5.0, 0.005), kRangeMessage);
   EXPECT_EQ(checkRange(6.0, 5.0, 0.005), kRangeMessage);
+  EXPECT_EQ(checkRange(-1.0, 5.0, 0.005), kNegativeFromMessage);
   EXPECT_EQ(checkRange(1.0, 5.0, 0.0), kStepMessage);
   EXPECT_EQ(checkRange(1.0, 5.0, -0.1), kStepMessage);
 

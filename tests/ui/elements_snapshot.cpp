@@ -1,5 +1,5 @@
-// Renders the periodic table and the overlaps-and-spectrum window for a set
-// to PNG, and the plot to SVG: elements-snapshot OUTDIR "S Mo Pb" [FROM TO].
+// Renders the periodic table, the line finder and the overlaps-and-spectrum
+// window for a set to PNG, and the plot to SVG: elements-snapshot OUTDIR "S Mo Pb" [FROM TO [log]].
 // Run it in the folder that holds Data.
 #include "periodictablewindow.h"
 #include "spectrumplot.h"
@@ -8,6 +8,7 @@
 #include "windownavigator.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -46,7 +47,15 @@ int main(int argc, char *argv[]) {
   if (!table->grab().save(out.filePath(QStringLiteral("periodictable.png"))))
     ++failures;
 
+  // The finder, whose button opens the table.
+  QWidget *finder = navigator.show(WindowId::LineFinder);
+  QApplication::processEvents();
+  if (!finder->grab().save(out.filePath(QStringLiteral("linefinder.png"))))
+    ++failures;
+
   auto *spectrum = qobject_cast<SpectrumWindow *>(navigator.show(WindowId::Spectrum));
+  if (argc > 5)
+    spectrum->findChild<QCheckBox *>(QStringLiteral("Logarithmic"))->setChecked(true);
   if (argc > 4)
     spectrum->plot()->setView(QString::fromLocal8Bit(argv[3]).toDouble(),
                               QString::fromLocal8Bit(argv[4]).toDouble());
@@ -60,5 +69,8 @@ int main(int argc, char *argv[]) {
     ++failures;
   if (!spectrum->savePlot(out.filePath(QStringLiteral("spectrum-plot.svg"))))
     ++failures;
+  // For a look at the real windows on an X desktop: keep them up a while.
+  if (const int hold = qEnvironmentVariableIntValue("BRINDAVEL_SNAPSHOT_HOLD_MS"); hold > 0)
+    QTest::qWait(hold);
   return failures == 0 ? 0 : 1;
 }

@@ -37,6 +37,7 @@ private slots:
   void unknownRelativeIsDashes();
   void followsTheDataWindow();
   void beforeAnyElement();
+  void copiesTablesWithCitation_data();
   void copiesTablesWithCitation();
   void fileNameIsPlainText();
   void numbersUnderACommaDecimalLocale();
@@ -193,8 +194,25 @@ void tst_AllLinesWindow::beforeAnyElement() {
   QCOMPARE(labelText(window, "Heading"), u"82 Pb 鉛 (82-Pb.dat)"_s);
 }
 
+void tst_AllLinesWindow::copiesTablesWithCitation_data() {
+  QTest::addColumn<QByteArray>("change"); // appended to the bundled file's bytes
+  QTest::addColumn<QString>("file");      // the citation's part for the file
+  QTest::newRow("the bundled file")
+      << QByteArray()
+      << u"Data/82-Pb.dat; bundled element files generated from xraylib "
+         "4.0.0 (T. Schoonjans et al., Spectrochim. Acta B 66 (2011) 776-784)"_s;
+  QTest::newRow("a changed file cites itself alone") << QByteArray("\r\n") << u"Data/82-Pb.dat"_s;
+}
+
 void tst_AllLinesWindow::copiesTablesWithCitation() {
+  QFETCH(QByteArray, change);
+  QFETCH(QString, file);
   QVERIFY(copyBundledFiles({"82-Pb.dat"}));
+  if (!change.isEmpty()) {
+    QFile changed(m_folder->dataPath("82-Pb.dat"));
+    QVERIFY(changed.open(QIODevice::Append));
+    QCOMPARE(changed.write(change), change.size());
+  }
   DataWindow *data = openDataWindow();
   QVERIFY(data);
   QWidget *window = openAllLines(data, "82-Pb.dat");
@@ -205,9 +223,9 @@ void tst_AllLinesWindow::copiesTablesWithCitation() {
   QVERIFY(copied.size() > 4);
   QCOMPARE(copied.takeLast(), QString()); // every row ends in LF
   QCOMPARE(copied.takeLast(),
-           u"Source: Data/82-Pb.dat for the lines from the element file; xraylib 4.0.0 "
-           "(T. Schoonjans et al., Spectrochim. Acta B 66 (2011) 776-784) for the others and "
-           "the edges"_s);
+           "Source: " + file +
+               u" for the lines from the element file; xraylib 4.0.0 (T. Schoonjans et al., "
+               "Spectrochim. Acta B 66 (2011) 776-784) for the others and the edges"_s);
   const QStringList lines = tableRows("Lines");
   const QStringList edges = tableRows("Edges");
   QStringList expected{u"82 Pb 鉛 (82-Pb.dat)"_s,
@@ -277,8 +295,8 @@ void tst_AllLinesWindow::escapeHidesAndFrameCloseDestroysOnlyIt() {
   QVERIFY(data);
   QPointer<QWidget> window = openAllLines(data, "82-Pb.dat");
   QVERIFY(window);
-  for (const QKeyCombination key : {QKeyCombination(Qt::Key_Escape),
-                                    QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
+  for (const QKeyCombination key :
+       {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
     QVERIFY(QTest::qWaitForWindowActive(window));
     QTest::keyClick(window, key.key(), key.keyboardModifiers());
     QVERIFY(!window->isVisible());

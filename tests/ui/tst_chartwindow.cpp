@@ -6,6 +6,7 @@
 #include "windownavigator.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QFontInfo>
 #include <QImage>
 #include <QListView>
@@ -62,6 +63,9 @@ private slots:
   void chartDrawing_data();
   void chartDrawing();
   void drawingOverrunsBox();
+  void gridLinesAreCrispDevicePixels_data();
+  void gridLinesAreCrispDevicePixels();
+  void chartHasAccessibleName();
 
   void showsOneWindow();
   void comesBack_data();
@@ -241,6 +245,62 @@ void tst_ChartWindow::drawingOverrunsBox() {
   // curve points (x = 7904) inside it.
   QVERIFY(inside.width() * kTwips < 8464 - 16);
   QVERIFY(inside.width() * kTwips > 7904 + 24);
+}
+
+void tst_ChartWindow::gridLinesAreCrispDevicePixels_data() {
+  QTest::addColumn<double>("scale"); // device pixels per logical pixel
+  QTest::newRow("1x") << 1.0;
+  QTest::newRow("1.5x") << 1.5;
+  QTest::newRow("2x") << 2.0;
+}
+
+void tst_ChartWindow::gridLinesAreCrispDevicePixels() {
+  QFETCH(double, scale);
+  QWidget *w = m_navigator->show(WindowId::Chart);
+  QVERIFY(w);
+  auto *box = w->findChild<PictureBox *>(u"Picture1"_s);
+  QVERIFY(box);
+  QImage image((QSizeF(box->size()) * scale).toSize(), QImage::Format_RGB32);
+  image.setDevicePixelRatio(scale);
+  image.fill(Qt::magenta);
+  box->render(&image);
+  const QPointF inside = box->contentsRect().topLeft();
+  const auto device = [&](double twipsX, double twipsY) {
+    return (inside + QPointF(twipsX, twipsY) / kTwips) * scale;
+  };
+  // Across each line where nothing else is drawn: at yield 0.55 for the Z
+  // lines, at Z = 5 for the yield lines. One grey device pixel between white.
+  const QColor grey(0x80, 0x80, 0x80), white(Qt::white);
+  for (int step = 1; step <= 9; ++step) {
+    const double at = 700.0 * step;
+    for (bool vertical : {true, false}) {
+      const QPointF centre = vertical ? device(1464 + at, 3459) : device(1814, 7309 - at);
+      QString seen;
+      int greys = 0;
+      for (int d = -4; d <= 4; ++d) {
+        const QPoint p = vertical ? QPoint(int(centre.x()) + d, int(centre.y()))
+                                  : QPoint(int(centre.x()), int(centre.y()) + d);
+        const QColor c = image.pixelColor(p);
+        seen += c.name() + ' ';
+        if (c == grey)
+          ++greys;
+        else
+          QVERIFY2(c == white, qPrintable(seen));
+      }
+      QVERIFY2(greys == 1,
+               qPrintable(
+                   (vertical ? u"Z = %1: "_s : u"yield 0.%1: "_s).arg(vertical ? 10 * step : step) +
+                   seen));
+    }
+  }
+}
+
+void tst_ChartWindow::chartHasAccessibleName() {
+  QWidget *w = m_navigator->show(WindowId::Chart);
+  QVERIFY(w);
+  QCOMPARE(QAccessible::queryAccessibleInterface(w->findChild<QWidget *>(u"Picture1"_s))
+               ->text(QAccessible::Name),
+           u"Fluorescence yields of the K and L shells against atomic number"_s);
 }
 
 void tst_ChartWindow::showsOneWindow() {

@@ -883,9 +883,11 @@ void tst_DataWindow::everyBorderedCellShowsItsWholeBorder() {
     int broken = 0;
     for (const QPoint &p : std::as_const(border))
       if (image.pixelColor(p) != QColor(Qt::black) &&
-          std::none_of(std::begin(marks), std::end(marks), [&](const QRect &m) { return m.contains(p); }))
+          std::none_of(std::begin(marks), std::end(marks),
+                       [&](const QRect &m) { return m.contains(p); }))
         ++broken;
-    QVERIFY2(broken == 0, qPrintable(u"%1: %2 border pixels not black"_s.arg(label->objectName()).arg(broken)));
+    QVERIFY2(broken == 0,
+             qPrintable(u"%1: %2 border pixels not black"_s.arg(label->objectName()).arg(broken)));
   }
   QCOMPARE(cells, 34 + 26 + 2); // value cells, headings and the two group boxes
 }
@@ -971,10 +973,12 @@ void tst_DataWindow::everyValueCellHasItsOwnAccessibleName() {
   QVERIFY(w);
   QStringList names;
   for (const CellRule &rule : kCellRules) {
-    auto *label = w->findChild<QLabel *>(QString::fromLatin1(rule.cellName.data(), rule.cellName.size()));
+    auto *label =
+        w->findChild<QLabel *>(QString::fromLatin1(rule.cellName.data(), rule.cellName.size()));
     QVERIFY(label);
     const QString name = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
-    QVERIFY2(!name.isEmpty() && !names.contains(name), qPrintable(label->objectName() + ": " + name));
+    QVERIFY2(!name.isEmpty() && !names.contains(name),
+             qPrintable(label->objectName() + ": " + name));
     names.append(name);
   }
 }

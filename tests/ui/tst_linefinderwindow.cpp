@@ -17,8 +17,8 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTableView>
-#include <QTextDocument>
 #include <QTest>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <clocale>
@@ -65,6 +65,7 @@ private slots:
   void autoHalfWidthFollowsTheDetector_data();
   void autoHalfWidthFollowsTheDetector();
   void detectorConstantsAreStated();
+  void tabFollowsTheLayout();
   void rejectsBadInput_data();
   void rejectsBadInput();
 
@@ -209,9 +210,8 @@ void tst_LineFinderWindow::findsPeaks_data() {
   QTest::newRow("tungsten Mα1 over silicon Kα")
       << Query{.energy = "1.7734", .halfWidth = "0.02"} << QStringList{u"74-W.dat Mα1 line"_s}
       << false << QStringList{};
-  QTest::newRow("gold Mα1")
-      << Query{.energy = "2.1216", .halfWidth = "0.005"} << QStringList{u"79-Au.dat Mα1 line"_s}
-      << false << QStringList{};
+  QTest::newRow("gold Mα1") << Query{.energy = "2.1216", .halfWidth = "0.005"}
+                            << QStringList{u"79-Au.dat Mα1 line"_s} << false << QStringList{};
   QTest::newRow("titanium Ll on nitrogen Kα")
       << Query{.energy = "0.3952", .halfWidth = "0.01", .minRelative = "0"}
       << QStringList{u"22-Ti.dat Ll line"_s} << false << QStringList{};
@@ -228,9 +228,9 @@ void tst_LineFinderWindow::findsPeaks_data() {
   QTest::newRow("escape rows only when asked")
       << Query{.energy = "8.8114", .halfWidth = "0.005"} << QStringList{} << false
       << QStringList{u"82-Pb.dat Lα1 − Si Kα escape"_s};
-  QTest::newRow("twice iron Kα1")
-      << Query{.energy = "12.8078", .halfWidth = "0.001", .sums = true}
-      << QStringList{u"26-Fe.dat Kα1 + Kα1 sum"_s} << false << QStringList{};
+  QTest::newRow("twice iron Kα1") << Query{.energy = "12.8078", .halfWidth = "0.001", .sums = true}
+                                  << QStringList{u"26-Fe.dat Kα1 + Kα1 sum"_s} << false
+                                  << QStringList{};
   QTest::newRow("iron Kα1 with oxygen Kα, named")
       << Query{.energy = "6.9288", .halfWidth = "0.001", .sumOf = "Fe O"}
       << QStringList{u"26-Fe.dat Fe Kα1 + O Kα sum"_s} << false << QStringList{};
@@ -275,26 +275,28 @@ void tst_LineFinderWindow::rowTexts_data() {
   // FWHM at the peak, Si 130 eV: √(130² + 2.3548² · 3.85 · 0.114 · (E − 5898.7 eV)).
   QTest::newRow("sulphur Kα1 from its element file")
       << Query{.energy = "2.3078"} << u"16-S.dat Kα1 line"_s
-      << QStringList{u"16 S (16-S.dat)"_s, u"Kα1"_s, "2.3078", "100", "0.0", "0.00",
-                     "unresolved", "line", "element file"};
+      << QStringList{u"16 S (16-S.dat)"_s, u"Kα1"_s, "2.3078",      "100", "0.0", "0.00",
+                     "unresolved",         "line",   "element file"};
   QTest::newRow("lead Mα1 from the library, 39.9 eV off, FWHM 90.9 eV")
       << Query{.energy = "2.3078"} << u"82-Pb.dat Mα1 line"_s
       << QStringList{u"82 Pb (82-Pb.dat)"_s, u"Mα1"_s, "2.3477", "100", "+39.9", "+0.44",
-                     "unresolved", "line", "library"};
+                     "unresolved",           "line",   "library"};
   QTest::newRow("molybdenum Lβ1 resolved at 87.0 eV")
       << Query{.energy = "2.3078", .halfWidth = "0.1"} << u"42-Mo.dat Lβ1 line"_s
-      << QStringList{u"42 Mo (42-Mo.dat)"_s, u"Lβ1"_s, "2.3948", "46.8", "+87.0", "+0.95", "",
-                     "line", "element file"};
+      << QStringList{
+             u"42 Mo (42-Mo.dat)"_s, u"Lβ1"_s, "2.3948", "46.8", "+87.0", "+0.95", "", "line",
+             "element file"};
   // ½ ω_K (1 − 1/J_K) p [1 − r ln(1 + 1/r)] of Si, r = μ(1.7398 keV) / μ(6.4039 keV).
   QTest::newRow("Si escape of iron Kα1: 0.309 % of the parent")
       << Query{.energy = "4.6641", .halfWidth = "0.002", .escapes = true}
       << u"26-Fe.dat Kα1 − Si Kα escape"_s
-      << QStringList{u"26 Fe (26-Fe.dat)"_s, u"Kα1 − Si Kα"_s, "4.6641", "0.309", "0.0", "0.00",
-                     "unresolved", "escape", "element file"};
+      << QStringList{
+             u"26 Fe (26-Fe.dat)"_s, u"Kα1 − Si Kα"_s, "4.6641",      "0.309", "0.0", "0.00",
+             "unresolved",           "escape",         "element file"};
   QTest::newRow("cerium Mα1: the library has no rate")
       << Query{.energy = "0.8832", .halfWidth = "0.001"} << u"58-Ce.dat Mα1 line"_s
       << QStringList{u"58 Ce (58-Ce.dat)"_s, u"Mα1"_s, "0.8832", "---", "0.0", "0.00",
-                     "unresolved", "line", "library"};
+                     "unresolved",           "line",   "library"};
 }
 
 void tst_LineFinderWindow::rowTexts() {
@@ -356,6 +358,21 @@ void tst_LineFinderWindow::detectorConstantsAreStated() {
   }
 }
 
+void tst_LineFinderWindow::tabFollowsTheLayout() {
+  LineFinderWindow *window = openFinder();
+  QVERIFY(window);
+  QVERIFY(QTest::qWaitForWindowActive(window));
+  QCOMPARE(QApplication::focusWidget()->objectName(), "Energy");
+  QStringList order;
+  for (int i = 0; i < 13; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    order.append(QApplication::focusWidget()->objectName());
+  }
+  QCOMPARE(order, QStringList({"HalfWidth", "FamilyK", "FamilyL", "FamilyM", "MinRelative",
+                               "Detector", "FwhmMn", "Escapes", "SumPeaks", "SumElements",
+                               "ShowPeriodicTable", "Results", "Energy"}));
+}
+
 void tst_LineFinderWindow::rejectsBadInput_data() {
   QTest::addColumn<Query>("query");
   QTest::addColumn<QString>("status");
@@ -363,15 +380,16 @@ void tst_LineFinderWindow::rejectsBadInput_data() {
   QTest::newRow("letters") << Query{.energy = "Fe"} << u"“Fe” is not an energy in keV"_s;
   QTest::newRow("two decimal points")
       << Query{.energy = "6.4.0"} << u"“6.4.0” is not an energy in keV"_s;
-  QTest::newRow("negative energy") << Query{.energy = "-6.4"} << u"“-6.4” is not an energy in keV"_s;
+  QTest::newRow("negative energy")
+      << Query{.energy = "-6.4"} << u"“-6.4” is not an energy in keV"_s;
   QTest::newRow("energy above 150 keV")
       << Query{.energy = "150.5"} << u"“150.5” keV is above 150 keV"_s;
   QTest::newRow("negative half-width")
       << Query{.energy = "6.4", .halfWidth = "-1"} << u"“-1” is not a half-width in keV"_s;
   QTest::newRow("half-width above 150 keV")
       << Query{.energy = "6.4", .halfWidth = "200"} << u"“200” keV is above 150 keV"_s;
-  QTest::newRow("FWHM of nothing")
-      << Query{.energy = "6.4", .fwhm = "0"} << u"“0” is not a FWHM in eV (above 0, at most 2000)"_s;
+  QTest::newRow("FWHM of nothing") << Query{.energy = "6.4", .fwhm = "0"}
+                                   << u"“0” is not a FWHM in eV (above 0, at most 2000)"_s;
   QTest::newRow("minimum relative in words")
       << Query{.energy = "6.4", .minRelative = "most"} << u"“most” is not a relative probability"_s;
   QTest::newRow("unknown symbols named")
@@ -506,9 +524,8 @@ void tst_LineFinderWindow::numbersUnderACommaDecimalLocale_data() {
   QTest::newRow("escape peaks") << Query{.energy = "6.40", .halfWidth = "0.05", .escapes = true};
   QTest::newRow("sum peaks and pairs")
       << Query{.energy = "9.3", .halfWidth = "0.1", .sums = true, .sumOf = "Fe O"};
-  QTest::newRow("typed with a comma, CdTe escapes")
-      << Query{.energy = "4,66", .halfWidth = "", .detector = "CdTe", .fwhm = "250,5",
-               .escapes = true};
+  QTest::newRow("typed with a comma, CdTe escapes") << Query{
+      .energy = "4,66", .halfWidth = "", .detector = "CdTe", .fwhm = "250,5", .escapes = true};
 }
 
 void tst_LineFinderWindow::numbersUnderACommaDecimalLocale() {
@@ -603,6 +620,8 @@ void tst_LineFinderWindow::readsAllFilesQuickly() {
   }
   QVERIFY2(status().endsWith(u" · 92 files read"_s), qPrintable(status()));
   QTest::setBenchmarkResult(qreal(best), QTest::WalltimeNanoseconds);
+  // About 2 ms in a release build; reading, indexing and answering take some
+  // 30 ms under the sanitizers' debug build, which this bound must also pass.
   QVERIFY2(best < 50'000'000, qPrintable(QString("%1 ms").arg(qreal(best) / 1e6)));
 }
 
@@ -629,8 +648,8 @@ void tst_LineFinderWindow::manyFilesAndAWideWindowStayBounded() {
     ::close(fd);
   }
   QVERIFY(openFinder());
-  search(Query{.energy = "50", .halfWidth = "100", .minRelative = "0", .escapes = true,
-               .sums = true});
+  search(
+      Query{.energy = "50", .halfWidth = "100", .minRelative = "0", .escapes = true, .sums = true});
   QCOMPARE(rowCount(), 1000);
   static const QRegularExpression nearest(u"^The nearest 1000 of (\\d+) matches within "_s);
   const QRegularExpressionMatch match = nearest.match(status());

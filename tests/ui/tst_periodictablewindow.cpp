@@ -43,7 +43,7 @@ private slots:
   void hoverShowsTheStrongestLines_data();
   void hoverShowsTheStrongestLines();
   void ctrlTOpensOneWindowAndTheSetOutlivesIt();
-  void ctrlTInTheFinderOpensIt();
+  void theFinderOpensIt();
 
 private:
   // Data holds a file for each of these elements, named as the bundled ones.
@@ -295,14 +295,21 @@ void tst_PeriodicTableWindow::ctrlTOpensOneWindowAndTheSetOutlivesIt() {
   QCOMPARE(again->findChild<QLineEdit *>("Symbols")->text(), u"S"_s);
 }
 
-void tst_PeriodicTableWindow::ctrlTInTheFinderOpensIt() {
+void tst_PeriodicTableWindow::theFinderOpensIt() {
   QVERIFY(writeFiles({16}));
   m_navigator->registerWindow(WindowId::LineFinder,
                               [this] { return new LineFinderWindow(*m_navigator); });
   QWidget *finder = m_navigator->show(WindowId::LineFinder);
   QVERIFY(QTest::qWaitForWindowActive(finder));
   QTest::keyClick(finder, Qt::Key_T, Qt::ControlModifier);
-  QWidget *table = m_navigator->window(WindowId::PeriodicTable);
+  QPointer<QWidget> table = m_navigator->window(WindowId::PeriodicTable);
+  QVERIFY(table && table->isVisible());
+  // And its button, once the table has gone.
+  QVERIFY(table->close());
+  flushDeletes();
+  QVERIFY(!table);
+  QTest::mouseClick(finder->findChild<QPushButton *>("ShowPeriodicTable"), Qt::LeftButton);
+  table = m_navigator->window(WindowId::PeriodicTable);
   QVERIFY(table && table->isVisible());
 }
 

@@ -274,7 +274,9 @@ void tst_SpectrumWindow::hoverNamesTheLinesUnderThePointer() {
   QApplication::sendEvent(plot, &move);
   const QString readout = labelText(window(), "Readout");
   QCOMPARE(readout, plot->hoverText());
-  QVERIFY2(readout.startsWith(u"2.30"_s), qPrintable(readout));
+  // The channel (5 eV) nearest the pixel's energy.
+  QVERIFY2(std::fabs(readout.section(u' ', 0, 0).toDouble() - 2.3078) <= 0.0035,
+           qPrintable(readout));
   // Within FWHM/2 (≈ 46 eV): S Kα1, Kα2, Mo Lα1, Lα2, Pb Mα1; not Mo Lβ1 (87 eV away).
   for (const QString &line : {u"S Kα1"_s, u"S Kα2"_s, u"Mo Lα1"_s, u"Pb Mα1"_s})
     QVERIFY2(readout.contains(line), qPrintable(readout));

@@ -6,19 +6,23 @@
 #include "uitestsupport.h"
 #include "windownavigator.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListView>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSvgRenderer>
 #include <QTest>
 
 #include <memory>
 
 using namespace brindavel;
 using namespace brindavel::test;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -58,6 +62,11 @@ private slots:
   void exitEndsProgram();
   void okWithoutDataEndsWithTitleShown();
   void frameCloseEndsProgram();
+
+  void titleLiesOverLowerDiagram_data();
+  void titleLiesOverLowerDiagram();
+  void pictureShowsItsFocus();
+  void picturesHaveAccessibleNames();
 
 private:
   QWidget *title() const { return m_navigator->window(WindowId::Title); }
@@ -297,6 +306,88 @@ void tst_TitleWindow::frameCloseEndsProgram() {
   QCOMPARE(m_program->exitStatuses, std::vector<int>{0});
   flushDeletes();
   QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void tst_TitleWindow::titleLiesOverLowerDiagram_data() {
+  QTest::addColumn<QString>("element"); // of the atom diagram
+  QTest::addColumn<bool>("covered");
+  QTest::newRow("the photoelectron") << u"photoelectron"_s << true;
+  QTest::newRow("its label") << u"label-Photoelectron"_s << true;
+  QTest::newRow("not the nucleus") << u"nucleus"_s << false;
+  QTest::newRow("not the nucleus's label") << u"label-Nucleus"_s << false;
+  for (const char *shell : {"K", "L", "M", "N"})
+    QTest::addRow("not the shell letter %s", shell) << u"label-"_s + shell << false;
+}
+
+void tst_TitleWindow::titleLiesOverLowerDiagram() {
+  QFETCH(QString, element);
+  QFETCH(bool, covered);
+  auto *box = title()->findChild<PictureBox *>("Picture1");
+  QVERIFY(box);
+  // The ink of the title and its shadow, in the box.
+  QRect ink;
+  for (const char *name : {"Label3", "Label4"}) {
+    auto *label = box->findChild<QLabel *>(name);
+    QVERIFY(label);
+    QImage image(label->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    label->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qAlpha(image.pixel(x, y)) > 0)
+          ink |= QRect(label->pos() + QPoint(x, y), QSize(1, 1));
+  }
+  QVERIFY(!ink.isEmpty());
+  QSvgRenderer diagram(u":/atom.svg"_s);
+  QVERIFY(diagram.elementExists(element));
+  const QRectF twips = diagram.boundsOnElement(element);
+  const QRectF drawn(QPointF(box->contentsRect().topLeft()) +
+                         twips.topLeft() / kTwipsPerPixelAt96Dpi,
+                     twips.size() / kTwipsPerPixelAt96Dpi);
+  QCOMPARE(QRectF(ink).intersects(drawn), covered);
+}
+
+void tst_TitleWindow::pictureShowsItsFocus() {
+  QVERIFY(QTest::qWaitForWindowActive(title()));
+  auto *box = title()->findChild<PictureBox *>("Picture1");
+  QVERIFY(box && box->hasFocus());
+  const QImage focused = box->grab().toImage();
+  title()->findChild<QWidget *>("Command1")->setFocus();
+  QVERIFY(!box->hasFocus());
+  const QImage unfocused = box->grab().toImage();
+  // A dotted frame just inside the border, and nothing else changed.
+  const QRect ring = box->contentsRect().adjusted(1, 1, -1, -1);
+  int dots = 0, ringPixels = 0;
+  for (int y = 0; y < focused.height(); ++y)
+    for (int x = 0; x < focused.width(); ++x) {
+      const bool onRing =
+          (x == ring.left() || x == ring.right()) && y >= ring.top() && y <= ring.bottom();
+      const bool onRow =
+          (y == ring.top() || y == ring.bottom()) && x >= ring.left() && x <= ring.right();
+      if (!onRing && !onRow) {
+        QVERIFY2(focused.pixel(x, y) == unfocused.pixel(x, y),
+                 qPrintable(u"%1,%2"_s.arg(x).arg(y)));
+        continue;
+      }
+      ++ringPixels;
+      if (focused.pixelColor(x, y) == QColor(Qt::black) &&
+          unfocused.pixelColor(x, y) == QColor(Qt::white))
+        ++dots;
+    }
+  QVERIFY2(dots > ringPixels / 4, qPrintable(u"%1 dots on %2 pixels"_s.arg(dots).arg(ringPixels)));
+}
+
+void tst_TitleWindow::picturesHaveAccessibleNames() {
+  const auto nameOf = [&](const char *control) {
+    return QAccessible::queryAccessibleInterface(title()->findChild<QWidget *>(control))
+        ->text(QAccessible::Name);
+  };
+  QCOMPARE(nameOf("Picture1"),
+           u"Atom diagram: photoabsorption, characteristic X-ray and Auger electron"_s);
+  QCOMPARE(nameOf("Picture2"), u"Small dog"_s);
+  // Pictures, not frames, which AT-SPI would announce as windows.
+  QCOMPARE(QAccessible::queryAccessibleInterface(title()->findChild<QWidget *>("Picture1"))->role(),
+           QAccessible::Graphic);
 }
 
 QTEST_MAIN(tst_TitleWindow)

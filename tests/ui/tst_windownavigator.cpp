@@ -12,11 +12,11 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QScreen>
-#include <QTimer>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -133,7 +133,8 @@ void tst_WindowNavigator::hiddenWindowKeepsNoPixelsAndPaintsThemAgain() {
   const QImage before = shown();
   QCOMPARE(before.size(), w->size());
   QVERIFY(w->backingStore());
-  const qint64 pixels = qint64(w->backingStore()->size().width()) * w->backingStore()->size().height();
+  const qint64 pixels =
+      qint64(w->backingStore()->size().width()) * w->backingStore()->size().height();
 
   m_navigator->hide(WindowId::References);
   const QSize kept = w->backingStore()->size();
@@ -272,8 +273,8 @@ void tst_WindowNavigator::shortcuts_data() {
   QTest::newRow("Ctrl+Q on an essential window") << EndProgram << int(Qt::Key_Q) << true << true;
   QTest::newRow("Ctrl+W hides a window the program can do without")
       << DestroyWindow << int(Qt::Key_W) << false << true;
-  QTest::newRow("Ctrl+W leaves an essential window") << EndProgram << int(Qt::Key_W) << false
-                                                      << false;
+  QTest::newRow("Ctrl+W leaves an essential window")
+      << EndProgram << int(Qt::Key_W) << false << false;
 }
 
 void tst_WindowNavigator::shortcuts() {
@@ -424,6 +425,12 @@ void tst_WindowNavigator::darkPaletteKeepsTextsReadable() {
   QVERIFY2(ratio >= 4.5, qPrintable(u"%1 on %2: %3:1"_qs.arg(text.name(), back.name()).arg(ratio)));
   if (ground == "window") // blue stays blue, only lighter
     QVERIFY(text.blue() > text.red() && text.blue() > text.green());
+  if (ground == "button") { // as drawn: flat light yellow, dark text
+    const QImage image = widget->grab().toImage();
+    const QRect inside = image.rect().adjusted(5, 5, -5, -5);
+    QCOMPARE(image.pixelColor(inside.topLeft()), QColor(0xFF, 0xFF, 0xC0));
+    QVERIFY(contrastRatio(darkest(image, inside), QColor(0xFF, 0xFF, 0xC0)) >= 4.5);
+  }
 }
 
 QTEST_MAIN(tst_WindowNavigator)

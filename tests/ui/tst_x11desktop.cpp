@@ -117,8 +117,8 @@ QWidget *tst_X11Desktop::showAndWait(WindowId id) {
 
 void tst_X11Desktop::verifyManagedOutOfTaskbar(QWidget *w) {
   const auto id = xcb_window_t(w->winId());
-  QTRY_VERIFY(holds(xProperty(id, "_NET_WM_STATE", XCB_ATOM_ATOM),
-                    atom("_NET_WM_STATE_SKIP_TASKBAR")));
+  QTRY_VERIFY(
+      holds(xProperty(id, "_NET_WM_STATE", XCB_ATOM_ATOM), atom("_NET_WM_STATE_SKIP_TASKBAR")));
   QVERIFY(holds(xProperty(id, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM),
                 atom("_NET_WM_WINDOW_TYPE_UTILITY")));
   // Managed, on top and focused: reachable without the taskbar.
@@ -135,6 +135,9 @@ void tst_X11Desktop::outOfTaskbarYetRaisedAndFocused_data() {
   QTest::newRow("chart") << WindowId::Chart;
   QTest::newRow("references") << WindowId::References;
   QTest::newRow("line finder") << WindowId::LineFinder;
+  QTest::newRow("all lines") << WindowId::AllLines;
+  QTest::newRow("periodic table") << WindowId::PeriodicTable;
+  QTest::newRow("spectrum") << WindowId::Spectrum;
 }
 
 void tst_X11Desktop::outOfTaskbarYetRaisedAndFocused() {
@@ -152,8 +155,8 @@ void tst_X11Desktop::outOfTaskbarYetRaisedAndFocused() {
   // The window manager drops the state of a withdrawn window; the next
   // showing brings it back.
   m_navigator->hide(id);
-  QTRY_VERIFY(!holds(xProperty(root(), "_NET_CLIENT_LIST", XCB_ATOM_WINDOW),
-                     xcb_window_t(w->winId())));
+  QTRY_VERIFY(
+      !holds(xProperty(root(), "_NET_CLIENT_LIST", XCB_ATOM_WINDOW), xcb_window_t(w->winId())));
   QVERIFY(showAndWait(id) == w);
   verifyManagedOutOfTaskbar(w);
 }
@@ -162,10 +165,8 @@ void tst_X11Desktop::framesStayOnAvailableArea_data() {
   QTest::addColumn<QList<WindowId>>("shown"); // in this order; the last is checked
   QTest::newRow("title window, the program's first") << QList<WindowId>{WindowId::Title};
   QTest::newRow("data window, the first") << QList<WindowId>{WindowId::Main};
-  QTest::newRow("data window after the title")
-      << QList<WindowId>{WindowId::Title, WindowId::Main};
-  QTest::newRow("chart after the data window")
-      << QList<WindowId>{WindowId::Main, WindowId::Chart};
+  QTest::newRow("data window after the title") << QList<WindowId>{WindowId::Title, WindowId::Main};
+  QTest::newRow("chart after the data window") << QList<WindowId>{WindowId::Main, WindowId::Chart};
   QTest::newRow("references after the title")
       << QList<WindowId>{WindowId::Title, WindowId::References};
 }
@@ -194,6 +195,14 @@ void tst_X11Desktop::framesStayOnAvailableArea() {
     QVERIFY2(frame.left() >= area.left() && frame.right() <= area.right(), qPrintable(where));
   if (frame.height() <= area.height())
     QVERIFY2(frame.top() >= area.top() && frame.bottom() <= area.bottom(), qPrintable(where));
+  // The title and data windows sit in the middle of the area where they fit
+  // with room to spare; the first frame's size is not known in advance.
+  const WindowId id = shown.back();
+  const QSize room = area.size() - frame.size();
+  if ((id == WindowId::Title || id == WindowId::Main) && room.width() > 80 && room.height() > 80) {
+    const QPoint off = frame.center() - area.center();
+    QVERIFY2(std::abs(off.x()) <= 16 && std::abs(off.y()) <= 16, qPrintable(where));
+  }
 }
 
 QTEST_MAIN(tst_X11Desktop)
