@@ -14,6 +14,7 @@
 #include <new>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 namespace brindavel {
 
@@ -341,7 +342,7 @@ ReadResult readRecord(ByteSource &source) {
   const TextEncoding encoding =
       source.consumePrefix("\xEF\xBB\xBF") ? TextEncoding::Utf8 : TextEncoding::Cp932;
   // Filled where it will be returned: one object, no moves of 34 strings.
-  ReadResult result{ElementRecord{}};
+  ReadResult result{std::in_place};
   FieldReader reader(source);
   bool quoted = false;
   for (std::size_t i = 0; i < kFieldCount; ++i) {
