@@ -64,8 +64,10 @@ void readAllBytes(const fs::path &path, bool stat = false) {
   benchmark::DoNotOptimize(total);
 }
 
-void loadElement(const fs::path &path) {
-  auto record = brindavel::readElementRecordFromPath(path.string());
+// Takes the path as the reader does, already a std::string, as the floor
+// takes its char pointer: neither pays for a conversion per load.
+void loadElement(const std::string &path) {
+  auto record = brindavel::readElementRecordFromPath(path);
   if (!record)
     std::abort();
   auto texts = brindavel::makeCellTexts(*record);
@@ -81,8 +83,9 @@ void BM_Floor_WithStat(benchmark::State &state) {
     readAllBytes(files().typical, true);
 }
 void BM_ReadAndCellTexts(benchmark::State &state) {
+  const std::string path = files().typical.string();
   for (auto _ : state)
-    loadElement(files().typical);
+    loadElement(path);
 }
 // The same work on bytes already in memory: what the reader and the
 // formatting cost beyond the system calls.
@@ -108,8 +111,9 @@ void BM_CellTexts(benchmark::State &state) {
   }
 }
 void BM_ReadAndCellTexts_100MBTail(benchmark::State &state) {
+  const std::string path = files().bulky.string();
   for (auto _ : state)
-    loadElement(files().bulky);
+    loadElement(path);
 }
 
 // What the line finder does on opening: read every bundled file, then search.

@@ -66,8 +66,7 @@ void setText(std::string &text, const char *begin, const char *end) {
 
 // Lays out at most 15 significant digits (no trailing zeros) whose first
 // digit stands at 10^exponent, in the general form.
-void layOutGeneral(std::string &text, bool negative, const char *digits, int count,
-                   int exponent) {
+void layOutGeneral(std::string &text, bool negative, const char *digits, int count, int exponent) {
   char out[48];
   char *o = out;
   if (negative)

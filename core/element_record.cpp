@@ -14,6 +14,7 @@
 #include <new>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 namespace brindavel {
 
@@ -172,7 +173,7 @@ std::optional<double> parseNumber(std::string_view s) {
       }
     }
     if (i == s.size() && digits > 0 && digits <= 15) {
-      static constexpr double kScale[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+      static constexpr double kScale[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
       const auto m = static_cast<double>(mantissa);
       const double value = fraction > 0 ? m / kScale[fraction] : m;
@@ -341,11 +342,7 @@ ReadResult readRecord(ByteSource &source) {
   const TextEncoding encoding =
       source.consumePrefix("\xEF\xBB\xBF") ? TextEncoding::Utf8 : TextEncoding::Cp932;
   // Filled where it will be returned: one object, no moves of 34 strings.
-  ReadResult result{ElementRecord{}};
-  const auto fail = [&result](ReadFailure failure) -> ReadResult & {
-    result = unexpected(failure);
-    return result;
-  };
+  ReadResult result{std::in_place};
   FieldReader reader(source);
   bool quoted = false;
   for (std::size_t i = 0; i < kFieldCount; ++i) {
@@ -354,15 +351,15 @@ ReadResult readRecord(ByteSource &source) {
     const FieldReader::Result read = reader.next(raw, quoted);
     // A failed read cuts the input short: neither the end nor the field can be trusted.
     if (source.readError() != 0) {
-      fail({ReadError::ReadFailed, source.readError()});
+      result = unexpected(ReadFailure(ReadError::ReadFailed, source.readError()));
       return result;
     }
     if (read == FieldReader::Result::TooLong) {
-      fail(ReadError::FieldTooLong);
+      result = unexpected(ReadFailure(ReadError::FieldTooLong));
       return result;
     }
     if (read == FieldReader::Result::NoField) {
-      fail(ReadError::EndOfFile);
+      result = unexpected(ReadFailure(ReadError::EndOfFile));
       return result;
     }
     const bool alwaysText = i == 1;

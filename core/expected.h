@@ -28,6 +28,7 @@ private:
 template <class T, class E> class expected {
 public:
   expected(T value) : m_v(std::in_place_index<0>, std::move(value)) {}
+  explicit expected(std::in_place_t) : m_v(std::in_place_index<0>) {}
   template <class G> expected(unexpected<G> u) : m_v(std::in_place_index<1>, E(u.error())) {}
 
   bool has_value() const { return m_v.index() == 0; }

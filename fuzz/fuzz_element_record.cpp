@@ -108,8 +108,8 @@ std::string stretched(std::string_view bytes) {
 
 brindavel::ReadResult readThroughFile(const std::string &bytes, unsigned steering) {
   static const int fd = memfd_create("element", MFD_CLOEXEC);
-  if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, bytes.data(), bytes.size(), 0) !=
-                                               static_cast<ssize_t>(bytes.size()))
+  if (fd < 0 || ftruncate(fd, 0) != 0 ||
+      pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
     std::abort();
   plan = {};
   if (steering & 0x0C)

@@ -74,8 +74,8 @@ private:
   std::optional<ElementRecord> m_shownRecord; // what the cells show, for Copy
   std::string m_shownFile;
   bool m_loading = false;
-  bool m_loadQueued = false;    // runPendingLoads is posted to the event loop
-  bool m_inListInput = false;   // File1 may be handling a key or the mouse
+  bool m_loadQueued = false;  // runPendingLoads is posted to the event loop
+  bool m_inListInput = false; // File1 may be handling a key or the mouse
   bool m_inputResetQueued = false;
 };
 

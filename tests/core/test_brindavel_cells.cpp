@@ -63,13 +63,15 @@ TEST(BrindavelCells, FailuresAndUsage) {
   close(fd);
   const Case cases[] = {
       {fixtures + "/missing.dat", 1,
-       "brindavel-cells: " + fixtures + "/missing.dat cannot be opened (No such file or "
-                                        "directory)\n"},
+       "brindavel-cells: " + fixtures +
+           "/missing.dat cannot be opened (No such file or "
+           "directory)\n"},
       {fixtures, 1, "brindavel-cells: " + fixtures + " cannot be opened\n"},
       {fixtures + "/short.dat", 2,
        "brindavel-cells: " + fixtures + "/short.dat ends before the 34th field\n"},
       // A regular file whose first read fails with EIO.
-      {"/proc/self/mem", 1, "brindavel-cells: /proc/self/mem cannot be read (Input/output error)\n"},
+      {"/proc/self/mem", 1,
+       "brindavel-cells: /proc/self/mem cannot be read (Input/output error)\n"},
       {endless, 1, "brindavel-cells: " + endless + " has a field longer than 65536 bytes\n"},
   };
   for (const Case &c : cases) {

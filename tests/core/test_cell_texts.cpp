@@ -165,8 +165,14 @@ TEST(Fixed3, RoundsTheWrittenDecimal) {
 // Plain decimals take a shorter way than literals with an exponent; "e0"
 // sends the same number the longer way, and both must agree.
 TEST(Fixed3, PlainDecimalsAgreeWithTheGeneralRounding) {
-  std::vector<std::string> literals = {"999999999999999999.9995", "1234567890123456789.5",
-                                       "-999.9995", "0.", ".0005", "-.0005", "000", "+.9999"};
+  std::vector<std::string> literals = {"999999999999999999.9995",
+                                       "1234567890123456789.5",
+                                       "-999.9995",
+                                       "0.",
+                                       ".0005",
+                                       "-.0005",
+                                       "000",
+                                       "+.9999"};
   unsigned seed = 777;
   const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
   for (int i = 0; i < 5000; ++i) {
