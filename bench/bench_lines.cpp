@@ -6,6 +6,7 @@
 //                               open + first answer (cold, in this process),
 //                               keystroke p99 and max, bytes kept per file
 #include "core/peak_search.h"
+#include "tests/core/bundled_files.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,29 +14,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 using namespace brindavel;
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
 constexpr std::size_t kManyFiles = 100'000;
 
-std::vector<ElementFile> bundledFiles() {
-  std::vector<fs::path> paths;
-  for (const auto &entry : fs::directory_iterator(BRINDAVEL_DATA_DIR))
-    if (entry.path().extension() == ".dat")
-      paths.push_back(entry.path());
-  std::sort(paths.begin(), paths.end());
-  std::vector<ElementFile> out;
-  for (const fs::path &p : paths)
-    out.push_back({p.filename().string(), readElementRecordFromPath(p.string()).value()});
-  return out;
-}
+std::vector<ElementFile> bundledFiles() { return readBundledFiles(BRINDAVEL_DATA_DIR); }
 
 // 100,000 files: copies of the bundled ones, or each with its own numbers
 // (every line moved by a different fraction of an eV), the index's worst case.

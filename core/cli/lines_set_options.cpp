@@ -1,7 +1,6 @@
 #include "lines_set_options.h"
 
 #include "core/element_set.h"
-#include "core/line_catalog.h"
 
 #include <algorithm>
 #include <charconv>
@@ -19,6 +18,9 @@ std::optional<double> parseNumber(std::string_view text) {
   return value;
 }
 
+namespace {
+
+// One of --fwhm, --detector, --excitation or a symbol at args[at], as OwnOption.
 std::optional<std::string> readSetArgument(std::span<char *const> args, std::size_t &at,
                                            SetOptions &options) {
   const std::string_view argument = args[at];
@@ -67,6 +69,8 @@ std::optional<std::string> readSetArgument(std::span<char *const> args, std::siz
   return std::string();
 }
 
+} // namespace
+
 std::optional<std::string> checkSetOptions(const SetOptions &options) {
   if (options.elements.empty())
     return std::string(kEmptySetMessage);
@@ -75,8 +79,27 @@ std::optional<std::string> checkSetOptions(const SetOptions &options) {
   return std::nullopt;
 }
 
+std::optional<std::string> readSetArguments(std::span<char *const> args, const OwnOption &own,
+                                            SetOptions &options) {
+  for (std::size_t at = 0; at < args.size();) {
+    const std::string_view argument = args[at];
+    auto taken = own(at);
+    if (!taken)
+      taken = readSetArgument(args, at, options);
+    if (!taken)
+      return "unknown option " + std::string(argument);
+    if (!taken->empty())
+      return taken;
+  }
+  return checkSetOptions(options);
+}
+
 int usageError(std::string_view command, std::string_view message) {
   return fail(kExitUsage, std::string(command) + ": " + std::string(message));
+}
+
+int dataError(std::string_view command, CatalogError error) {
+  return fail(kExitDataUnreadable, std::string(command) + ": " + std::string(describe(error)));
 }
 
 } // namespace brindavel::cli

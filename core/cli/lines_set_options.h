@@ -5,7 +5,9 @@
 #include "lines_cli.h"
 
 #include "core/detector.h"
+#include "core/line_catalog.h"
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,15 +26,21 @@ struct SetOptions {
 // around it.
 std::optional<double> parseNumber(std::string_view text);
 
-// Reads one of --fwhm, --detector, --excitation at args[at] (with its value
-// at args[at + 1]) or a symbol; advances at. Returns a message when the
-// argument is wrong, "" when it was taken, nullopt when it is none of these.
-std::optional<std::string> readSetArgument(std::span<char *const> args, std::size_t &at,
-                                           SetOptions &options);
 // After every argument: the set is not empty and E0 is allowed.
 std::optional<std::string> checkSetOptions(const SetOptions &options);
 
+// A command's own option at args[at] (its value after it): advances at past
+// it and returns "", a message when it is wrong, nullopt when it is not one.
+using OwnOption = std::function<std::optional<std::string>(std::size_t &at)>;
+// Every argument: the command's own options first, then --fwhm, --detector,
+// --excitation and symbols; then checkSetOptions. Returns the message of the
+// first that is wrong.
+std::optional<std::string> readSetArguments(std::span<char *const> args, const OwnOption &own,
+                                            SetOptions &options);
+
 // "brindavel-lines: overlaps: " + message on stderr; returns kExitUsage.
 int usageError(std::string_view command, std::string_view message);
+// "brindavel-lines: spectrum: " + what went wrong on stderr; returns kExitDataUnreadable.
+int dataError(std::string_view command, CatalogError error);
 
 } // namespace brindavel::cli

@@ -19,41 +19,36 @@ int runSpectrum(const Context &, std::span<char *const> args) {
   SpectrumQuery query;
   std::vector<double> weights;
   bool weightsGiven = false, escapes = false;
-  for (std::size_t at = 0; at < args.size();) {
+  const auto own = [&](std::size_t &at) -> std::optional<std::string> {
     const std::string_view argument = args[at];
     if (argument == "--escapes" || argument == "--sums") {
       (argument == "--escapes" ? escapes : query.sums) = true;
       ++at;
-      continue;
+      return std::string();
     }
     if (argument == "--weights") {
       weightsGiven = true;
       for (++at; at < args.size() && !std::string_view(args[at]).starts_with("--"); ++at) {
         const auto weight = parseNumber(args[at]);
         if (!weight)
-          return usageError(kCommand,
-                            "--weights: \"" + std::string(args[at]) + "\" is not a number");
+          return "--weights: \"" + std::string(args[at]) + "\" is not a number";
         weights.push_back(*weight);
       }
-      continue;
+      return std::string();
     }
     if (argument == "--from" || argument == "--to" || argument == "--step") {
       const auto value = at + 1 < args.size() ? parseNumber(args[at + 1]) : std::nullopt;
       if (!value)
-        return usageError(kCommand, std::string(argument) + " needs a number in keV");
+        return std::string(argument) + " needs a number in keV";
       (argument == "--from" ? query.fromKeV
        : argument == "--to" ? query.toKeV
                             : query.stepKeV) = *value;
       at += 2;
-      continue;
+      return std::string();
     }
-    const auto taken = readSetArgument(args, at, options);
-    if (!taken)
-      return usageError(kCommand, "unknown option " + std::string(argument));
-    if (!taken->empty())
-      return usageError(kCommand, *taken);
-  }
-  if (const auto problem = checkSetOptions(options))
+    return std::nullopt;
+  };
+  if (const auto problem = readSetArguments(args, own, options))
     return usageError(kCommand, *problem);
   if (!weightsGiven)
     weights.assign(options.elements.size(), 1.0);
@@ -65,10 +60,8 @@ int runSpectrum(const Context &, std::span<char *const> args) {
   const auto set = catalogSet(options.elements, options.excitationKeV);
   auto rules = escapes ? escapeRules(options.detector.material)
                        : expected<std::vector<EscapeRule>, CatalogError>(std::vector<EscapeRule>{});
-  if (!set || !rules) {
-    const std::string_view what = describe(!set ? set.error() : rules.error());
-    return fail(kExitDataUnreadable, std::string(kCommand) + ": " + std::string(what));
-  }
+  if (!set || !rules)
+    return dataError(kCommand, !set ? set.error() : rules.error());
   query.fwhmEv = fwhmModel(options.detector);
   query.excitationKeV = options.excitationKeV;
   query.weights = std::move(weights);

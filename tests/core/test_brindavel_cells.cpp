@@ -1,36 +1,17 @@
 // The dump tool's output and exit codes, as scripts rely on them.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "tool_run.h"
+
 namespace {
 
-struct ToolRun {
-  int exitCode;
-  std::string out;
-};
-
-ToolRun run(const std::string &arguments) {
-  const std::string command = std::string(BRINDAVEL_CELLS_TOOL) + " " + arguments + " 2>&1";
-  FILE *pipe = popen(command.c_str(), "r");
-  ToolRun result{-1, {}};
-  if (!pipe)
-    return result;
-  std::array<char, 4096> buffer;
-  std::size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-    result.out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
+ToolRun run(const std::string &arguments) { return runTool(BRINDAVEL_CELLS_TOOL, arguments); }
 
 const std::string fixtures = BRINDAVEL_FIXTURES;
 
@@ -39,6 +20,7 @@ const std::string fixtures = BRINDAVEL_FIXTURES;
 TEST(BrindavelCells, PrintsTheCellsOfAFile) {
   const ToolRun r = run(fixtures + "/iron.dat");
   EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, "Label2\t26\nLabel4\t鉄\nLabel7\t7.113\nLabel9\t0.846\nLabel11\t0.721\n"
                    "Label13\t0.708\nLabel19\t6.404\nLabel24\t100\nLabel20\t6.391\nLabel25\t50.9\n"
                    "Label21\t7.058\nLabel26\t17\nLabel65\t---\nLabel67\t---\nLabel66\t7.000\n"
@@ -77,21 +59,18 @@ TEST(BrindavelCells, FailuresAndUsage) {
   for (const Case &c : cases) {
     const ToolRun r = run(c.arguments);
     EXPECT_EQ(r.exitCode, c.exitCode) << c.arguments;
-    EXPECT_EQ(r.out, c.message);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.message);
   }
   std::filesystem::remove(endless);
   for (const char *usage : {"", "a b", "''"}) {
     const ToolRun r = run(usage);
     EXPECT_EQ(r.exitCode, 64) << usage;
-    EXPECT_EQ(r.out.rfind("usage: brindavel-cells PATH\n", 0), 0u) << r.out;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("usage: brindavel-cells PATH\n", 0), 0u) << r.err;
   }
   // Asked for, the usage goes to stdout and is no failure.
-  const std::string help = std::string(BRINDAVEL_CELLS_TOOL) + " --help 2>/dev/null";
-  FILE *pipe = popen(help.c_str(), "r");
-  ASSERT_TRUE(pipe);
-  std::string out(4096, '\0');
-  out.resize(std::fread(out.data(), 1, out.size(), pipe));
-  const int status = pclose(pipe);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(out.rfind("usage: brindavel-cells PATH\n", 0), 0u) << out;
+  const ToolRun help = run("--help");
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.rfind("usage: brindavel-cells PATH\n", 0), 0u) << help.out;
 }

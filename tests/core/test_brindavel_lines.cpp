@@ -2,57 +2,22 @@
 // locale, exit codes.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
+#include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
-#include <sstream>
 #include <string>
-#include <vector>
+
+#include "tool_run.h"
 
 namespace {
-
-struct ToolRun {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
 
 const std::string data = BRINDAVEL_DATA_DIR;
 
 ToolRun run(const std::string &arguments, const std::string &environment = "") {
-  const std::string errFile =
-      (std::filesystem::temp_directory_path() / ("brindavel-lines-" + std::to_string(getpid())))
-          .string();
-  const std::string command =
-      environment + " " + BRINDAVEL_LINES_TOOL + " " + arguments + " 2>" + errFile;
-  FILE *pipe = popen(command.c_str(), "r");
-  ToolRun result{-1, {}, {}};
-  if (!pipe)
-    return result;
-  std::array<char, 4096> buffer;
-  std::size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-    result.out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  if (FILE *f = std::fopen(errFile.c_str(), "r")) {
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0)
-      result.err.append(buffer.data(), n);
-    std::fclose(f);
-  }
-  std::filesystem::remove(errFile);
-  return result;
-}
-
-std::vector<std::string> lines(const std::string &text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    out.push_back(line);
-  return out;
+  return runTool(BRINDAVEL_LINES_TOOL, arguments, environment);
 }
 
 bool hasLine(const std::string &text, const std::string &line) {

@@ -3,55 +3,16 @@
 // input refused with exit 64 and nothing on stdout.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
-#include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tool_run.h"
+
 namespace {
 
-struct ToolRun {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
+// A locale that writes a comma before decimals must not change the output.
 ToolRun run(const std::string &arguments) {
-  // CTest runs the cases as processes side by side: one file each.
-  const std::string errFile =
-      testing::TempDir() + "lines_set_stderr_" + std::to_string(getpid()) + ".txt";
-  // A locale that writes a comma before decimals must not change the output.
-  const std::string command =
-      "LC_ALL=de_DE.UTF-8 " + std::string(BRINDAVEL_LINES_TOOL) + " " + arguments + " 2>" + errFile;
-  ToolRun result{-1, {}, {}};
-  FILE *pipe = popen(command.c_str(), "r");
-  if (!pipe)
-    return result;
-  std::array<char, 65536> buffer;
-  std::size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-    result.out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  if (FILE *err = std::fopen(errFile.c_str(), "r")) {
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), err)) > 0)
-      result.err.append(buffer.data(), n);
-    std::fclose(err);
-  }
-  std::remove(errFile.c_str());
-  return result;
-}
-
-std::vector<std::string> lines(const std::string &text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    out.push_back(line);
-  return out;
+  return runTool(BRINDAVEL_LINES_TOOL, arguments, "LC_ALL=de_DE.UTF-8");
 }
 
 std::vector<std::string> cells(const std::string &row) {

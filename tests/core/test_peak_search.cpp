@@ -2,31 +2,20 @@
 // hand from xraylib 4.0.0 and the element files, and the index's counts and
 // order against a plain scan of every file's catalog.
 #include "core/peak_search.h"
+#include "tests/core/bundled_files.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <set>
 
 using namespace brindavel;
-namespace fs = std::filesystem;
 
 namespace {
 
 const std::vector<ElementFile> &bundledFiles() {
-  static const std::vector<ElementFile> files = [] {
-    std::vector<fs::path> paths;
-    for (const auto &entry : fs::directory_iterator(BRINDAVEL_DATA_DIR))
-      if (entry.path().extension() == ".dat")
-        paths.push_back(entry.path());
-    std::sort(paths.begin(), paths.end());
-    std::vector<ElementFile> out;
-    for (const fs::path &p : paths)
-      out.push_back({p.filename().string(), readElementRecordFromPath(p.string()).value()});
-    return out;
-  }();
+  static const std::vector<ElementFile> files = readBundledFiles(BRINDAVEL_DATA_DIR);
   return files;
 }
 

@@ -1,29 +1,18 @@
 #include "core/element_table.h"
 #include "core/x_ray_lines.h"
+#include "tests/core/bundled_files.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 using namespace brindavel;
-namespace fs = std::filesystem;
 
 namespace {
 
 const std::vector<ElementFile> &bundledElements() {
-  static const std::vector<ElementFile> elements = [] {
-    std::vector<ElementFile> out;
-    std::vector<fs::path> paths;
-    for (const auto &entry : fs::directory_iterator(BRINDAVEL_DATA_DIR))
-      if (entry.path().extension() == ".dat")
-        paths.push_back(entry.path());
-    std::sort(paths.begin(), paths.end());
-    for (const fs::path &p : paths)
-      out.push_back({p.filename().string(), readElementRecordFromPath(p.string()).value()});
-    return out;
-  }();
+  static const std::vector<ElementFile> elements = readBundledFiles(BRINDAVEL_DATA_DIR);
   return elements;
 }
 

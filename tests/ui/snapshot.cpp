@@ -1,57 +1,130 @@
-// Renders the windows to PNG for a look at them: snapshot OUTDIR [FILE]
-// writes form3.png, form1-empty.png and, with FILE picked from Data,
-// form1.png. Run it in the folder that holds Data.
+// Renders the windows to PNG for a look at them. Run it in the folder that holds Data.
+//   brindavel-snapshot OUTDIR [FILE]
+//     form3.png, form1-empty.png and, with FILE picked from Data, form1.png.
+//   brindavel-snapshot --set OUTDIR SYMBOLS [FROM TO [log]]
+//     the periodic table, the line finder and the overlaps-and-spectrum window
+//     for the set ("S Mo Pb") to PNG, and the plot to SVG.
 #include "datawindow.h"
+#include "periodictablewindow.h"
+#include "spectrumplot.h"
+#include "spectrumwindow.h"
 #include "startup.h"
 #include "windownavigator.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QListView>
+#include <QMouseEvent>
 #include <QStringListModel>
+#include <QTest>
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstring>
 
 using namespace brindavel;
+
+namespace {
+
+// A message box or a picture that cannot be written counts as a failure.
+struct Snapshot {
+  explicit Snapshot(const char *outDir)
+      : out(QString::fromLocal8Bit(outDir)), navigator({[this](QWidget *, const QString &message) {
+                                                          QTextStream(stderr) << message << '\n';
+                                                          ++failures;
+                                                        },
+                                                        [](int) {}}) {
+    registerWindows(navigator);
+  }
+
+  void save(QWidget *window, const char *name) {
+    QApplication::processEvents();
+    if (!window || !window->grab().save(out.filePath(QString::fromLatin1(name))))
+      ++failures;
+  }
+
+  void hover(QWidget *widget, QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+  }
+
+  QDir out;
+  int failures = 0;
+  WindowNavigator navigator;
+};
+
+// argv: OUTDIR [FILE]
+int dataWindows(Snapshot &s, int argc, char *argv[]) {
+  s.save(s.navigator.show(WindowId::Title), "form3.png");
+  s.navigator.show(WindowId::Main);
+  s.save(s.navigator.window(WindowId::Main), "form1-empty.png");
+  if (argc > 1) {
+    auto *list =
+        s.navigator.window(WindowId::Main)->findChild<QListView *>(QStringLiteral("File1"));
+    const QStringList names = static_cast<QStringListModel *>(list->model())->stringList();
+    const auto row = names.indexOf(QString::fromLocal8Bit(argv[1]));
+    if (row < 0) {
+      std::fprintf(stderr, "%s is not in Data\n", argv[1]);
+      return 1;
+    }
+    list->setCurrentIndex(list->model()->index(int(row), 0));
+    s.save(s.navigator.window(WindowId::Main), "form1.png");
+  }
+  return 0;
+}
+
+// argv: OUTDIR SYMBOLS [FROM TO [log]]
+void setWindows(Snapshot &s, int argc, char *argv[]) {
+  auto *table = qobject_cast<PeriodicTableWindow *>(s.navigator.show(WindowId::PeriodicTable));
+  auto *symbols = table->findChild<QLineEdit *>(QStringLiteral("Symbols"));
+  symbols->setText(QString::fromLocal8Bit(argv[1]));
+  QTest::keyClick(symbols, Qt::Key_Return);
+  // The pointer over molybdenum shows its strongest lines.
+  s.hover(table->table(), table->table()->cellRect(42).center());
+  s.save(table, "periodictable.png");
+
+  // The finder, whose button opens the table.
+  s.save(s.navigator.show(WindowId::LineFinder), "linefinder.png");
+
+  auto *spectrum = qobject_cast<SpectrumWindow *>(s.navigator.show(WindowId::Spectrum));
+  if (argc > 4)
+    spectrum->findChild<QCheckBox *>(QStringLiteral("Logarithmic"))->setChecked(true);
+  if (argc > 3)
+    spectrum->plot()->setView(QString::fromLocal8Bit(argv[2]).toDouble(),
+                              QString::fromLocal8Bit(argv[3]).toDouble());
+  SpectrumPlot *plot = spectrum->plot();
+  s.hover(plot, QPoint(int(plot->xOf(2.3078)), plot->plotArea().center().y()));
+  s.save(spectrum, "spectrum.png");
+  if (!spectrum->savePlot(s.out.filePath(QStringLiteral("spectrum-plot.svg"))))
+    ++s.failures;
+}
+
+} // namespace
 
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
   setUpApplication();
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: snapshot OUTDIR [FILE]\n");
+  // QApplication keeps argc by reference: the words after the mode are a copy.
+  const bool set = argc > 1 && std::strcmp(argv[1], "--set") == 0;
+  const int count = argc - (set ? 2 : 1);
+  char **words = argv + (set ? 2 : 1);
+  if (count < (set ? 2 : 1)) {
+    std::fprintf(stderr, "usage: brindavel-snapshot OUTDIR [FILE]\n"
+                         "       brindavel-snapshot --set OUTDIR SYMBOLS [FROM TO [log]]\n");
     return 2;
   }
-  const QDir out(QString::fromLocal8Bit(argv[1]));
-  int failures = 0;
-  WindowNavigator navigator({[&](QWidget *, const QString &message) {
-                               QTextStream(stderr) << message << '\n';
-                               ++failures;
-                             },
-                             [](int) {}});
-  registerWindows(navigator);
-
-  auto save = [&](WindowId id, const char *name) {
-    QWidget *window = navigator.window(id);
-    QApplication::processEvents();
-    if (!window || !window->grab().save(out.filePath(QString::fromLatin1(name))))
-      ++failures;
-  };
-  navigator.show(WindowId::Title);
-  save(WindowId::Title, "form3.png");
-  navigator.show(WindowId::Main);
-  save(WindowId::Main, "form1-empty.png");
-  if (argc > 2) {
-    auto *list = navigator.window(WindowId::Main)->findChild<QListView *>(QStringLiteral("File1"));
-    const QStringList names = static_cast<QStringListModel *>(list->model())->stringList();
-    const auto row = names.indexOf(QString::fromLocal8Bit(argv[2]));
-    if (row < 0) {
-      std::fprintf(stderr, "%s is not in Data\n", argv[2]);
-      return 1;
-    }
-    list->setCurrentIndex(list->model()->index(int(row), 0));
-    save(WindowId::Main, "form1.png");
+  Snapshot s(words[0]);
+  if (set) {
+    setWindows(s, count, words);
+  } else if (const int code = dataWindows(s, count, words); code != 0) {
+    return code;
   }
-  return failures == 0 ? 0 : 1;
+  // For a look at the real windows on an X desktop: keep them up a while.
+  if (const int hold = qEnvironmentVariableIntValue("BRINDAVEL_SNAPSHOT_HOLD_MS"); hold > 0)
+    QTest::qWait(hold);
+  return s.failures == 0 ? 0 : 1;
 }
