@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStringListModel>
 
@@ -304,11 +305,28 @@ public:
       m_typed.clear();
     m_sinceKey.start();
     m_typed += search;
-    if (const int row = rowFor(m_typed); row >= 0)
-      setCurrentIndex(model()->index(row, 0));
+    if (const int row = rowFor(m_typed); row >= 0) {
+      const QModelIndex index = model()->index(row, 0);
+      setCurrentIndex(index);
+      keepOnScreen(index);
+    }
   }
 
 private:
+  // The view scrolls the row just into the list, at its bottom edge if it
+  // lay below; a window taller than a small or scaled screen reaches past
+  // the screen there, so the row goes to the top of the list instead.
+  void keepOnScreen(const QModelIndex &index) {
+    const QScreen *screen = this->screen();
+    if (!screen)
+      return;
+    const QRect area = screen->availableGeometry();
+    const QRect shown = QRect(viewport()->mapFromGlobal(area.topLeft()), area.size())
+                            .intersected(viewport()->rect());
+    if (!shown.contains(visualRect(index)))
+      scrollTo(index, PositionAtTop);
+  }
+
   int rowFor(const QString &typed) const {
     const int rows = model() ? model()->rowCount() : 0;
     const auto name = [this](int row) { return model()->index(row, 0).data().toString(); };
