@@ -193,6 +193,8 @@ void tst_SpectrumWindow::badInputChangesNothing_data() {
   QTest::newRow("from above to") << u"From"_s << u"25"_s << u"the energy range needs from < to"_s;
   QTest::newRow("too many channels")
       << u"Step"_s << u"0.000001"_s << u"the range and step give more than 10 million channels"_s;
+  QTest::newRow("one channel, no curve")
+      << u"Step"_s << u"25"_s << u"the range and step give fewer than two channels"_s;
   QTest::newRow("step zero") << u"Step"_s << u"0"_s << u"the step must be above 0"_s;
   QTest::newRow("negative weight")
       << u"Weights"_s << u"1 -1"_s << u"Weights: a weight must be a number, 0 or above"_s;
