@@ -312,7 +312,6 @@ public:
     }
   }
 
-private:
   // The view scrolls the row just into the list, at its bottom edge if it
   // lay below; a window taller than a small or scaled screen reaches past
   // the screen there, so the row goes to the top of the list instead.
@@ -327,6 +326,7 @@ private:
       scrollTo(index, PositionAtTop);
   }
 
+private:
   int rowFor(const QString &typed) const {
     const int rows = model() ? model()->rowCount() : 0;
     const auto name = [this](int row) { return model()->index(row, 0).data().toString(); };
@@ -566,7 +566,9 @@ bool DataWindow::selectFile(std::string_view fileName) {
   const auto found = std::find(m_fileNames.begin(), m_fileNames.end(), fileName);
   if (found == m_fileNames.end())
     return false;
-  m_fileList->setCurrentIndex(m_fileModel->index(int(found - m_fileNames.begin()), 0));
+  const QModelIndex index = m_fileModel->index(int(found - m_fileNames.begin()), 0);
+  m_fileList->setCurrentIndex(index);
+  static_cast<FileList *>(m_fileList)->keepOnScreen(index);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // The windows on a real X desktop (run-on-x-desktop: Xvfb, openbox and a
 // tint2 panel): kept out of the taskbar yet raised and focused, and framed
 // within the screen's available area, also on a small, scaled screen.
+#include "datawindow.h"
 #include "startup.h"
 #include "uitestsupport.h"
 #include "windownavigator.h"
@@ -83,7 +84,8 @@ private slots:
   void outOfTaskbarYetRaisedAndFocused();
   void framesStayOnAvailableArea_data();
   void framesStayOnAvailableArea();
-  void typedFileShownOnScreen();
+  void pickedFileShownOnScreen_data();
+  void pickedFileShownOnScreen();
 
 private:
   // The window shown, mapped and given the focus by the window manager.
@@ -207,19 +209,29 @@ void tst_X11Desktop::framesStayOnAvailableArea() {
   }
 }
 
-void tst_X11Desktop::typedFileShownOnScreen() {
+void tst_X11Desktop::pickedFileShownOnScreen_data() {
+  QTest::addColumn<bool>("typed");
+  QTest::newRow("typed in the list") << true;
+  QTest::newRow("picked in another window") << false; // the finder, the periodic table
+}
+
+void tst_X11Desktop::pickedFileShownOnScreen() {
+  QFETCH(bool, typed);
   // Enough files that 26-Fe.dat lies below the list's first page.
   for (int z = 1; z <= 40; ++z)
     QVERIFY(z == 26 || m_folder->writeDataFile(
                            QStringLiteral("%1-E%2.dat").arg(z, 2, 10, QLatin1Char('0')).arg(z),
                            elementFile(z)));
-  QWidget *w = showAndWait(WindowId::Main);
+  auto *w = qobject_cast<DataWindow *>(showAndWait(WindowId::Main));
   QVERIFY(w);
   QTRY_VERIFY(w->frameGeometry().top() < w->geometry().top());
   auto *list = w->findChild<QListView *>(QStringLiteral("File1"));
   QVERIFY(list);
   list->setFocus();
-  QTest::keyClicks(list, QStringLiteral("26"));
+  if (typed)
+    QTest::keyClicks(list, QStringLiteral("26"));
+  else
+    QVERIFY(w->selectFile("26-Fe.dat"));
   QTRY_COMPARE(list->currentIndex().data().toString(), QStringLiteral("26-Fe.dat"));
   const QRect row = list->visualRect(list->currentIndex());
   QVERIFY(list->viewport()->rect().contains(row));
