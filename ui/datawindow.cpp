@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStringListModel>
 
@@ -304,8 +305,25 @@ public:
       m_typed.clear();
     m_sinceKey.start();
     m_typed += search;
-    if (const int row = rowFor(m_typed); row >= 0)
-      setCurrentIndex(model()->index(row, 0));
+    if (const int row = rowFor(m_typed); row >= 0) {
+      const QModelIndex index = model()->index(row, 0);
+      setCurrentIndex(index);
+      keepOnScreen(index);
+    }
+  }
+
+  // The view scrolls the row just into the list, at its bottom edge if it
+  // lay below; a window taller than a small or scaled screen reaches past
+  // the screen there, so the row goes to the top of the list instead.
+  void keepOnScreen(const QModelIndex &index) {
+    const QScreen *screen = this->screen();
+    if (!screen)
+      return;
+    const QRect area = screen->availableGeometry();
+    const QRect shown = QRect(viewport()->mapFromGlobal(area.topLeft()), area.size())
+                            .intersected(viewport()->rect());
+    if (!shown.contains(visualRect(index)))
+      scrollTo(index, PositionAtTop);
   }
 
 private:
@@ -548,7 +566,9 @@ bool DataWindow::selectFile(std::string_view fileName) {
   const auto found = std::find(m_fileNames.begin(), m_fileNames.end(), fileName);
   if (found == m_fileNames.end())
     return false;
-  m_fileList->setCurrentIndex(m_fileModel->index(int(found - m_fileNames.begin()), 0));
+  const QModelIndex index = m_fileModel->index(int(found - m_fileNames.begin()), 0);
+  m_fileList->setCurrentIndex(index);
+  static_cast<FileList *>(m_fileList)->keepOnScreen(index);
   return true;
 }
 

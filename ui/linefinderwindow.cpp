@@ -39,7 +39,8 @@ namespace {
 
 constexpr double kTextPoints = 10.5;
 constexpr int kScreenMargin = 150; // twips between the window and the screen's edge
-constexpr int kNamedSkips = 3;     // skipped files the status line names; the tooltip has all
+constexpr int kNamedSkips = 3;     // skipped files the status line names
+constexpr int kListedSkips = 40;   // and its tooltip, one a line, so that it fits a screen
 constexpr double kMaxFwhmEv = 2000;
 
 enum Column {
@@ -430,6 +431,23 @@ void LineFinderWindow::reread() {
       m_failure = fromUtf8(describe(index.error()));
     }
   }
+  QStringList listed;
+  for (const Skipped &skip : m_skipped) {
+    if (listed.size() == kListedSkips)
+      break;
+    listed.append(QStringLiteral("%1 %2").arg(shownName(skip.fileName), fromUtf8(skip.reason)));
+  }
+  m_skippedStatus.clear();
+  if (!listed.isEmpty()) {
+    QStringList named = listed.mid(0, kNamedSkips);
+    if (m_skipped.size() > std::size_t(kNamedSkips))
+      named.append(QStringLiteral("…"));
+    m_skippedStatus = QStringLiteral("%1 skipped: %2").arg(m_skipped.size()).arg(named.join(u"; "));
+  }
+  if (m_skipped.size() > std::size_t(listed.size()))
+    listed.append(
+        QStringLiteral("… and %1 more").arg(m_skipped.size() - std::size_t(listed.size())));
+  m_skippedToolTip = plainToolTip(listed.join(u'\n'));
 #ifdef __GLIBC__
   // The records are gone; their pages, scattered among the index's, would
   // otherwise stay with the process (about 300 bytes a file).
@@ -550,17 +568,10 @@ void LineFinderWindow::showStatus(const QString &outcome) {
     parts.append(m_failure);
   else if (m_index)
     parts.append(counted(m_index->fileCount(), "file", "files") + QStringLiteral(" read"));
-  QStringList skipped;
-  for (const Skipped &skip : m_skipped)
-    skipped.append(QStringLiteral("%1 %2").arg(shownName(skip.fileName), fromUtf8(skip.reason)));
-  if (!skipped.isEmpty()) {
-    QStringList named = skipped.mid(0, kNamedSkips);
-    if (skipped.size() > kNamedSkips)
-      named.append(QStringLiteral("…"));
-    parts.append(QStringLiteral("%1 skipped: %2").arg(skipped.size()).arg(named.join(u"; ")));
-  }
+  if (!m_skippedStatus.isEmpty())
+    parts.append(m_skippedStatus);
   m_status->setText(parts.join(QStringLiteral(" · ")));
-  m_status->setToolTip(plainToolTip(skipped.join(u'\n')));
+  m_status->setToolTip(m_skippedToolTip);
 }
 
 void LineFinderWindow::openInDataWindow(const QModelIndex &index) {

@@ -68,6 +68,9 @@ private:
 
   std::unique_ptr<PeakIndex> m_index;
   std::vector<Skipped> m_skipped;
+  // Made once a reading, not on every search: a folder may hold thousands.
+  QString m_skippedStatus;
+  QString m_skippedToolTip;
   QString m_failure; // Data cannot be listed, or the data library cannot be loaded
 };
 

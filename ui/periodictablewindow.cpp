@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <charconv>
+#include <utility>
 
 namespace brindavel {
 
@@ -140,7 +141,13 @@ void PeriodicTableView::paintEvent(QPaintEvent *) {
   }
 }
 
+void PeriodicTableView::mousePressEvent(QMouseEvent *) { m_releaseEndsDoubleClick = false; }
+
 void PeriodicTableView::mouseReleaseEvent(QMouseEvent *event) {
+  // The double-click has undone the first click's toggle; its own release
+  // must not toggle again.
+  if (std::exchange(m_releaseEndsDoubleClick, false))
+    return;
   const int z = elementAt(event->position().toPoint());
   if (event->button() == Qt::LeftButton && z != 0 && isAvailable(z))
     emit toggled(z);
@@ -151,6 +158,7 @@ void PeriodicTableView::mouseDoubleClickEvent(QMouseEvent *event) {
   if (event->button() != Qt::LeftButton || z == 0 || !isAvailable(z))
     return;
   // The first click of the two toggled it; a double-click leaves the set alone.
+  m_releaseEndsDoubleClick = true;
   emit toggled(z);
   emit opened(z);
 }

@@ -40,6 +40,7 @@ signals:
 
 protected:
   void paintEvent(QPaintEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
   void mouseDoubleClickEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
@@ -50,6 +51,7 @@ private:
   const ElementSet &m_set;
   std::array<bool, 93> m_available{};
   int m_hovered = 0;
+  bool m_releaseEndsDoubleClick = false;
 };
 
 class PeriodicTableWindow : public QWidget {

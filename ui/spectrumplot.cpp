@@ -1,5 +1,7 @@
 #include "spectrumplot.h"
 
+#include "style.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -306,7 +308,8 @@ void SpectrumPlot::paint(QPainter &painter, QSize size) const {
     if (peak->area < kTickShare * strongest)
       break;
     const double at = x(peak->energyKeV);
-    const QColor colour = m_colours[peak->element].darker(140);
+    // On the plot's white: the element's colour, darkened as far as reading needs.
+    const QColor colour = readableOn(m_colours[peak->element].darker(140), Qt::white);
     painter.setPen(colour);
     painter.drawLine(QPointF(at, area.bottom() - 5), QPointF(at, area.bottom()));
     if (placed.size() == kMaxLabels || peak->area < kLabelShare * strongest)

@@ -315,6 +315,9 @@ std::optional<SpectrumWindow::Settings> SpectrumWindow::readSettings(QString &pr
     refused = "the minimum relative must be 0 or above";
   if (!refused)
     refused = checkRange(*from, *to, *step);
+  // One channel is a spectrum, but no curve to draw.
+  if (!refused && std::floor((*to - *from) / *step + 1e-9) < 1)
+    refused = "the range and step give fewer than two channels";
   if (refused) {
     problem = fromUtf8(*refused);
     return std::nullopt;

@@ -79,6 +79,7 @@ private slots:
 
   void unreadableFilesAreSkippedAndCounted_data();
   void unreadableFilesAreSkippedAndCounted();
+  void manySkippedFilesAreCountedAndListedInPart();
   void missingDataFolderIsReported();
   void refreshRereadsTheFolder();
   void readsAllFilesQuickly();
@@ -579,6 +580,25 @@ void tst_LineFinderWindow::unreadableFilesAreSkippedAndCounted() {
            "2 matches within 6.400 ± 0.020 keV · 92 files read · 1 skipped: 93-Np.dat " + reason);
   QVERIFY(m_program->messages.isEmpty());
   QVERIFY(m_program->exitStatuses.empty());
+}
+
+void tst_LineFinderWindow::manySkippedFilesAreCountedAndListedInPart() {
+  QVERIFY(copyBundledFiles());
+  for (int i = 0; i < 100; ++i)
+    QVERIFY(m_folder->writeDataFile(u"93-Np-%1.dat"_s.arg(i, 3, 10, QLatin1Char('0')), {}));
+  QVERIFY(openFinder());
+  search(Query{.energy = "6.40", .halfWidth = "0.02"});
+  QCOMPARE(status(), u"2 matches within 6.400 ± 0.020 keV · 92 files read · 100 skipped: "
+                     "93-Np-000.dat ends before the 34th field; 93-Np-001.dat ends before the "
+                     "34th field; 93-Np-002.dat ends before the 34th field; …"_s);
+  // Every name in the tooltip would make it taller than any screen.
+  QTextDocument document;
+  document.setHtml(finder()->findChild<QLabel *>("Status")->toolTip());
+  const QStringList lines = document.toPlainText().split(u'\n');
+  QCOMPARE(lines.size(), 41);
+  QCOMPARE(lines.front(), u"93-Np-000.dat ends before the 34th field"_s);
+  QCOMPARE(lines[39], u"93-Np-039.dat ends before the 34th field"_s);
+  QCOMPARE(lines.back(), u"… and 60 more"_s);
 }
 
 void tst_LineFinderWindow::missingDataFolderIsReported() {

@@ -235,9 +235,10 @@ void tst_PeriodicTableWindow::doubleClickShowsTheElementAndKeepsTheSet() {
   QVERIFY(data);
   m_set->setElements({16});
   PeriodicTableView *table = openTable()->table();
-  // As the mouse sends it: a click, then the double-click.
+  // As the mouse sends it: a click, then the double-click and its release.
   QTest::mouseClick(table, Qt::LeftButton, {}, table->cellRect(42).center());
   QTest::mouseDClick(table, Qt::LeftButton, {}, table->cellRect(42).center());
+  QTest::mouseRelease(table, Qt::LeftButton, {}, table->cellRect(42).center());
   QCOMPARE(m_set->elements(), std::vector<int>{16});
   QCOMPARE(data->findChild<QListView *>("File1")->currentIndex().data().toString(), u"42-Mo.dat"_s);
   QCOMPARE(labelText(data, "Label2"), u"42"_s);

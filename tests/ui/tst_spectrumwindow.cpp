@@ -5,6 +5,7 @@
 #include "elementset.h"
 #include "spectrumplot.h"
 #include "spectrumwindow.h"
+#include "style.h"
 #include "uitestsupport.h"
 #include "windownavigator.h"
 
@@ -38,6 +39,8 @@ private slots:
   void sulfurMolybdenumLeadOverlaps();
   void excitationAndMinimumChangeWhatCounts();
   void oneElementPeaksAtItsKAlpha();
+  void lineNamesReadOnTheWhitePlot_data();
+  void lineNamesReadOnTheWhitePlot();
   void escapeAndSumColumnsOnlyWhenAsked();
   void weightsScaleTheirElement();
   void badInputChangesNothing_data();
@@ -147,6 +150,36 @@ void tst_SpectrumWindow::oneElementPeaksAtItsKAlpha() {
   QCOMPARE(s.channels(), std::size_t(3981)); // 0.1 to 20 keV at 5 eV
 }
 
+void tst_SpectrumWindow::lineNamesReadOnTheWhitePlot_data() {
+  QTest::addColumn<int>("position"); // in the set, which gives the colour
+  for (int position : {0, 3, 5, 7, 9})
+    QTest::addRow("element %d of the set", position + 1) << position;
+}
+
+void tst_SpectrumWindow::lineNamesReadOnTheWhitePlot() {
+  QFETCH(int, position);
+  // Elements before it whose lines, all below 0.2 keV, are too weak to name.
+  std::vector<int> z;
+  for (int i = 1; i <= position; ++i)
+    z.push_back(i);
+  z.push_back(42);
+  SpectrumWindow *spectrum = open(z);
+  QVERIFY(spectrum);
+  SpectrumPlot *plot = spectrum->plot();
+  const QImage image = plot->grab().toImage();
+  // Mo Kα1 (17.4793 keV) is the highest point: its name stands just above it.
+  const QRect area = plot->plotArea();
+  const int peakTop = area.bottom() + 1 - int(area.height() / 1.18);
+  const int x = int(plot->xOf(17.4793));
+  QColor darkest(Qt::white);
+  for (int py = area.top() + 1; py < peakTop - 4; ++py)
+    for (int px = x - 25; px <= x + 25; ++px)
+      if (const QColor c = image.pixelColor(px, py); c.lightnessF() < darkest.lightnessF())
+        darkest = c;
+  QVERIFY(darkest != QColor(Qt::white));
+  QVERIFY2(contrastRatio(darkest, Qt::white) >= 4.5, qPrintable(darkest.name()));
+}
+
 void tst_SpectrumWindow::escapeAndSumColumnsOnlyWhenAsked() {
   SpectrumWindow *spectrum = open({26});
   const auto header = [&] { return spectrum->spectrumText().section(u'\n', 0, 0); };
@@ -193,6 +226,8 @@ void tst_SpectrumWindow::badInputChangesNothing_data() {
   QTest::newRow("from above to") << u"From"_s << u"25"_s << u"the energy range needs from < to"_s;
   QTest::newRow("too many channels")
       << u"Step"_s << u"0.000001"_s << u"the range and step give more than 10 million channels"_s;
+  QTest::newRow("one channel, no curve")
+      << u"Step"_s << u"25"_s << u"the range and step give fewer than two channels"_s;
   QTest::newRow("step zero") << u"Step"_s << u"0"_s << u"the step must be above 0"_s;
   QTest::newRow("negative weight")
       << u"Weights"_s << u"1 -1"_s << u"Weights: a weight must be a number, 0 or above"_s;

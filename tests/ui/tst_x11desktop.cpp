@@ -1,11 +1,13 @@
 // The windows on a real X desktop (run-on-x-desktop: Xvfb, openbox and a
 // tint2 panel): kept out of the taskbar yet raised and focused, and framed
 // within the screen's available area, also on a small, scaled screen.
+#include "datawindow.h"
 #include "startup.h"
 #include "uitestsupport.h"
 #include "windownavigator.h"
 
 #include <QApplication>
+#include <QListView>
 #include <QScreen>
 #include <QTest>
 #include <QtGui/qguiapplication_platform.h>
@@ -82,6 +84,8 @@ private slots:
   void outOfTaskbarYetRaisedAndFocused();
   void framesStayOnAvailableArea_data();
   void framesStayOnAvailableArea();
+  void pickedFileShownOnScreen_data();
+  void pickedFileShownOnScreen();
 
 private:
   // The window shown, mapped and given the focus by the window manager.
@@ -203,6 +207,42 @@ void tst_X11Desktop::framesStayOnAvailableArea() {
     const QPoint off = frame.center() - area.center();
     QVERIFY2(std::abs(off.x()) <= 16 && std::abs(off.y()) <= 16, qPrintable(where));
   }
+}
+
+void tst_X11Desktop::pickedFileShownOnScreen_data() {
+  QTest::addColumn<bool>("typed");
+  QTest::newRow("typed in the list") << true;
+  QTest::newRow("picked in another window") << false; // the finder, the periodic table
+}
+
+void tst_X11Desktop::pickedFileShownOnScreen() {
+  QFETCH(bool, typed);
+  // Enough files that 26-Fe.dat lies below the list's first page.
+  for (int z = 1; z <= 40; ++z)
+    QVERIFY(z == 26 || m_folder->writeDataFile(
+                           QStringLiteral("%1-E%2.dat").arg(z, 2, 10, QLatin1Char('0')).arg(z),
+                           elementFile(z)));
+  auto *w = qobject_cast<DataWindow *>(showAndWait(WindowId::Main));
+  QVERIFY(w);
+  QTRY_VERIFY(w->frameGeometry().top() < w->geometry().top());
+  auto *list = w->findChild<QListView *>(QStringLiteral("File1"));
+  QVERIFY(list);
+  list->setFocus();
+  if (typed)
+    QTest::keyClicks(list, QStringLiteral("26"));
+  else
+    QVERIFY(w->selectFile("26-Fe.dat"));
+  QTRY_COMPARE(list->currentIndex().data().toString(), QStringLiteral("26-Fe.dat"));
+  const QRect row = list->visualRect(list->currentIndex());
+  QVERIFY(list->viewport()->rect().contains(row));
+  const QRect onScreen(list->viewport()->mapToGlobal(row.topLeft()), row.size());
+  const QRect area = w->screen()->availableGeometry();
+  QVERIFY2(area.contains(onScreen), qPrintable(QStringLiteral("row at %1,%2 %3x%4, area to y %5")
+                                                   .arg(onScreen.x())
+                                                   .arg(onScreen.y())
+                                                   .arg(onScreen.width())
+                                                   .arg(onScreen.height())
+                                                   .arg(area.bottom())));
 }
 
 QTEST_MAIN(tst_X11Desktop)
