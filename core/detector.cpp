@@ -2,6 +2,7 @@
 
 #include "xraylib_data.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -132,10 +133,15 @@ std::optional<DetectorMaterial> parseDetectorMaterial(std::string_view text) {
 
 double fwhmEv(const Detector &detector, double energyKeV) {
   const MaterialConstants &m = materialConstants(detector.material);
+  const double fanoPerEv = kFwhmPerSigma * kFwhmPerSigma * m.pairEnergyEv * m.fano;
+  const double energyEv = energyKeV * kEvPerKeV;
   const double radicand =
-      detector.fwhmMnEv * detector.fwhmMnEv +
-      kFwhmPerSigma * kFwhmPerSigma * m.pairEnergyEv * m.fano * (energyKeV - kMnKaKeV) * kEvPerKeV;
-  return radicand > 0 ? std::sqrt(radicand) : 0.0;
+      detector.fwhmMnEv * detector.fwhmMnEv + fanoPerEv * (energyEv - kMnKaKeV * kEvPerKeV);
+  // No detector is sharper than its Fano limit. A FWHM at Mn Kα below the
+  // material's own limit there (CdTe 147 eV) would otherwise run the radicand
+  // to zero at low energies and make every line there infinitely sharp.
+  const double fanoLimit = fanoPerEv * energyEv;
+  return std::sqrt(std::max({radicand, fanoLimit, 0.0}));
 }
 
 expected<const std::vector<EscapeLine> *, CatalogError> escapeLines(DetectorMaterial material) {

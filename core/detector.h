@@ -33,8 +33,10 @@ struct Detector {
   double fwhmMnEv = kDefaultFwhmMnEv; // FWHM at Mn Kα
 };
 
-// FWHM(E) = √(FWHM_Mn² + 2.3548² · ε · F · (E − 5.8987 keV)), all in eV.
-// Where a small FWHM_Mn makes the radicand negative at low energy, 0.
+// FWHM(E) = √(FWHM_Mn² + 2.3548² · ε · F · (E − 5.8987 keV)), all in eV,
+// never below the Fano limit 2.3548 · √(ε · F · E): the two differ only for
+// a FWHM_Mn below the material's limit at Mn Kα (Si 119.8, Ge 103.2,
+// CdTe 147.4 eV), where the formula alone would reach zero at low energy.
 double fwhmEv(const Detector &detector, double energyKeV);
 
 // One escape line of the detector: a parent above kEdgeKeV loses energyKeV.

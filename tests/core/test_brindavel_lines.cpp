@@ -60,6 +60,21 @@ TEST(BrindavelLines, EscapeSumAndUnknownRows) {
   EXPECT_TRUE(hasLine(r.out, "line\tCe\tMα1\t0.8832\t---\t0.0\t68.5\tyes")) << r.out;
 }
 
+// CdTe at the default 130 eV is sharper at Mn Kα than its Fano limit
+// (147.4 eV); the formula alone would give oxygen's lines no width at all.
+TEST(BrindavelLines, LowLinesKeepTheFanoWidthOnAnOverSharpDetector) {
+  ToolRun r = run("--data " + data + " find 0.5249 --width 0.001 --detector cdte");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(lines(r.out).at(1), "line\tO\tKα1\t0.5249\t100\t0.0\t44.0\tyes") << r.out;
+
+  r = run("spectrum O --detector cdte --from 0.5 --to 0.55 --step 0.01");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const auto rows = lines(r.out);
+  ASSERT_EQ(rows.size(), 7u) << r.out;
+  for (std::size_t i = 1; i < rows.size(); ++i)
+    EXPECT_NE(rows[i].substr(rows[i].find('\t')), "\t0\t0") << rows[i];
+}
+
 TEST(BrindavelLines, ElementPrintsEveryLineAndEdge) {
   const ToolRun r = run("--data " + data + " element Pb");
   EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -15,7 +15,8 @@ struct FwhmCase {
 
 class Fwhm : public testing::TestWithParam<FwhmCase> {};
 
-// √(FWHM_Mn² + 2.3548² · ε · F · (E − 5898.7 eV)).
+// √(FWHM_Mn² + 2.3548² · ε · F · (E − 5898.7 eV)), never below the Fano
+// limit 2.3548 · √(ε · F · E).
 TEST_P(Fwhm, FollowsTheFanoModel) {
   const FwhmCase &c = GetParam();
   EXPECT_NEAR(fwhmEv({c.material, c.fwhmMnEv}, c.energyKeV), c.fwhmEv, 0.005);
@@ -27,10 +28,13 @@ INSTANTIATE_TEST_SUITE_P(HandWorked, Fwhm,
                                          FwhmCase{DetectorMaterial::Si, 130, 2.3078, 90.337},
                                          FwhmCase{DetectorMaterial::Si, 130, 10.0, 163.956},
                                          FwhmCase{DetectorMaterial::Ge, 130, 10.0, 155.900},
-                                         FwhmCase{DetectorMaterial::CdTe, 130, 60.0, 465.024},
+                                         FwhmCase{DetectorMaterial::CdTe, 150, 60.0, 471.007},
+                                         // 130 eV is below CdTe's Fano limit at Mn Kα, 147.4 eV
+                                         FwhmCase{DetectorMaterial::CdTe, 130, 60.0, 470.194},
+                                         FwhmCase{DetectorMaterial::CdTe, 130, 0.5249, 43.978},
                                          FwhmCase{DetectorMaterial::Si, 150, 5.8987, 150.0},
-                                         // the radicand below zero: no width, not NaN
-                                         FwhmCase{DetectorMaterial::Si, 40, 0.1, 0.0}));
+                                         // the formula's radicand below zero: the Fano limit
+                                         FwhmCase{DetectorMaterial::Si, 40, 0.1, 15.600}));
 
 TEST(Detector, MaterialsAndTheirConstants) {
   EXPECT_EQ(materialConstants(DetectorMaterial::Si).pairEnergyEv, 3.85);
