@@ -4,13 +4,13 @@
 //   overlaps   the overlap check of the same 10 elements
 //   frames     zoom, pan and hover on that plot, each frame painted
 //   table      opening the periodic table, beside a bare window of its size
+#include "core/emission.h"
 #include "core/overlaps.h"
 #include "core/set_catalog.h"
-#include "core/spectrum.h"
 #include "elementset.h"
+#include "emissionplot.h"
+#include "emissionwindow.h"
 #include "periodictablewindow.h"
-#include "spectrumplot.h"
-#include "spectrumwindow.h"
 #include "startup.h"
 #include "windownavigator.h"
 
@@ -119,13 +119,13 @@ int overlaps() {
 int frames() {
   WindowNavigator navigator(failLoudly());
   ElementSet set;
-  navigator.registerWindow(WindowId::Spectrum, [&] { return new SpectrumWindow(navigator, set); });
+  navigator.registerWindow(WindowId::Emission, [&] { return new EmissionWindow(navigator, set); });
   set.setElements(kTenElements);
-  auto *window = qobject_cast<SpectrumWindow *>(navigator.show(WindowId::Spectrum));
+  auto *window = qobject_cast<EmissionWindow *>(navigator.show(WindowId::Emission));
   window->findChild<QLineEdit *>(QStringLiteral("Excitation"))->setText(QStringLiteral("40"));
   window->findChild<QLineEdit *>(QStringLiteral("From"))->setText(QStringLiteral("0"));
   window->findChild<QLineEdit *>(QStringLiteral("To"))->setText(QStringLiteral("40"));
-  SpectrumPlot *plot = window->plot();
+  EmissionPlot *plot = window->plot();
   if (plot->spectrum().channels() != 8001)
     return 1;
   QApplication::processEvents();

@@ -4,9 +4,9 @@
 
 #include "detector.h"
 #include "element_set.h"
+#include "emission.h"
 #include "expected.h"
 #include "line_catalog.h"
-#include "spectrum.h"
 
 #include <span>
 #include <vector>

@@ -3,8 +3,8 @@
 // pair, free line or channel, numbers always with a period.
 #pragma once
 
+#include "emission.h"
 #include "overlaps.h"
-#include "spectrum.h"
 
 #include <span>
 #include <string>

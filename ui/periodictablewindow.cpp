@@ -242,7 +242,7 @@ void PeriodicTableWindow::createControls() {
 
   connect(m_symbols, &QLineEdit::returnPressed, this, &PeriodicTableWindow::applyTyped);
   connect(clear, &QPushButton::clicked, this, [this] { m_set.setElements({}); });
-  connect(overlaps, &QPushButton::clicked, this, [this] { m_navigator.show(WindowId::Spectrum); });
+  connect(overlaps, &QPushButton::clicked, this, [this] { m_navigator.show(WindowId::Emission); });
   connect(m_table, &PeriodicTableView::toggled, this, &PeriodicTableWindow::toggle);
   connect(m_table, &PeriodicTableView::opened, this, &PeriodicTableWindow::openInDataWindow);
   connect(m_table, &PeriodicTableView::hovered, this, [this](int z) {

@@ -4,10 +4,10 @@
 #include "chartwindow.h"
 #include "datawindow.h"
 #include "elementset.h"
+#include "emissionwindow.h"
 #include "linefinderwindow.h"
 #include "periodictablewindow.h"
 #include "referenceswindow.h"
-#include "spectrumwindow.h"
 #include "style.h"
 #include "titlewindow.h"
 #include "windownavigator.h"
@@ -46,8 +46,8 @@ void registerWindows(WindowNavigator &navigator) {
   auto *set = new ElementSet(&navigator);
   navigator.registerWindow(WindowId::PeriodicTable,
                            [&navigator, set] { return new PeriodicTableWindow(navigator, *set); });
-  navigator.registerWindow(WindowId::Spectrum,
-                           [&navigator, set] { return new SpectrumWindow(navigator, *set); });
+  navigator.registerWindow(WindowId::Emission,
+                           [&navigator, set] { return new EmissionWindow(navigator, *set); });
 }
 
 } // namespace brindavel

@@ -20,7 +20,7 @@ enum class WindowId {
   LineFinder,
   AllLines,      // every line and edge of the shown element
   PeriodicTable, // picks a set of elements
-  Spectrum,      // overlaps and the simulated spectrum of the set
+  Emission,      // overlaps and the simulated spectrum of the set
 };
 
 // What a failure and the end of the program do; tests replace both so they

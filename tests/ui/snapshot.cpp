@@ -5,9 +5,9 @@
 //     the periodic table, the line finder and the overlaps-and-spectrum window
 //     for the set ("S Mo Pb") to PNG, and the plot to SVG.
 #include "datawindow.h"
+#include "emissionplot.h"
+#include "emissionwindow.h"
 #include "periodictablewindow.h"
-#include "spectrumplot.h"
-#include "spectrumwindow.h"
 #include "startup.h"
 #include "windownavigator.h"
 
@@ -90,16 +90,16 @@ void setWindows(Snapshot &s, int argc, char *argv[]) {
   // The finder, whose button opens the table.
   s.save(s.navigator.show(WindowId::LineFinder), "linefinder.png");
 
-  auto *spectrum = qobject_cast<SpectrumWindow *>(s.navigator.show(WindowId::Spectrum));
+  auto *spectrum = qobject_cast<EmissionWindow *>(s.navigator.show(WindowId::Emission));
   if (argc > 4)
     spectrum->findChild<QCheckBox *>(QStringLiteral("Logarithmic"))->setChecked(true);
   if (argc > 3)
     spectrum->plot()->setView(QString::fromLocal8Bit(argv[2]).toDouble(),
                               QString::fromLocal8Bit(argv[3]).toDouble());
-  SpectrumPlot *plot = spectrum->plot();
+  EmissionPlot *plot = spectrum->plot();
   s.hover(plot, QPoint(int(plot->xOf(2.3078)), plot->plotArea().center().y()));
-  s.save(spectrum, "spectrum.png");
-  if (!spectrum->savePlot(s.out.filePath(QStringLiteral("spectrum-plot.svg"))))
+  s.save(spectrum, "emission.png");
+  if (!spectrum->savePlot(s.out.filePath(QStringLiteral("emission-plot.svg"))))
     ++s.failures;
 }
 

@@ -3,9 +3,9 @@
 // window, the strongest lines shown on hover, and the window rules.
 #include "datawindow.h"
 #include "elementset.h"
+#include "emissionwindow.h"
 #include "linefinderwindow.h"
 #include "periodictablewindow.h"
-#include "spectrumwindow.h"
 #include "uitestsupport.h"
 #include "windownavigator.h"
 
@@ -78,8 +78,8 @@ void tst_PeriodicTableWindow::init() {
       WindowNavigator::OnFrameClose::EndProgram);
   m_navigator->registerWindow(WindowId::PeriodicTable,
                               [this] { return new PeriodicTableWindow(*m_navigator, *m_set); });
-  m_navigator->registerWindow(WindowId::Spectrum,
-                              [this] { return new SpectrumWindow(*m_navigator, *m_set); });
+  m_navigator->registerWindow(WindowId::Emission,
+                              [this] { return new EmissionWindow(*m_navigator, *m_set); });
 }
 
 void tst_PeriodicTableWindow::cleanup() {
@@ -284,7 +284,7 @@ void tst_PeriodicTableWindow::ctrlTOpensOneWindowAndTheSetOutlivesIt() {
   click(16);
   // The button opens the overlap check and spectrum on the same set.
   QTest::mouseClick(first->findChild<QPushButton *>("ShowSpectrum"), Qt::LeftButton);
-  QWidget *spectrum = m_navigator->window(WindowId::Spectrum);
+  QWidget *spectrum = m_navigator->window(WindowId::Emission);
   QVERIFY(spectrum && spectrum->isVisible());
   QCOMPARE(labelText(spectrum, "SetText"), u"S"_s);
   // Closed through its frame the table goes; the set stays for the next one.

@@ -141,7 +141,7 @@ void tst_X11Desktop::outOfTaskbarYetRaisedAndFocused_data() {
   QTest::newRow("line finder") << WindowId::LineFinder;
   QTest::newRow("all lines") << WindowId::AllLines;
   QTest::newRow("periodic table") << WindowId::PeriodicTable;
-  QTest::newRow("spectrum") << WindowId::Spectrum;
+  QTest::newRow("spectrum") << WindowId::Emission;
 }
 
 void tst_X11Desktop::outOfTaskbarYetRaisedAndFocused() {

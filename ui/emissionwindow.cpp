@@ -1,8 +1,8 @@
-#include "spectrumwindow.h"
+#include "emissionwindow.h"
 
 #include "elementset.h"
+#include "emissionplot.h"
 #include "fonts.h"
-#include "spectrumplot.h"
 #include "style.h"
 #include "windownavigator.h"
 
@@ -78,7 +78,7 @@ QTableWidgetItem *makeItem(const QString &text, bool number) {
 
 } // namespace
 
-SpectrumWindow::SpectrumWindow(WindowNavigator &navigator, ElementSet &set, QWidget *parent)
+EmissionWindow::EmissionWindow(WindowNavigator &navigator, ElementSet &set, QWidget *parent)
     : QWidget(parent), m_navigator(navigator), m_set(set) {
   setUpWindow(this, QStringLiteral("Spectrum"), QStringLiteral("Overlaps and spectrum"),
               QSize(980, 680), meiryoFont(kTextPoints));
@@ -88,13 +88,13 @@ SpectrumWindow::SpectrumWindow(WindowNavigator &navigator, ElementSet &set, QWid
   recompute();
 }
 
-void SpectrumWindow::createControls() {
+void EmissionWindow::createControls() {
   const auto field = [this](const char *name, const QString &text, const QString &tip) {
     auto *edit = new QLineEdit(text, this);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setToolTip(tip);
     edit->setMaximumWidth(70);
-    connect(edit, &QLineEdit::textChanged, this, &SpectrumWindow::recompute);
+    connect(edit, &QLineEdit::textChanged, this, &EmissionWindow::recompute);
     return edit;
   };
   m_setText = new QLabel(this);
@@ -162,7 +162,7 @@ void SpectrumWindow::createControls() {
   m_freeLines->setWordWrap(true);
   m_freeLines->setToolTip(QStringLiteral("Each element's strongest line farther than FWHM/2 from "
                                          "every counted line of the others"));
-  m_plot = new SpectrumPlot(this);
+  m_plot = new EmissionPlot(this);
   m_model = new QLabel(this);
   m_model->setObjectName(QStringLiteral("Model"));
   m_model->setTextFormat(Qt::PlainText);
@@ -240,25 +240,25 @@ void SpectrumWindow::createControls() {
     if (!m_showingSet)
       applyWeights();
   });
-  connect(m_detector, &QComboBox::currentIndexChanged, this, &SpectrumWindow::recompute);
-  connect(m_escapes, &QCheckBox::toggled, this, &SpectrumWindow::recompute);
-  connect(m_sums, &QCheckBox::toggled, this, &SpectrumWindow::recompute);
-  connect(m_logarithmic, &QCheckBox::toggled, m_plot, &SpectrumPlot::setLogarithmic);
-  connect(save, &QPushButton::clicked, this, &SpectrumWindow::save);
+  connect(m_detector, &QComboBox::currentIndexChanged, this, &EmissionWindow::recompute);
+  connect(m_escapes, &QCheckBox::toggled, this, &EmissionWindow::recompute);
+  connect(m_sums, &QCheckBox::toggled, this, &EmissionWindow::recompute);
+  connect(m_logarithmic, &QCheckBox::toggled, m_plot, &EmissionPlot::setLogarithmic);
+  connect(save, &QPushButton::clicked, this, &EmissionWindow::save);
   connect(table, &QPushButton::clicked, this,
           [this] { m_navigator.show(WindowId::PeriodicTable); });
-  connect(m_plot, &SpectrumPlot::hoverChanged, m_readout, &QLabel::setText);
+  connect(m_plot, &EmissionPlot::hoverChanged, m_readout, &QLabel::setText);
 
   auto *copy = new QShortcut(QKeySequence::Copy, this);
-  connect(copy, &QShortcut::activated, this, &SpectrumWindow::copySpectrum);
+  connect(copy, &QShortcut::activated, this, &EmissionWindow::copySpectrum);
   auto *hide = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(hide, &QShortcut::activated, this, [this] { m_navigator.hide(WindowId::Spectrum); });
+  connect(hide, &QShortcut::activated, this, [this] { m_navigator.hide(WindowId::Emission); });
   auto *periodicTable = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
   connect(periodicTable, &QShortcut::activated, this,
           [this] { m_navigator.show(WindowId::PeriodicTable); });
 }
 
-void SpectrumWindow::showSetText() {
+void EmissionWindow::showSetText() {
   QStringList symbols, weights;
   for (std::size_t i = 0; i < m_set.elements().size(); ++i) {
     symbols.append(fromUtf8(elementSymbol(m_set.elements()[i])));
@@ -277,7 +277,7 @@ void SpectrumWindow::showSetText() {
   }
 }
 
-void SpectrumWindow::applyWeights() {
+void EmissionWindow::applyWeights() {
   std::vector<double> weights;
   const QStringList parts = m_weights->text().split(u' ', Qt::SkipEmptyParts);
   for (const QString &part : parts)
@@ -292,7 +292,7 @@ void SpectrumWindow::applyWeights() {
     m_set.setWeights(weights); // recomputes through changed()
 }
 
-std::optional<SpectrumWindow::Settings> SpectrumWindow::readSettings(QString &problem) const {
+std::optional<EmissionWindow::Settings> EmissionWindow::readSettings(QString &problem) const {
   const auto number = [&](QLineEdit *edit, const char *what) -> std::optional<double> {
     const std::optional<double> value = parseNumber(edit->text());
     if (!value && problem.isEmpty())
@@ -336,7 +336,7 @@ std::optional<SpectrumWindow::Settings> SpectrumWindow::readSettings(QString &pr
   return settings;
 }
 
-const SetElement *SpectrumWindow::setElement(int z, double excitationKeV, QString &problem) {
+const SetElement *EmissionWindow::setElement(int z, double excitationKeV, QString &problem) {
   if (excitationKeV != m_linesExcitationKeV) {
     m_lines.clear();
     m_linesExcitationKeV = excitationKeV;
@@ -353,7 +353,7 @@ const SetElement *SpectrumWindow::setElement(int z, double excitationKeV, QStrin
   return &found->second;
 }
 
-void SpectrumWindow::recompute() {
+void EmissionWindow::recompute() {
   QString problem;
   std::optional<Settings> settings = readSettings(problem);
   if (!settings) {
@@ -412,7 +412,7 @@ void SpectrumWindow::recompute() {
                                .arg(m_plot->spectrum().channels()));
 }
 
-void SpectrumWindow::showOverlaps(const std::vector<SetElement> &set, const OverlapReport &report) {
+void EmissionWindow::showOverlaps(const std::vector<SetElement> &set, const OverlapReport &report) {
   m_overlaps->setRowCount(0);
   m_overlaps->setRowCount(int(report.pairs.size()));
   for (int row = 0; row < int(report.pairs.size()); ++row) {
@@ -445,20 +445,20 @@ void SpectrumWindow::showOverlaps(const std::vector<SetElement> &set, const Over
                            : QStringLiteral("Free lines: ") + free.join(QStringLiteral(" · ")));
 }
 
-QString SpectrumWindow::spectrumText() const {
+QString EmissionWindow::spectrumText() const {
   if (m_plot->spectrum().channels() == 0)
     return {};
   return QString::fromStdString(spectrumTable(m_plot->spectrum())) + fromUtf8(kSpectrumCitation) +
          QStringLiteral("; ") + m_settingsText + u'\n';
 }
 
-void SpectrumWindow::copySpectrum() const {
+void EmissionWindow::copySpectrum() const {
   const QString text = spectrumText();
   if (!text.isEmpty())
     QGuiApplication::clipboard()->setText(text);
 }
 
-bool SpectrumWindow::savePlot(const QString &path) const {
+bool EmissionWindow::savePlot(const QString &path) const {
   const QSize size = m_plot->size();
   if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
     QSvgGenerator svg;
@@ -483,7 +483,7 @@ bool SpectrumWindow::savePlot(const QString &path) const {
   return image.save(path, "PNG");
 }
 
-void SpectrumWindow::save() {
+void EmissionWindow::save() {
   QString filter;
   const QString path = QFileDialog::getSaveFileName(
       this, QStringLiteral("Save the plot"), QStringLiteral("spectrum.svg"),
@@ -499,6 +499,6 @@ void SpectrumWindow::save() {
                               : QStringLiteral("%1 could not be written").arg(target));
 }
 
-void SpectrumWindow::showStatus(const QString &text) { m_status->setText(text); }
+void EmissionWindow::showStatus(const QString &text) { m_status->setText(text); }
 
 } // namespace brindavel

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "core/spectrum.h"
+#include "core/emission.h"
 
 #include <vector>
 
@@ -16,11 +16,11 @@ class QPainter;
 
 namespace brindavel {
 
-class SpectrumPlot : public QWidget {
+class EmissionPlot : public QWidget {
   Q_OBJECT
 
 public:
-  explicit SpectrumPlot(QWidget *parent = nullptr);
+  explicit EmissionPlot(QWidget *parent = nullptr);
 
   // colours: one per spectrum column. Keeps the view where it still lies
   // within the new spectrum, else shows it all.

@@ -1,4 +1,4 @@
-#include "core/spectrum.h"
+#include "core/emission.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // columns, bad input that changes nothing, the plot's zoom, pan and readout,
 // the copied table and the saved pictures.
 #include "elementset.h"
-#include "spectrumplot.h"
-#include "spectrumwindow.h"
+#include "emissionplot.h"
+#include "emissionwindow.h"
 #include "style.h"
 #include "uitestsupport.h"
 #include "windownavigator.h"
@@ -29,7 +29,7 @@ using namespace brindavel;
 using namespace brindavel::test;
 using namespace Qt::StringLiterals;
 
-class tst_SpectrumWindow : public WindowTest {
+class tst_EmissionWindow : public WindowTest {
   Q_OBJECT
 
 private slots:
@@ -53,8 +53,8 @@ private slots:
   void oneInstanceFollowingTheSet();
 
 private:
-  SpectrumWindow *open(std::vector<int> z);
-  QWidget *window() const { return m_navigator->window(WindowId::Spectrum); }
+  EmissionWindow *open(std::vector<int> z);
+  QWidget *window() const { return m_navigator->window(WindowId::Emission); }
   template <class T> T *child(const char *name) const { return window()->findChild<T *>(name); }
   void type(const char *field, const QString &text);
   QStringList pairs() const; // "S Kα1 / Mo Lα1" per row
@@ -63,31 +63,31 @@ private:
   std::unique_ptr<ElementSet> m_set;
 };
 
-void tst_SpectrumWindow::init() {
+void tst_EmissionWindow::init() {
   QVERIFY(startProgram());
   m_set = std::make_unique<ElementSet>();
-  m_navigator->registerWindow(WindowId::Spectrum,
-                              [this] { return new SpectrumWindow(*m_navigator, *m_set); });
+  m_navigator->registerWindow(WindowId::Emission,
+                              [this] { return new EmissionWindow(*m_navigator, *m_set); });
 }
 
-void tst_SpectrumWindow::cleanup() {
+void tst_EmissionWindow::cleanup() {
   stopProgram();
   m_set.reset();
 }
 
-SpectrumWindow *tst_SpectrumWindow::open(std::vector<int> z) {
+EmissionWindow *tst_EmissionWindow::open(std::vector<int> z) {
   m_set->setElements(z);
-  return qobject_cast<SpectrumWindow *>(m_navigator->show(WindowId::Spectrum));
+  return qobject_cast<EmissionWindow *>(m_navigator->show(WindowId::Emission));
 }
 
-void tst_SpectrumWindow::type(const char *field, const QString &text) {
+void tst_EmissionWindow::type(const char *field, const QString &text) {
   // All at once: every text typed on the way is a value of its own.
   auto *edit = child<QLineEdit>(field);
   QVERIFY(edit);
   edit->setText(text);
 }
 
-QStringList tst_SpectrumWindow::pairs() const {
+QStringList tst_EmissionWindow::pairs() const {
   QStringList out;
   const auto *table = child<QTableWidget>("Overlaps");
   for (int row = 0; row < table->rowCount(); ++row)
@@ -96,7 +96,7 @@ QStringList tst_SpectrumWindow::pairs() const {
   return out;
 }
 
-void tst_SpectrumWindow::sulfurMolybdenumLeadOverlaps() {
+void tst_EmissionWindow::sulfurMolybdenumLeadOverlaps() {
   QVERIFY(open({16, 42, 82}));
   // Si detector, 130 eV at Mn Kα, E0 20 keV, minimum 5: FWHM ≈ 92 eV near
   // 2.35 keV. By hand from xraylib: S Kα1 2.3078, Kα2 2.3066, Kβ1,3 2.4640;
@@ -124,7 +124,7 @@ void tst_SpectrumWindow::sulfurMolybdenumLeadOverlaps() {
            u"Free lines: S none · Mo Kα1 (17.4793 keV) · Pb Lα1 (10.5512 keV)"_s);
 }
 
-void tst_SpectrumWindow::excitationAndMinimumChangeWhatCounts() {
+void tst_EmissionWindow::excitationAndMinimumChangeWhatCounts() {
   QVERIFY(open({16, 42, 82}));
   // Below the Mo K edge (20.000 keV) and the Pb L3 edge (13.035 keV): Pb
   // keeps only M lines, and M2-N4 (relative 6.95) lies 500 eV from the others.
@@ -137,8 +137,8 @@ void tst_SpectrumWindow::excitationAndMinimumChangeWhatCounts() {
   QVERIFY(pairs().contains(u"S Kα1 / Mo Lα1"_s));
 }
 
-void tst_SpectrumWindow::oneElementPeaksAtItsKAlpha() {
-  SpectrumWindow *spectrum = open({26});
+void tst_EmissionWindow::oneElementPeaksAtItsKAlpha() {
+  EmissionWindow *spectrum = open({26});
   QVERIFY(spectrum);
   const Spectrum &s = spectrum->plot()->spectrum();
   QCOMPARE(s.columnNames, std::vector<std::string>{"Fe"});
@@ -150,22 +150,22 @@ void tst_SpectrumWindow::oneElementPeaksAtItsKAlpha() {
   QCOMPARE(s.channels(), std::size_t(3981)); // 0.1 to 20 keV at 5 eV
 }
 
-void tst_SpectrumWindow::lineNamesReadOnTheWhitePlot_data() {
+void tst_EmissionWindow::lineNamesReadOnTheWhitePlot_data() {
   QTest::addColumn<int>("position"); // in the set, which gives the colour
   for (int position : {0, 3, 5, 7, 9})
     QTest::addRow("element %d of the set", position + 1) << position;
 }
 
-void tst_SpectrumWindow::lineNamesReadOnTheWhitePlot() {
+void tst_EmissionWindow::lineNamesReadOnTheWhitePlot() {
   QFETCH(int, position);
   // Elements before it whose lines, all below 0.2 keV, are too weak to name.
   std::vector<int> z;
   for (int i = 1; i <= position; ++i)
     z.push_back(i);
   z.push_back(42);
-  SpectrumWindow *spectrum = open(z);
+  EmissionWindow *spectrum = open(z);
   QVERIFY(spectrum);
-  SpectrumPlot *plot = spectrum->plot();
+  EmissionPlot *plot = spectrum->plot();
   const QImage image = plot->grab().toImage();
   // Mo Kα1 (17.4793 keV) is the highest point: its name stands just above it.
   const QRect area = plot->plotArea();
@@ -180,8 +180,8 @@ void tst_SpectrumWindow::lineNamesReadOnTheWhitePlot() {
   QVERIFY2(contrastRatio(darkest, Qt::white) >= 4.5, qPrintable(darkest.name()));
 }
 
-void tst_SpectrumWindow::escapeAndSumColumnsOnlyWhenAsked() {
-  SpectrumWindow *spectrum = open({26});
+void tst_EmissionWindow::escapeAndSumColumnsOnlyWhenAsked() {
+  EmissionWindow *spectrum = open({26});
   const auto header = [&] { return spectrum->spectrumText().section(u'\n', 0, 0); };
   QCOMPARE(header(), u"energy_keV\ttotal\tFe"_s);
   child<QCheckBox>("Escapes")->setChecked(true);
@@ -199,8 +199,8 @@ void tst_SpectrumWindow::escapeAndSumColumnsOnlyWhenAsked() {
   QCOMPARE(header(), u"energy_keV\ttotal\tFe\tsum"_s);
 }
 
-void tst_SpectrumWindow::weightsScaleTheirElement() {
-  SpectrumWindow *spectrum = open({26, 29});
+void tst_EmissionWindow::weightsScaleTheirElement() {
+  EmissionWindow *spectrum = open({26, 29});
   QCOMPARE(child<QLineEdit>("Weights")->text(), u"1 1"_s);
   const auto peak = [&](std::size_t column) {
     return *std::ranges::max_element(spectrum->plot()->spectrum().columns[column]);
@@ -212,7 +212,7 @@ void tst_SpectrumWindow::weightsScaleTheirElement() {
   QVERIFY(std::fabs(peak(1) / cu - 2.5) < 1e-9);
 }
 
-void tst_SpectrumWindow::badInputChangesNothing_data() {
+void tst_EmissionWindow::badInputChangesNothing_data() {
   QTest::addColumn<QString>("field");
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("message");
@@ -239,11 +239,11 @@ void tst_SpectrumWindow::badInputChangesNothing_data() {
                              << u"the FWHM must be above 0 and at most 1000 eV"_s;
 }
 
-void tst_SpectrumWindow::badInputChangesNothing() {
+void tst_EmissionWindow::badInputChangesNothing() {
   QFETCH(QString, field);
   QFETCH(QString, text);
   QFETCH(QString, message);
-  SpectrumWindow *spectrum = open({16, 42});
+  EmissionWindow *spectrum = open({16, 42});
   const QString before = spectrum->spectrumText();
   const QStringList pairsBefore = pairs();
   type(field.toLatin1().constData(), text);
@@ -253,9 +253,9 @@ void tst_SpectrumWindow::badInputChangesNothing() {
   QCOMPARE(m_set->weights(), (std::vector<double>{1.0, 1.0}));
 }
 
-void tst_SpectrumWindow::wheelZoomsAroundThePointer() {
-  SpectrumWindow *spectrum = open({16, 42, 82});
-  SpectrumPlot *plot = spectrum->plot();
+void tst_EmissionWindow::wheelZoomsAroundThePointer() {
+  EmissionWindow *spectrum = open({16, 42, 82});
+  EmissionPlot *plot = spectrum->plot();
   QCOMPARE(plot->viewFromKeV(), 0.1);
   QCOMPARE(plot->viewToKeV(), 20.0);
   const QPoint at(int(plot->xOf(2.3)), plot->plotArea().center().y());
@@ -273,9 +273,9 @@ void tst_SpectrumWindow::wheelZoomsAroundThePointer() {
   QCOMPARE(plot->viewToKeV(), 20.0);
 }
 
-void tst_SpectrumWindow::dragZoomsToARangeAndPans() {
-  SpectrumWindow *spectrum = open({16, 42, 82});
-  SpectrumPlot *plot = spectrum->plot();
+void tst_EmissionWindow::dragZoomsToARangeAndPans() {
+  EmissionWindow *spectrum = open({16, 42, 82});
+  EmissionPlot *plot = spectrum->plot();
   const int y = plot->plotArea().center().y();
   const int from = int(plot->xOf(2.0)), to = int(plot->xOf(3.0));
   const double fromKeV = plot->energyAt(from), toKeV = plot->energyAt(to);
@@ -299,9 +299,9 @@ void tst_SpectrumWindow::dragZoomsToARangeAndPans() {
   QCOMPARE(plot->viewToKeV(), 20.0);
 }
 
-void tst_SpectrumWindow::hoverNamesTheLinesUnderThePointer() {
-  SpectrumWindow *spectrum = open({16, 42, 82});
-  SpectrumPlot *plot = spectrum->plot();
+void tst_EmissionWindow::hoverNamesTheLinesUnderThePointer() {
+  EmissionWindow *spectrum = open({16, 42, 82});
+  EmissionPlot *plot = spectrum->plot();
   plot->setView(2.0, 3.0);
   const QPoint at(int(std::round(plot->xOf(2.3078))), plot->plotArea().center().y());
   QMouseEvent move(QEvent::MouseMove, at, plot->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
@@ -319,8 +319,8 @@ void tst_SpectrumWindow::hoverNamesTheLinesUnderThePointer() {
   QVERIFY(readout.contains(u" · total "_s));
 }
 
-void tst_SpectrumWindow::copiesTheSpectrumWithItsCitation() {
-  SpectrumWindow *spectrum = open({16, 42, 82});
+void tst_EmissionWindow::copiesTheSpectrumWithItsCitation() {
+  EmissionWindow *spectrum = open({16, 42, 82});
   QVERIFY(QTest::qWaitForWindowActive(spectrum));
   QTest::keyClick(window(), Qt::Key_C, Qt::ControlModifier);
   const QStringList lines = QApplication::clipboard()->text().split(u'\n', Qt::SkipEmptyParts);
@@ -342,8 +342,8 @@ void tst_SpectrumWindow::copiesTheSpectrumWithItsCitation() {
   QCOMPARE(spectrum->spectrumText(), QApplication::clipboard()->text());
 }
 
-void tst_SpectrumWindow::savesPngAndSvg() {
-  SpectrumWindow *spectrum = open({16, 42, 82});
+void tst_EmissionWindow::savesPngAndSvg() {
+  EmissionWindow *spectrum = open({16, 42, 82});
   const QString png = m_folder->dataPath().section(u'/', 0, -2) + u"/plot.png"_s;
   const QString svg = m_folder->dataPath().section(u'/', 0, -2) + u"/plot.svg"_s;
   QVERIFY(spectrum->savePlot(png));
@@ -359,23 +359,23 @@ void tst_SpectrumWindow::savesPngAndSvg() {
   QVERIFY(text.contains("<polyline"));
 }
 
-void tst_SpectrumWindow::oneInstanceFollowingTheSet() {
+void tst_EmissionWindow::oneInstanceFollowingTheSet() {
   QPointer<QWidget> first = open({16});
   QVERIFY(first);
   QCOMPARE(labelText(first, "SetText"), u"S"_s);
   m_set->toggle(42);
   QCOMPARE(labelText(first, "SetText"), u"S Mo"_s);
   QCOMPARE(child<QLineEdit>("Weights")->text(), u"1 1"_s);
-  QCOMPARE(m_navigator->show(WindowId::Spectrum), first.data());
+  QCOMPARE(m_navigator->show(WindowId::Emission), first.data());
   QVERIFY(QTest::qWaitForWindowActive(first));
   QTest::keyClick(first, Qt::Key_Escape);
   QVERIFY(!first->isVisible());
-  QCOMPARE(m_navigator->show(WindowId::Spectrum), first.data());
+  QCOMPARE(m_navigator->show(WindowId::Emission), first.data());
   QVERIFY(first->close());
   flushDeletes();
   QVERIFY(!first);
   QVERIFY(m_program->exitStatuses.empty());
 }
 
-QTEST_MAIN(tst_SpectrumWindow)
-#include "tst_spectrumwindow.moc"
+QTEST_MAIN(tst_EmissionWindow)
+#include "tst_emissionwindow.moc"

@@ -6,8 +6,8 @@
 #include <QWidget>
 
 #include "core/detector.h"
+#include "core/emission.h"
 #include "core/overlaps.h"
-#include "core/spectrum.h"
 
 #include <optional>
 #include <unordered_map>
@@ -22,14 +22,14 @@ class QTableWidget;
 namespace brindavel {
 
 class ElementSet;
-class SpectrumPlot;
+class EmissionPlot;
 class WindowNavigator;
 
-class SpectrumWindow : public QWidget {
+class EmissionWindow : public QWidget {
   Q_OBJECT
 
 public:
-  SpectrumWindow(WindowNavigator &navigator, ElementSet &set, QWidget *parent = nullptr);
+  EmissionWindow(WindowNavigator &navigator, ElementSet &set, QWidget *parent = nullptr);
 
   // Checks every field and computes anew; a field that is wrong is named in
   // the status line and what is shown stays as it was.
@@ -40,7 +40,7 @@ public:
   // PNG or SVG by the name's suffix.
   bool savePlot(const QString &path) const;
 
-  SpectrumPlot *plot() const { return m_plot; }
+  EmissionPlot *plot() const { return m_plot; }
 
 private:
   struct Settings {
@@ -75,7 +75,7 @@ private:
   QCheckBox *m_logarithmic = nullptr;
   QTableWidget *m_overlaps = nullptr;
   QLabel *m_freeLines = nullptr;
-  SpectrumPlot *m_plot = nullptr;
+  EmissionPlot *m_plot = nullptr;
   QLabel *m_model = nullptr;
   QLabel *m_readout = nullptr;
   QLabel *m_status = nullptr;

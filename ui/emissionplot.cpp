@@ -1,4 +1,4 @@
-#include "spectrumplot.h"
+#include "emissionplot.h"
 
 #include "style.h"
 
@@ -49,7 +49,7 @@ QString tickText(double value, double step) {
 
 } // namespace
 
-SpectrumPlot::SpectrumPlot(QWidget *parent) : QWidget(parent) {
+EmissionPlot::EmissionPlot(QWidget *parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Plot"));
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -58,7 +58,7 @@ SpectrumPlot::SpectrumPlot(QWidget *parent) : QWidget(parent) {
                             "pan · double-click: show all"));
 }
 
-void SpectrumPlot::setSpectrum(Spectrum spectrum, std::vector<QColor> colours) {
+void EmissionPlot::setSpectrum(Spectrum spectrum, std::vector<QColor> colours) {
   const bool hadSpectrum = m_spectrum.channels() > 0;
   m_spectrum = std::move(spectrum);
   m_colours = std::move(colours);
@@ -71,12 +71,12 @@ void SpectrumPlot::setSpectrum(Spectrum spectrum, std::vector<QColor> colours) {
   update();
 }
 
-void SpectrumPlot::setLogarithmic(bool logarithmic) {
+void EmissionPlot::setLogarithmic(bool logarithmic) {
   m_logarithmic = logarithmic;
   update();
 }
 
-void SpectrumPlot::setView(double fromKeV, double toKeV) {
+void EmissionPlot::setView(double fromKeV, double toKeV) {
   if (m_spectrum.channels() < 2)
     return;
   const double first = m_spectrum.fromKeV;
@@ -95,34 +95,34 @@ void SpectrumPlot::setView(double fromKeV, double toKeV) {
   emit viewChanged();
 }
 
-void SpectrumPlot::showAll() {
+void EmissionPlot::showAll() {
   if (m_spectrum.channels() >= 2)
     setView(m_spectrum.fromKeV, m_spectrum.energyKeV(m_spectrum.channels() - 1));
 }
 
-void SpectrumPlot::zoom(double factor, double aroundKeV) {
+void EmissionPlot::zoom(double factor, double aroundKeV) {
   setView(aroundKeV - (aroundKeV - m_viewFrom) * factor,
           aroundKeV + (m_viewTo - aroundKeV) * factor);
 }
 
-QRect SpectrumPlot::plotAreaFor(QSize size) const {
+QRect EmissionPlot::plotAreaFor(QSize size) const {
   return QRect(kLeftMargin, kTopMargin, std::max(1, size.width() - kLeftMargin - kRightMargin),
                std::max(1, size.height() - kTopMargin - kBottomMargin));
 }
 
-QRect SpectrumPlot::plotArea() const { return plotAreaFor(size()); }
+QRect EmissionPlot::plotArea() const { return plotAreaFor(size()); }
 
-double SpectrumPlot::energyAt(double x) const {
+double EmissionPlot::energyAt(double x) const {
   const QRect area = plotArea();
   return m_viewFrom + (x - area.left()) / area.width() * (m_viewTo - m_viewFrom);
 }
 
-double SpectrumPlot::xOf(double energyKeV) const {
+double EmissionPlot::xOf(double energyKeV) const {
   const QRect area = plotArea();
   return area.left() + (energyKeV - m_viewFrom) / (m_viewTo - m_viewFrom) * area.width();
 }
 
-QString SpectrumPlot::readout(double energyKeV) const {
+QString EmissionPlot::readout(double energyKeV) const {
   if (m_spectrum.channels() == 0)
     return {};
   const double at = std::round((energyKeV - m_spectrum.fromKeV) / m_spectrum.stepKeV);
@@ -158,7 +158,7 @@ QString SpectrumPlot::readout(double energyKeV) const {
   return text;
 }
 
-void SpectrumPlot::setHover(double x) {
+void EmissionPlot::setHover(double x) {
   m_hoverX = x;
   const QString text = x < 0 ? QString() : readout(energyAt(x));
   if (text != m_hoverText) {
@@ -167,12 +167,12 @@ void SpectrumPlot::setHover(double x) {
   }
 }
 
-void SpectrumPlot::paintEvent(QPaintEvent *) {
+void EmissionPlot::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   paint(painter, size());
 }
 
-void SpectrumPlot::paint(QPainter &painter, QSize size) const {
+void EmissionPlot::paint(QPainter &painter, QSize size) const {
   painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
   const QRect area = plotAreaFor(size);
   const QFontMetrics metrics(painter.font());
@@ -368,7 +368,7 @@ void SpectrumPlot::paint(QPainter &painter, QSize size) const {
   }
 }
 
-void SpectrumPlot::wheelEvent(QWheelEvent *event) {
+void EmissionPlot::wheelEvent(QWheelEvent *event) {
   const double notches = event->angleDelta().y() / 120.0;
   if (notches != 0.0)
     zoom(std::pow(kWheelZoomPerNotch, notches), energyAt(event->position().x()));
@@ -376,7 +376,7 @@ void SpectrumPlot::wheelEvent(QWheelEvent *event) {
   event->accept();
 }
 
-void SpectrumPlot::mousePressEvent(QMouseEvent *event) {
+void EmissionPlot::mousePressEvent(QMouseEvent *event) {
   m_dragStart = m_dragNow = event->position().toPoint();
   const bool pan = event->button() == Qt::RightButton || event->button() == Qt::MiddleButton ||
                    (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier));
@@ -389,7 +389,7 @@ void SpectrumPlot::mousePressEvent(QMouseEvent *event) {
   }
 }
 
-void SpectrumPlot::mouseMoveEvent(QMouseEvent *event) {
+void EmissionPlot::mouseMoveEvent(QMouseEvent *event) {
   m_dragNow = event->position().toPoint();
   if (m_drag == Drag::Pan) {
     const double shift =
@@ -401,7 +401,7 @@ void SpectrumPlot::mouseMoveEvent(QMouseEvent *event) {
   update();
 }
 
-void SpectrumPlot::mouseReleaseEvent(QMouseEvent *event) {
+void EmissionPlot::mouseReleaseEvent(QMouseEvent *event) {
   if (m_drag == Drag::Range &&
       std::abs(event->position().toPoint().x() - m_dragStart.x()) >= kMinDragPixels) {
     const double a = energyAt(m_dragStart.x());
@@ -413,9 +413,9 @@ void SpectrumPlot::mouseReleaseEvent(QMouseEvent *event) {
   update();
 }
 
-void SpectrumPlot::mouseDoubleClickEvent(QMouseEvent *) { showAll(); }
+void EmissionPlot::mouseDoubleClickEvent(QMouseEvent *) { showAll(); }
 
-void SpectrumPlot::leaveEvent(QEvent *) {
+void EmissionPlot::leaveEvent(QEvent *) {
   setHover(-1.0);
   update();
 }

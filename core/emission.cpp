@@ -1,4 +1,4 @@
-#include "spectrum.h"
+#include "emission.h"
 
 #include <algorithm>
 #include <cmath>
