@@ -17,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QScreen>
 #include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -99,13 +98,8 @@ AllLinesWindow::AllLinesWindow(WindowNavigator &navigator, QWidget *parent)
               twipsSize(13200, 8400), meiryoFont(kTextPoints));
   createControls();
   // Lower right; the finder stands at the upper right.
-  if (const QScreen *screen = this->screen()) {
-    const int margin = twipsToPixels(kScreenMargin);
-    // In the area panels leave; placeOnScreen counts from the screen.
-    const QRect area = screen->availableGeometry().translated(-screen->geometry().topLeft());
-    placeOnScreen(this, QPoint(std::max(area.left(), area.right() + 1 - width() - margin),
-                               std::max(area.top(), area.bottom() + 1 - height() - 3 * margin)));
-  }
+  const int margin = twipsToPixels(kScreenMargin);
+  placeAtAreaRight(this, margin, Qt::AlignBottom, 3 * margin);
   followDataWindow();
 }
 

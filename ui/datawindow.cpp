@@ -1,6 +1,5 @@
 #include "datawindow.h"
 
-#include "datafolder.h"
 #include "fonts.h"
 #include "picturebox.h"
 #include "style.h"
@@ -9,6 +8,7 @@
 
 #include "bundleddata.h"
 
+#include "core/data_folder.h"
 #include "core/element_record.h"
 #include "core/element_table.h"
 
@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>

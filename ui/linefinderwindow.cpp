@@ -1,6 +1,5 @@
 #include "linefinderwindow.h"
 
-#include "datafolder.h"
 #include "datawindow.h"
 #include "fonts.h"
 #include "linetexts.h"
@@ -8,6 +7,7 @@
 #include "twips.h"
 #include "windownavigator.h"
 
+#include "core/data_folder.h"
 #include "core/element_record.h"
 
 #include <QAbstractTableModel>
@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -230,13 +229,7 @@ LineFinderWindow::LineFinderWindow(WindowNavigator &navigator, QWidget *parent)
               twipsSize(13800, 9900), meiryoFont(kTextPoints));
   createControls();
   // Beside the data window, which stands in the middle, where the screen allows.
-  if (const QScreen *screen = this->screen()) {
-    const int margin = twipsToPixels(kScreenMargin);
-    // Right-aligned in the area panels leave; placeOnScreen counts from the screen.
-    const QRect area = screen->availableGeometry().translated(-screen->geometry().topLeft());
-    placeOnScreen(this, QPoint(std::max(area.left(), area.right() + 1 - width() - margin),
-                               area.top() + twipsToPixels(495)));
-  }
+  placeAtAreaRight(this, twipsToPixels(kScreenMargin), Qt::AlignTop, twipsToPixels(495));
   reread();
 }
 

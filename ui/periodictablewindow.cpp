@@ -1,12 +1,12 @@
 #include "periodictablewindow.h"
 
-#include "datafolder.h"
 #include "datawindow.h"
 #include "elementset.h"
 #include "fonts.h"
 #include "style.h"
 #include "windownavigator.h"
 
+#include "core/data_folder.h"
 #include "core/line_catalog.h"
 #include "core/set_tables.h"
 

@@ -302,6 +302,19 @@ void placeOnScreen(QWidget *window, QPoint clientTopLeft) {
   placeClient(window, QRect(origin + clientTopLeft, window->size()));
 }
 
+void placeAtAreaRight(QWidget *window, int margin, Qt::AlignmentFlag edge, int fromEdge) {
+  const QScreen *screen = window->screen();
+  if (!screen)
+    return;
+  // placeOnScreen counts from the screen's top-left, not the area's.
+  const QRect area = screen->availableGeometry().translated(-screen->geometry().topLeft());
+  const int top = edge == Qt::AlignBottom
+                      ? std::max(area.top(), area.bottom() + 1 - window->height() - fromEdge)
+                      : area.top() + fromEdge;
+  placeOnScreen(window,
+                QPoint(std::max(area.left(), area.right() + 1 - window->width() - margin), top));
+}
+
 QPushButton *makeButton(QWidget *parent, const QString &objectName, const QRect &geometry,
                         const QString &caption) {
   auto *button = new QPushButton(caption, parent);

@@ -42,6 +42,11 @@ void centreOnScreen(QWidget *window);
 // available area.
 void placeOnScreen(QWidget *window, QPoint clientTopLeft);
 
+// Against the right edge of the screen's available area, margin pixels in,
+// and fromEdge pixels below its top (Qt::AlignTop) or above its bottom
+// (Qt::AlignBottom), kept on that area.
+void placeAtAreaRight(QWidget *window, int margin, Qt::AlignmentFlag edge, int fromEdge);
+
 // Flat light-yellow push button with the platform's frame and black text,
 // that never acts as a default button.
 QPushButton *makeButton(QWidget *parent, const QString &objectName, const QRect &geometry,

@@ -1,4 +1,4 @@
-#include "datafolder.h"
+#include "data_folder.h"
 
 #include <algorithm>
 #include <cerrno>
