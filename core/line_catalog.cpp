@@ -403,6 +403,16 @@ std::string formatEnergyKeV(double energyKeV) {
   return text;
 }
 
+std::string fixedText(double value, int decimals) {
+  char text[64];
+  const auto written =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  std::string out(text, written.ptr);
+  if (out.front() == '-' && out.find_first_not_of("-0.") == std::string::npos)
+    out.erase(0, 1);
+  return out;
+}
+
 const TwelveLine kTwelveLines[12] = {
     {LineFamily::K, "K-L3", K, L3, -1},   {LineFamily::K, "K-L2", K, L2, -1},
     {LineFamily::K, "K-M3", K, M3, -1},   {LineFamily::K, "K-N2,3", K, N2, N3},

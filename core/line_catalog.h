@@ -83,6 +83,9 @@ std::string formatRelative(std::optional<double> relative);
 std::string formatSignificant(std::optional<double> value, int digits);
 // Energy in keV with 4 decimals ("6.4039"), always with a period.
 std::string formatEnergyKeV(double energyKeV);
+// value with `decimals` decimals (binary rounding of the double), always
+// with a period; "-0.0" printed as "0.0".
+std::string fixedText(double value, int decimals);
 
 // Where the twelve sit in a catalog: for kXRayLines[i] the library lines it
 // replaces, as {initialShell, finalShell} pairs (Kβ2 replaces K-N2 and K-N3).

@@ -1,5 +1,7 @@
 #include "set_tables.h"
 
+#include "line_catalog.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -15,16 +17,6 @@ void appendGeneral(std::string &out, double value) {
 }
 
 } // namespace
-
-std::string fixedText(double value, int decimals) {
-  char text[64];
-  const auto written =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-  std::string out(text, written.ptr);
-  if (out.front() == '-' && out.find_first_not_of("-0.") == std::string::npos)
-    out.erase(0, 1);
-  return out;
-}
 
 std::string overlapTable(std::span<const SetElement> set, const OverlapReport &report) {
   std::string out = "kind\telement_a\tline_a\tenergy_a_keV\telement_b\tline_b\tenergy_b_keV\t"

@@ -25,7 +25,4 @@ std::string overlapTable(std::span<const SetElement> set, const OverlapReport &r
 // energy_keV total SYM1 SYM2 … [escape] [sum], one row per channel.
 std::string spectrumTable(const Spectrum &spectrum);
 
-// Fixed decimals, "-0.0" printed as "0.0".
-std::string fixedText(double value, int decimals);
-
 } // namespace brindavel

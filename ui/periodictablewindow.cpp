@@ -7,8 +7,8 @@
 #include "windownavigator.h"
 
 #include "core/data_folder.h"
+#include "core/element_set.h"
 #include "core/line_catalog.h"
-#include "core/set_tables.h"
 
 #include <QHBoxLayout>
 #include <QHelpEvent>

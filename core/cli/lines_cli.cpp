@@ -38,16 +38,6 @@ int fail(int exitCode, std::string_view what) {
   return exitCode;
 }
 
-std::string fixed(double x, int decimals) {
-  char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, decimals);
-  std::string text(buffer, result.ptr);
-  if (text.find_first_not_of("-0.") == std::string::npos && text.front() == '-')
-    text.erase(0, 1);
-  return text;
-}
-
 void appendRow(std::string &out, std::initializer_list<std::string_view> columns) {
   bool first = true;
   for (std::string_view c : columns) {

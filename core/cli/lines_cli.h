@@ -37,9 +37,6 @@ std::optional<std::vector<ElementFile>> readDataFolder(const std::string &dir);
 // Says "brindavel-lines: <what>" on stderr and gives the exit code.
 int fail(int exitCode, std::string_view what);
 
-// x with `decimals` decimals and a period, whatever the locale; -0 as 0.
-std::string fixed(double x, int decimals);
-
 // One tab-separated row ending in LF, appended to out.
 void appendRow(std::string &out, std::initializer_list<std::string_view> columns);
 

@@ -125,8 +125,8 @@ int runFind(const Context &context, std::span<char *const> args) {
                   "unresolved"});
   for (const PeakRow &row : result->rows)
     appendRow(out, {kindName(row.kind), row.element, row.line, formatEnergyKeV(row.energyKeV),
-                    formatRelative(row.relative), fixed(row.deltaEv, 1), fixed(row.fwhmEv, 1),
-                    row.unresolved ? "yes" : "no"});
+                    formatRelative(row.relative), fixedText(row.deltaEv, 1),
+                    fixedText(row.fwhmEv, 1), row.unresolved ? "yes" : "no"});
   if (result->totalCount > result->rows.size())
     fail(0, std::to_string(result->rows.size()) + " nearest of " +
                 std::to_string(result->totalCount) + " peaks shown");
