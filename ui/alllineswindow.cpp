@@ -98,6 +98,7 @@ AllLinesWindow::AllLinesWindow(WindowNavigator &navigator, QWidget *parent)
               twipsSize(13200, 8400), meiryoFont(kTextPoints));
   createControls();
   // Lower right; the finder stands at the upper right.
+  fitToAvailableArea(this);
   const int margin = twipsToPixels(kScreenMargin);
   placeAtAreaRight(this, margin, Qt::AlignBottom, 3 * margin);
   followDataWindow();

@@ -83,6 +83,7 @@ EmissionWindow::EmissionWindow(WindowNavigator &navigator, ElementSet &set, QWid
   setUpWindow(this, QStringLiteral("Spectrum"), QStringLiteral("Overlaps and spectrum"),
               QSize(980, 680), meiryoFont(kTextPoints));
   createControls();
+  fitToAvailableArea(this);
   centreOnScreen(this);
   showSetText();
   recompute();

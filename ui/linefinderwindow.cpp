@@ -229,6 +229,7 @@ LineFinderWindow::LineFinderWindow(WindowNavigator &navigator, QWidget *parent)
               twipsSize(13800, 9900), meiryoFont(kTextPoints));
   createControls();
   // Beside the data window, which stands in the middle, where the screen allows.
+  fitToAvailableArea(this);
   placeAtAreaRight(this, twipsToPixels(kScreenMargin), Qt::AlignTop, twipsToPixels(495));
   reread();
 }

@@ -201,6 +201,16 @@ bool hasWindowManagerFrames() {
   return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+// The frame around the client area as known, or before the first frame is
+// known (and where window managers draw frames), room for a generous title bar.
+QMargins frameMarginsOrGuess(const QWidget *window) {
+  const QMargins known = knownFrameMargins(window);
+  if (!known.isNull() || !hasWindowManagerFrames())
+    return known;
+  const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  return QMargins(4, titleBar + 8, 4, 4);
+}
+
 // Places the client area at client, or, when its frame would leave the
 // available area, the frame as near as fits with its top-left on the area.
 void placeClient(QWidget *window, QRect client) {
@@ -210,13 +220,8 @@ void placeClient(QWidget *window, QRect client) {
     return;
   }
   const QRect area = screen->availableGeometry();
-  QMargins margins = knownFrameMargins(window);
-  const bool guessed = margins.isNull() && hasWindowManagerFrames();
-  if (guessed) {
-    // Before the first frame is known: room for a generous title bar.
-    const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    margins = QMargins(4, titleBar + 8, 4, 4);
-  }
+  const bool guessed = knownFrameMargins(window).isNull() && hasWindowManagerFrames();
+  const QMargins margins = frameMarginsOrGuess(window);
   const QRect frame = client.marginsAdded(margins);
   const auto fit = [](int start, int length, int areaStart, int areaLength) {
     if (length >= areaLength)
@@ -300,6 +305,16 @@ void placeOnScreen(QWidget *window, QPoint clientTopLeft) {
   if (QScreen *screen = screenOf(window))
     origin = screen->geometry().topLeft();
   placeClient(window, QRect(origin + clientTopLeft, window->size()));
+}
+
+void fitToAvailableArea(QWidget *window) {
+  const QScreen *screen = screenOf(window);
+  if (!screen)
+    return;
+  const QSize room = screen->availableGeometry().size().shrunkBy(frameMarginsOrGuess(window));
+  const QSize size = window->size().boundedTo(room).expandedTo(window->minimumSizeHint());
+  if (size != window->size())
+    window->setFixedSize(size);
 }
 
 void placeAtAreaRight(QWidget *window, int margin, Qt::AlignmentFlag edge, int fromEdge) {

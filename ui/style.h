@@ -42,6 +42,11 @@ void centreOnScreen(QWidget *window);
 // available area.
 void placeOnScreen(QWidget *window, QPoint clientTopLeft);
 
+// A window laid out by Qt's layouts rather than in twips shrinks, as far as
+// its layout allows, so that its frame fits the screen's available area
+// (a small or scaled screen); its status line stays in view.
+void fitToAvailableArea(QWidget *window);
+
 // Against the right edge of the screen's available area, margin pixels in,
 // and fromEdge pixels below its top (Qt::AlignTop) or above its bottom
 // (Qt::AlignBottom), kept on that area.

@@ -173,6 +173,13 @@ void tst_X11Desktop::framesStayOnAvailableArea_data() {
   QTest::newRow("chart after the data window") << QList<WindowId>{WindowId::Main, WindowId::Chart};
   QTest::newRow("references after the title")
       << QList<WindowId>{WindowId::Title, WindowId::References};
+  // Laid out by Qt rather than in twips, so they shrink to fit a small screen.
+  QTest::newRow("line finder after the data window")
+      << QList<WindowId>{WindowId::Main, WindowId::LineFinder};
+  QTest::newRow("all lines after the data window")
+      << QList<WindowId>{WindowId::Main, WindowId::AllLines};
+  QTest::newRow("spectrum after the periodic table")
+      << QList<WindowId>{WindowId::PeriodicTable, WindowId::Emission};
 }
 
 void tst_X11Desktop::framesStayOnAvailableArea() {
@@ -195,13 +202,15 @@ void tst_X11Desktop::framesStayOnAvailableArea() {
                             .arg(area.width())
                             .arg(area.height());
   QVERIFY2(area.contains(frame.topLeft()), qPrintable(where));
+  const WindowId id = shown.back();
+  if (id == WindowId::LineFinder || id == WindowId::AllLines || id == WindowId::Emission)
+    QVERIFY2(area.contains(frame), qPrintable(where)); // status lines in view
   if (frame.width() <= area.width())
     QVERIFY2(frame.left() >= area.left() && frame.right() <= area.right(), qPrintable(where));
   if (frame.height() <= area.height())
     QVERIFY2(frame.top() >= area.top() && frame.bottom() <= area.bottom(), qPrintable(where));
   // The title and data windows sit in the middle of the area where they fit
   // with room to spare; the first frame's size is not known in advance.
-  const WindowId id = shown.back();
   const QSize room = area.size() - frame.size();
   if ((id == WindowId::Title || id == WindowId::Main) && room.width() > 80 && room.height() > 80) {
     const QPoint off = frame.center() - area.center();
