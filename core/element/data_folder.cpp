@@ -182,6 +182,46 @@ expected<std::vector<std::string>, int> listDataFolder(const std::string &folder
   return names;
 }
 
+int forEachDataFileInOrder(const std::string &folder,
+                           const std::function<bool(std::string &&)> &take) {
+  const auto greater = [](const std::string &a, const std::string &b) { return naturalLess(a, b); };
+  std::optional<std::string> after; // the last name handed out
+  std::size_t batch = 256;
+  for (;;) {
+    // The batch smallest names after the last one, in a heap whose top is
+    // the largest kept.
+    std::vector<std::string> heap;
+    bool more = false;
+    if (const int error = platform::forEachRegularFile(folder, [&](std::string_view name) {
+          if (after && !naturalLess(*after, name))
+            return;
+          if (heap.size() < batch) {
+            heap.emplace_back(name);
+            std::push_heap(heap.begin(), heap.end(), greater);
+            return;
+          }
+          more = true;
+          if (naturalLess(name, heap.front())) {
+            std::pop_heap(heap.begin(), heap.end(), greater);
+            heap.back().assign(name);
+            std::push_heap(heap.begin(), heap.end(), greater);
+          }
+        }))
+      return error;
+    std::sort_heap(heap.begin(), heap.end(), greater);
+    if (heap.empty())
+      return 0;
+    std::string last = heap.back();
+    for (std::string &name : heap)
+      if (!take(std::move(name)))
+        return 0;
+    if (!more)
+      return 0;
+    after = std::move(last);
+    batch = std::min(batch * 4, kMaxOrderedBatch);
+  }
+}
+
 namespace {
 
 constexpr std::int64_t kNoNumber = INT64_MIN;
