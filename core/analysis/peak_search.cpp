@@ -1,4 +1,5 @@
 #include "core/analysis/peak_search.h"
+#include "core/constants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +8,6 @@
 namespace brindavel {
 
 namespace {
-
-constexpr double kEvPerKeV = 1000.0;
 
 double fwhmChannelsAt(const EnergyScale &scale, const FwhmModel &fwhmEv, double channel) {
   const double energy = std::max(scale.energyKeV(channel), 0.0);
