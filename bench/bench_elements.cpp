@@ -9,12 +9,12 @@
 #include "core/analysis/overlaps.h"
 #include "core/physics/emission.h"
 #include "core/physics/set_catalog.h"
-#include "elementset.h"
-#include "emissionplot.h"
-#include "emissionwindow.h"
-#include "periodictablewindow.h"
-#include "startup.h"
-#include "windownavigator.h"
+#include "ui/app/startup.h"
+#include "ui/navigation/windownavigator.h"
+#include "ui/plot/emissionplot.h"
+#include "ui/widgets/elementset.h"
+#include "ui/windows/emissionwindow.h"
+#include "ui/windows/periodictablewindow.h"
 
 #include <QApplication>
 #include <QCheckBox>

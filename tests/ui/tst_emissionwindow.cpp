@@ -2,12 +2,12 @@
 // and free lines of S, Mo and Pb, the spectrum's peaks, escape and sum
 // columns, bad input that changes nothing, the plot's zoom, pan and readout,
 // the copied table and the saved pictures.
-#include "elementset.h"
-#include "emissionplot.h"
-#include "emissionwindow.h"
-#include "style.h"
+#include "ui/navigation/windownavigator.h"
+#include "ui/plot/emissionplot.h"
+#include "ui/style/style.h"
+#include "ui/widgets/elementset.h"
+#include "ui/windows/emissionwindow.h"
 #include "uitestsupport.h"
-#include "windownavigator.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 // The window rules the four windows share, on stand-in windows; the
 // shortcuts every window has; and the look the real windows share, on the
 // default palette and on a dark one.
-#include "startup.h"
-#include "style.h"
+#include "ui/app/startup.h"
+#include "ui/navigation/windownavigator.h"
+#include "ui/style/style.h"
 #include "uitestsupport.h"
-#include "windownavigator.h"
 
 #include <QApplication>
 #include <QBackingStore>

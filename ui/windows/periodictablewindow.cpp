@@ -1,11 +1,11 @@
-#include "periodictablewindow.h"
+#include "ui/windows/periodictablewindow.h"
 
-#include "datawindow.h"
-#include "elementnames.h"
-#include "elementset.h"
-#include "fonts.h"
-#include "style.h"
-#include "windownavigator.h"
+#include "ui/navigation/windownavigator.h"
+#include "ui/style/fonts.h"
+#include "ui/style/style.h"
+#include "ui/widgets/elementnames.h"
+#include "ui/widgets/elementset.h"
+#include "ui/windows/datawindow.h"
 
 #include "core/element/data_folder.h"
 #include "core/physics/element_set.h"

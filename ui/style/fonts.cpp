@@ -1,4 +1,4 @@
-#include "fonts.h"
+#include "ui/style/fonts.h"
 
 #include <QFontDatabase>
 #include <QStringList>

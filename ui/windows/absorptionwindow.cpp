@@ -1,9 +1,9 @@
-#include "absorptionwindow.h"
+#include "ui/windows/absorptionwindow.h"
 
-#include "emissionplot.h"
-#include "fonts.h"
-#include "style.h"
-#include "windownavigator.h"
+#include "ui/navigation/windownavigator.h"
+#include "ui/plot/emissionplot.h"
+#include "ui/style/fonts.h"
+#include "ui/style/style.h"
 
 #include "core/physics/absorption.h"
 #include "core/physics/absorption_edges.h"

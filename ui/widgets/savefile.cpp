@@ -1,4 +1,4 @@
-#include "savefile.h"
+#include "ui/widgets/savefile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "translations.h"
+#include "ui/app/translations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,7 +1,7 @@
-#include "picturebox.h"
+#include "ui/widgets/picturebox.h"
 
-#include "style.h"
-#include "twips.h"
+#include "ui/style/style.h"
+#include "ui/style/twips.h"
 
 #include <QAccessibleWidget>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
-#include "chartwindow.h"
+#include "ui/windows/chartwindow.h"
 
-#include "fonts.h"
-#include "picturebox.h"
-#include "style.h"
-#include "twips.h"
-#include "windownavigator.h"
+#include "ui/navigation/windownavigator.h"
+#include "ui/style/fonts.h"
+#include "ui/style/style.h"
+#include "ui/style/twips.h"
+#include "ui/widgets/picturebox.h"
 
 #include <QPainter>
 #include <QPushButton>

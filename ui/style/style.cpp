@@ -1,6 +1,6 @@
-#include "style.h"
+#include "ui/style/style.h"
 
-#include "twips.h"
+#include "ui/style/twips.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

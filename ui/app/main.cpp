@@ -1,6 +1,6 @@
-#include "startup.h"
-#include "translations.h"
-#include "windownavigator.h"
+#include "ui/app/startup.h"
+#include "ui/app/translations.h"
+#include "ui/navigation/windownavigator.h"
 
 #include "core/element/element_record.h"
 #include "core/physics/xraylib_data.h"

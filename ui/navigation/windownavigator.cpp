@@ -1,4 +1,4 @@
-#include "windownavigator.h"
+#include "ui/navigation/windownavigator.h"
 
 #include <QDropEvent>
 #include <QMimeData>

@@ -1,4 +1,4 @@
-#include "elementnames.h"
+#include "ui/widgets/elementnames.h"
 
 #include "core/element/element_names.h"
 

@@ -1,6 +1,6 @@
-#include "texttable.h"
+#include "ui/widgets/texttable.h"
 
-#include "tabletext.h"
+#include "ui/widgets/tabletext.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,10 +1,10 @@
-#include "titlewindow.h"
+#include "ui/windows/titlewindow.h"
 
-#include "fonts.h"
-#include "picturebox.h"
-#include "style.h"
-#include "twips.h"
-#include "windownavigator.h"
+#include "ui/navigation/windownavigator.h"
+#include "ui/style/fonts.h"
+#include "ui/style/style.h"
+#include "ui/style/twips.h"
+#include "ui/widgets/picturebox.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "linetexts.h"
+#include "ui/widgets/linetexts.h"
 
 #include <QFile>
 #include <QTextDocument>

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "emissionplot.h"
+#include "ui/plot/emissionplot.h"
 
 #include "core/analysis/model_overlay.h"
 #include "core/spectrum/measured_spectrum.h"

@@ -1,4 +1,4 @@
-#include "elementset.h"
+#include "ui/widgets/elementset.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "referenceswindow.h"
+#include "ui/windows/referenceswindow.h"
 
-#include "fonts.h"
-#include "style.h"
-#include "twips.h"
-#include "windownavigator.h"
+#include "ui/navigation/windownavigator.h"
+#include "ui/style/fonts.h"
+#include "ui/style/style.h"
+#include "ui/style/twips.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,6 +1,6 @@
-#include "emissionplot.h"
+#include "ui/plot/emissionplot.h"
 
-#include "style.h"
+#include "ui/style/style.h"
 
 #include <QAccessible>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "bundleddata.h"
+#include "ui/widgets/bundleddata.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

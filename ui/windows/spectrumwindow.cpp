@@ -1,11 +1,11 @@
-#include "spectrumwindow.h"
+#include "ui/windows/spectrumwindow.h"
 
-#include "elementset.h"
-#include "fonts.h"
-#include "identificationpanel.h"
-#include "linefinderwindow.h"
-#include "style.h"
-#include "windownavigator.h"
+#include "ui/navigation/windownavigator.h"
+#include "ui/style/fonts.h"
+#include "ui/style/style.h"
+#include "ui/widgets/elementset.h"
+#include "ui/windows/identificationpanel.h"
+#include "ui/windows/linefinderwindow.h"
 
 #include "core/output/spectrum_tables.h"
 #include "core/physics/detector.h"

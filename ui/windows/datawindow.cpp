@@ -1,13 +1,13 @@
-#include "datawindow.h"
+#include "ui/windows/datawindow.h"
 
-#include "fonts.h"
-#include "picturebox.h"
-#include "spectrumwindow.h"
-#include "style.h"
-#include "twips.h"
-#include "windownavigator.h"
+#include "ui/navigation/windownavigator.h"
+#include "ui/style/fonts.h"
+#include "ui/style/style.h"
+#include "ui/style/twips.h"
+#include "ui/widgets/picturebox.h"
+#include "ui/windows/spectrumwindow.h"
 
-#include "bundleddata.h"
+#include "ui/widgets/bundleddata.h"
 
 #include "core/element/data_folder.h"
 #include "core/element/element_record.h"

@@ -1,4 +1,4 @@
-#include "identificationpanel.h"
+#include "ui/windows/identificationpanel.h"
 
 #include "core/physics/element_set.h"
 #include "core/physics/line_catalog.h"

@@ -1,4 +1,4 @@
-#include "tabletext.h"
+#include "ui/widgets/tabletext.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
