@@ -83,8 +83,7 @@ private:
 double fanoTermEv(DetectorMaterial material);
 
 // The inverse of the detector's law: the FWHM at Mn Kα that a width measured
-// at energyKeV implies; nullopt when the width lies at or below the
-// material's Fano limit there.
+// at energyKeV implies; nullopt when no FWHM at Mn Kα above 0 gives it.
 std::optional<double> fwhmMnFromWidth(DetectorMaterial material, double widthEv, double energyKeV);
 
 } // namespace brindavel
