@@ -5,7 +5,6 @@
 #include "ui/style/style.h"
 #include "ui/style/twips.h"
 #include "ui/widgets/picturebox.h"
-#include "ui/windows/spectrumwindow.h"
 
 #include "ui/widgets/bundleddata.h"
 
@@ -450,6 +449,9 @@ DataWindow::DataWindow(WindowNavigator &navigator, QWidget *parent)
   addGlosses();
   createShortcuts();
   centreOnScreen(this);
+  navigator.answerSelectElementFile(
+      this, [this](std::string_view fileName) { return selectFile(fileName); });
+  connect(this, &DataWindow::elementShown, &navigator, &WindowNavigator::elementShown);
   m_readElement = [](const std::string &fileName) { return readElementRecord(fileName); };
   m_fileList->installEventFilter(this);
   m_fileList->viewport()->installEventFilter(this);
@@ -579,10 +581,7 @@ void DataWindow::createShortcuts() {
           [this] { m_navigator.show(WindowId::Absorption); });
   auto *open = new QShortcut(QKeySequence::Open, this);
   open->setContext(Qt::WindowShortcut);
-  connect(open, &QShortcut::activated, this, [this] {
-    if (auto *spectra = qobject_cast<SpectrumWindow *>(m_navigator.show(WindowId::Spectrum)))
-      spectra->chooseFiles();
-  });
+  connect(open, &QShortcut::activated, this, [this] { m_navigator.chooseSpectrumFiles(); });
   auto *copy = new QShortcut(QKeySequence::Copy, this);
   copy->setContext(Qt::WindowShortcut);
   connect(copy, &QShortcut::activated, this, &DataWindow::copyElement);

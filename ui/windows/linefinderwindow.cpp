@@ -6,7 +6,6 @@
 #include "ui/style/twips.h"
 #include "ui/widgets/linetexts.h"
 #include "ui/widgets/texttable.h"
-#include "ui/windows/datawindow.h"
 
 #include "core/element/data_folder.h"
 #include "core/element/element_record.h"
@@ -375,6 +374,7 @@ LineFinderWindow::LineFinderWindow(WindowNavigator &navigator, QWidget *parent)
     placeClearOf(this, geometry().topLeft(),
                  {m_navigator.window(WindowId::Main), m_navigator.window(WindowId::AllLines)});
   }
+  navigator.answerFindEnergy(this, [this](double energyKeV) { findEnergy(energyKeV); });
   reread();
 }
 
@@ -770,13 +770,15 @@ void LineFinderWindow::showStatus(const QString &outcome) {
 
 void LineFinderWindow::openInDataWindow(const QModelIndex &index) {
   const QModelIndex element = m_model->index(index.row(), ElementColumn);
-  auto *data = qobject_cast<DataWindow *>(m_navigator.window(WindowId::Main));
-  // Without the data window there is nothing to show the element in, and
-  // making one here would bring back a window the user closed.
-  if (!element.isValid() || !data)
+  if (!element.isValid())
     return;
   const std::string fileName = element.data(kFileNameRole).toByteArray().toStdString();
-  if (!data->selectFile(fileName)) {
+  const std::optional<bool> selected = m_navigator.selectElementFile(fileName);
+  // Without the data window there is nothing to show the element in, and
+  // making one here would bring back a window the user closed.
+  if (!selected)
+    return;
+  if (!*selected) {
     m_status->setText(tr("%1 is not in the data window's list").arg(shownName(fileName)));
     return;
   }

@@ -5,7 +5,6 @@
 #include "ui/style/style.h"
 #include "ui/widgets/elementnames.h"
 #include "ui/widgets/elementset.h"
-#include "ui/windows/datawindow.h"
 
 #include "core/element/data_folder.h"
 #include "core/physics/element_set.h"
@@ -584,12 +583,14 @@ void PeriodicTableWindow::showSet() {
 void PeriodicTableWindow::showStatus(const QString &text) { m_status->setText(text); }
 
 void PeriodicTableWindow::openInDataWindow(int z) {
-  auto *data = qobject_cast<DataWindow *>(m_navigator.window(WindowId::Main));
   const std::string &fileName = m_fileNames[std::size_t(z)];
-  // As in the finder: never bring back a data window the user closed.
-  if (!data || fileName.empty())
+  if (fileName.empty())
     return;
-  if (!data->selectFile(fileName)) {
+  const std::optional<bool> selected = m_navigator.selectElementFile(fileName);
+  // As in the finder: never bring back a data window the user closed.
+  if (!selected)
+    return;
+  if (!*selected) {
     showStatus(tr("%1 is not in the data window's list").arg(QString::fromStdString(fileName)));
     return;
   }

@@ -5,7 +5,6 @@
 #include "ui/style/style.h"
 #include "ui/widgets/elementset.h"
 #include "ui/windows/identificationpanel.h"
-#include "ui/windows/linefinderwindow.h"
 
 #include "core/output/spectrum_tables.h"
 #include "core/physics/detector.h"
@@ -187,6 +186,7 @@ SpectrumWindow::SpectrumWindow(WindowNavigator &navigator, ElementSet &set, QWid
   setUpResizableWindow(this, QStringLiteral("SpectrumWindow"), tr("Measured spectrum"),
                        QSize(1100, 680), meiryoFont(kTextPoints));
   createControls();
+  navigator.answerChooseSpectrumFiles(this, [this] { chooseFiles(); });
   fitToAvailableArea(this);
   if (!restoreRememberedPlace(this))
     placeClearOf(this, areaEdgePlace(this, Qt::AlignRight, kScreenMargin),
@@ -442,10 +442,8 @@ void SpectrumWindow::connectIdentification() {
   });
   connect(m_identifier, &IdentificationPanel::modelElements, this,
           &SpectrumWindow::showModelOfIdentified);
-  connect(m_identifier, &IdentificationPanel::peakActivated, this, [this](double energyKeV) {
-    if (auto *finder = qobject_cast<LineFinderWindow *>(m_navigator.show(WindowId::LineFinder)))
-      finder->findEnergy(energyKeV);
-  });
+  connect(m_identifier, &IdentificationPanel::peakActivated, this,
+          [this](double energyKeV) { m_navigator.findEnergy(energyKeV); });
   connect(m_identifier, &IdentificationPanel::sendElements, this,
           [this](const std::vector<int> &z) {
             m_set.setElements(z);
