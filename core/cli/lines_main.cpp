@@ -244,14 +244,15 @@ int runLines(int argc, char **argv, std::span<const Command> commands) {
   return exit;
 }
 
-TableWriter openTable(const Context &context, std::vector<TableColumn> columns) {
+TableWriter openTable(const Context &context, std::vector<TableColumn> columns,
+                      const JsonMembers &sourceExtra, const JsonMembers &topExtra) {
   TableSource source = {{"program", std::string(kProgram)},
                         {"version", BRINDAVEL_VERSION},
                         {"xraylib", BRINDAVEL_XRL_VERSION}};
   if (context.command)
     source.insert(source.begin() + 1, {"command", std::string(context.command->name)});
   source.emplace_back("data", context.dataDir);
-  return TableWriter(context.format, std::move(columns), source, writeChunk);
+  return TableWriter(context.format, std::move(columns), source, writeChunk, sourceExtra, topExtra);
 }
 
 int finishTable(TableWriter &table) {

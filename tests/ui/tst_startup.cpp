@@ -45,8 +45,8 @@ void tst_Startup::unknownOptions_data() {
   QTest::newRow("files only") << QStringList{u"a.msa"_s, u"b.spx"_s} << QString();
   QTest::newRow("a made-up option") << QStringList{u"--bogus"_s} << u"--bogus"_s;
   QTest::newRow("after a file") << QStringList{u"a.msa"_s, u"-x"_s} << u"-x"_s;
-  QTest::newRow("Qt's with a value") << QStringList{u"-platform"_s, u"offscreen"_s, u"a.msa"_s}
-                                     << QString();
+  QTest::newRow("Qt's with a value")
+      << QStringList{u"-platform"_s, u"offscreen"_s, u"a.msa"_s} << QString();
   QTest::newRow("Qt's, two dashes and =") << QStringList{u"--style=Fusion"_s} << QString();
   QTest::newRow("Qt's alone") << QStringList{u"-reverse"_s, u"a.msa"_s} << QString();
   QTest::newRow("a value is not an option")
@@ -75,8 +75,8 @@ void tst_Startup::unknownOptions() {
 void tst_Startup::relativePathsOpenFromTheWorkingDirectory() {
   QVERIFY(startProgram());
   const QString here = QDir::currentPath();
-  QVERIFY(QFile::copy(QStringLiteral(BRINDAVEL_SPECTRA "/sem-K412-20kV.msa"),
-                      u"sem-K412-20kV.msa"_s));
+  QVERIFY(
+      QFile::copy(QStringLiteral(BRINDAVEL_SPECTRA "/sem-K412-20kV.msa"), u"sem-K412-20kV.msa"_s));
   const FoundDataFolder found = chooseDataFolder(BRINDAVEL_TEST_INSTALLED_HOME);
   QVERIFY2(found.found, found.path.c_str());
   QCOMPARE(QDir::currentPath(), here);
