@@ -8,8 +8,11 @@ formats_test.py TOOL DATA SPECTRA
 import csv
 import io
 import json
+import os
+import shutil
 import subprocess
 import sys
+import tempfile
 
 TOOL, DATA, SPECTRA = sys.argv[1], sys.argv[2], sys.argv[3]
 K412 = SPECTRA + "/sem-K412-20kV.msa"
@@ -105,6 +108,26 @@ check(document["metadata"]["live_time_s"] == 235.48403 and
 check(document["keys"]["#BEAMKV"] == "20" and document["keys"]["#XUNITS"] == "eV",
       "read JSON keys %s" % document["keys"])
 check(isinstance(document["metadata"]["layer"], list), "read JSON layer is no array")
+
+# A data folder named in Latin-1: no format writes its byte raw; JSON's
+# source names it with the byte as \xe4.
+with tempfile.TemporaryDirectory() as home:
+    folder = os.path.join(os.fsencode(home), b"D\xe4ta")
+    os.mkdir(folder)
+    shutil.copy(K412, os.path.join(folder, b"k412.msa"))
+    for format in ("json", "tsv", "csv"):
+        p = subprocess.run([os.fsencode(TOOL), b"--data", folder, b"--format", format.encode(),
+                            b"read", os.path.join(folder, b"k412.msa"), b"--table", b"keys"],
+                           capture_output=True)
+        try:
+            text = p.stdout.decode("utf-8")
+        except UnicodeDecodeError:
+            check(False, "%s with a Latin-1 folder: output is no UTF-8" % format)
+            continue
+        if format == "json":
+            document = json.loads(text)
+            check(document["source"]["data"].endswith("D\\xe4ta"),
+                  "JSON source data %r" % document["source"]["data"])
 
 for failure in failures:
     print("FAIL:", failure)
