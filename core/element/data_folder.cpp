@@ -7,11 +7,49 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "core/platform/platform.h"
 
 namespace brindavel {
+
+namespace {
+
+std::string &folderInUse() {
+  static std::string folder("Data");
+  return folder;
+}
+
+bool isDirectory(const std::filesystem::path &path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
+}
+
+} // namespace
+
+const std::string &dataFolder() { return folderInUse(); }
+void useDataFolder(std::string path) { folderInUse() = std::move(path); }
+
+FoundDataFolder findDataFolder(std::string_view installedHome) {
+  const std::string here("Data");
+  if (isDirectory(here))
+    return {here, "in the working directory"};
+  const std::string folder = platform::executableFolder();
+  if (!folder.empty()) {
+    const std::pair<std::filesystem::path, std::string_view> candidates[] = {
+        {std::filesystem::path(installedHome) / here, "installed"},
+        {std::filesystem::path("..") / here, "beside the program, in its build tree"}};
+    for (const auto &[relative, how] : candidates) {
+      std::error_code error;
+      const auto path = std::filesystem::weakly_canonical(folder / relative, error);
+      if (!error && isDirectory(path))
+        return {path.string(), how};
+    }
+  }
+  return {here, "found neither in the working directory nor installed", false};
+}
 
 namespace {
 
