@@ -543,9 +543,8 @@ void LineFinderWindow::createControls() {
 
   auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
   connect(refresh, &QShortcut::activated, this, &LineFinderWindow::reread);
-  // Ctrl+W comes from the navigator, as on every window the program can do without.
-  auto *hide = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(hide, &QShortcut::activated, this, [this] { m_navigator.hide(WindowId::LineFinder); });
+  // Escape and Ctrl+W come from the navigator, as on every window the
+  // program can do without.
   auto *table = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
   connect(table, &QShortcut::activated, this,
           [this] { m_navigator.show(WindowId::PeriodicTable); });
