@@ -465,13 +465,14 @@ void tst_LineFinderWindow::tabFollowsTheLayout() {
   QVERIFY(QTest::qWaitForWindowActive(window));
   QCOMPARE(QApplication::focusWidget()->objectName(), "Energy");
   QStringList order;
-  for (int i = 0; i < 13; ++i) {
+  for (int i = 0; i < 15; ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     order.append(QApplication::focusWidget()->objectName());
   }
-  QCOMPARE(order, QStringList({"HalfWidth", "FamilyK", "FamilyL", "FamilyM", "MinRelative",
-                               "Detector", "FwhmMn", "Escapes", "SumPeaks", "SumElements",
-                               "ShowPeriodicTable", "Results", "Energy"}));
+  QCOMPARE(order,
+           QStringList({"HalfWidth", "FamilyK", "FamilyL", "FamilyM", "MinRelative", "Detector",
+                        "FwhmMn", "Escapes", "SumPeaks", "SumElements", "RankSource",
+                        "RankExcitation", "ShowPeriodicTable", "Results", "Energy"}));
 }
 
 void tst_LineFinderWindow::rejectsBadInput_data() {

@@ -471,7 +471,7 @@ void LineFinderWindow::createControls() {
   grid->addLayout(peaks, 1, 4);
   grid->addWidget(label(QT_TR_NOOP("Sum peaks &of"), m_sumElements), 1, 5);
   grid->addWidget(m_sumElements, 1, 6);
-  grid->addWidget(label(QT_TR_NOOP("Ran&k for"), m_rankSource), 2, 0);
+  grid->addWidget(label(QT_TR_NOOP("Ra&nk for"), m_rankSource), 2, 0);
   grid->addWidget(m_rankSource, 2, 1);
   grid->addWidget(label(QT_TR_NOOP("E&0 (keV)"), m_rankExcitation), 2, 2);
   grid->addWidget(m_rankExcitation, 2, 3);
