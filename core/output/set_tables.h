@@ -19,17 +19,10 @@ inline constexpr std::string_view kSpectrumCitation =
     "776-784): CS_FluorLine_Kissel_Cascade at the excitation energy; photon excitation, "
     "thin sample, ideal detector";
 
-// kind element_a line_a energy_a_keV element_b line_b energy_b_keV delta_eV fwhm_eV
-// share_a_pct share_b_pct; rows "pair …" (share_a: of the counts in a's
-// window, the per cent b gives; share_b the same the other way), then
-// "free A line energy_keV note" per element ("none none" and the reason when
-// it has none). Rows end in LF.
-std::string overlapTable(std::span<const SetElement> set, const OverlapReport &report);
-
 // The two tables of the overlap check, one row shape each: pairs
 // (kind element_a line_a energy_a_keV element_b line_b energy_b_keV
 // delta_eV fwhm_eV share_a_pct share_b_pct) and free lines (kind element
-// line energy_keV note; "---" and the reason where an element has none).
+// line energy_keV note; no line and the reason where an element has none).
 // False once a write failed.
 std::vector<TableColumn> overlapPairColumns();
 std::vector<TableColumn> freeLineColumns();

@@ -221,4 +221,37 @@ bool WindowNavigator::eventFilter(QObject *watched, QEvent *event) {
   return false;
 }
 
+void WindowNavigator::answerSelectElementFile(QWidget *dataWindow,
+                                              std::function<bool(std::string_view)> select) {
+  m_selectElementFile = {dataWindow, std::move(select)};
+}
+
+void WindowNavigator::answerChooseSpectrumFiles(QWidget *spectrumWindow,
+                                                std::function<void()> choose) {
+  m_chooseSpectrumFiles = {spectrumWindow, std::move(choose)};
+}
+
+void WindowNavigator::answerFindEnergy(QWidget *lineFinder,
+                                       std::function<void(double energyKeV)> find) {
+  m_findEnergy = {lineFinder, std::move(find)};
+}
+
+std::optional<bool> WindowNavigator::selectElementFile(std::string_view fileName) const {
+  if (const auto *select = answerOf(m_selectElementFile, WindowId::Main))
+    return (*select)(fileName);
+  return std::nullopt;
+}
+
+void WindowNavigator::chooseSpectrumFiles() {
+  show(WindowId::Spectrum);
+  if (const auto *choose = answerOf(m_chooseSpectrumFiles, WindowId::Spectrum))
+    (*choose)();
+}
+
+void WindowNavigator::findEnergy(double energyKeV) {
+  show(WindowId::LineFinder);
+  if (const auto *find = answerOf(m_findEnergy, WindowId::LineFinder))
+    (*find)(energyKeV);
+}
+
 } // namespace brindavel

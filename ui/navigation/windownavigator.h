@@ -1,13 +1,18 @@
 // The window rules for every window, in one place.
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include "core/element/element_record.h"
+
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <optional>
+#include <string_view>
 
 class QMenu;
 class QWidget;
@@ -77,6 +82,25 @@ public:
   void fail(QWidget *parent, const QString &message);
   bool isEnding() const { return m_ending; }
 
+  // What one window asks of another, relayed here so that no window names
+  // another's class. A window answers a request from its constructor; the
+  // request reaches it only while it is the navigator's window of its id.
+  void answerSelectElementFile(QWidget *dataWindow, std::function<bool(std::string_view)> select);
+  void answerChooseSpectrumFiles(QWidget *spectrumWindow, std::function<void()> choose);
+  void answerFindEnergy(QWidget *lineFinder, std::function<void(double energyKeV)> find);
+
+  // Selects fileName in the data window without creating one the user
+  // closed: nullopt without a data window, else whether its list holds it.
+  std::optional<bool> selectElementFile(std::string_view fileName) const;
+  // Shows the measured spectra and asks them for files to open.
+  void chooseSpectrumFiles();
+  // Shows the line finder and finds the lines near energyKeV.
+  void findEnergy(double energyKeV);
+
+signals:
+  // The data window's cells now show record, read from Data/fileName.
+  void elementShown(const QByteArray &fileName, const brindavel::ElementRecord &record);
+
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -93,7 +117,21 @@ private:
   Slot &slot(WindowId id) { return m_slots[static_cast<std::size_t>(id)]; }
   const Slot &slot(WindowId id) const { return m_slots[static_cast<std::size_t>(id)]; }
 
+  // A request's answer and the window that gives it.
+  template <class Signature> struct Answer {
+    QPointer<QWidget> by;
+    std::function<Signature> call;
+  };
+  // The answer, when its window is still the one shown under id.
+  template <class Signature>
+  const std::function<Signature> *answerOf(const Answer<Signature> &answer, WindowId id) const {
+    return answer.by && answer.by == window(id) && answer.call ? &answer.call : nullptr;
+  }
+
   ProgramHooks m_hooks;
+  Answer<bool(std::string_view)> m_selectElementFile;
+  Answer<void()> m_chooseSpectrumFiles;
+  Answer<void(double)> m_findEnergy;
   std::function<void(const QStringList &)> m_fileDrop;
   std::array<Slot, kWindowCount> m_slots;
   bool m_ending = false;

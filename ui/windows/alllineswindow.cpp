@@ -7,9 +7,10 @@
 #include "ui/widgets/bundleddata.h"
 #include "ui/widgets/linetexts.h"
 #include "ui/widgets/texttable.h"
-#include "ui/windows/datawindow.h"
 
+#include "core/element/data_folder.h"
 #include "core/element/cell_texts.h"
+#include "core/element/data_folder.h"
 #include "core/element/element_names.h"
 #include "core/element/element_table.h"
 #include "core/physics/line_catalog.h"
@@ -100,7 +101,7 @@ AllLinesWindow::AllLinesWindow(WindowNavigator &navigator, QWidget *parent)
     placeClearOf(this, geometry().topLeft(),
                  {m_navigator.window(WindowId::Main), m_navigator.window(WindowId::LineFinder)});
   }
-  followDataWindow();
+  connect(&m_navigator, &WindowNavigator::elementShown, this, &AllLinesWindow::showElement);
 }
 
 void AllLinesWindow::createControls() {
@@ -141,17 +142,6 @@ void AllLinesWindow::createControls() {
   auto *hide = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(hide, &QShortcut::activated, this, [this] { m_navigator.hide(WindowId::AllLines); });
   m_lines->setFocus();
-}
-
-void AllLinesWindow::showEvent(QShowEvent *event) {
-  QWidget::showEvent(event);
-  followDataWindow();
-}
-
-void AllLinesWindow::followDataWindow() {
-  if (auto *data = qobject_cast<DataWindow *>(m_navigator.window(WindowId::Main)))
-    connect(data, &DataWindow::elementShown, this, &AllLinesWindow::showElement,
-            Qt::UniqueConnection);
 }
 
 void AllLinesWindow::showElement(const QByteArray &fileName, const ElementRecord &record) {
@@ -224,8 +214,8 @@ QString AllLinesWindow::tableText() const {
 QString AllLinesWindow::citationText() const {
   // The bundled source vouches only for its own files, byte for byte; the
   // file is opened by the folder's bytes, which a decoded name may not give back.
-  QString file = QStringLiteral("%1/%2").arg(fromUtf8(kDataFolder), shownName(m_fileName));
-  if (isBundledElementFile(std::string(kDataFolder) + '/' + m_fileName))
+  QString file = QStringLiteral("%1/%2").arg(fromUtf8(dataFolder()), shownName(m_fileName));
+  if (isBundledElementFile(dataFolder() + '/' + m_fileName))
     file += tr("; bundled ") + fromUtf8(kBundledDataSource);
   return tr("Source: %1 for the lines from the element file; %2 for the others "
             "and the edges")

@@ -31,12 +31,8 @@ public:
   // The last line of a copied table: the file and the library.
   QString citationText() const;
 
-protected:
-  void showEvent(QShowEvent *event) override;
-
 private:
   void createControls();
-  void followDataWindow();
   void copyTable();
 
   WindowNavigator &m_navigator;

@@ -5,7 +5,6 @@
 #include "ui/style/style.h"
 #include "ui/style/twips.h"
 #include "ui/widgets/picturebox.h"
-#include "ui/windows/spectrumwindow.h"
 
 #include "ui/widgets/bundleddata.h"
 
@@ -394,7 +393,7 @@ QString folderMessage(int error, const QString &folder) {
 }
 
 QString fileMessage(const ReadFailure &failure, const std::string &fileName) {
-  const QString path = QString::fromLatin1(kDataFolder.data(), qsizetype(kDataFolder.size())) +
+  const QString path = QString::fromLatin1(dataFolder().data(), qsizetype(dataFolder().size())) +
                        QLatin1Char('/') + QFile::decodeName(QByteArray::fromStdString(fileName));
   return QStringLiteral("The data file %1 %2.")
       .arg(path, QString::fromLocal8Bit(describeWithReason(failure)));
@@ -450,6 +449,9 @@ DataWindow::DataWindow(WindowNavigator &navigator, QWidget *parent)
   addGlosses();
   createShortcuts();
   centreOnScreen(this);
+  navigator.answerSelectElementFile(
+      this, [this](std::string_view fileName) { return selectFile(fileName); });
+  connect(this, &DataWindow::elementShown, &navigator, &WindowNavigator::elementShown);
   m_readElement = [](const std::string &fileName) { return readElementRecord(fileName); };
   m_fileList->installEventFilter(this);
   m_fileList->viewport()->installEventFilter(this);
@@ -579,10 +581,7 @@ void DataWindow::createShortcuts() {
           [this] { m_navigator.show(WindowId::Absorption); });
   auto *open = new QShortcut(QKeySequence::Open, this);
   open->setContext(Qt::WindowShortcut);
-  connect(open, &QShortcut::activated, this, [this] {
-    if (auto *spectra = qobject_cast<SpectrumWindow *>(m_navigator.show(WindowId::Spectrum)))
-      spectra->chooseFiles();
-  });
+  connect(open, &QShortcut::activated, this, [this] { m_navigator.chooseSpectrumFiles(); });
   auto *copy = new QShortcut(QKeySequence::Copy, this);
   copy->setContext(Qt::WindowShortcut);
   connect(copy, &QShortcut::activated, this, &DataWindow::copyElement);
@@ -591,9 +590,9 @@ void DataWindow::createShortcuts() {
 void DataWindow::copyElement() {
   if (!m_shownRecord)
     return;
-  std::string citation = "Source: " + std::string(kDataFolder) + '/' + m_shownFile;
+  std::string citation = "Source: " + dataFolder() + '/' + m_shownFile;
   // The bundled source vouches only for its own files, byte for byte.
-  if (isBundledElementFile(std::string(kDataFolder) + '/' + m_shownFile))
+  if (isBundledElementFile(dataFolder() + '/' + m_shownFile))
     citation += "; bundled " + std::string(kBundledDataSource);
   QGuiApplication::clipboard()->setText(
       QString::fromStdString(makeElementTable(*m_shownRecord, citation)));
@@ -610,7 +609,7 @@ bool DataWindow::selectFile(std::string_view fileName) {
 }
 
 bool DataWindow::load() {
-  const std::string folder(kDataFolder);
+  const std::string folder = dataFolder();
   auto names = listDataFolder(folder);
   if (!names) {
     m_navigator.fail(nullptr, folderMessage(names.error(), QDir::current().absoluteFilePath(

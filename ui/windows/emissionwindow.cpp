@@ -718,7 +718,7 @@ void EmissionWindow::refresh() {
 
 void EmissionWindow::pickWindowTable() {
   const QString path = QFileDialog::getOpenFileName(
-      this, tr("Window transmission: energy (keV) and transmission a line"));
+      this, tr("Window transmission: energy (keV) and transmission a line"), QDir::currentPath());
   if (path.isEmpty() || !loadWindowTable(path)) {
     // Cancelled or refused: the window as it was.
     if (m_windowTable.table.empty())

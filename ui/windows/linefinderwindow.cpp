@@ -6,7 +6,6 @@
 #include "ui/style/twips.h"
 #include "ui/widgets/linetexts.h"
 #include "ui/widgets/texttable.h"
-#include "ui/windows/datawindow.h"
 
 #include "core/element/data_folder.h"
 #include "core/element/element_record.h"
@@ -375,6 +374,7 @@ LineFinderWindow::LineFinderWindow(WindowNavigator &navigator, QWidget *parent)
     placeClearOf(this, geometry().topLeft(),
                  {m_navigator.window(WindowId::Main), m_navigator.window(WindowId::AllLines)});
   }
+  navigator.answerFindEnergy(this, [this](double energyKeV) { findEnergy(energyKeV); });
   reread();
 }
 
@@ -588,7 +588,7 @@ QString LineFinderWindow::citationText() const {
   return tr("Sources: the element files in %1; xraylib 4.0.0 (T. Schoonjans et al., "
             "Spectrochim. Acta B 66 (2011) 776-784); %2 detector, FWHM %3 eV at Mn Kα; "
             "%4")
-      .arg(fromUtf8(kDataFolder), m_material->currentText(), m_fwhm->text().trimmed(),
+      .arg(fromUtf8(dataFolder()), m_material->currentText(), m_fwhm->text().trimmed(),
            m_status->text());
 }
 
@@ -608,11 +608,11 @@ void LineFinderWindow::reread() {
   m_index.reset();
   m_skipped.clear();
   m_failure.clear();
-  const auto names = listDataFolder(std::string(kDataFolder));
+  const auto names = listDataFolder(dataFolder());
   if (!names) {
     m_failure =
         tr("the folder %1 cannot be read (%2)")
-            .arg(fromUtf8(kDataFolder), QString::fromLocal8Bit(std::strerror(names.error())));
+            .arg(fromUtf8(dataFolder()), QString::fromLocal8Bit(std::strerror(names.error())));
   } else {
     // One record at a time: the index takes what it needs of each.
     PeakIndex::Builder builder;
@@ -819,13 +819,15 @@ void LineFinderWindow::showStatus(const QString &outcome) {
 
 void LineFinderWindow::openInDataWindow(const QModelIndex &index) {
   const QModelIndex element = m_model->index(index.row(), ElementColumn);
-  auto *data = qobject_cast<DataWindow *>(m_navigator.window(WindowId::Main));
-  // Without the data window there is nothing to show the element in, and
-  // making one here would bring back a window the user closed.
-  if (!element.isValid() || !data)
+  if (!element.isValid())
     return;
   const std::string fileName = element.data(kFileNameRole).toByteArray().toStdString();
-  if (!data->selectFile(fileName)) {
+  const std::optional<bool> selected = m_navigator.selectElementFile(fileName);
+  // Without the data window there is nothing to show the element in, and
+  // making one here would bring back a window the user closed.
+  if (!selected)
+    return;
+  if (!*selected) {
     m_status->setText(tr("%1 is not in the data window's list").arg(shownName(fileName)));
     return;
   }

@@ -5,7 +5,6 @@
 #include "ui/style/style.h"
 #include "ui/widgets/elementnames.h"
 #include "ui/widgets/elementset.h"
-#include "ui/windows/datawindow.h"
 
 #include "core/element/data_folder.h"
 #include "core/physics/element_set.h"
@@ -525,7 +524,7 @@ void PeriodicTableWindow::createControls() {
 void PeriodicTableWindow::reread() {
   m_fileNames = {};
   std::array<bool, 93> available{};
-  const auto names = listDataFolder(std::string(kDataFolder));
+  const auto names = listDataFolder(dataFolder());
   if (names) {
     // Files are named for their element, "26-Fe.dat": the leading number is Z.
     for (const std::string &name : *names) {
@@ -542,7 +541,7 @@ void PeriodicTableWindow::reread() {
   if (!names)
     showStatus(
         tr("%1 cannot be read (%2): no element has a file")
-            .arg(fromUtf8(kDataFolder), QString::fromLocal8Bit(std::strerror(names.error()))));
+            .arg(fromUtf8(dataFolder()), QString::fromLocal8Bit(std::strerror(names.error()))));
   else
     showSet();
 }
@@ -559,7 +558,7 @@ void PeriodicTableWindow::applyTyped() {
     if (!m_table->isAvailable(z))
       missing.append(fromUtf8(elementSymbol(z)));
   if (!missing.isEmpty()) {
-    showStatus(tr("no file in %1 for %2").arg(fromUtf8(kDataFolder), missing.join(u", ")));
+    showStatus(tr("no file in %1 for %2").arg(fromUtf8(dataFolder()), missing.join(u", ")));
     return;
   }
   m_set.setElements(parsed.z);
@@ -584,12 +583,14 @@ void PeriodicTableWindow::showSet() {
 void PeriodicTableWindow::showStatus(const QString &text) { m_status->setText(text); }
 
 void PeriodicTableWindow::openInDataWindow(int z) {
-  auto *data = qobject_cast<DataWindow *>(m_navigator.window(WindowId::Main));
   const std::string &fileName = m_fileNames[std::size_t(z)];
-  // As in the finder: never bring back a data window the user closed.
-  if (!data || fileName.empty())
+  if (fileName.empty())
     return;
-  if (!data->selectFile(fileName)) {
+  const std::optional<bool> selected = m_navigator.selectElementFile(fileName);
+  // As in the finder: never bring back a data window the user closed.
+  if (!selected)
+    return;
+  if (!*selected) {
     showStatus(tr("%1 is not in the data window's list").arg(QString::fromStdString(fileName)));
     return;
   }

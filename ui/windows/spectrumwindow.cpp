@@ -5,7 +5,6 @@
 #include "ui/style/style.h"
 #include "ui/widgets/elementset.h"
 #include "ui/windows/identificationpanel.h"
-#include "ui/windows/linefinderwindow.h"
 
 #include "core/output/spectrum_tables.h"
 #include "core/physics/detector.h"
@@ -14,6 +13,7 @@
 #include "core/spectrum/spectrum_text.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -83,6 +83,7 @@ SpectrumWindow::SpectrumWindow(WindowNavigator &navigator, ElementSet &set, QWid
   setUpResizableWindow(this, QStringLiteral("SpectrumWindow"), tr("Measured spectrum"),
                        QSize(1100, 680), meiryoFont(kTextPoints));
   createControls();
+  navigator.answerChooseSpectrumFiles(this, [this] { chooseFiles(); });
   fitToAvailableArea(this);
   if (!restoreRememberedPlace(this))
     placeClearOf(this, areaEdgePlace(this, Qt::AlignRight, kScreenMargin),
@@ -313,7 +314,8 @@ void SpectrumWindow::openFiles(const QStringList &paths) {
 
 void SpectrumWindow::chooseFiles() {
   const QStringList paths = QFileDialog::getOpenFileNames(
-      this, tr("Open spectra"), QString(),
+      // Where the user started the program, as relative paths on its command line.
+      this, tr("Open spectra"), QDir::currentPath(),
       tr("Spectra (*.msa *.emsa *.ems *.spx *.mca *.txt *.csv *.dat);;All files (*)"));
   openFiles(paths);
 }
@@ -338,10 +340,8 @@ void SpectrumWindow::connectIdentification() {
   });
   connect(m_identifier, &IdentificationPanel::modelElements, this,
           &SpectrumWindow::showModelOfIdentified);
-  connect(m_identifier, &IdentificationPanel::peakActivated, this, [this](double energyKeV) {
-    if (auto *finder = qobject_cast<LineFinderWindow *>(m_navigator.show(WindowId::LineFinder)))
-      finder->findEnergy(energyKeV);
-  });
+  connect(m_identifier, &IdentificationPanel::peakActivated, this,
+          [this](double energyKeV) { m_navigator.findEnergy(energyKeV); });
   connect(m_identifier, &IdentificationPanel::sendElements, this,
           [this](const std::vector<int> &z) {
             m_set.setElements(z);
