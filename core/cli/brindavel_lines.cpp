@@ -41,6 +41,11 @@ constexpr Option kFindOptions[] = {
     {"--crystal", "NAME", "the detector's crystal, as for overlaps"},
     {"--crystal-mm", "MM", "the crystal's thickness (after --crystal)"},
 };
+constexpr Option kElementOptions[] = {
+    {"--line", "NAME",
+     "only the lines it names: Kα1 or Ka1, a stem (Ma: Mα1, Mα2)\n"
+     "or IUPAC (K-L3), in any case"},
+};
 constexpr Option kOverlapsOptions[] = {
     {"--weights", "W...", "one per element, 0 to 1e6 (default 1 each)"},
     {"--fwhm", "EV", "detector FWHM at Mn Kα (default 130, at most 1000)"},
@@ -127,11 +132,9 @@ constexpr Command kCommands[] = {
      "under --source and the detector's layers when given), the lines of one\n"
      "element and family together (group):\n"
      "  kind element line energy_keV relative delta_eV fwhm_eV unresolved score\n"
-     "  group note",
+     "  group note iupac",
      brindavel::cli::runFind},
-    {"element",
-     "Z|SYMBOL",
-     {},
+    {"element", "Z|SYMBOL", kElementOptions,
      "Every line and edge of one element:\n"
      "  kind name iupac energy_keV relative source (an edge's relative is its\n"
      "  fluorescence yield)",
@@ -145,9 +148,10 @@ constexpr Command kCommands[] = {
      "least 1 % of the other's counts and one has 5 % of its element's\n"
      "strongest, largest share first:\n"
      "  pair A line_a energy_a_keV B line_b energy_b_keV delta_eV fwhm_eV\n"
-     "       share_a_pct share_b_pct   (share_a: per cent of a's counts from b)\n"
+     "       share_a_pct share_b_pct iupac_a iupac_b\n"
+     "       (share_a: per cent of a's counts from b)\n"
      "and with --table free each element's free line:\n"
-     "  free A line energy_keV note    (no line and the reason when it has none)\n"
+     "  free A line energy_keV note iupac (no line and the reason when none)\n"
      "The window and crystal (default: none, every photon counted) weigh the\n"
      "lines as the detector sees them.",
      brindavel::cli::runOverlaps},
@@ -181,10 +185,11 @@ constexpr Command kCommands[] = {
      "qualitative identification, not a quantification. One element row per\n"
      "element (its strongest line seen, that peak's significance, the lines it\n"
      "should show and lacks), then one peak row per peak of the top-hat filter\n"
-     "above the threshold: kind element line energy_keV sigma note\n"
+     "above the threshold: kind element line energy_keV sigma note iupac\n"
      "(escapes \"Kα1 − Si Kα\", sums \"Ca Kα1 + Si Kα1\", the tube's scattered\n"
-     "lines, the strobe; an unexplained peak has no element). On stderr: E0,\n"
-     "FWHM and tube used and where from, and the calibration the lines imply.",
+     "lines, the strobe; an unexplained peak has no element). On stderr, and in\n"
+     "JSON's source: E0, excitation, detector, FWHM and tube used and where\n"
+     "from, the calibration applied and what the lines imply, the thresholds.",
      brindavel::cli::runIdentify},
     {"read", "FILE", kReadOptions,
      "A measured spectrum (EMSA/MAS, Bruker spx, Amptek mca, or two columns of\n"

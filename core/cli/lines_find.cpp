@@ -165,7 +165,8 @@ int runFind(const Context &context, std::span<char *const> args) {
                                           {"unresolved"},
                                           {"score", ColumnKind::Number},
                                           {"group"},
-                                          {"note"}});
+                                          {"note"},
+                                          {"iupac"}});
   for (const PeakRow &row : result->rows) {
     std::string note;
     if (row.approximate)
@@ -176,7 +177,8 @@ int runFind(const Context &context, std::span<char *const> args) {
       note += std::string(note.empty() ? "" : "; ") + "doubtful yield";
     table.row({kindName(row.kind), row.element, row.line, formatEnergyKeV(row.energyKeV),
                formatRelative(row.relative), fixedText(row.deltaEv, 1), fixedText(row.fwhmEv, 1),
-               row.unresolved ? "yes" : "no", formatSignificant(row.score, 3), row.group, note});
+               row.unresolved ? "yes" : "no", formatSignificant(row.score, 3), row.group, note,
+               row.iupac});
   }
   if (result->totalCount > result->rows.size())
     fail(0, std::to_string(result->rows.size()) + " nearest of " +

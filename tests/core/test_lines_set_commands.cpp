@@ -23,12 +23,12 @@ TEST(LinesOverlaps, SulfurMolybdenumLeadAt130Ev) {
   const std::vector<std::string> rows = lines(r.out);
   ASSERT_GE(rows.size(), 4u);
   EXPECT_EQ(rows[0], "kind\telement_a\tline_a\tenergy_a_keV\telement_b\tline_b\tenergy_b_keV\t"
-                     "delta_eV\tfwhm_eV\tshare_a_pct\tshare_b_pct");
+                     "delta_eV\tfwhm_eV\tshare_a_pct\tshare_b_pct\tiupac_a\tiupac_b");
   std::size_t pairs = 0;
   bool sulfurMolybdenum = false;
   for (std::size_t i = 1; i < rows.size() && rows[i].starts_with("pair\t"); ++i, ++pairs) {
     const std::vector<std::string> row = cells(rows[i]);
-    ASSERT_EQ(row.size(), 11u) << rows[i];
+    ASSERT_EQ(row.size(), 13u) << rows[i];
     // S Kα1,2 at their weighted mean 2.3074 keV, Mo Lα1,2 at 2.2929 keV.
     if (row[1] == "S" && row[2] == "Kα1,2" && row[4] == "Mo" && row[5] == "Lα1,2") {
       sulfurMolybdenum = true;
@@ -43,7 +43,7 @@ TEST(LinesOverlaps, SulfurMolybdenumLeadAt130Ev) {
   ASSERT_EQ(f.exitCode, 0) << f.err;
   const std::vector<std::string> all = lines(f.out);
   ASSERT_EQ(all.size(), 4u);
-  EXPECT_EQ(all[0], "kind\telement\tline\tenergy_keV\tnote");
+  EXPECT_EQ(all[0], "kind\telement\tline\tenergy_keV\tnote\tiupac");
   const std::vector<std::string> free(all.begin() + 1, all.end());
   EXPECT_TRUE(free[0].starts_with("free\tS\t\t\tS Kα1,2 overlaps Mo Lα1,2")) << free[0];
   EXPECT_TRUE(free[1].starts_with("free\tMo\tKα1,2\t17.4432\tothers give 0.0 %")) << free[1];
