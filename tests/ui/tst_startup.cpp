@@ -1,12 +1,12 @@
 // What the program does before its first window: the options it refuses,
 // and the element files found without leaving the user's folder, so that a
 // spectrum named relative to it opens.
-#include "datawindow.h"
-#include "elementset.h"
-#include "spectrumwindow.h"
-#include "startup.h"
+#include "ui/app/startup.h"
+#include "ui/navigation/windownavigator.h"
+#include "ui/widgets/elementset.h"
+#include "ui/windows/datawindow.h"
+#include "ui/windows/spectrumwindow.h"
 #include "uitestsupport.h"
-#include "windownavigator.h"
 
 #include "core/element/data_folder.h"
 
