@@ -92,6 +92,10 @@ constexpr Option kSpectrumOptions[] = {
     {"--sums", "", "pile-up sums (1 % of the counts)"},
     {"--continuum", "", "electrons: the continuum (Castellano 2004) column"},
     {"--scatter", "", "photons: the Rayleigh and Compton source lines"},
+    {"--live-time", "S", "electrons: counts for this live time (default 100)"},
+    {"--current", "NA", "electrons: counts for this beam current (default 1)"},
+    {"--solid-angle", "SR", "electrons: counts into this solid angle (default 0.01)"},
+    {"--noise", "SEED", "counts drawn from Poisson distributions, this seed"},
     {"--window", "NAME", "the detector's window, as for overlaps"},
     {"--window-table", "F", "the window's transmission from a file, as for overlaps"},
     {"--crystal", "NAME", "the detector's crystal, as for overlaps"},
@@ -159,6 +163,10 @@ constexpr Command kCommands[] = {
      "Gaussians of the detector's FWHM, area weight x the line's intensity\n"
      "times the detector's efficiency; per channel:\n"
      "  energy_keV total SYM1 SYM2 ... [escape] [sum] [scatter] [continuum]\n"
+     "each intensity column named with its unit: _cm2_g_keV (photons, thin),\n"
+     "_per_photon_keV (--thick), _per_e_sr_keV (electrons), or _counts for a\n"
+     "dose (--live-time, --current, --solid-angle). --format emsa writes the\n"
+     "counts as an EMSA/MAS file (electrons only).\n"
      "The lines come from the library; --data does not change them.",
      brindavel::cli::runSpectrum},
     {"absorb", "FORMULA|COMPOUND", kAbsorbOptions,

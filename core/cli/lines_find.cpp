@@ -58,6 +58,7 @@ int runFind(const Context &context, std::span<char *const> args) {
       if (!w)
         return fail(kExitUsage, message(w.error()));
       query.halfWidthKeV = *w;
+      noteWideWindow(*w);
     } else if (a == "--fwhm") {
       const auto v = value();
       const auto f = v ? parseTypedNumber(*v) : std::nullopt;

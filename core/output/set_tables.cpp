@@ -79,11 +79,12 @@ bool writeFreeLines(std::span<const SetElement> set, const OverlapReport &report
   return true;
 }
 
-std::vector<TableColumn> spectrumColumns(const SimulatedSpectrum &spectrum) {
+std::vector<TableColumn> spectrumColumns(const SimulatedSpectrum &spectrum,
+                                         std::string_view unitSuffix) {
   std::vector<TableColumn> columns = {{"energy_keV", ColumnKind::Number},
-                                      {"total", ColumnKind::Number}};
+                                      {"total" + std::string(unitSuffix), ColumnKind::Number}};
   for (const std::string &name : spectrum.columnNames)
-    columns.push_back({name, ColumnKind::Number});
+    columns.push_back({name + std::string(unitSuffix), ColumnKind::Number});
   return columns;
 }
 

@@ -500,7 +500,7 @@ TEST(BrindavelLines, UsageErrorsNameTheOptionWithOneLineOfUsage) {
       {"find 6.4 --width", "brindavel-lines: find: --width needs a value (KEV)\n" + find},
       {"find abc", "brindavel-lines: energy: not a number\n" + find},
       {"--format xml find 6.4",
-       "brindavel-lines: --format needs tsv, csv or json, not xml\n" + find},
+       "brindavel-lines: --format needs tsv, csv or json (spectrum: emsa too), not xml\n" + find},
       {"frobnicate", "brindavel-lines: unknown command frobnicate\n" + top},
       {"--bogus find 6.4", "brindavel-lines: unknown option --bogus\n" + top},
       {"", "brindavel-lines: name a command\n" + top},
