@@ -4,8 +4,8 @@
 #include "core/physics/xraylib_data.h"
 
 #include <algorithm>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 
 namespace brindavel {
 

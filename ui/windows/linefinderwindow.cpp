@@ -506,9 +506,9 @@ void LineFinderWindow::createControls() {
             : first;
     m_sortColumn = column;
     m_sortOrder = order;
-    QHeaderView *header = m_results->horizontalHeader();
-    header->setSortIndicatorShown(true);
-    header->setSortIndicator(column, order);
+    QHeaderView *clicked = m_results->horizontalHeader();
+    clicked->setSortIndicatorShown(true);
+    clicked->setSortIndicator(column, order);
     m_model->sort(column, order);
   });
 
