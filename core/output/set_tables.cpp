@@ -1,5 +1,6 @@
 #include "core/output/set_tables.h"
 
+#include "core/citations.h"
 #include "core/physics/line_catalog.h"
 
 #include <algorithm>
@@ -18,6 +19,12 @@ void appendGeneral(std::string &out, double value) {
 }
 
 } // namespace
+
+std::string spectrumCitation() {
+  return "Simulated from " + xraylibSource() +
+         ": CS_FluorLine_Kissel_Cascade at the excitation energy; "
+         "photon excitation, thin sample, ideal detector";
+}
 
 std::string overlapTable(std::span<const SetElement> set, const OverlapReport &report) {
   std::string out = "kind\telement_a\tline_a\tenergy_a_keV\telement_b\tline_b\tenergy_b_keV\t"
