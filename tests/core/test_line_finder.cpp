@@ -2,7 +2,7 @@
 // hand from xraylib 4.0.0 and the element files, and the index's counts and
 // order against a plain scan of every file's catalog.
 #include "core/analysis/line_finder.h"
-#include "tests/core/bundled_files.h"
+#include "testsupport/bundled_files.h"
 
 #include <gtest/gtest.h>
 
