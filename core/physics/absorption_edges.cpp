@@ -1,4 +1,5 @@
 #include "core/physics/absorption_edges.h"
+#include "core/constants.h"
 
 #include "core/physics/absorption.h"
 #include "core/physics/xraylib_data.h"
@@ -11,7 +12,6 @@ namespace brindavel {
 
 namespace {
 
-constexpr double kEvPerKeV = 1000.0;
 constexpr int kZMolybdenum = 42;
 constexpr int kZZirconium = 40;
 

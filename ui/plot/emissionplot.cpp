@@ -243,7 +243,7 @@ void EmissionPlot::showNoSpectrum(const QString &why) {
   m_noSpectrum = why;
 }
 
-void EmissionPlot::setSpectrum(Spectrum spectrum, std::vector<QColor> colours) {
+void EmissionPlot::setSpectrum(SimulatedSpectrum spectrum, std::vector<QColor> colours) {
   m_noSpectrum.clear();
   const bool hadSpectrum = m_spectrum.channels() > 0;
   m_spectrum = std::move(spectrum);
@@ -276,7 +276,7 @@ void EmissionPlot::setMeasured(std::vector<MeasuredCurve> curves) {
     last = std::max(last, c.offsetKeV + c.gainKeV * double(c.counts.size() - 1));
   }
   constexpr double kMaxPlotChannels = 1 << 20;
-  Spectrum grid;
+  SimulatedSpectrum grid;
   grid.fromKeV = first;
   grid.stepKeV = std::max(base.gainKeV, (last - first) / kMaxPlotChannels);
   const auto channels = std::size_t((last - first) / grid.stepKeV) + 1;
@@ -421,11 +421,9 @@ QString EmissionPlot::readout(double energyKeV) const {
   const double total = m_spectrum.total[channel];
   for (const SpectrumPeak &peak : m_spectrum.peaks) {
     const double distanceKeV = peak.energyKeV - energyKeV;
-    if (std::fabs(distanceKeV) * 1000.0 >= 0.5 * peak.fwhmEv)
+    if (std::fabs(distanceKeV) * kEvPerKeV >= 0.5 * peak.fwhmEv)
       continue;
-    const double sigma = peak.fwhmEv / 1000.0 / kFwhmPerSigma;
-    const double here = peak.area / (sigma * std::sqrt(2.0 * std::numbers::pi)) *
-                        std::exp(-0.5 * distanceKeV * distanceKeV / (sigma * sigma));
+    const double here = peak.area * m_spectrum.shape.profile(peak.energyKeV, energyKeV);
     if (here >= kReadoutShare * total)
       near.emplace_back(here, &peak);
   }
@@ -683,7 +681,8 @@ std::vector<PlotLabel> EmissionPlot::layOut(const Frame &frame, const QFontMetri
       break;
     const double at = frame.x(peak->energyKeV);
     auto joined = std::ranges::find_if(clusters, [&](const Cluster &c) {
-      return std::fabs(c.anchor->energyKeV - peak->energyKeV) * 1000.0 < 0.5 * c.anchor->fwhmEv ||
+      return std::fabs(c.anchor->energyKeV - peak->energyKeV) * kEvPerKeV <
+                 0.5 * c.anchor->fwhmEv ||
              std::fabs(frame.x(c.anchor->energyKeV) - at) < 2.0;
     });
     if (joined == clusters.end()) {

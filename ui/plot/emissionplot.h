@@ -84,8 +84,8 @@ public:
 
   // colours: one per spectrum column. Keeps the view where it still lies
   // within the new spectrum, else shows it all.
-  void setSpectrum(Spectrum spectrum, std::vector<QColor> colours);
-  const Spectrum &spectrum() const { return m_spectrum; }
+  void setSpectrum(SimulatedSpectrum spectrum, std::vector<QColor> colours);
+  const SimulatedSpectrum &spectrum() const { return m_spectrum; }
   // Drops the spectrum and says why in its place (empty: the hint to pick
   // elements).
   void showNoSpectrum(const QString &why);
@@ -174,7 +174,7 @@ private:
   void paintMeasured(QPainter &painter, Frame &frame) const;
   QString measuredReadout(double energyKeV) const;
 
-  Spectrum m_spectrum;
+  SimulatedSpectrum m_spectrum;
   std::vector<MeasuredCurve> m_measured;
   std::vector<PlotMarker> m_markers;
   QString m_noSpectrum;

@@ -381,13 +381,12 @@ QColor readableOn(QColor colour, QColor background) {
 }
 
 const QIcon &programIcon() {
-  // With the format named and guessing off, only the PNG reader is asked;
-  // guessing would load and query every image-format plugin first.
+  // The program's own bitmap, from its resources: looking the icon up in the
+  // installed icon themes cost a fifth of start-up under X, and the
+  // desktop's menus and panels take the installed sizes from the theme
+  // through the desktop entry anyway. With the format named and guessing
+  // off, only the PNG reader is asked.
   static const QIcon icon = [] {
-    // Installed, the theme has every size drawn for it (16 to 256 and the SVG).
-    QIcon themed = QIcon::fromTheme(QStringLiteral("brindavel"));
-    if (!themed.availableSizes().isEmpty())
-      return themed;
     QImageReader reader(QStringLiteral(":/icon.png"), "png");
     reader.setDecideFormatFromContent(false);
     reader.setAutoDetectImageFormat(false);

@@ -212,8 +212,8 @@ QString AllLinesWindow::tableText() const {
 QString AllLinesWindow::citationText() const {
   // The bundled source vouches only for its own files, byte for byte; the
   // file is opened by the folder's bytes, which a decoded name may not give back.
-  QString file = QStringLiteral("%1/%2").arg(fromUtf8(kDataFolder), shownName(m_fileName));
-  if (isBundledElementFile(std::string(kDataFolder) + '/' + m_fileName))
+  QString file = QStringLiteral("%1/%2").arg(fromUtf8(dataFolder()), shownName(m_fileName));
+  if (isBundledElementFile(dataFolder() + '/' + m_fileName))
     file += tr("; bundled ") + QString::fromStdString(bundledDataSource());
   return tr("Source: %1 for the lines from the element file; %2 for the others "
             "and the edges")

@@ -500,12 +500,6 @@ std::optional<EmissionWindow::Settings> EmissionWindow::readSettings(QString &pr
     problem = tr("the range and step give fewer than two channels");
     return std::nullopt;
   }
-  const std::size_t columns = m_set.elements().size() + std::size_t(m_escapes->isChecked()) +
-                              m_sums->isChecked() + m_continuum->isChecked();
-  if (const auto tooLarge = checkSpectrumSize(*from, *to, *step, columns)) {
-    problem = QString::fromStdString(*tooLarge);
-    return std::nullopt;
-  }
   Settings settings;
   if (const auto preset = kCrystals[std::size_t(std::max(0, m_crystal->currentIndex()))].preset)
     applyCrystalPreset(settings.detector, *preset);
@@ -529,33 +523,58 @@ std::optional<EmissionWindow::Settings> EmissionWindow::readSettings(QString &pr
   settings.model.excitation.thick = m_thick->isChecked();
   settings.model.weights = m_set.weights();
   settings.minRelative = *minRelative;
-  settings.spectrum.fwhmEv = fwhmModel(settings.detector);
-  settings.spectrum.excitationKeV = *excitation;
-  settings.spectrum.fromKeV = *from;
-  settings.spectrum.toKeV = *to;
-  settings.spectrum.stepKeV = *step;
-  settings.spectrum.weights = m_set.weights();
-  settings.spectrum.sums = m_sums->isChecked();
+  SimulationOptions &options = settings.options;
+  options.escapes = m_escapes->isChecked();
+  options.sums = m_sums->isChecked();
+  options.continuum = m_continuum->isChecked();
+  options.scatter = m_scatter->isChecked();
+  options.grid = {*from, *to, *step};
+  const SimulationRequest request{m_set.elements(), settings.model, settings.detector, options};
+  if (const auto tooLarge = checkSpectrumSize(*from, *to, *step, simulatedColumns(request))) {
+    problem = QString::fromStdString(*tooLarge);
+    return std::nullopt;
+  }
   return settings;
 }
 
-const SetElement *EmissionWindow::setElement(int z, double excitationKeV, const Detector &detector,
-                                             QString &problem) {
-  if (excitationKeV != m_linesExcitationKeV || detector != m_linesDetector) {
-    m_lines.clear();
-    m_linesExcitationKeV = excitationKeV;
-    m_linesDetector = detector;
+namespace {
+
+// Two requests give the same lines: they differ at most in the FWHM and the grid.
+bool sameLines(const SimulationRequest &a, const SimulationRequest &b) {
+  Detector da = a.detector, db = b.detector;
+  da.fwhmMnEv = db.fwhmMnEv = 0.0;
+  SimulationOptions oa = a.options, ob = b.options;
+  oa.grid = ob.grid = {};
+  return a.z == b.z && a.model == b.model && da == db && oa == ob;
+}
+
+} // namespace
+
+const SimulatedLines *EmissionWindow::simulatedLines(const SimulationRequest &request,
+                                                     QString &problem) {
+  if (m_simulated && m_simulatedFor && sameLines(*m_simulatedFor, request))
+    return &*m_simulated;
+  m_simulated.reset();
+  m_simulatedFor.reset();
+  m_continuumGrid.reset();
+  auto lines = simulateLines(request, &m_elementCache);
+  if (!lines) {
+    problem = QString::fromStdString(describeWithReason(lines.error()));
+    return nullptr;
   }
-  auto found = m_lines.find(z);
-  if (found == m_lines.end()) {
-    auto element = catalogSetElement(z, excitationKeV, detector);
-    if (!element) {
-      problem = QString::fromStdString(describeWithReason(element.error()));
-      return nullptr;
-    }
-    found = m_lines.emplace(z, std::move(*element)).first;
+  m_simulated = std::move(*lines);
+  m_simulatedFor = request;
+  return &*m_simulated;
+}
+
+std::span<const double> EmissionWindow::continuumOn(const ChannelGrid &grid) {
+  if (!m_simulated || !m_simulated->continuum)
+    return {};
+  if (m_continuumGrid != grid) {
+    m_continuumTable = tabulateContinuum(*m_simulated, grid);
+    m_continuumGrid = grid;
   }
-  return &found->second;
+  return m_continuumTable;
 }
 
 void EmissionWindow::recompute() {
@@ -574,62 +593,35 @@ void EmissionWindow::refresh() {
   }
   const bool electron = settings->model.excitation.source == ExcitationSource::Electron;
   const bool thick = !electron && settings->model.excitation.thick;
-  std::vector<SetElement> set;
-  if (electron || thick) {
-    // The matrix is the whole set: no element's lines stand alone.
-    auto lines = catalogSet(m_set.elements(), settings->model, settings->detector);
-    if (!lines) {
-      problem = QString::fromStdString(describeWithReason(lines.error()));
-      showStatus(problem);
-      m_plot->showNoSpectrum(problem);
-      return;
-    }
-    set = std::move(*lines);
-    if (m_continuum->isChecked())
-      settings->spectrum.continuum =
-          continuumModel(m_set.elements(), settings->model, settings->detector);
+  const SimulationRequest request{m_set.elements(), settings->model, settings->detector,
+                                  settings->options};
+  const SimulatedLines *lines = simulatedLines(request, problem);
+  if (!lines) {
+    showStatus(problem);
+    m_plot->showNoSpectrum(problem);
+    return;
   }
-  if (!electron && m_scatter->isChecked() && !m_set.elements().empty())
-    settings->spectrum.scatter =
-        scatterModel(m_set.elements(), settings->model, settings->detector);
-  for (int z : electron || thick ? std::vector<int>{} : m_set.elements()) {
-    const SetElement *element = setElement(z, settings->excitationKeV, settings->detector, problem);
-    if (!element) {
-      showStatus(problem);
-      m_plot->showNoSpectrum(problem);
-      return;
-    }
-    set.push_back(*element);
-  }
-  if (m_escapes->isChecked()) {
-    auto rules = escapeRules(settings->detector.material);
-    if (!rules) {
-      showStatus(QString::fromStdString(describeWithReason(rules.error())));
-      m_plot->showNoSpectrum(QString::fromStdString(describeWithReason(rules.error())));
-      return;
-    }
-    settings->spectrum.escapes = std::move(*rules);
-  }
+  const std::vector<SetElement> &set = lines->set;
+  const LineShape shape = LineShape::ofDetector(settings->detector);
+  const ChannelGrid &grid = settings->options.grid;
 
   // Typing in a field only the spectrum reads leaves the pairs alone: with
   // 92 elements they are 1,465 rows.
   if (m_overlapsStale) {
     const OverlapReport report =
-        checkOverlaps(set, {settings->spectrum.fwhmEv, settings->excitationKeV,
-                            settings->minRelative, settings->spectrum.weights});
+        checkOverlaps(set, {shape, settings->excitationKeV, settings->minRelative, lines->weights});
     showOverlaps(set, report);
     m_pairCount = report.pairs.size();
     m_overlapsStale = false;
   }
-  Spectrum spectrum;
+  SimulatedSpectrum spectrum;
   try {
     if (!set.empty())
-      spectrum = computeSpectrum(set, settings->spectrum);
+      spectrum = drawSpectrum(*lines, shape, grid, continuumOn(grid));
   } catch (const std::bad_alloc &) {
     showStatus(tr("Not enough memory for %1 channels: a larger step or a narrower "
                   "range")
-                   .arg(channelCount(settings->spectrum.fromKeV, settings->spectrum.toKeV,
-                                     settings->spectrum.stepKeV)));
+                   .arg(channelCount(grid.fromKeV, grid.toKeV, grid.stepKeV)));
     return;
   }
   std::vector<QColor> colours;
@@ -639,9 +631,9 @@ void EmissionWindow::refresh() {
     colours.push_back(QColor::fromRgb(kEscapeColour));
   if (m_sums->isChecked())
     colours.push_back(QColor::fromRgb(kSumColour));
-  if (!settings->spectrum.scatter.empty())
+  if (!lines->scatter.empty())
     colours.push_back(QColor::fromRgb(kScatterColour));
-  if (settings->spectrum.continuum)
+  if (lines->continuum)
     colours.push_back(QColor::fromRgb(kContinuumColour));
   QStringList legend;
   for (const SetElement &element : set)
@@ -651,9 +643,9 @@ void EmissionWindow::refresh() {
     legend.append(tr("escape peaks"));
   if (m_sums->isChecked())
     legend.append(tr("sum peaks"));
-  if (!settings->spectrum.scatter.empty())
+  if (!lines->scatter.empty())
     legend.append(tr("scattered source"));
-  if (settings->spectrum.continuum)
+  if (lines->continuum)
     legend.append(tr("continuum"));
   m_plot->setLegendNames(legend);
   // Photons per electron, sr and keV, times the weights (per cent weights: 100 ×).
@@ -664,9 +656,7 @@ void EmissionWindow::refresh() {
   std::vector<QPointF> efficiency;
   if (!ideal)
     for (int i = 0; i <= kEfficiencyPoints; ++i) {
-      const double e =
-          settings->spectrum.fromKeV +
-          (settings->spectrum.toKeV - settings->spectrum.fromKeV) * i / kEfficiencyPoints;
+      const double e = grid.fromKeV + (grid.toKeV - grid.fromKeV) * i / kEfficiencyPoints;
       efficiency.emplace_back(e, detectorEfficiency(settings->detector, e));
     }
   m_plot->setEfficiency(std::move(efficiency));
@@ -701,9 +691,9 @@ void EmissionWindow::refresh() {
                "%2.")
                 .arg(QString::number(settings->excitationKeV, 'g', 6), detector, counted,
                      ideal ? QString() : QStringLiteral(" × ε"), sample);
-  if (!settings->spectrum.scatter.empty())
+  if (!lines->scatter.empty())
     model += tr(" Scattered source: Rayleigh and Compton (xraylib).");
-  if (settings->spectrum.continuum)
+  if (lines->continuum)
     model += tr(" Continuum: Castellano, Osán and Trincavelli (2004), XPP absorption.");
   if (m_escapes->isChecked())
     model += tr(" Escape peaks: Reed–Ware fractions.");
@@ -729,7 +719,7 @@ void EmissionWindow::refresh() {
 
 void EmissionWindow::pickWindowTable() {
   const QString path = QFileDialog::getOpenFileName(
-      this, tr("Window transmission: energy (keV) and transmission a line"));
+      this, tr("Window transmission: energy (keV) and transmission a line"), QDir::currentPath());
   if (path.isEmpty() || !loadWindowTable(path)) {
     // Cancelled or refused: the window as it was.
     if (m_windowTable.table.empty())
@@ -812,7 +802,7 @@ QString EmissionWindow::spectrumText() const {
 void EmissionWindow::copySpectrum() {
   // The clipboard holds the text twice over (UTF-16 here, UTF-8 for the
   // desktop): 92 columns at the size bound took 2 s and 1.7 GB to copy.
-  const Spectrum &spectrum = m_plot->spectrum();
+  const SimulatedSpectrum &spectrum = m_plot->spectrum();
   const std::size_t values = spectrum.channels() * (spectrum.columns.size() + 2);
   if (values > kMaxCopiedValues) {
     showStatus(tr("%1 channels × %2 columns are too many to copy (at most %3 "

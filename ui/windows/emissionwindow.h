@@ -7,11 +7,11 @@
 
 #include "core/analysis/overlaps.h"
 #include "core/physics/detector.h"
-#include "core/physics/emission.h"
 #include "core/physics/set_catalog.h"
+#include "core/physics/simulated_spectrum.h"
 
 #include <optional>
-#include <unordered_map>
+#include <span>
 #include <vector>
 
 class QCheckBox;
@@ -57,15 +57,18 @@ private:
     LineModel model; // the source, E0, take-off and the weights
     double excitationKeV;
     double minRelative;
-    SpectrumQuery spectrum;
+    SimulationOptions options;
   };
 
   void createControls();
   // Asks for a two-column file; keeps the previous window when it is refused.
   void pickWindowTable();
   std::optional<Settings> readSettings(QString &problem) const;
-  const SetElement *setElement(int z, double excitationKeV, const Detector &detector,
-                               QString &problem);
+  // The lines of the settings, kept while only the FWHM or the grid changes;
+  // nullptr, with the reason in problem, when the library fails.
+  const SimulatedLines *simulatedLines(const SimulationRequest &request, QString &problem);
+  // The continuum on the grid, kept while the lines and the grid stay.
+  std::span<const double> continuumOn(const ChannelGrid &grid);
   void showOverlaps(const std::vector<SetElement> &set, const OverlapReport &report);
   // recompute() for the fields only the spectrum reads (range, step, escape
   // and sum peaks): the overlaps stay as they are.
@@ -108,11 +111,15 @@ private:
   QLabel *m_readout = nullptr;
   QLabel *m_status = nullptr;
 
-  // The library's lines of each element at the last excitation energy.
-  std::unordered_map<int, SetElement> m_lines;
-  double m_linesExcitationKeV = 0.0;
-  Detector m_linesDetector; // the lines' efficiencies are this detector's
-  QString m_settingsText;   // for the copied table's last line
+  // Each element's lines of a thin sample under photons, the set's lines
+  // and the request they are of (its FWHM and grid aside), the continuum and
+  // the grid it is on.
+  SetElementCache m_elementCache;
+  std::optional<SimulatedLines> m_simulated;
+  std::optional<SimulationRequest> m_simulatedFor;
+  std::vector<double> m_continuumTable;
+  std::optional<ChannelGrid> m_continuumGrid;
+  QString m_settingsText; // for the copied table's last line
   bool m_showingSet = false;
   bool m_overlapsStale = true;
   std::size_t m_pairCount = 0;

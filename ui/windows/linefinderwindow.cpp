@@ -569,7 +569,7 @@ void LineFinderWindow::createControls() {
 
 QString LineFinderWindow::citationText() const {
   return tr("Sources: the element files in %1; %5; %2 detector, FWHM %3 eV at Mn Kα; %4")
-      .arg(fromUtf8(kDataFolder), m_material->currentText(), m_fwhm->text().trimmed(),
+      .arg(fromUtf8(dataFolder()), m_material->currentText(), m_fwhm->text().trimmed(),
            m_status->text(), QString::fromStdString(xraylibSource()));
 }
 
@@ -589,11 +589,11 @@ void LineFinderWindow::reread() {
   m_index.reset();
   m_skipped.clear();
   m_failure.clear();
-  const auto names = listDataFolder(std::string(kDataFolder));
+  const auto names = listDataFolder(dataFolder());
   if (!names) {
     m_failure =
         tr("the folder %1 cannot be read (%2)")
-            .arg(fromUtf8(kDataFolder), QString::fromLocal8Bit(std::strerror(names.error())));
+            .arg(fromUtf8(dataFolder()), QString::fromLocal8Bit(std::strerror(names.error())));
   } else {
     // One record at a time: the index takes what it needs of each.
     PeakIndex::Builder builder;

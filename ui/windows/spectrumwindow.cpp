@@ -14,6 +14,7 @@
 #include "core/spectrum/spectrum_text.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -417,7 +418,8 @@ void SpectrumWindow::openFiles(const QStringList &paths) {
 
 void SpectrumWindow::chooseFiles() {
   const QStringList paths = QFileDialog::getOpenFileNames(
-      this, tr("Open spectra"), QString(),
+      // Where the user started the program, as relative paths on its command line.
+      this, tr("Open spectra"), QDir::currentPath(),
       tr("Spectra (*.msa *.emsa *.ems *.spx *.mca *.txt *.csv *.dat);;All files (*)"));
   openFiles(paths);
 }
