@@ -20,7 +20,7 @@
 namespace {
 
 constexpr std::string_view kUsage = "usage: brindavel [Qt options] [--] [SPECTRUM...]\n"
-                                   "       brindavel --help | --version\n";
+                                    "       brindavel --help | --version\n";
 
 // --version and --help answer in the terminal before any window or display.
 std::optional<int> answerInTerminal(int argc, char *argv[]) {
