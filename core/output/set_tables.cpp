@@ -1,5 +1,6 @@
 #include "core/output/set_tables.h"
 
+#include "core/citations.h"
 #include "core/physics/line_catalog.h"
 #include "core/physics/line_names.h"
 
@@ -19,6 +20,12 @@ void appendGeneral(std::string &out, double value) {
 }
 
 } // namespace
+
+std::string spectrumCitation() {
+  return "Simulated from " + xraylibSource() +
+         ": CS_FluorLine_Kissel_Cascade at the excitation energy; "
+         "photon excitation, thin sample, ideal detector";
+}
 
 std::vector<TableColumn> overlapPairColumns() {
   constexpr auto kNumber = ColumnKind::Number;

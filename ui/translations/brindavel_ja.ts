@@ -605,8 +605,8 @@
         <translation>系列の基準ライン (Kα1, Lα1, Mα1 = 100) に対する %。--- はデータなし</translation>
     </message>
     <message>
-        <source>element file: as the data window shows it; library: xraylib 4.0.0</source>
-        <translation>元素ファイル: データウィンドウの表示どおり。ライブラリ: xraylib 4.0.0</translation>
+        <source>element file: as the data window shows it; library: xraylib %1</source>
+        <translation>元素ファイル: データウィンドウの表示どおり。ライブラリ: xraylib %1</translation>
     </message>
     <message>
         <source>Lines</source>
@@ -1426,8 +1426,8 @@
         <translation>出典</translation>
     </message>
     <message>
-        <source>element file: as the data window shows it; library: xraylib 4.0.0</source>
-        <translation>元素ファイル: データウィンドウの表示どおり。ライブラリ: xraylib 4.0.0</translation>
+        <source>element file: as the data window shows it; library: xraylib %1</source>
+        <translation>元素ファイル: データウィンドウの表示どおり。ライブラリ: xraylib %1</translation>
     </message>
     <message>
         <source>Group</source>
@@ -1578,8 +1578,8 @@
         <translation>エネルギー付近のライン</translation>
     </message>
     <message>
-        <source>Sources: the element files in %1; xraylib 4.0.0 (T. Schoonjans et al., Spectrochim. Acta B 66 (2011) 776-784); %2 detector, FWHM %3 eV at Mn Kα; %4</source>
-        <translation>出典: %1 の元素ファイル、xraylib 4.0.0 (T. Schoonjans et al., Spectrochim. Acta B 66 (2011) 776-784)。検出器 %2、Mn Kα での半値幅 FWHM %3 eV。%4</translation>
+        <source>Sources: the element files in %1; %5; %2 detector, FWHM %3 eV at Mn Kα; %4</source>
+        <translation>出典: %1 の元素ファイル、%5。検出器 %2、Mn Kα での半値幅 FWHM %3 eV。%4</translation>
     </message>
     <message>
         <source>FWHM(E) = √(FWHM_Mn² + 2.3548² · ε · F · (E − 5.8987 keV)); %1: ε %2 eV, F %3</source>
