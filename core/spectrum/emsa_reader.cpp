@@ -451,7 +451,7 @@ expected<MeasuredSpectrum, std::string> readEmsaText(std::string_view text,
                     yText.find("/s") != std::string::npos ||
                     yText.find("per second") != std::string::npos;
   if (rate) {
-    if (s.liveTimeS && *s.liveTimeS > 0.0) {
+    if (s.liveTimeS && kLiveTimeBound.admits(*s.liveTimeS)) {
       for (double &c : s.counts)
         c *= *s.liveTimeS;
       s.warnings.push_back("#YUNITS '" + textAsUtf8(*yUnits) + "': rates times the live time, " +

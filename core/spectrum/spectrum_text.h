@@ -5,6 +5,7 @@
 
 #include "core/expected.h"
 #include "core/spectrum/measured_spectrum.h"
+#include "core/spectrum/stated_bounds.h"
 
 #include <cstddef>
 #include <optional>
@@ -14,10 +15,9 @@
 
 namespace brindavel {
 
-// A spectrum has at most a few hundred thousand channels; at some 30 bytes a
-// channel even a verbose XML file stays far below this, so a larger file is
-// refused before it is read.
-inline constexpr std::size_t kMaxSpectrumChannels = 1u << 18;
+// At some 30 bytes a channel (kMaxSpectrumChannels, stated_bounds.h) even a
+// verbose XML file stays far below this, so a larger file is refused before
+// it is read.
 inline constexpr std::size_t kMaxSpectrumFileBytes = 64u * 1024u * 1024u;
 
 // The file's bytes, or "NAME: why not". Reads at most kMaxSpectrumFileBytes
@@ -53,6 +53,11 @@ std::string decimalText(double value, int decimals);
 // before the exponent as the format's own example writes ("2.0 E-06").
 // nan and inf are returned as such so callers can name them.
 std::optional<double> parseNumber(std::string_view text);
+
+// Sets aside, with a warning, each stated FWHM, beam voltage, live or real
+// time and take-off angle that the option setting it would refuse (the
+// bounds of stated_bounds.h). checkSpectrum does it first.
+void boundStatedValues(MeasuredSpectrum &spectrum);
 
 // Checks the calibration and counts and applies the one repair allowed
 // (a few counts just below zero, read as 0, with a warning). Returns the

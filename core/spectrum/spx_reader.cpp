@@ -138,9 +138,8 @@ expected<MeasuredSpectrum, std::string> readSpxText(std::string_view text,
   s.energyUnitSource = "Bruker's CalibAbs and CalibLin are in keV";
   if (const auto stated = number(where.find("ChannelCount"));
       stated && *stated != static_cast<double>(s.counts.size()))
-    s.warnings.push_back("ChannelCount says " + std::to_string(static_cast<long long>(*stated)) +
-                         " but <Channels> holds " + std::to_string(s.counts.size()) +
-                         "; the data are used");
+    s.warnings.push_back("ChannelCount says " + numberText(*stated, 15) + " but <Channels> holds " +
+                         std::to_string(s.counts.size()) + "; the data are used");
 
   // Esprit writes times in milliseconds.
   if (const auto live = number(sp.find("LifeTime")))
