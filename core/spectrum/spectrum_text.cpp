@@ -176,20 +176,45 @@ expected<std::string, std::string> readSpectrumBytes(const std::string &path) {
   return bytes;
 }
 
-std::vector<std::string_view> splitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' || text[i] == '\r') {
-      lines.push_back(text.substr(start, i - start));
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-        ++i;
-      start = i + 1;
+void LineRange::iterator::advance() {
+  if (m_rest.data() == nullptr) {
+    m_done = true;
+    return;
+  }
+  for (std::size_t i = 0; i < m_rest.size(); ++i) {
+    if (m_rest[i] == '\n' || m_rest[i] == '\r') {
+      m_line = m_rest.substr(0, i);
+      const std::size_t next = m_rest[i] == '\r' && i + 1 < m_rest.size() && m_rest[i + 1] == '\n'
+                                   ? i + 2
+                                   : i + 1;
+      m_rest = next < m_rest.size() ? m_rest.substr(next) : std::string_view();
+      return;
     }
   }
-  if (start < text.size())
-    lines.push_back(text.substr(start));
-  return lines;
+  if (m_rest.empty()) {
+    m_done = true;
+    return;
+  }
+  m_line = m_rest;
+  m_rest = {};
+}
+
+bool keepKey(const MeasuredSpectrum &spectrum, std::string_view name, std::string_view value,
+             KeyBudget &budget) {
+  const std::size_t bytes = name.size() + value.size();
+  if (spectrum.keys.size() >= kMaxSpectrumKeys || budget.bytes + bytes > kMaxSpectrumKeyBytes) {
+    ++budget.dropped;
+    return false;
+  }
+  budget.bytes += bytes;
+  return true;
+}
+
+void addKeyWarning(MeasuredSpectrum &spectrum, const KeyBudget &budget) {
+  if (budget.dropped > 0)
+    spectrum.warnings.push_back(std::to_string(budget.dropped) + " more header keys are not kept (" +
+                                std::to_string(kMaxSpectrumKeys) + " keys and " +
+                                std::to_string(kMaxSpectrumKeyBytes / 1024) + " KiB at most)");
 }
 
 std::string_view trimmed(std::string_view text) {
