@@ -49,7 +49,8 @@ struct Command {
 int runLines(int argc, char **argv, std::span<const Command> commands);
 
 // A table on stdout in the format asked, its JSON header naming the data.
-TableWriter openTable(const Context &context, std::vector<TableColumn> columns);
+TableWriter openTable(const Context &context, std::vector<TableColumn> columns,
+                      const TableSource &extra = {});
 // Ends the table: kExitDone, or kExitWriteError after saying why.
 int finishTable(TableWriter &table);
 
@@ -88,5 +89,6 @@ int runEdges(const Context &context, std::span<char *const> args);
 int runKBetaFilter(const Context &context, std::span<char *const> args);
 int runIdentify(const Context &context, std::span<char *const> args);
 int runRead(const Context &context, std::span<char *const> args);
+int runQuant(const Context &context, std::span<char *const> args);
 
 } // namespace brindavel::cli

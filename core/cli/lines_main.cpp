@@ -266,13 +266,15 @@ int runLines(int argc, char **argv, std::span<const Command> commands) {
   return exit;
 }
 
-TableWriter openTable(const Context &context, std::vector<TableColumn> columns) {
+TableWriter openTable(const Context &context, std::vector<TableColumn> columns,
+                      const TableSource &extra) {
   TableSource source = {{"program", std::string(kProgram)},
                         {"version", BRINDAVEL_VERSION},
                         {"xraylib", BRINDAVEL_XRL_VERSION}};
   if (context.command)
     source.insert(source.begin() + 1, {"command", std::string(context.command->name)});
   source.emplace_back("data", context.dataDir);
+  source.insert(source.end(), extra.begin(), extra.end());
   return TableWriter(context.format, std::move(columns), source, writeChunk);
 }
 
