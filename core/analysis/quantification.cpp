@@ -357,7 +357,8 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
       if (!chosen && !computed(z))
         return unexpected("no standard holds " + std::string(elementSymbol(z)) +
                           ": give one (--standard " + std::string(elementSymbol(z)) +
-                          "=FILE) or ask for --standardless");
+                          "=FILE), leave it out (--elements) or, if it is the coat's, name the "
+                          "coat (--coat), or ask for --standardless");
     }
     standardOf[z] = chosen;
   }
@@ -414,6 +415,11 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
     return counts;
   };
 
+  // The filter's width: one FWHM in channels, odd, at least 3.
+  const auto widthAt = [&](double energyKeV) {
+    return std::max<std::size_t>(3, std::size_t(std::lround(fwhmKeV(energyKeV) / unknown.gainKeV)));
+  };
+
   // The references.
   std::vector<Reference> refs;
   for (int z : elements) {
@@ -455,14 +461,26 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
       } else {
         r.standard = standardOf[z];
         const QuantStandard &s = standards[*r.standard];
-        const SpectrumWork &w = workFor(*r.standard);
-        const auto [net, bkg] = windowSums(s.spectrum.counts, w.background, lo, hi);
-        // Shown: net counts above the detection limit of the standard itself.
-        if (!(net > kDetectionSigma * std::sqrt(std::max(bkg, 1.0)))) {
+        // Shown: the top-hat filter of one FWHM at the family's strongest
+        // line stands kDetectionSigma of its own standard deviations above
+        // zero (a SNIP net area would not do: SNIP lies under the noise).
+        const std::size_t width = widthAt(span->strongestKeV) | 1u;
+        const std::size_t at = channelAt(unknown, span->strongestKeV);
+        const std::vector<double> around(
+            s.spectrum.counts.begin() + std::ptrdiff_t(lo > 2 * width ? lo - 2 * width : 0),
+            s.spectrum.counts.begin() +
+                std::ptrdiff_t(std::min(s.spectrum.channelCount(), hi + 2 * width)));
+        const std::size_t offset = lo > 2 * width ? lo - 2 * width : 0;
+        const std::vector<double> filtered = topHatFilter(around, width);
+        const std::vector<double> spread = topHatVariance(around, width);
+        const double significance = spread[at - offset] > 0.0
+                                        ? filtered[at - offset] / std::sqrt(spread[at - offset])
+                                        : 0.0;
+        if (!(significance > kDetectionSigma)) {
           if (r.quantified)
-            return unexpected(s.name + ": does not show " + familyText(z, family) + " (net " +
-                              fixedText(net, 0) + " counts over a background of " +
-                              fixedText(bkg, 0) + ")");
+            return unexpected(s.name + ": does not show " + familyText(z, family) +
+                              " (the filter at " + fixedText(span->strongestKeV, 3) +
+                              " keV: " + fixedText(significance, 1) + " σ)");
           continue;
         }
         // Other elements of the standard with lines in the region would enter the reference.
@@ -488,9 +506,6 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
   std::iota(order.begin(), order.end(), 0);
   std::sort(order.begin(), order.end(),
             [&](std::size_t a, std::size_t b) { return refs[a].first < refs[b].first; });
-  const auto widthAt = [&](double energyKeV) {
-    return std::max<std::size_t>(3, std::size_t(std::lround(fwhmKeV(energyKeV) / unknown.gainKeV)));
-  };
   std::vector<std::vector<std::size_t>> members;
   std::size_t reach = 0;
   for (std::size_t k : order) {
