@@ -110,16 +110,59 @@ struct Reference {
 };
 
 struct SpectrumWork {
-  std::vector<double> fwhmChannels;
   std::vector<double> background;
 };
 
-SpectrumWork workOf(const MeasuredSpectrum &s, const Detector &detector) {
+// SNIP runs this many FWHMs (at the run's ends) beyond the channels read.
+constexpr double kSnipMarginFwhm = 10.0;
+
+// SNIP's cost grows with the channels times the FWHM in channels; the
+// background is smooth over a FWHM, so a spectrum with more than this many
+// channels to its narrowest FWHM is summed in bins first and the background
+// spread back linearly.
+constexpr double kSnipChannelsPerFwhm = 8.0;
+
+// The background over channels [from, to) (0 elsewhere): the fit reads it
+// only there, and SNIP near the ends of a run is as good as within once the
+// run reaches some FWHMs beyond what is read.
+SpectrumWork workOf(const MeasuredSpectrum &s, const Detector &detector, std::size_t from,
+                    std::size_t to) {
   SpectrumWork w;
-  w.fwhmChannels.resize(s.channelCount());
-  for (std::size_t i = 0; i < s.channelCount(); ++i)
-    w.fwhmChannels[i] = fwhmEv(detector, std::max(s.energyKeV(i), 0.05)) * 1e-3 / s.gainKeV;
-  w.background = snipBackground(s.counts, w.fwhmChannels);
+  const std::size_t n = s.channelCount();
+  to = std::min(to, n);
+  from = std::min(from, to);
+  w.background.assign(n, 0.0);
+  const std::size_t run = to - from;
+  if (run == 0)
+    return w;
+  std::vector<double> fwhm(run);
+  double narrowest = 1e300;
+  for (std::size_t i = 0; i < run; ++i) {
+    fwhm[i] = fwhmEv(detector, std::max(s.energyKeV(from + i), 0.05)) * 1e-3 / s.gainKeV;
+    narrowest = std::min(narrowest, fwhm[i]);
+  }
+  const std::span<const double> counts(s.counts.data() + from, run);
+  const auto bin = std::size_t(std::max(1.0, std::floor(narrowest / kSnipChannelsPerFwhm)));
+  if (bin == 1) {
+    const std::vector<double> b = snipBackground(counts, fwhm);
+    std::copy(b.begin(), b.end(), w.background.begin() + std::ptrdiff_t(from));
+    return w;
+  }
+  const std::size_t m = (run + bin - 1) / bin;
+  std::vector<double> summed(m, 0.0), widths(m, 0.0);
+  for (std::size_t i = 0; i < run; ++i) {
+    summed[i / bin] += counts[i];
+    widths[i / bin] += fwhm[i] / double(bin * bin);
+  }
+  const std::vector<double> coarse = snipBackground(summed, widths);
+  for (std::size_t i = 0; i < run; ++i) {
+    // Bin j's value stands at its centre, channel (j + ½)·bin − ½.
+    const double x = (double(i) + 0.5) / double(bin) - 0.5;
+    const auto j = std::size_t(std::clamp(std::floor(x), 0.0, double(m - 1)));
+    const std::size_t k = std::min(j + 1, m - 1);
+    const double t = std::clamp(x - double(j), 0.0, 1.0);
+    w.background[from + i] = ((1.0 - t) * coarse[j] + t * coarse[k]) / double(bin);
+  }
   return w;
 }
 
@@ -219,8 +262,7 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
   // The detector: the file's FWHM, else the identification's estimate.
   Detector detector;
   std::optional<SpectrumIdentification> identified;
-  const bool needIdentification = settings.elements.empty() || !unknown.fwhmMnKaEv;
-  if (needIdentification) {
+  if (settings.elements.empty()) {
     IdentifySettings is;
     is.source = ExcitationSource::Electron;
     auto found = identifySpectrum(unknown, is);
@@ -231,9 +273,25 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
   if (unknown.fwhmMnKaEv && *unknown.fwhmMnKaEv > 0.0) {
     detector.fwhmMnEv = *unknown.fwhmMnKaEv;
     out.fwhmSource = "file (##MNFWHM)";
-  } else {
+  } else if (identified) {
     detector.fwhmMnEv = identified->result.fwhmMnEv;
     out.fwhmSource = identified->fwhmSource;
+  } else {
+    // As the identification measures it, on the isolated strong peaks.
+    const EnergyScale scale{unknown.offsetKeV, unknown.gainKeV};
+    const FwhmModel assumed = [&](double e) { return fwhmEv(detector, e); };
+    const auto peaks = searchPeaks(unknown.counts, scale, assumed, kDefaultThresholdSigma);
+    const auto background =
+        snipBackground(unknown.counts, fwhmChannels(unknown.channelCount(), scale, assumed));
+    if (const auto estimate = estimateFwhmMn(unknown.counts, background, scale, peaks, detector)) {
+      detector.fwhmMnEv = estimate->fwhmMnEv;
+      out.fwhmSource =
+          "estimated from " + std::to_string(estimate->peakEnergiesKeV.size()) + " peaks";
+    } else {
+      out.fwhmSource = "assumed";
+      out.notes.push_back(uname + ": no FWHM in the file and no isolated peak to measure it on: " +
+                          fixedText(detector.fwhmMnEv, 0) + " eV at Mn Kα assumed");
+    }
   }
   out.fwhmMnEv = detector.fwhmMnEv;
   {
@@ -364,13 +422,6 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
   }
 
   // The standards' backgrounds, once each.
-  const SpectrumWork unknownWork = workOf(unknown, detector);
-  std::vector<std::optional<SpectrumWork>> standardWork(standards.size());
-  const auto workFor = [&](std::size_t i) -> const SpectrumWork & {
-    if (!standardWork[i])
-      standardWork[i] = workOf(standards[i].spectrum, detector);
-    return *standardWork[i];
-  };
 
   // The model's peaks of a pure element's family (standardless), counts a
   // channel for the unknown's dose, per steradian.
@@ -500,6 +551,24 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
       refs.push_back(std::move(r));
     }
   }
+
+  // The backgrounds, over the channels the regions and their filters reach.
+  std::size_t snipFrom = unknown.channelCount(), snipTo = 0;
+  for (const Reference &r : refs) {
+    const auto margin = [&](double energyKeV) {
+      return std::size_t(kSnipMarginFwhm * fwhmKeV(energyKeV) / unknown.gainKeV);
+    };
+    snipFrom =
+        std::min(snipFrom, r.first > margin(r.span.lowKeV) ? r.first - margin(r.span.lowKeV) : 0);
+    snipTo = std::max(snipTo, r.end + margin(r.span.highKeV));
+  }
+  const SpectrumWork unknownWork = workOf(unknown, detector, snipFrom, snipTo);
+  std::vector<std::optional<SpectrumWork>> standardWork(standards.size());
+  const auto workFor = [&](std::size_t i) -> const SpectrumWork & {
+    if (!standardWork[i])
+      standardWork[i] = workOf(standards[i].spectrum, detector, snipFrom, snipTo);
+    return *standardWork[i];
+  };
 
   // Groups of overlapping regions, each widened by the filter's half-width.
   std::vector<std::size_t> order(refs.size());
