@@ -448,7 +448,7 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
     if (!escapes)
       return unexpected(describeWithReason(escapes.error()));
     SpectrumQuery sq;
-    sq.fwhmEv = fwhmModel(detector);
+    sq.shape = LineShape::ofDetector(detector);
     sq.excitationKeV = out.e0KeV;
     sq.stepKeV = unknown.gainKeV;
     std::size_t skipped = 0;
@@ -459,7 +459,7 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
     sq.weights = {1.0};
     sq.escapes = std::move(*escapes);
     const std::vector<SetElement> one{element};
-    const Spectrum spectrum = computeSpectrum(one, sq);
+    const SimulatedSpectrum spectrum = computeSpectrum(one, sq);
     std::vector<double> counts(unknown.channelCount(), 0.0);
     for (std::size_t i = 0; i < spectrum.channels() && skipped + i < counts.size(); ++i)
       counts[skipped + i] = spectrum.columns[0][i] * unknown.gainKeV * electrons;

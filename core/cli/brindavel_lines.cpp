@@ -53,9 +53,7 @@ constexpr Option kOverlapsOptions[] = {
     {"--incidence", "DEG", "as for spectrum"},
     {"--thick", "", "as for spectrum"},
     {"--min-relative", "N", "and its relative at E0 at least N per cent (default 5)"},
-    {"--table", "T",
-     "pairs, free, or both (TSV only and its default: pairs, then\n"
-     "free rows of five fields); CSV and JSON: pairs (default) or free"},
+    {"--table", "T", "pairs (default) or free: one table, one row shape"},
     {"--window", "NAME",
      "none, be8, be12, be25 (Be µm), polymer (0.3 µm polymer\n"
      "+ 40 nm Al, grid 77 % open), si3n4 (40 nm + 30 nm Al)"},
@@ -131,6 +129,12 @@ constexpr Option kQuantOptions[] = {
      "a file states none (default: equal)"},
 };
 
+constexpr Option kReadOptions[] = {
+    {"--table", "T",
+     "channels (default: energy_keV counts) or keys (key value:\n"
+     "what the program reads in the file, then its keys as written)"},
+};
+
 constexpr Command kCommands[] = {
     {"find", "ENERGY", kFindOptions,
      "The peaks near ENERGY (keV) (the 1000 nearest at most), most likely\n"
@@ -157,7 +161,8 @@ constexpr Command kCommands[] = {
      "strongest, largest share first:\n"
      "  pair A line_a energy_a_keV B line_b energy_b_keV delta_eV fwhm_eV\n"
      "       share_a_pct share_b_pct   (share_a: per cent of a's counts from b)\n"
-     "  free A line energy_keV note    (none none and the reason when it has none)\n"
+     "and with --table free each element's free line:\n"
+     "  free A line energy_keV note    (no line and the reason when it has none)\n"
      "The window and crystal (default: none, every photon counted) weigh the\n"
      "lines as the detector sees them.",
      brindavel::cli::runOverlaps},
@@ -186,7 +191,7 @@ constexpr Command kCommands[] = {
      "  element kalpha1_keV kbeta1_keV filter k_edge_keV thickness_um\n"
      "  kalpha_transmission kbeta_transmission choice note",
      brindavel::cli::runKBetaFilter},
-    {"identify", "FILE", kIdentifyOptions,
+    {"identify", "FILE|-", kIdentifyOptions,
      "The elements an EMSA/MAS spectrum shows and what each peak is; a\n"
      "qualitative identification, not a quantification. One element row per\n"
      "element (its strongest line seen, that peak's significance, the lines it\n"
@@ -196,12 +201,11 @@ constexpr Command kCommands[] = {
      "lines, the strobe; an unexplained peak has no element). On stderr: E0,\n"
      "FWHM and tube used and where from, and the calibration the lines imply.",
      brindavel::cli::runIdentify},
-    {"read",
-     "FILE",
-     {},
+    {"read", "FILE", kReadOptions,
      "A measured spectrum (EMSA/MAS, Bruker spx, Amptek mca, or two columns of\n"
-     "energy and counts): \"# key<TAB>value\" rows of what the file says, then\n"
-     "energy_keV counts per channel. Exit 1 when it cannot be read.",
+     "energy and counts; - for standard input): energy_keV counts per channel,\n"
+     "or with --table keys what the file says. JSON carries both: \"metadata\"\n"
+     "and \"keys\" beside the channels. Exit 1 when it cannot be read.",
      brindavel::cli::runRead},
     {"quant", "FILE", kQuantOptions,
      "How much of each element: Schamber's filter fit of the standards'\n"

@@ -49,8 +49,10 @@ struct Command {
 int runLines(int argc, char **argv, std::span<const Command> commands);
 
 // A table on stdout in the format asked, its JSON header naming the data.
+// JSON only: sourceExtra adds to "source" (the conditions of the answer),
+// topExtra are members of their own before "columns".
 TableWriter openTable(const Context &context, std::vector<TableColumn> columns,
-                      const TableSource &extra = {});
+                      const JsonMembers &sourceExtra = {}, const JsonMembers &topExtra = {});
 // Ends the table: kExitDone, or kExitWriteError after saying why.
 int finishTable(TableWriter &table);
 

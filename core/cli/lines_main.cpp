@@ -8,9 +8,7 @@
 #include "core/platform/platform.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <span>
-#include <system_error>
 #include <utility>
 
 #ifndef BRINDAVEL_VERSION
@@ -51,11 +49,6 @@ constexpr std::string_view kExitStatus =
     "Exit status: 0 done, 1 data or spectrum unreadable, 64 wrong usage,\n"
     "70 internal error, 71 out of memory, 74 the output could not be written.\n";
 
-bool isDirectory(const std::string &path) {
-  std::error_code error;
-  return std::filesystem::is_directory(path, error);
-}
-
 // As the windows find it: Data in the working directory, else the installed
 // folder beside the program's.
 struct DataFolder {
@@ -65,23 +58,8 @@ struct DataFolder {
 DataFolder findDataFolder(const std::optional<std::string_view> &given) {
   if (given)
     return {std::string(*given), "given with --data"};
-  const std::string here(kDataFolder);
-  if (isDirectory(here))
-    return {here, "in the working directory"};
-  const std::string folder = platform::executableFolder();
-  // Installed, share/brindavel/Data beside bin; in a build tree, the copy
-  // the build makes beside bin/.
-  const std::pair<std::filesystem::path, std::string_view> candidates[] = {
-      {std::filesystem::path(BRINDAVEL_INSTALLED_HOME) / kDataFolder, "installed"},
-      {std::filesystem::path("..") / kDataFolder, "beside the program, in its build tree"}};
-  for (const auto &[relative, how] :
-       folder.empty() ? std::span(candidates).first(0) : std::span(candidates)) {
-    std::error_code error;
-    const auto path = std::filesystem::weakly_canonical(folder / relative, error);
-    if (!error && isDirectory(path.string()))
-      return {path.string(), how};
-  }
-  return {here, "found neither in the working directory nor installed"};
+  FoundDataFolder found = brindavel::findDataFolder(BRINDAVEL_INSTALLED_HOME);
+  return {std::move(found.path), found.how};
 }
 
 std::string synopsis(const Command &command) {
@@ -267,15 +245,14 @@ int runLines(int argc, char **argv, std::span<const Command> commands) {
 }
 
 TableWriter openTable(const Context &context, std::vector<TableColumn> columns,
-                      const TableSource &extra) {
+                      const JsonMembers &sourceExtra, const JsonMembers &topExtra) {
   TableSource source = {{"program", std::string(kProgram)},
                         {"version", BRINDAVEL_VERSION},
                         {"xraylib", BRINDAVEL_XRL_VERSION}};
   if (context.command)
     source.insert(source.begin() + 1, {"command", std::string(context.command->name)});
   source.emplace_back("data", context.dataDir);
-  source.insert(source.end(), extra.begin(), extra.end());
-  return TableWriter(context.format, std::move(columns), source, writeChunk);
+  return TableWriter(context.format, std::move(columns), source, writeChunk, sourceExtra, topExtra);
 }
 
 int finishTable(TableWriter &table) {

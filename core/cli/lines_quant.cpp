@@ -174,8 +174,8 @@ int runQuant(const Context &context, std::span<char *const> args) {
   if (!q)
     return fail(kExitDataUnreadable, std::string(kCommand) + ": " + q.error());
 
-  TableSource extra = quantSource(*q);
-  extra.insert(extra.begin(), {"unknown", unknown->fileName});
+  JsonMembers extra = quantSource(*q);
+  extra.insert(extra.begin(), {"unknown", jsonString(unknown->fileName)});
   TableWriter table = openTable(context, quantColumns(), extra);
   for (const std::vector<std::string> &row : quantRows(*q))
     table.row(row);

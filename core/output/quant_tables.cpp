@@ -75,33 +75,38 @@ std::vector<std::vector<std::string>> quantRows(const Quantification &q) {
   return rows;
 }
 
-TableSource quantSource(const Quantification &q) {
-  TableSource s;
-  s.emplace_back("beam_kV", fixedText(q.e0KeV, 2));
-  s.emplace_back("takeoff_deg", fixedText(q.takeoffDeg, 2));
-  s.emplace_back("fwhm_mn_eV", fixedText(q.fwhmMnEv, 1) + " (" + q.fwhmSource + ")");
-  s.emplace_back("method", q.method);
-  std::string doses = "unknown " + formatSignificant(q.unknownDose, 6) + " " + q.doseUnit;
+JsonMembers quantSource(const Quantification &q) {
+  JsonMembers s;
+  s.emplace_back("conditions",
+                 jsonObject({{"beam_kV", jsonNumberOrNull(fixedText(q.e0KeV, 2))},
+                             {"takeoff_deg", jsonNumberOrNull(fixedText(q.takeoffDeg, 2))},
+                             {"fwhm_mn_eV", jsonNumberOrNull(fixedText(q.fwhmMnEv, 1))},
+                             {"fwhm_source", jsonString(q.fwhmSource)}}));
+  s.emplace_back("method", jsonString(q.method));
+  JsonMembers doses{{"unit", jsonString(q.doseUnit)},
+                    {"unknown", jsonNumberOrNull(formatSignificant(q.unknownDose, 6))}};
   for (const auto &[name, dose] : q.standardDoses)
-    doses += "; " + name + " " + formatSignificant(dose, 6) + " " + q.doseUnit;
-  s.emplace_back("doses", doses);
+    doses.emplace_back(name, jsonNumberOrNull(formatSignificant(dose, 6)));
+  s.emplace_back("doses", jsonObject(doses));
   std::string groups;
   for (const FitGroup &g : q.groups) {
     std::string families;
     for (const std::string &f : g.families)
       families += (families.empty() ? "" : "+") + f;
-    groups +=
-        (groups.empty() ? "" : "; ") + families + " reduced chi2 " + fixedText(g.reducedChi2, 2);
+    groups += std::string(groups.empty() ? "" : ", ") +
+              jsonObject({{"families", jsonString(families)},
+                          {"reduced_chi2", jsonNumberOrNull(fixedText(g.reducedChi2, 2))}});
   }
-  s.emplace_back("fit", groups);
+  s.emplace_back("fit", "[" + groups + "]");
+  s.emplace_back("iterations", std::to_string(q.iterations));
+  s.emplace_back("converged", q.converged ? "true" : "false");
   if (q.solidAngleSr)
-    s.emplace_back("model_scale", "solid angle " + formatSignificant(*q.solidAngleSr * 1000.0, 4) +
-                                      " msr when the total is 100 %");
+    s.emplace_back("model_solid_angle_msr",
+                   jsonNumberOrNull(formatSignificant(*q.solidAngleSr * 1000.0, 4)));
   std::string notes;
   for (const std::string &n : q.notes)
-    notes += (notes.empty() ? "" : "; ") + n;
-  if (!notes.empty())
-    s.emplace_back("notes", notes);
+    notes += std::string(notes.empty() ? "" : ", ") + jsonString(n);
+  s.emplace_back("notes", "[" + notes + "]");
   return s;
 }
 

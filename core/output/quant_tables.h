@@ -15,7 +15,8 @@ namespace brindavel {
 std::vector<TableColumn> quantColumns();
 // One element row per element, then the total row; numbers with a period.
 std::vector<std::vector<std::string>> quantRows(const Quantification &q);
-// The conditions, the method and the doses, for a JSON header.
-TableSource quantSource(const Quantification &q);
+// The conditions, the method, the doses and the fit, as members of a JSON
+// header's "source".
+JsonMembers quantSource(const Quantification &q);
 
 } // namespace brindavel

@@ -19,38 +19,6 @@ void appendGeneral(std::string &out, double value) {
 
 } // namespace
 
-std::string overlapTable(std::span<const SetElement> set, const OverlapReport &report) {
-  std::string out = "kind\telement_a\tline_a\tenergy_a_keV\telement_b\tline_b\tenergy_b_keV\t"
-                    "delta_eV\tfwhm_eV\tshare_a_pct\tshare_b_pct\n";
-  for (const OverlapPair &pair : report.pairs) {
-    const SetLine &a = report.counted[pair.a.element][pair.a.line];
-    const SetLine &b = report.counted[pair.b.element][pair.b.line];
-    out.append("pair\t").append(set[pair.a.element].symbol).append("\t").append(a.name);
-    out.append("\t").append(fixedText(a.energyKeV, 4)).append("\t");
-    out.append(set[pair.b.element].symbol).append("\t").append(b.name).append("\t");
-    out.append(fixedText(b.energyKeV, 4)).append("\t").append(fixedText(pair.deltaEv, 1));
-    out.append("\t").append(fixedText(pair.fwhmEv, 1));
-    out.append("\t").append(fixedText(100.0 * pair.shareA, 1));
-    out.append("\t").append(fixedText(100.0 * pair.shareB, 1)).append("\n");
-  }
-  for (std::size_t e = 0; e < set.size(); ++e) {
-    out.append("free\t").append(set[e].symbol).append("\t");
-    if (const auto &free = report.freeLine[e]) {
-      const SetLine &line = report.counted[e][*free];
-      const LineVerdict &verdict = report.verdicts[e][*free];
-      out.append(line.name).append("\t").append(fixedText(line.energyKeV, 4));
-      out.append("\tothers give ").append(fixedText(100.0 * verdict.othersShare, 1));
-      out.append(" % of its counts");
-      if (line.doubtful)
-        out.append("; doubtful yield");
-    } else {
-      out.append("none\tnone\t").append(noFreeLineReason(set, report, e));
-    }
-    out.append("\n");
-  }
-  return out;
-}
-
 std::vector<TableColumn> overlapPairColumns() {
   constexpr auto kNumber = ColumnKind::Number;
   return {{"kind"},
@@ -106,7 +74,7 @@ bool writeFreeLines(std::span<const SetElement> set, const OverlapReport &report
   return true;
 }
 
-std::vector<TableColumn> spectrumColumns(const Spectrum &spectrum) {
+std::vector<TableColumn> spectrumColumns(const SimulatedSpectrum &spectrum) {
   std::vector<TableColumn> columns = {{"energy_keV", ColumnKind::Number},
                                       {"total", ColumnKind::Number}};
   for (const std::string &name : spectrum.columnNames)
@@ -114,7 +82,7 @@ std::vector<TableColumn> spectrumColumns(const Spectrum &spectrum) {
   return columns;
 }
 
-bool writeSpectrumRows(const Spectrum &spectrum, TableWriter &table) {
+bool writeSpectrumRows(const SimulatedSpectrum &spectrum, TableWriter &table) {
   // Enough decimals that no two channels print alike; checkRange bounds the step.
   const int decimals =
       std::clamp(int(std::ceil(-std::log10(spectrum.stepKeV) - 1e-9)), 4, kMaxStepDecimals);
@@ -133,12 +101,12 @@ bool writeSpectrumRows(const Spectrum &spectrum, TableWriter &table) {
   return true;
 }
 
-bool writeSpectrumTable(const Spectrum &spectrum, const Drain &drain) {
+bool writeSpectrumTable(const SimulatedSpectrum &spectrum, const Drain &drain) {
   TableWriter table(TableFormat::Tsv, spectrumColumns(spectrum), {}, drain);
   return writeSpectrumRows(spectrum, table) && table.finish();
 }
 
-std::string spectrumTable(const Spectrum &spectrum) {
+std::string spectrumTable(const SimulatedSpectrum &spectrum) {
   std::string table;
   writeSpectrumTable(spectrum, [&](std::string &text) {
     table.append(text);

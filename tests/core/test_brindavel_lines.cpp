@@ -108,7 +108,7 @@ TEST(BrindavelLines, EscapeSumAndUnknownRows) {
 
   r = run("--data " + data + " find 6.9288 --width 0.002 --sums \"Fe O\"");
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(hasLine(r.out, "sum\tFe+O\tKα1 + Kα\t6.9288\t---\t0.0\t139.3\tyes")) << r.out;
+  EXPECT_TRUE(hasLine(r.out, "sum\tFe+O\tKα1 + Kα\t6.9288\t\t0.0\t139.3\tyes")) << r.out;
 
   r = run("--data " + data + " find 0.8832 --width 0.001 --families M --order nearest");
   EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -118,7 +118,7 @@ TEST(BrindavelLines, EscapeSumAndUnknownRows) {
             "line\tCe\tMα1\t0.8832\t61.4\t0.0\t68.5\tyes\t61.4\tCe M\testimated relative");
   // La's M lines stand at its edges, of unknown relative: no score.
   r = run("--data " + data + " find 0.8317 --width 0.001 --families M");
-  EXPECT_TRUE(hasLine(r.out, "line\tLa\tMα1\t0.8317\t---\t0.0\t67.6\tyes\t---\tLa M\t"
+  EXPECT_TRUE(hasLine(r.out, "line\tLa\tMα1\t0.8317\t\t0.0\t67.6\tyes\t\tLa M\t"
                              "approximate: edge energy"))
       << r.out;
 }
@@ -172,7 +172,7 @@ TEST(BrindavelLines, ElementPrintsEveryLineAndEdge) {
                       "edge\tM1\tM1\t0.0929\t0.0000028\tlibrary"));
   EXPECT_EQ(run("--data " + data + " element 82").out, r.out);
   const ToolRun la = run("--data " + data + " element La");
-  EXPECT_TRUE(hasLine(la.out, "line\tMα1\tM5-N7\t0.8317\t---\tlibrary (approximate: edge energy)"));
+  EXPECT_TRUE(hasLine(la.out, "line\tMα1\tM5-N7\t0.8317\t\tlibrary (approximate: edge energy)"));
 }
 
 // The program takes the locale of its environment; its numbers keep the period.

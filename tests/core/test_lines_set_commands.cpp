@@ -37,22 +37,30 @@ TEST(LinesOverlaps, SulfurMolybdenumLeadAt130Ev) {
     }
   }
   EXPECT_TRUE(sulfurMolybdenum) << r.out;
-  const std::vector<std::string> free(rows.begin() + long(1 + pairs), rows.end());
-  ASSERT_EQ(free.size(), 3u);
-  EXPECT_TRUE(free[0].starts_with("free\tS\tnone\tnone\tS Kα1,2 overlaps Mo Lα1,2")) << free[0];
+  // The pairs alone: one row shape.
+  EXPECT_EQ(rows.size(), 1 + pairs) << r.out;
+  const ToolRun f = run("overlaps S Mo Pb --table free");
+  ASSERT_EQ(f.exitCode, 0) << f.err;
+  const std::vector<std::string> all = lines(f.out);
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_EQ(all[0], "kind\telement\tline\tenergy_keV\tnote");
+  const std::vector<std::string> free(all.begin() + 1, all.end());
+  EXPECT_TRUE(free[0].starts_with("free\tS\t\t\tS Kα1,2 overlaps Mo Lα1,2")) << free[0];
   EXPECT_TRUE(free[1].starts_with("free\tMo\tKα1,2\t17.4432\tothers give 0.0 %")) << free[1];
   EXPECT_TRUE(free[2].starts_with("free\tPb\tLα1,2\t10.5408")) << free[2];
 }
 
 TEST(LinesOverlaps, WeightsExcitationAndDetectorChangeTheAnswer) {
   // Co at 1 % in Fe: Fe Kβ hides Co Kα; at 50 % Co Kα is free.
-  EXPECT_EQ(cells(lines(run("overlaps Fe Co --weights 99 1").out).back())[2], "Kβ1,3");
-  EXPECT_EQ(cells(lines(run("overlaps Fe Co --weights 50 50").out).back())[2], "Kα1,2");
+  EXPECT_EQ(cells(lines(run("overlaps Fe Co --weights 99 1 --table free").out).back())[2], "Kβ1,3");
+  EXPECT_EQ(cells(lines(run("overlaps Fe Co --weights 50 50 --table free").out).back())[2],
+            "Kα1,2");
   EXPECT_EQ(run("overlaps Fe Co --weights 1").exitCode, 64);
   // Just below the Mo K edge Mo has only L lines, all under Pb M.
-  const std::vector<std::string> below = lines(run("overlaps S Mo Pb --excitation 19.99").out);
+  const std::vector<std::string> below =
+      lines(run("overlaps S Mo Pb --excitation 19.99 --table free").out);
   ASSERT_GE(below.size(), 3u);
-  EXPECT_TRUE(below[below.size() - 2].starts_with("free\tMo\tnone\tnone\tMo Lα1,2 overlaps Pb"))
+  EXPECT_TRUE(below[below.size() - 2].starts_with("free\tMo\t\t\tMo Lα1,2 overlaps Pb"))
       << below[below.size() - 2];
   // A Ge detector at 115 eV resolves more than Si at 160.
   const std::vector<std::string> wide = lines(run("overlaps S Mo Pb --fwhm 160").out);
