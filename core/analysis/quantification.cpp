@@ -818,6 +818,14 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
   if (settings.standardless && standardlessScale > 0.0) {
     if (out.doseUnit == "nA s")
       out.solidAngleSr = standardlessScale;
+    // The fit's coefficients hold the unknown solid angle; k is the ratio
+    // to the model's pure element once the total is 100 %.
+    for (QuantifiedElement &e : result) {
+      e.k /= standardlessScale;
+      e.kSigma /= standardlessScale;
+      e.kSigmaUnknown /= standardlessScale;
+      e.detectionK /= standardlessScale;
+    }
   }
   for (std::size_t i = measured.size(); i < c.size(); ++i) {
     QuantifiedElement e;

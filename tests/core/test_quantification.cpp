@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -320,6 +321,11 @@ TEST(Quantification, SigmaAgreesWithPoissonResampling) {
   std::mt19937 random(412);
   constexpr int kRounds = 100;
   std::vector<double> sum(reference->elements.size()), sumSquares(reference->elements.size());
+  std::vector<double> five(reference->elements.size()); // the scatter of the first five
+  const auto scatterOf = [](double s, double s2, int n) {
+    const double mean = s / n;
+    return std::sqrt((s2 - n * mean * mean) / (n - 1));
+  };
   for (int round = 0; round < kRounds; ++round) {
     MeasuredSpectrum copy = glass;
     for (double &c : copy.counts)
@@ -329,12 +335,15 @@ TEST(Quantification, SigmaAgreesWithPoissonResampling) {
     for (std::size_t i = 0; i < q->elements.size(); ++i) {
       sum[i] += q->elements[i].k;
       sumSquares[i] += q->elements[i].k * q->elements[i].k;
+      if (round == 4)
+        five[i] = scatterOf(sum[i], sumSquares[i], 5);
     }
   }
   for (std::size_t i = 0; i < reference->elements.size(); ++i) {
     const QuantifiedElement &e = reference->elements[i];
-    const double mean = sum[i] / kRounds;
-    const double scatter = std::sqrt((sumSquares[i] - kRounds * mean * mean) / (kRounds - 1));
+    const double scatter = scatterOf(sum[i], sumSquares[i], kRounds);
+    std::printf("%s: σ/scatter %.3f over %d re-samplings, %.3f over the first five\n",
+                e.symbol.c_str(), e.kSigmaUnknown / scatter, kRounds, e.kSigmaUnknown / five[i]);
     EXPECT_NEAR(e.kSigmaUnknown / scatter, 1.0, 0.2)
         << e.symbol << ": σ " << e.kSigmaUnknown << ", scatter " << scatter;
   }
