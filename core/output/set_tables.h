@@ -14,10 +14,9 @@
 
 namespace brindavel {
 
-inline constexpr std::string_view kSpectrumCitation =
-    "Simulated from xraylib 4.0.0 (T. Schoonjans et al., Spectrochim. Acta B 66 (2011) "
-    "776-784): CS_FluorLine_Kissel_Cascade at the excitation energy; photon excitation, "
-    "thin sample, ideal detector";
+// "Simulated from xraylib 4.0.0 (T. Schoonjans et al., …): …": the source
+// under a copied or saved simulated spectrum.
+std::string spectrumCitation();
 
 // The two tables of the overlap check, one row shape each: pairs
 // (kind element_a line_a energy_a_keV element_b line_b energy_b_keV
@@ -32,7 +31,9 @@ bool writeFreeLines(std::span<const SetElement> set, const OverlapReport &report
                     TableWriter &table);
 
 // The spectrum as a table in any format: energy_keV total SYM1 … [escape] [sum].
-std::vector<TableColumn> spectrumColumns(const SimulatedSpectrum &spectrum);
+// unitSuffix follows each intensity column's name ("total_per_e_sr_keV").
+std::vector<TableColumn> spectrumColumns(const SimulatedSpectrum &spectrum,
+                                         std::string_view unitSuffix = {});
 bool writeSpectrumRows(const SimulatedSpectrum &spectrum, TableWriter &table);
 
 // Takes the text written so far, each time it passes kDrainBytes and once at
