@@ -232,12 +232,8 @@ int table() {
   return 0;
 }
 
-// Every keystroke of a typed E0, a range and a weight, as the window
-// recomputes what the edit changes, with all 92 elements and sum peaks on;
-// each key timed to the window repainted.
-int keys92() {
-  WindowNavigator navigator(failLoudly());
-  ElementSet set;
+// The spectrum window with all 92 elements in the set and sum peaks on.
+QWidget *openWithEveryElement(WindowNavigator &navigator, ElementSet &set) {
   navigator.registerWindow(WindowId::Emission, [&] { return new EmissionWindow(navigator, set); });
   std::vector<int> all;
   for (int z = 1; z <= 92; ++z)
@@ -245,6 +241,16 @@ int keys92() {
   set.setElements(all);
   QWidget *window = navigator.show(WindowId::Emission);
   window->findChild<QCheckBox *>(QStringLiteral("Sums"))->setChecked(true);
+  return window;
+}
+
+// Every keystroke of a typed E0, a range and a weight, as the window
+// recomputes what the edit changes, with all 92 elements and sum peaks on;
+// each key timed to the window repainted.
+int keys92() {
+  WindowNavigator navigator(failLoudly());
+  ElementSet set;
+  QWidget *window = openWithEveryElement(navigator, set);
   if (!QTest::qWaitForWindowExposed(window))
     return 1;
   std::vector<double> keys;
@@ -273,20 +279,13 @@ int keys92() {
   return 0;
 }
 
-
 // Keystrokes in the FWHM field with all 92 elements in the set (sum peaks
 // on), under photons and under electrons with their continuum: a FWHM edit
 // changes widths only.
 int fwhm92(bool electrons) {
   WindowNavigator navigator(failLoudly());
   ElementSet set;
-  navigator.registerWindow(WindowId::Emission, [&] { return new EmissionWindow(navigator, set); });
-  std::vector<int> all;
-  for (int z = 1; z <= 92; ++z)
-    all.push_back(z);
-  set.setElements(all);
-  QWidget *window = navigator.show(WindowId::Emission);
-  window->findChild<QCheckBox *>(QStringLiteral("Sums"))->setChecked(true);
+  QWidget *window = openWithEveryElement(navigator, set);
   if (electrons) {
     window->findChild<QComboBox *>(QStringLiteral("Source"))->setCurrentIndex(1);
     window->findChild<QCheckBox *>(QStringLiteral("Continuum"))->setChecked(true);
