@@ -33,27 +33,18 @@ double LineProfile::curvature(double energyKeV) const {
   return density(energyKeV) * (x * x / (s2 * s2) - 1.0 / s2);
 }
 
-namespace {
-
-// The channels [begin, end) of a grid of `channels` that a line reaches,
-// each channel reaching halfChannel either side of its centre.
-struct Reach {
-  std::size_t begin = 0, end = 0;
-};
-Reach reachOf(const LineProfile &line, double fromKeV, double stepKeV, std::size_t channels,
-              double halfChannel) {
+ChannelRange channelsReached(const LineProfile &line, double fromKeV, double stepKeV,
+                             std::size_t channels, double halfChannelKeV) {
   if (channels == 0 || !(stepKeV > 0.0))
     return {};
   const double first =
-      std::ceil((line.centreKeV - line.reachBelowKeV() - halfChannel - fromKeV) / stepKeV);
+      std::ceil((line.centreKeV - line.reachBelowKeV() - halfChannelKeV - fromKeV) / stepKeV);
   const double last =
-      std::floor((line.centreKeV + line.reachAboveKeV() + halfChannel - fromKeV) / stepKeV);
+      std::floor((line.centreKeV + line.reachAboveKeV() + halfChannelKeV - fromKeV) / stepKeV);
   if (!(last >= 0.0) || first > double(channels - 1))
     return {};
   return {std::size_t(std::max(first, 0.0)), std::size_t(std::min(last, double(channels - 1))) + 1};
 }
-
-} // namespace
 
 void LineShape::addToChannels(double centreKeV, double area, double fromKeV, double stepKeV,
                               std::span<double> perKeV) const {
@@ -61,7 +52,7 @@ void LineShape::addToChannels(double centreKeV, double area, double fromKeV, dou
   if (!(line.sigmaKeV > 0.0))
     return;
   const double half = 0.5 * stepKeV;
-  const Reach r = reachOf(line, fromKeV, stepKeV, perKeV.size(), half);
+  const ChannelRange r = channelsReached(line, fromKeV, stepKeV, perKeV.size(), half);
   if (r.begin >= r.end)
     return;
   const double scale = area / stepKeV;
@@ -78,7 +69,7 @@ void LineShape::addSampled(double centreKeV, double area, double fromKeV, double
   const LineProfile line = at(centreKeV);
   if (!(line.sigmaKeV > 0.0))
     return;
-  const Reach r = reachOf(line, fromKeV, stepKeV, perChannel.size(), 0.0);
+  const ChannelRange r = channelsReached(line, fromKeV, stepKeV, perChannel.size(), 0.0);
   for (std::size_t channel = r.begin; channel < r.end; ++channel)
     perChannel[channel] += area * stepKeV * line.density(fromKeV + double(channel) * stepKeV);
 }

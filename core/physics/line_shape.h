@@ -47,15 +47,24 @@ struct LineProfile {
   double reachAboveKeV() const { return kGaussianReachSigma * sigmaKeV; }
 };
 
+// The channels [begin, end) of a grid fromKeV + i·stepKeV (i < channels)
+// that a line reaches, each channel reaching halfChannelKeV either side of
+// its centre (half a step for integrated channels, 0 for sampled ones).
+struct ChannelRange {
+  std::size_t begin = 0, end = 0;
+};
+ChannelRange channelsReached(const LineProfile &line, double fromKeV, double stepKeV,
+                             std::size_t channels, double halfChannelKeV);
+
 class LineShape {
 public:
   LineShape() = default; // no width: draws nothing
   explicit LineShape(FwhmModel fwhmEv, double widthScale);
   // Any width law, in the one profile.
   template <class Law>
-    requires std::is_invocable_r_v<double, const Law &, double> &&
-             (!std::same_as<std::remove_cvref_t<Law>, LineShape>)
-  LineShape(Law &&fwhmEv) : m_fwhmEv(std::forward<Law>(fwhmEv)) {}
+  requires std::is_invocable_r_v<double, const Law &, double> &&
+      (!std::same_as<std::remove_cvref_t<Law>, LineShape>)LineShape(Law &&fwhmEv)
+      : m_fwhmEv(std::forward<Law>(fwhmEv)) {}
   // The detector's law: FWHM at Mn Kα with the material's Fano term.
   static LineShape ofDetector(const Detector &detector);
 
