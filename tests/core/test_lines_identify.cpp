@@ -2,6 +2,11 @@
 // before peak rows, artefacts named in the line column, and exit 1 and 64.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,12 +27,12 @@ TEST(LinesIdentify, K412RowsAndColumns) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::vector<std::string> rows = lines(r.out);
   ASSERT_GT(rows.size(), 8u);
-  EXPECT_EQ(rows[0], "kind\telement\tline\tenergy_keV\tsigma\tnote");
+  EXPECT_EQ(rows[0], "kind\telement\tline\tenergy_keV\tsigma\tnote\tiupac");
   std::vector<std::string> elements;
   bool peaksBegun = false, sumSeen = false;
   for (std::size_t i = 1; i < rows.size(); ++i) {
     const auto c = cells(rows[i]);
-    ASSERT_EQ(c.size(), 6u) << rows[i];
+    ASSERT_EQ(c.size(), 7u) << rows[i];
     if (c[0] == "element") {
       EXPECT_FALSE(peaksBegun) << "element row after peak rows: " << rows[i];
       elements.push_back(c[1]);
@@ -41,6 +46,7 @@ TEST(LinesIdentify, K412RowsAndColumns) {
       EXPECT_EQ(c[1], "");
       EXPECT_EQ(c[3].substr(0, 4), "5.42");
       EXPECT_EQ(c[5], "sum");
+      EXPECT_EQ(c[6], "Ca K-L3 + Si K-L3");
       sumSeen = true;
     }
     if (c[5] == "unexplained") {
@@ -50,6 +56,21 @@ TEST(LinesIdentify, K412RowsAndColumns) {
   EXPECT_EQ(elements, (std::vector<std::string>{"Si", "O", "Ca", "Mg", "Al", "Fe", "C"}));
   EXPECT_TRUE(sumSeen);
   EXPECT_NE(r.err.find("qualitative"), std::string::npos);
+}
+
+// The JSON says what the answer rests on, as numbers where they are numbers.
+TEST(LinesIdentify, JsonSourceCarriesTheConditions) {
+  const ToolRun r = run("--format json identify " + kSpectra + "/sem-K412-20kV.msa --sigma 8");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string source = r.out.substr(0, r.out.find("\n \"columns\""));
+  for (const char *member :
+       {"\"e0_keV\": 20.000", "\"e0_from\": \"file\"", "\"excitation\": \"electron\"",
+        "\"detector\": \"Si\"", "\"fwhm_mn_ka_eV\": 130.0", "\"fwhm_from\": \"estimated from",
+        "\"calibration\": {\"offset_keV\": 0.00163032, "
+        "\"gain_keV\": 0.00999856",
+        "\"implied_offset_shift_eV\": ",
+        "\"thresholds\": {\"sigma\": 8.00, \"min_element_share_pct\": 0.400, \"sums\": true}"})
+    EXPECT_NE(source.find(member), std::string::npos) << member << "\n" << source;
 }
 
 TEST(LinesIdentify, SteelWithTheTubeTyped) {
@@ -118,4 +139,45 @@ TEST(LinesIdentify, RefusesWithExitCodes) {
     EXPECT_TRUE(r.out.empty()) << c.arguments;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.arguments << ": " << r.err;
   }
+}
+
+// K412 with one stated value changed: what no option accepts is set aside
+// and said, and a beam below every peak is a failure, not an answer.
+TEST(LinesIdentify, StatedValuesPassTheOptionsBounds) {
+  struct Case {
+    const char *name;
+    const char *keyLine; // replaces the file's #BEAMKV line
+    int exitCode;
+    const char *message;
+  };
+  const Case cases[] = {
+      {"fwhm-1e12", "#BEAMKV      : 20\n##MNFWHM : 1e12", 0,
+       "FWHM at Mn Kα 1e+12 eV is not used: the FWHM must be above 0 and at most 1000 eV"},
+      {"fwhm-1e300", "#BEAMKV      : 20\n##MNFWHM : 1e300", 0, "FWHM at Mn Kα 1e+300 eV"},
+      {"beam-1e308", "#BEAMKV : 1e308", 0,
+       "1e+308 keV is not used: the excitation energy must be above 0 and at most 150 keV"},
+      {"beam-0.001", "#BEAMKV : 0.001", 1, "E0 0.001 keV (file) lies below every peak found"},
+  };
+  std::string k412;
+  {
+    std::ifstream in(kSpectra + "/sem-K412-20kV.msa", std::ios::binary);
+    k412.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::string beam = "#BEAMKV      : 20";
+  ASSERT_NE(k412.find(beam), std::string::npos);
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("brindavel-stated-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  for (const Case &c : cases) {
+    std::string text = k412;
+    text.replace(text.find(beam), beam.size(), c.keyLine);
+    const auto path = dir / (std::string(c.name) + ".msa");
+    std::ofstream(path, std::ios::binary) << text;
+    const ToolRun r = run("identify " + path.string());
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
+    if (c.exitCode == 0)
+      EXPECT_NE(r.out.find("element\tSi\t"), std::string::npos) << c.name;
+  }
+  std::filesystem::remove_all(dir);
 }

@@ -7,6 +7,7 @@
 #include "ui/widgets/linetexts.h"
 #include "ui/widgets/texttable.h"
 
+#include "core/citations.h"
 #include "core/element/data_folder.h"
 #include "core/element/element_record.h"
 #include "core/physics/element_set.h"
@@ -98,7 +99,7 @@ constexpr Heading kHeadings[ColumnCount] = {
      QT_TRANSLATE_NOOP("brindavel::LineFinderWindow", "line, escape peak or sum peak")},
     {QT_TRANSLATE_NOOP("brindavel::LineFinderWindow", "Source"), 110,
      QT_TRANSLATE_NOOP("brindavel::LineFinderWindow",
-                       "element file: as the data window shows it; library: xraylib 4.0.0")},
+                       "element file: as the data window shows it; library: xraylib %1")},
     {QT_TRANSLATE_NOOP("brindavel::LineFinderWindow", "Group"), 64,
      QT_TRANSLATE_NOOP(
          "brindavel::LineFinderWindow",
@@ -199,6 +200,8 @@ public:
       return {};
     if (role == Qt::DisplayRole)
       return LineFinderWindow::tr(kHeadings[section].text);
+    if (role == Qt::ToolTipRole && section == SourceColumn)
+      return LineFinderWindow::tr(kHeadings[section].toolTip).arg(fromUtf8(xraylibVersion()));
     if (role == Qt::ToolTipRole)
       return LineFinderWindow::tr(kHeadings[section].toolTip);
     return {};
@@ -521,9 +524,9 @@ void LineFinderWindow::createControls() {
             : first;
     m_sortColumn = column;
     m_sortOrder = order;
-    QHeaderView *header = m_results->horizontalHeader();
-    header->setSortIndicatorShown(true);
-    header->setSortIndicator(column, order);
+    QHeaderView *clicked = m_results->horizontalHeader();
+    clicked->setSortIndicatorShown(true);
+    clicked->setSortIndicator(column, order);
     m_model->sort(column, order);
   });
 
@@ -560,9 +563,8 @@ void LineFinderWindow::createControls() {
 
   auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
   connect(refresh, &QShortcut::activated, this, &LineFinderWindow::reread);
-  // Ctrl+W comes from the navigator, as on every window the program can do without.
-  auto *hide = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(hide, &QShortcut::activated, this, [this] { m_navigator.hide(WindowId::LineFinder); });
+  // Escape and Ctrl+W come from the navigator, as on every window the
+  // program can do without.
   auto *table = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
   connect(table, &QShortcut::activated, this,
           [this] { m_navigator.show(WindowId::PeriodicTable); });
@@ -585,11 +587,9 @@ void LineFinderWindow::createControls() {
 }
 
 QString LineFinderWindow::citationText() const {
-  return tr("Sources: the element files in %1; xraylib 4.0.0 (T. Schoonjans et al., "
-            "Spectrochim. Acta B 66 (2011) 776-784); %2 detector, FWHM %3 eV at Mn Kα; "
-            "%4")
+  return tr("Sources: the element files in %1; %5; %2 detector, FWHM %3 eV at Mn Kα; %4")
       .arg(fromUtf8(dataFolder()), m_material->currentText(), m_fwhm->text().trimmed(),
-           m_status->text());
+           m_status->text(), QString::fromStdString(xraylibSource()));
 }
 
 void LineFinderWindow::showDetector() {

@@ -4,6 +4,8 @@
 #include "ui/style/fonts.h"
 #include "ui/style/style.h"
 #include "ui/widgets/elementset.h"
+#include "ui/widgets/linetexts.h"
+#include "ui/widgets/texttable.h"
 #include "ui/windows/identificationpanel.h"
 
 #include "core/output/spectrum_tables.h"
@@ -52,10 +54,6 @@ QString usageHint() {
       "right-drag or Shift+drag: pan · double-click: show all");
 }
 
-QString fromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 } // namespace
 
 std::vector<PlotMarker> plotMarkers(const std::vector<SpectrumMarker> &markers,
@@ -94,15 +92,15 @@ SpectrumWindow::SpectrumWindow(WindowNavigator &navigator, ElementSet &set, QWid
 void SpectrumWindow::createControls() {
   auto *open = new QPushButton(tr("&Open…"), this);
   open->setObjectName(QStringLiteral("OpenSpectrum"));
-  open->setAutoDefault(false);
+  makeFlatButton(open);
   open->setToolTip(tr("EMSA/MAS (.msa), Bruker (.spx), Amptek (.mca) or two columns "
                       "of energy and counts (Ctrl+O)"));
   auto *remove = new QPushButton(tr("&Remove"), this);
   remove->setObjectName(QStringLiteral("RemoveSpectrum"));
-  remove->setAutoDefault(false);
+  makeFlatButton(remove);
   auto *table = new QPushButton(tr("Periodic &table"), this);
   table->setObjectName(QStringLiteral("ShowPeriodicTable"));
-  table->setAutoDefault(false);
+  makeFlatButton(table);
   table->setToolTip(tr("Pick the elements whose lines are marked"));
   m_logarithmic = new QCheckBox(tr("&Log scale"), this);
   m_logarithmic->setObjectName(QStringLiteral("Logarithmic"));
@@ -118,7 +116,7 @@ void SpectrumWindow::createControls() {
   m_edges = new QCheckBox(tr("E&dges"), this);
   m_edges->setObjectName(QStringLiteral("Edges"));
   m_edges->setToolTip(tr("The absorption edge of each marked family (dash-dotted)"));
-  m_perLiveSecond = new QCheckBox(tr("Per live &second"), this);
+  m_perLiveSecond = new QCheckBox(tr("Per li&ve second"), this);
   m_perLiveSecond->setObjectName(QStringLiteral("PerLiveSecond"));
   m_perLiveSecond->setToolTip(
       tr("Counts divided by each file's live time, so spectra of different lengths compare; a "
@@ -152,12 +150,10 @@ void SpectrumWindow::createControls() {
   m_list->setObjectName(QStringLiteral("Spectra"));
   m_list->setAccessibleName(tr("Open spectra"));
   m_metadata = new QTableWidget(0, 2, this);
-  m_metadata->setObjectName(QStringLiteral("Metadata"));
-  m_metadata->setAccessibleName(tr("What the file says"));
   m_metadata->setHorizontalHeaderLabels({tr("Item"), tr("Value")});
-  m_metadata->verticalHeader()->hide();
-  m_metadata->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  m_metadata->setWordWrap(true);
+  // One line a row, as every table of the program: the tooltip holds a
+  // long value whole.
+  setUpTable(m_metadata, QStringLiteral("Metadata"), tr("What the file says"), {});
   m_metadata->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   m_metadata->horizontalHeader()->setStretchLastSection(true);
 
@@ -180,6 +176,18 @@ void SpectrumWindow::createControls() {
   top->addWidget(m_identifiedMarks);
   top->addWidget(m_model);
   top->addStretch(1);
+  // Tab runs along the row as it is laid out.
+  const QList<QWidget *> row = {open,
+                                remove,
+                                table,
+                                m_logarithmic,
+                                m_escapesAndSums,
+                                m_edges,
+                                m_perLiveSecond,
+                                m_identifiedMarks,
+                                m_model};
+  for (qsizetype i = 1; i < row.size(); ++i)
+    setTabOrder(row[i - 1], row[i]);
 
   auto *plotPane = new QWidget(this);
   auto *plotLayout = new QVBoxLayout(plotPane);
@@ -194,6 +202,8 @@ void SpectrumWindow::createControls() {
   m_identification->setTitle(QString()); // the tab names it
   sideTabs->addTab(m_identification, tr("Identification"));
   sideTabs->addTab(m_metadata, tr("What the file says"));
+  // From the list of spectra to the tabs under it, then into the page.
+  setTabOrder(m_list, sideTabs);
   auto *side = new QSplitter(Qt::Vertical, this);
   side->addWidget(m_list);
   side->addWidget(sideTabs);
@@ -280,7 +290,7 @@ bool SpectrumWindow::openFile(const QString &path) {
   QPixmap swatch(12, 12);
   swatch.fill(shown.colour);
   auto *item = new QListWidgetItem(QIcon(swatch), name);
-  item->setToolTip(path);
+  item->setToolTip(plainToolTip(path));
   m_spectra.push_back(std::move(shown));
   m_list->addItem(item);
   QString status = tr("%1: %2 channels, %3")
@@ -615,7 +625,7 @@ void SpectrumWindow::showMetadata() {
     // Items hold plain text: a title like "<b>x</b>" shows as written.
     auto *a = new QTableWidgetItem(item);
     auto *b = new QTableWidgetItem(value);
-    b->setToolTip(value);
+    b->setToolTip(plainToolTip(value));
     m_metadata->setItem(row, 0, a);
     m_metadata->setItem(row, 1, b);
   };
