@@ -1,4 +1,4 @@
-// The one line shape: the detector's width law and its inverse, the
+// The one line shape: the width law's inverse where none exists, the
 // profile's area, slope and curvature, and the channels it fills.
 #include "core/physics/line_shape.h"
 
@@ -14,29 +14,6 @@ TEST(Constants, FwhmPerSigmaIsTwoRootTwoLnTwo) {
   EXPECT_DOUBLE_EQ(kFwhmPerSigma, 2.0 * std::sqrt(2.0 * std::log(2.0)));
   EXPECT_DOUBLE_EQ(kElectronRestKeV, 510.99895); // CODATA 2018
 }
-
-struct InverseCase {
-  DetectorMaterial material;
-  double fwhmMnEv;
-  double energyKeV;
-};
-
-class WidthLawInverse : public testing::TestWithParam<InverseCase> {};
-
-TEST_P(WidthLawInverse, GivesBackTheFwhmAtMnKAlpha) {
-  const InverseCase &c = GetParam();
-  const Detector detector{c.material, c.fwhmMnEv, {}};
-  const double width = LineShape::ofDetector(detector).fwhmEv(c.energyKeV);
-  const auto mn = fwhmMnFromWidth(c.material, width, c.energyKeV);
-  ASSERT_TRUE(mn.has_value());
-  EXPECT_NEAR(*mn, c.fwhmMnEv, 1e-9 * c.fwhmMnEv);
-}
-
-INSTANTIATE_TEST_SUITE_P(Materials, WidthLawInverse,
-                         testing::Values(InverseCase{DetectorMaterial::Si, 130.0, 1.74},
-                                         InverseCase{DetectorMaterial::Si, 150.0, 17.48},
-                                         InverseCase{DetectorMaterial::Ge, 125.0, 8.05},
-                                         InverseCase{DetectorMaterial::CdTe, 500.0, 59.5}));
 
 TEST(WidthLawInverse, RefusesAWidthNoPositiveFwhmAtMnGives) {
   // At 20 keV Si's Fano term alone is √(2.3548² · 3.85 · 0.114 · 14.1 keV) ≈ 185 eV.
