@@ -11,11 +11,19 @@ namespace brindavel {
 std::optional<double> thickSampleFactor(std::span<const SampleElement> sample, double beamKeV,
                                         double lineKeV, double incidenceDeg, double takeoffDeg) {
   const auto muBeam = sampleMassAttenuation(sample, beamKeV);
+  if (!muBeam)
+    return std::nullopt;
+  return thickSampleFactorOfMu(sample, *muBeam, lineKeV, incidenceDeg, takeoffDeg);
+}
+
+std::optional<double> thickSampleFactorOfMu(std::span<const SampleElement> sample,
+                                            double muBeamCm2PerG, double lineKeV,
+                                            double incidenceDeg, double takeoffDeg) {
   const auto muLine = sampleMassAttenuation(sample, lineKeV);
-  if (!muBeam || !muLine)
+  if (!muLine)
     return std::nullopt;
   const double geometry = std::sin(incidenceDeg * kRadPerDeg) / std::sin(takeoffDeg * kRadPerDeg);
-  const double mu = *muBeam + *muLine * geometry;
+  const double mu = muBeamCm2PerG + *muLine * geometry;
   if (!(mu > 0.0))
     return std::nullopt;
   return 1.0 / mu;

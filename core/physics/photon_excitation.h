@@ -23,6 +23,11 @@ namespace brindavel {
 // 1 / (μ(E0) + μ(E_line) sin φ_in / sin ψ), g/cm²; nullopt without a μ.
 std::optional<double> thickSampleFactor(std::span<const SampleElement> sample, double beamKeV,
                                         double lineKeV, double incidenceDeg, double takeoffDeg);
+// The same with the sample's μ(E0) (cm²/g) already known: every line of a
+// set shares it.
+std::optional<double> thickSampleFactorOfMu(std::span<const SampleElement> sample,
+                                            double muBeamCm2PerG, double lineKeV,
+                                            double incidenceDeg, double takeoffDeg);
 
 struct ScatterLine {
   std::string name; // "Rayleigh", "Compton"

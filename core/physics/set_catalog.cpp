@@ -69,6 +69,8 @@ struct LineIntensity {
   const Detector &detector;
   std::span<const SampleElement> sample;
   const ElectronExcitation *electron = nullptr;
+  // A thick sample's μ at E0, the same for every line; nullopt without one.
+  std::optional<double> muBeam = std::nullopt;
 
   double operator()(std::size_t index, const CatalogLine &line, double edgeKeV) const {
     const Excitation &x = model.excitation;
@@ -81,8 +83,10 @@ struct LineIntensity {
       return electronLineIntensity(*electron, index, line);
     double value = lineIntensityCm2PerG(sample[index].z, line, x.energyKeV);
     if (x.thick)
-      value *= thickSampleFactor(sample, x.energyKeV, line.energyKeV, x.incidenceDeg, x.takeoffDeg)
-                   .value_or(0.0);
+      value *= muBeam ? thickSampleFactorOfMu(sample, *muBeam, line.energyKeV, x.incidenceDeg,
+                                              x.takeoffDeg)
+                            .value_or(0.0)
+                      : 0.0;
     return value;
   }
 };
@@ -160,7 +164,10 @@ catalogSet(std::span<const int> z, const LineModel &model, const Detector &detec
     return composition;
   }();
   const auto electron = electronOf(z, model);
-  const LineIntensity intensity{model, detector, sample, electron ? &*electron : nullptr};
+  const bool thick = model.excitation.source == ExcitationSource::Photon && model.excitation.thick;
+  const LineIntensity intensity{model, detector, sample, electron ? &*electron : nullptr,
+                                thick ? sampleMassAttenuation(sample, model.excitation.energyKeV)
+                                      : std::nullopt};
   std::vector<SetElement> set;
   set.reserve(z.size());
   for (std::size_t i = 0; i < z.size(); ++i) {

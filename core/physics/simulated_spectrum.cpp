@@ -47,7 +47,6 @@ expected<SimulatedLines, CatalogError> simulateLines(const SimulationRequest &re
   const bool electron = isElectron(request);
   SimulatedLines lines;
   lines.excitationKeV = x.energyKeV;
-  lines.sums = request.options.sums;
   lines.weights = request.model.weights.size() == request.z.size()
                       ? request.model.weights
                       : std::vector<double>(request.z.size(), 1.0);
@@ -66,17 +65,34 @@ expected<SimulatedLines, CatalogError> simulateLines(const SimulationRequest &re
       return unexpected(set.error());
     lines.set = std::move(*set);
   }
-  if (request.options.escapes) {
-    auto rules = escapeRules(request.detector.material);
-    if (!rules)
-      return unexpected(rules.error());
-    lines.escapes = std::move(*rules);
-  }
+  if (const auto failed = applyPeakOptions(lines, request))
+    return unexpected(*failed);
   if (request.options.continuum && electron)
     lines.continuum = continuumModel(request.z, request.model, request.detector);
   if (request.options.scatter && !electron)
     lines.scatter = scatterModel(request.z, request.model, request.detector);
   return lines;
+}
+
+bool sameIntensities(const SimulationRequest &a, const SimulationRequest &b) {
+  SimulationOptions oa = a.options, ob = b.options;
+  oa.grid = ob.grid = {};
+  oa.escapes = ob.escapes = oa.sums = ob.sums = false;
+  return a.z == b.z && a.model == b.model &&
+         withoutResolution(a.detector) == withoutResolution(b.detector) && oa == ob;
+}
+
+std::optional<CatalogError> applyPeakOptions(SimulatedLines &lines,
+                                             const SimulationRequest &request) {
+  lines.sums = request.options.sums;
+  lines.escapes.clear();
+  if (!request.options.escapes)
+    return std::nullopt;
+  auto rules = escapeRules(request.detector.material);
+  if (!rules)
+    return rules.error();
+  lines.escapes = std::move(*rules);
+  return std::nullopt;
 }
 
 std::vector<double> tabulateContinuum(const SimulatedLines &lines, const ChannelGrid &grid) {

@@ -424,7 +424,7 @@ QString EmissionPlot::readout(double energyKeV) const {
     const double distanceKeV = peak.energyKeV - energyKeV;
     if (std::fabs(distanceKeV) * kEvPerKeV >= 0.5 * peak.fwhmEv)
       continue;
-    const double here = peak.area * m_spectrum.shape.profile(peak.energyKeV, energyKeV);
+    const double here = peak.area * m_spectrum.shape.at(peak.energyKeV).density(energyKeV);
     if (here >= kReadoutShare * total)
       near.emplace_back(here, &peak);
   }

@@ -531,23 +531,16 @@ std::optional<EmissionWindow::Settings> EmissionWindow::readSettings(QString &pr
   return settings;
 }
 
-namespace {
-
-// Two requests give the same lines: they differ at most in the FWHM and the grid.
-bool sameLines(const SimulationRequest &a, const SimulationRequest &b) {
-  Detector da = a.detector, db = b.detector;
-  da.fwhmMnEv = db.fwhmMnEv = 0.0;
-  SimulationOptions oa = a.options, ob = b.options;
-  oa.grid = ob.grid = {};
-  return a.z == b.z && a.model == b.model && da == db && oa == ob;
-}
-
-} // namespace
-
 const SimulatedLines *EmissionWindow::simulatedLines(const SimulationRequest &request,
                                                      QString &problem) {
-  if (m_simulated && m_simulatedFor && sameLines(*m_simulatedFor, request))
+  if (m_simulated && m_simulatedFor && sameIntensities(*m_simulatedFor, request)) {
+    if (const auto failed = applyPeakOptions(*m_simulated, request)) {
+      problem = QString::fromStdString(describeWithReason(*failed));
+      return nullptr;
+    }
+    m_simulatedFor = request;
     return &*m_simulated;
+  }
   m_simulated.reset();
   m_simulatedFor.reset();
   m_continuumGrid.reset();

@@ -627,8 +627,17 @@ void SpectrumWindow::refreshMarkers() {
     std::optional<ModelConditions> conditions;
     if (m_overlay) {
       conditions = ModelConditions{m_overlay->excitation, m_overlay->detector, {}, {}, {}};
-    } else if (auto read = modelConditions(*s, conditionsQuery())) {
-      conditions = std::move(*read);
+    } else {
+      auto read = modelConditions(*s, conditionsQuery());
+      // Channels past the highest E0 the model takes, without a stated one:
+      // the lines E0 at that bound excites are still marked.
+      if (!read && !s->beamKv) {
+        ModelOverlayQuery bounded = conditionsQuery();
+        bounded.excitationKeV = kMaxExcitationKeV;
+        read = modelConditions(*s, bounded);
+      }
+      if (read)
+        conditions = std::move(*read);
     }
     if (conditions)
       if (const auto found = spectrumMarkers(*s, m_set.elements(), conditions->excitation,
