@@ -109,7 +109,7 @@ expected<ModelOverlay, std::string> modelOverlay(const MeasuredSpectrum &spectru
                         ? std::string("the file's layers")
                         : windowPresetTitle(detector.layers.window.preset);
 
-  LineModel lineModel{x, composition.weights};
+  LineModel lineModel{x, composition.weights, std::nullopt};
   auto set = catalogSet(composition.z, lineModel, detector);
   if (!set)
     return unexpected(describeWithReason(set.error()));

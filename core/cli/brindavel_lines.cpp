@@ -76,8 +76,17 @@ constexpr Option kSpectrumOptions[] = {
      "photon (default): CS_FluorLine_Kissel_Cascade(Z, line, E0),\n"
      "a thin sample; electron: a bulk sample under an E0 beam,\n"
      "Bote-Salvat cross sections, XPP phi(rho z), photons per\n"
-     "electron and sr"},
-    {"--thick", "", "photons: a bulk sample absorbing beam and lines"},
+     "electron and sr; tube: photons from an X-ray tube\n"
+     "(Ebel 1999, 2003), per s, sr and mA of the tube"},
+    {"--anode", "SYM", "tube: Cr, Cu, Mo, Rh (default), Ag or W"},
+    {"--kv", "KV", "tube: its voltage (sets --excitation)"},
+    {"--tube-window", "beUM", "tube: its Be window in µm (default be125)"},
+    {"--filter", "MAT:UM", "tube: a filter in the beam (repeatable), e.g. Al:100"},
+    {"--optic-kev", "KEV",
+     "tube: a polycapillary lens passing (KEV/E)^2 above KEV\n"
+     "(default: no lens)"},
+    {"--thick", "", "photons: a bulk sample absorbing beam and lines\n"
+     "(tube: with secondary fluorescence, Sherman 1955)"},
     {"--incidence", "DEG", "photons: the beam's angle to the surface (default 45)"},
     {"--takeoff", "DEG",
      "the detector's angle to the surface (photons 45,\n"
@@ -87,8 +96,12 @@ constexpr Option kSpectrumOptions[] = {
     {"--step", "KEV", "the channel width, at least 0.000001 (default 0.005)"},
     {"--escapes", "", "the detector's escape peaks"},
     {"--sums", "", "pile-up sums (1 % of the counts)"},
-    {"--continuum", "", "electrons: the continuum (Castellano 2004) column"},
-    {"--scatter", "", "photons: the Rayleigh and Compton source lines"},
+    {"--continuum", "",
+     "electrons: the continuum (Castellano 2004) column;\n"
+     "tube: its continuum scattered by the sample"},
+    {"--scatter", "",
+     "photons: the Rayleigh and Compton source lines (tube:\n"
+     "of each of its lines)"},
     {"--window", "NAME", "the detector's window, as for overlaps"},
     {"--window-table", "F", "the window's transmission from a file, as for overlaps"},
     {"--crystal", "NAME", "the detector's crystal, as for overlaps"},

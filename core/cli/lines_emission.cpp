@@ -51,8 +51,8 @@ int runSpectrum(const Context &context, std::span<char *const> args) {
     return usageError(kCommand, *problem);
 
   noteImpossibleFwhm(kCommand, options.detector);
-  if (continuum && options.source != ExcitationSource::Electron)
-    return usageError(kCommand, "--continuum needs --source electron");
+  if (continuum && options.source != ExcitationSource::Electron && !options.tube)
+    return usageError(kCommand, "--continuum needs --source electron or tube");
   if (scatter && options.source != ExcitationSource::Photon)
     return usageError(kCommand, "--scatter is for photon excitation");
 
