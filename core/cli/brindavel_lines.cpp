@@ -85,7 +85,8 @@ constexpr Option kSpectrumOptions[] = {
     {"--optic-kev", "KEV",
      "tube: a polycapillary lens passing (KEV/E)^2 above KEV\n"
      "(default: no lens)"},
-    {"--thick", "", "photons: a bulk sample absorbing beam and lines\n"
+    {"--thick", "",
+     "photons: a bulk sample absorbing beam and lines\n"
      "(tube: with secondary fluorescence, Sherman 1955)"},
     {"--incidence", "DEG", "photons: the beam's angle to the surface (default 45)"},
     {"--takeoff", "DEG",

@@ -90,12 +90,11 @@ std::pair<double, double> scatterCrossSections(std::span<const SampleElement> sa
 
 } // namespace
 
-TubeBeamExcitation::TubeBeamExcitation(std::vector<SampleElement> sample,
-                                       const TubeSpectrum &tube, double incidenceDeg,
-                                       double takeoffDeg, bool thick)
-    : m_sample(std::move(sample)), m_beam(tubeBeam(tube)), m_lines(tube.lines), m_binWidthKeV(tube.stepKeV),
-      m_continuumBins(tube.energyKeV.size()), m_sinIn(std::sin(incidenceDeg * kRadPerDeg)),
-      m_sinOut(std::sin(takeoffDeg * kRadPerDeg)),
+TubeBeamExcitation::TubeBeamExcitation(std::vector<SampleElement> sample, const TubeSpectrum &tube,
+                                       double incidenceDeg, double takeoffDeg, bool thick)
+    : m_sample(std::move(sample)), m_beam(tubeBeam(tube)), m_lines(tube.lines),
+      m_binWidthKeV(tube.stepKeV), m_continuumBins(tube.energyKeV.size()),
+      m_sinIn(std::sin(incidenceDeg * kRadPerDeg)), m_sinOut(std::sin(takeoffDeg * kRadPerDeg)),
       m_thetaRad(scatteringAngleRad(incidenceDeg, takeoffDeg)), m_thick(thick) {
   m_muBeam.reserve(m_beam.size());
   for (const BeamBin &bin : m_beam)
@@ -106,9 +105,9 @@ TubeBeamExcitation::TubeBeamExcitation(std::vector<SampleElement> sample,
     const double shifted = comptonEnergyKeV(e, m_thetaRad);
     const double outRayleigh = m_thick ? geometryFactor(m_muBeam[b], m_muBeam[b]) : 1.0;
     const double outCompton =
-        m_thick ? geometryFactor(m_muBeam[b],
-                                 sampleMassAttenuation(m_sample, shifted).value_or(0.0))
-                : 1.0;
+        m_thick
+            ? geometryFactor(m_muBeam[b], sampleMassAttenuation(m_sample, shifted).value_or(0.0))
+            : 1.0;
     m_continuumScatter.emplace_back(m_beam[b].photons * rayleigh * outRayleigh,
                                     m_beam[b].photons * compton * outCompton);
   }
@@ -192,8 +191,8 @@ double TubeBeamExcitation::scatteredContinuum(double energyKeV) const {
   if (k * energyKeV < 1.0) {
     const double source = energyKeV / (1.0 - k * energyKeV);
     if (const auto b = binOf(source))
-      perKeV += m_continuumScatter[*b].second / m_binWidthKeV * (1.0 + k * source) *
-                (1.0 + k * source);
+      perKeV +=
+          m_continuumScatter[*b].second / m_binWidthKeV * (1.0 + k * source) * (1.0 + k * source);
   }
   return perKeV;
 }

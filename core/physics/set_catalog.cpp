@@ -102,8 +102,8 @@ std::optional<TubeContext> tubeContext(std::span<const SampleElement> sample,
   if (!spectrum)
     return std::nullopt;
   TubeContext context{TubeBeamExcitation({sample.begin(), sample.end()}, *spectrum,
-                                         model.excitation.incidenceDeg,
-                                         model.excitation.takeoffDeg, model.excitation.thick),
+                                         model.excitation.incidenceDeg, model.excitation.takeoffDeg,
+                                         model.excitation.thick),
                       {}};
   if (!model.excitation.thick || !exciters)
     return context;
@@ -278,8 +278,8 @@ std::vector<ScatterLine> scatterModel(std::span<const int> z, const LineModel &m
   if (const auto tube = tubeExcitation(z, model))
     lines = tube->scatteredLines();
   else
-    lines = scatterLines(sampleComposition(z, weights), x.energyKeV, x.incidenceDeg,
-                            x.takeoffDeg, x.thick);
+    lines = scatterLines(sampleComposition(z, weights), x.energyKeV, x.incidenceDeg, x.takeoffDeg,
+                         x.thick);
   for (ScatterLine &line : lines)
     line.crossSection *= scale * detectorEfficiency(detector, line.energyKeV);
   return lines;

@@ -86,8 +86,7 @@ std::optional<double> parseTubeWindow(std::string_view text) {
   text.remove_prefix(2);
   double um = 0.0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), um);
-  if (error != std::errc() || end != text.data() + text.size() || !(um >= 0.0) ||
-      um > kMaxWindowUm)
+  if (error != std::errc() || end != text.data() + text.size() || !(um >= 0.0) || um > kMaxWindowUm)
     return std::nullopt;
   return um;
 }
@@ -139,8 +138,8 @@ double tubeTransmission(const XrayTube &tube, double energyKeV) {
                         xraylib::elementDensityGPerCm3(be).value_or(1.848) * tube.windowBeUm *
                         kCmPerUm;
   for (const TubeFilter &filter : tube.filters)
-    opticalDepth +=
-        filterMu(filter.material, energyKeV) * filter.densityGPerCm3 * filter.thicknessUm * kCmPerUm;
+    opticalDepth += filterMu(filter.material, energyKeV) * filter.densityGPerCm3 *
+                    filter.thicknessUm * kCmPerUm;
   const double optic = tube.opticCutoffKeV > 0.0 && energyKeV > tube.opticCutoffKeV
                            ? std::pow(tube.opticCutoffKeV / energyKeV, 2)
                            : 1.0;
