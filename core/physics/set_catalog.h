@@ -29,6 +29,7 @@ struct LineModel {
   // then its voltage): the lines integrated over its spectrum, with secondary
   // fluorescence in a thick sample (core/physics/photon_excitation).
   std::optional<XrayTube> tube;
+  bool operator==(const LineModel &) const = default;
 };
 
 // The tube's spectrum on the sample of the model, as the lines, the scatter

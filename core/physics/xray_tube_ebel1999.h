@@ -30,6 +30,7 @@ struct TubeFilter {
   Absorber material;
   double thicknessUm = 0.0;
   double densityGPerCm3 = 0.0;
+  bool operator==(const TubeFilter &) const = default;
 };
 
 struct XrayTube {
@@ -46,6 +47,7 @@ struct XrayTube {
   // (M. A. Kumakhov and F. F. Komarov, Phys. Rep. 191 (1990) 289). E_c is
   // the lens's; reflection losses are left out.
   double opticCutoffKeV = 0.0;
+  bool operator==(const XrayTube &) const = default;
 };
 
 // The anodes offered: Cr, Cu, Mo, Rh, Ag, W.
