@@ -5,6 +5,7 @@
 #include "core/physics/electron_excitation.h"
 #include "core/physics/photon_excitation.h"
 #include "core/physics/sample.h"
+#include "core/physics/secondary_fluorescence_reed1965.h"
 #include "core/physics/xraylib_data.h"
 
 #include <algorithm>
@@ -131,6 +132,7 @@ struct LineIntensity {
   std::span<const SampleElement> sample;
   const ElectronExcitation *electron = nullptr;
   const TubeContext *tube = nullptr;
+  const ReedFluorescence *fluorescence = nullptr;
 
   double operator()(std::size_t index, const CatalogLine &line, double edgeKeV) const {
     const Excitation &x = model.excitation;
@@ -140,7 +142,9 @@ struct LineIntensity {
     if (x.source == ExcitationSource::Electron && !electron)
       return 0.0;
     if (electron)
-      return electronLineIntensity(*electron, index, line);
+      return electronLineIntensity(*electron, index, line) *
+             (1.0 +
+              (fluorescence ? fluorescence->ratio(index, line.initialShell, line.energyKeV) : 0.0));
     if (tube)
       return (*tube)(sample, index, line, edgeKeV);
     double value = lineIntensityCm2PerG(sample[index].z, line, x.energyKeV);
@@ -225,8 +229,14 @@ catalogSet(std::span<const int> z, const LineModel &model, const Detector &detec
   }();
   const auto electron = electronOf(z, model);
   const auto tube = tubeContext(sample, model);
-  const LineIntensity intensity{model, detector, sample, electron ? &*electron : nullptr,
-                                tube ? &*tube : nullptr};
+  const std::optional<ReedFluorescence> fluorescence =
+      electron ? std::optional<ReedFluorescence>(std::in_place, *electron) : std::nullopt;
+  const LineIntensity intensity{model,
+                                detector,
+                                sample,
+                                electron ? &*electron : nullptr,
+                                tube ? &*tube : nullptr,
+                                fluorescence ? &*fluorescence : nullptr};
   std::vector<SetElement> set;
   set.reserve(z.size());
   for (std::size_t i = 0; i < z.size(); ++i) {

@@ -54,7 +54,9 @@ catalogSet(std::span<const int> z, double excitationKeV, const Detector &detecto
 // - photons from a tube: TubeBeamExcitation's P (+ S when thick), per s, sr
 //   and mA of the tube;
 // - electrons: photons per electron and steradian per unit mass fraction
-//   (core/physics/electron_excitation), lines with E0/E_edge < 1.5 marked weak.
+//   (core/physics/electron_excitation) times 1 + I_f/I_p, the secondary
+//   fluorescence by lines and continuum (core/physics/secondary_fluorescence_reed1965),
+//   lines with E0/E_edge < 1.5 marked weak.
 // Weights are normalised to mass fractions for the sample's matrix.
 expected<std::vector<SetElement>, CatalogError>
 catalogSet(std::span<const int> z, const LineModel &model, const Detector &detector);
