@@ -10,6 +10,8 @@ model is the spectrum command's total on the file's channels. Measured areas
 are per unit of dose (#PROBECUR nA × #LIVETIME s).
 
 usage: sem_fluorescence_check.py BRINDAVEL_LINES SPECTRA_DIR [SPECTRUM_OPTION...]
+(the README's rows add --window polymer --crystal sdd: the files' SDUTW
+detector as the polymer preset)
 """
 import math
 import re
@@ -51,9 +53,9 @@ def main():
     fe_model = model(tool, fe, ["Fe"], [1], extra)
     glass_model = model(tool, glass, *K412, extra)
     ka = lambda s, c: fit.fit_areas(s, c, [6.400, 7.058], 5.95, 7.5)[0]
-    # Fe Lα,β (0.705, 0.718 keV as one) beside O Kα (0.525) and, in the
-    # glass, Mg Kα (1.254): one window 0.45–0.95 keV with O and Fe L.
-    lwin = lambda s, c: fit.fit_areas(s, c, [0.525, 0.710], 0.40, 0.95)[1]
+    # Fe Lα,β (0.705, 0.718 keV as one, at 0.708) beside O Kα (0.525) and
+    # Fe Ll (0.615): one window 0.40–0.95 keV.
+    lwin = lambda s, c: fit.fit_areas(s, c, [0.525, 0.615, 0.708], 0.40, 0.95)[2]
     k_measured = (ka(glass, glass["counts"]) / glass["dose"]) / (ka(fe, fe["counts"]) / fe["dose"])
     k_model = ka(glass, glass_model) / ka(fe, fe_model)
     print("quantity\tmeasured\tmodel\tmodel/measured")
@@ -62,7 +64,7 @@ def main():
     for name, spec, sim in (("Fe std", fe, fe_model), ("K412", glass, glass_model)):
         m = lwin(spec, spec["counts"]) / ka(spec, spec["counts"])
         s = lwin(spec, sim) / ka(spec, sim)
-        print(f"{name} Fe L / Fe Ka\t{m:.4f}\t{s:.4f}\t{s / m:.3f}")
+        print(f"{name} Fe La,b / Fe Ka\t{m:.4f}\t{s:.4f}\t{s / m:.3f}")
 
 
 if __name__ == "__main__":

@@ -6,11 +6,15 @@
 // beside the peak, the top taken from a parabola through the logarithms of
 // the highest channel and its two neighbours (a Gaussian's top). Model
 // heights: the highest value of the element's column within 30 eV of Kα.
+#include "core/analysis/linear_fit.h"
 #include "core/spectrum/spectrum_file.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <span>
 #include <map>
 #include <string>
 #include <vector>
@@ -266,3 +270,88 @@ TEST(ElectronMeasured, StandardsPerUnitDoseAgainstIron) {
     EXPECT_LE(ratio, s.highest) << s.file << " " << s.peak.symbol;
   }
 }
+
+namespace {
+
+// Net areas of Gaussians fixed at centres (FWHM 130 eV at Mn Kα, widened by
+// Fano statistics) over a straight background between fromKeV and toKeV, by
+// unweighted least squares: the same for a measured spectrum and the model.
+std::vector<double> fittedAreas(std::span<const double> counts, double offsetKeV, double gainKeV,
+                                const std::vector<double> &centres, double fromKeV,
+                                double toKeV) {
+  const auto channel = [&](double e) { return std::size_t(std::lround((e - offsetKeV) / gainKeV)); };
+  const std::size_t a = channel(fromKeV), b = channel(toKeV) + 1;
+  std::vector<brindavel::FitColumn> columns(2 + centres.size());
+  for (std::size_t c = a; c < b; ++c) {
+    const double e = offsetKeV + gainKeV * double(c);
+    columns[0].values.push_back(1.0);
+    columns[1].values.push_back(e - fromKeV);
+    for (std::size_t k = 0; k < centres.size(); ++k) {
+      const double fano = 2.3548 * 2.3548 * 0.114 * 3.71e-3; // keV² per keV
+      const double fwhm = std::sqrt(0.130 * 0.130 + fano * (centres[k] - 5.899));
+      const double sigma = fwhm / 2.3548;
+      const double x = (e - centres[k]) / sigma;
+      columns[2 + k].values.push_back(gainKeV * std::exp(-0.5 * x * x) /
+                                      (sigma * std::sqrt(2.0 * std::numbers::pi)));
+    }
+  }
+  for (auto &column : columns)
+    column.first = a;
+  const std::vector<double> variance(counts.size(), 1.0);
+  brindavel::LinearFitOptions options;
+  options.begin = a;
+  options.end = b;
+  options.nonNegative = false;
+  const auto fit = brindavel::fitLinear(counts, variance, columns, options);
+  return {fit.coefficient.begin() + 2, fit.coefficient.end()};
+}
+
+// The model on the measured spectrum's own channels.
+std::vector<double> modelOnChannels(const brindavel::MeasuredSpectrum &s,
+                                    const std::string &arguments) {
+  const double first = s.offsetKeV + s.gainKeV * std::ceil((0.1 - s.offsetKeV) / s.gainKeV);
+  char grid[128];
+  std::snprintf(grid, sizeof grid, " --from %.7f --to 10 --step %.7f", first, s.gainKeV);
+  const Table table = model(arguments + grid);
+  std::vector<double> counts(s.channelCount(), 0.0);
+  const std::size_t start = channelOf(s, first);
+  for (std::size_t i = 0; i < table.rows.size() && start + i < counts.size(); ++i)
+    counts[start + i] = table.rows[i][1];
+  return counts;
+}
+
+} // namespace
+
+// Fe Lα,β (0.705/0.718 keV, one peak) against Fe Kα in pure Fe and in K412,
+// fitted with O Kα and Fe Ll beside them: within a factor 1.3 of the
+// measurement. Before EADL's 3d-band line yields (core/physics/l_line_yields_eadl1991)
+// the model gave 3.8 and 3.3 times the measured ratio.
+TEST(ElectronMeasured, IronLLinesAgainstKAlpha) {
+  struct Case {
+    const char *file;
+    std::string arguments;
+  };
+  const Case cases[] = {
+      {"sem-Fe-std-20kV.msa",
+       "Fe --source electron --excitation 20 --window polymer --crystal sdd --takeoff 35"},
+      {"sem-K412-20kV.msa", kK412 + " --crystal sdd"},
+  };
+  for (const Case &c : cases) {
+    const brindavel::MeasuredSpectrum s = measured(c.file);
+    ASSERT_GT(s.channelCount(), 1000u);
+    const std::vector<double> counts(s.counts.begin(), s.counts.end());
+    const std::vector<double> simulated = modelOnChannels(s, c.arguments);
+    const auto ratio = [&](std::span<const double> spectrum) {
+      const auto l = fittedAreas(spectrum, s.offsetKeV, s.gainKeV, {0.525, 0.615, 0.708}, 0.40,
+                                 0.95);
+      const auto k = fittedAreas(spectrum, s.offsetKeV, s.gainKeV, {6.400, 7.058}, 5.95, 7.50);
+      return l[2] / k[0];
+    };
+    const double measuredRatio = ratio(counts), modelRatio = ratio(simulated);
+    EXPECT_GT(modelRatio / measuredRatio, 1.0 / 1.3) << c.file << " model " << modelRatio
+                                                     << " measured " << measuredRatio;
+    EXPECT_LT(modelRatio / measuredRatio, 1.3) << c.file << " model " << modelRatio
+                                               << " measured " << measuredRatio;
+  }
+}
+
