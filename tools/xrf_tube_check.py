@@ -4,10 +4,11 @@
 Net areas are taken the same way from measurement and model: a linear least
 squares fit, in a window around the peaks, of Gaussians fixed at the lines'
 energies with the detector's FWHM (the file's ##MNFWHM, widened as
-sqrt(FWHM_Mn^2 + 2.49 eV * 3.71 eV/keV...) — see fwhm()) and a straight
+Fano-widened, fwhm()) and a straight
 background; the model is simulated on the file's channels and fitted alike.
 Peak positions (Rayleigh, Compton) are centroids of the net counts over a
-window of ±1.5 FWHM around the largest channel, in both.
+fixed window, less a straight background between two windows beside it,
+in both.
 
 usage: xrf_tube_check.py BRINDAVEL_LINES SPECTRA_DIR [--incidence D] [--takeoff D]
        [--optic-kev KEV] [--mono KEV]
@@ -18,7 +19,7 @@ import subprocess
 import sys
 
 FANO = 0.114
-PAIR_EV = 3.71
+PAIR_EV = 3.85
 
 # Kα (Kα1/Kα2 weighted) and Kβ1,3 energies, keV (xraylib LineEnergy).
 LINES = {"Ti": (4.5086, 4.9318), "Cr": (5.4110, 5.9467), "Fe": (6.4000, 7.0580),
@@ -71,15 +72,21 @@ def fit_areas(spec, counts, centres, lo, hi):
     return solve(ata, aty)[2:]
 
 
-def centroid(spec, counts, lo, hi):
+def centroid(spec, counts, lo, hi, below, above):
+    """Centroid over [lo, hi] keV of the counts less a straight background
+    through the means of the windows below and above."""
     off, g = spec["offset"], spec["gain"]
-    chans = range(int((lo - off) / g), int((hi - off) / g) + 1)
-    top = max(chans, key=lambda c: counts[c])
-    half = 1.5 * fwhm(spec, off + g * top) / g
-    a, b = int(top - half), int(top + half)
-    base = min(counts[a - 3:a + 1]) * 0.5 + min(counts[b:b + 4]) * 0.5
-    w = [(off + g * c, counts[c] - base) for c in range(a, b + 1)]
-    return sum(e * max(y, 0) for e, y in w) / sum(max(y, 0) for _, y in w)
+    ch = lambda e: int(round((e - off) / g))
+    mean = lambda w: sum(counts[ch(w[0]):ch(w[1]) + 1]) / (ch(w[1]) - ch(w[0]) + 1)
+    b1, b2 = mean(below), mean(above)
+    e1, e2 = sum(below) / 2, sum(above) / 2
+    num = den = 0.0
+    for c in range(ch(lo), ch(hi) + 1):
+        e = off + g * c
+        y = counts[c] - (b1 + (b2 - b1) * (e - e1) / (e2 - e1))
+        num += e * y
+        den += y
+    return num / den
 
 
 def model(tool, spec, symbols, weights, incidence, takeoff, n, optic, mono):
@@ -127,8 +134,12 @@ def main():
                 continue
             rows.append((name, el, m[2 * i] / spec["live"], s[2 * i], m[2 * i + 1] / m[2 * i],
                          s[2 * i + 1] / s[2 * i]))
-        ray = (centroid(spec, spec["counts"], 19.9, 20.5), centroid(spec, sim, 19.9, 20.5))
-        comp = (centroid(spec, spec["counts"], 18.5, 19.2), centroid(spec, sim, 18.5, 19.2))
+        # Rh Kα Rayleigh (20.07–20.22 keV) and Compton; in the steel Mo Kβ
+        # (19.6 keV) lies in the background windows.
+        rw = (19.9, 20.45, (19.60, 19.75), (20.50, 20.60))
+        cw = (18.5, 19.3, (18.20, 18.40), (19.35, 19.45))
+        ray = (centroid(spec, spec["counts"], *rw), centroid(spec, sim, *rw))
+        comp = (centroid(spec, spec["counts"], *cw), centroid(spec, sim, *cw))
         print(f"{name}\tRayleigh_keV\t{ray[0]:.3f}\t{ray[1]:.3f}\tCompton_keV\t{comp[0]:.3f}\t{comp[1]:.3f}")
     print("sample\tline\tmeasured_Ka_per_s\tmodel_Ka\tmeasured_KbKa\tmodel_KbKa\tKbKa_ratio")
     for r in rows:

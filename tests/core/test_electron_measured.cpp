@@ -287,7 +287,7 @@ std::vector<double> fittedAreas(std::span<const double> counts, double offsetKeV
     columns[0].values.push_back(1.0);
     columns[1].values.push_back(e - fromKeV);
     for (std::size_t k = 0; k < centres.size(); ++k) {
-      const double fano = 2.3548 * 2.3548 * 0.114 * 3.71e-3; // keV² per keV
+      const double fano = 2.3548 * 2.3548 * 0.114 * 3.85e-3; // keV² per keV
       const double fwhm = std::sqrt(0.130 * 0.130 + fano * (centres[k] - 5.899));
       const double sigma = fwhm / 2.3548;
       const double x = (e - centres[k]) / sigma;
