@@ -28,7 +28,7 @@ struct LineModel {
   // Photons from an X-ray tube instead of one energy (excitation.energyKeV is
   // then its voltage): the lines integrated over its spectrum, with secondary
   // fluorescence in a thick sample (core/physics/photon_excitation).
-  std::optional<XrayTube> tube;
+  std::optional<XrayTube> tube = std::nullopt;
   bool operator==(const LineModel &) const = default;
 };
 
