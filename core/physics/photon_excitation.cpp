@@ -30,20 +30,29 @@ double comptonEnergyKeV(double beamKeV, double thetaRad) {
   return beamKeV / (1.0 + beamKeV / kElectronRestKeV * (1.0 - std::cos(thetaRad)));
 }
 
+namespace {
+
+// Mass-fraction sums of the elements' scattering cross sections at θ, per
+// steradian times 4π: the lines' "over 4π", so that both sit on one scale.
+std::pair<double, double> scatterCrossSections(std::span<const SampleElement> sample,
+                                               double energyKeV, double thetaRad) {
+  double rayleigh = 0.0, compton = 0.0;
+  for (const SampleElement &element : sample) {
+    rayleigh += element.massFraction *
+                xraylib::rayleighCm2PerGPerSr(element.z, energyKeV, thetaRad).value_or(0.0);
+    compton += element.massFraction *
+               xraylib::comptonCm2PerGPerSr(element.z, energyKeV, thetaRad).value_or(0.0);
+  }
+  return {4.0 * std::numbers::pi * rayleigh, 4.0 * std::numbers::pi * compton};
+}
+
+} // namespace
+
 std::vector<ScatterLine> scatterLines(std::span<const SampleElement> sample, double beamKeV,
                                       double incidenceDeg, double takeoffDeg, bool thick) {
   const double theta = scatteringAngleRad(incidenceDeg, takeoffDeg);
   const double compton = comptonEnergyKeV(beamKeV, theta);
-  double rayleigh = 0.0, inelastic = 0.0;
-  for (const SampleElement &element : sample) {
-    rayleigh += element.massFraction *
-                xraylib::rayleighCm2PerGPerSr(element.z, beamKeV, theta).value_or(0.0);
-    inelastic += element.massFraction *
-                 xraylib::comptonCm2PerGPerSr(element.z, beamKeV, theta).value_or(0.0);
-  }
-  // Per steradian to the lines' "over 4π", so that both sit on one scale.
-  rayleigh *= 4.0 * std::numbers::pi;
-  inelastic *= 4.0 * std::numbers::pi;
+  auto [rayleigh, inelastic] = scatterCrossSections(sample, beamKeV, theta);
   if (thick) {
     rayleigh *= thickSampleFactor(sample, beamKeV, beamKeV, incidenceDeg, takeoffDeg).value_or(0.0);
     inelastic *=
@@ -66,23 +75,6 @@ std::vector<BeamBin> tubeBeam(const TubeSpectrum &tube) {
     beam.push_back({line.energyKeV, line.photons});
   return beam;
 }
-
-namespace {
-
-// Mass-fraction sums of the elements' scattering cross sections over 4π at θ.
-std::pair<double, double> scatterCrossSections(std::span<const SampleElement> sample,
-                                               double energyKeV, double thetaRad) {
-  double rayleigh = 0.0, compton = 0.0;
-  for (const SampleElement &element : sample) {
-    rayleigh += element.massFraction *
-                xraylib::rayleighCm2PerGPerSr(element.z, energyKeV, thetaRad).value_or(0.0);
-    compton += element.massFraction *
-               xraylib::comptonCm2PerGPerSr(element.z, energyKeV, thetaRad).value_or(0.0);
-  }
-  return {4.0 * std::numbers::pi * rayleigh, 4.0 * std::numbers::pi * compton};
-}
-
-} // namespace
 
 TubeBeamExcitation::TubeBeamExcitation(std::vector<SampleElement> sample, const TubeSpectrum &tube,
                                        double incidenceDeg, double takeoffDeg, bool thick)

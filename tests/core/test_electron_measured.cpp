@@ -13,9 +13,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <numbers>
 #include <span>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -278,9 +278,10 @@ namespace {
 // Fano statistics) over a straight background between fromKeV and toKeV, by
 // unweighted least squares: the same for a measured spectrum and the model.
 std::vector<double> fittedAreas(std::span<const double> counts, double offsetKeV, double gainKeV,
-                                const std::vector<double> &centres, double fromKeV,
-                                double toKeV) {
-  const auto channel = [&](double e) { return std::size_t(std::lround((e - offsetKeV) / gainKeV)); };
+                                const std::vector<double> &centres, double fromKeV, double toKeV) {
+  const auto channel = [&](double e) {
+    return std::size_t(std::lround((e - offsetKeV) / gainKeV));
+  };
   const std::size_t a = channel(fromKeV), b = channel(toKeV) + 1;
   std::vector<brindavel::FitColumn> columns(2 + centres.size());
   for (std::size_t c = a; c < b; ++c) {
@@ -343,16 +344,15 @@ TEST(ElectronMeasured, IronLLinesAgainstKAlpha) {
     const std::vector<double> counts(s.counts.begin(), s.counts.end());
     const std::vector<double> simulated = modelOnChannels(s, c.arguments);
     const auto ratio = [&](std::span<const double> spectrum) {
-      const auto l = fittedAreas(spectrum, s.offsetKeV, s.gainKeV, {0.525, 0.615, 0.708}, 0.40,
-                                 0.95);
+      const auto l =
+          fittedAreas(spectrum, s.offsetKeV, s.gainKeV, {0.525, 0.615, 0.708}, 0.40, 0.95);
       const auto k = fittedAreas(spectrum, s.offsetKeV, s.gainKeV, {6.400, 7.058}, 5.95, 7.50);
       return l[2] / k[0];
     };
     const double measuredRatio = ratio(counts), modelRatio = ratio(simulated);
-    EXPECT_GT(modelRatio / measuredRatio, 1.0 / 1.3) << c.file << " model " << modelRatio
-                                                     << " measured " << measuredRatio;
-    EXPECT_LT(modelRatio / measuredRatio, 1.3) << c.file << " model " << modelRatio
-                                               << " measured " << measuredRatio;
+    EXPECT_GT(modelRatio / measuredRatio, 1.0 / 1.3)
+        << c.file << " model " << modelRatio << " measured " << measuredRatio;
+    EXPECT_LT(modelRatio / measuredRatio, 1.3)
+        << c.file << " model " << modelRatio << " measured " << measuredRatio;
   }
 }
-
