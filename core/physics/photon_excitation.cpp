@@ -30,6 +30,20 @@ double comptonEnergyKeV(double beamKeV, double thetaRad) {
   return beamKeV / (1.0 + beamKeV / kElectronRestKeV * (1.0 - std::cos(thetaRad)));
 }
 
+std::vector<ScatteredTubeLine> scatteredTubeLines(const TubeSpectrum &tube, double incidenceDeg,
+                                                  double takeoffDeg, double minShare) {
+  const double theta = scatteringAngleRad(incidenceDeg, takeoffDeg);
+  double strongest = 0.0;
+  for (const TubeLine &line : tube.lines)
+    strongest = std::max(strongest, line.photons);
+  std::vector<ScatteredTubeLine> out;
+  for (const TubeLine &line : tube.lines)
+    if (strongest > 0.0 && line.photons >= minShare * strongest)
+      out.push_back({line.name, line.energyKeV, comptonEnergyKeV(line.energyKeV, theta),
+                     line.photons / strongest});
+  return out;
+}
+
 namespace {
 
 // Mass-fraction sums of the elements' scattering cross sections at θ, per

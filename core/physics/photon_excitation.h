@@ -54,6 +54,18 @@ struct BeamBin {
 // The tube's continuum bins and its lines as one list of bins.
 std::vector<BeamBin> tubeBeam(const TubeSpectrum &tube);
 
+// Where a tube's lines come back from any sample, for identification: each
+// line of at least minShare of the strongest, at its own energy (Rayleigh)
+// and at its Compton energy through θ = φ_in + ψ, with its share.
+struct ScatteredTubeLine {
+  std::string name; // "Rh Kα1"
+  double rayleighKeV = 0.0;
+  double comptonKeV = 0.0;
+  double share = 0.0; // of the strongest tube line
+};
+std::vector<ScatteredTubeLine> scatteredTubeLines(const TubeSpectrum &tube, double incidenceDeg,
+                                                  double takeoffDeg, double minShare = 1e-3);
+
 // A line of the sample that can fluoresce others: its element, energy and
 // its production cross section (cm²/g, over 4π) at each bin of the beam.
 struct ExciterLine {

@@ -95,6 +95,36 @@ TEST(LinesSpectrum, ColumnsAndThePeakOfOneElement) {
   EXPECT_EQ(highest, "6.4000"); // Fe Kα1 6.4039, Kα2 6.3908 keV
 }
 
+// An Rh tube at 50 kV on thick Fe, the beam normal to it and the detector at
+// 45°: the columns in the tube's unit, the scatter column's highest channel
+// where Rh Kα1 (20.216 keV) and Kα2 (20.074 keV, half as strong) blend in
+// a 190 eV FWHM, 20.18 keV, and below 19.5 keV where their Compton lines
+// through 135° (18.937, 18.812 keV) blend, 18.91 keV.
+TEST(LinesSpectrum, TubeOnAThickSampleScattersItsLines) {
+  const ToolRun r = run("spectrum Fe --source tube --anode Rh --kv 50 --thick --scatter "
+                        "--incidence 90 --takeoff 45 --from 18 --to 21 --step 0.01");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::vector<std::string> rows = lines(r.out);
+  ASSERT_EQ(rows.size(), 1u + 301u);
+  EXPECT_EQ(rows[0], "energy_keV\ttotal_per_s_sr_ma_keV\tFe_per_s_sr_ma_keV\t"
+                     "scatter_per_s_sr_ma_keV");
+  const auto highest = [&](double fromKeV, double toKeV) {
+    std::string at;
+    double top = -1.0;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+      const std::vector<std::string> c = cells(rows[i]);
+      const double e = std::stod(c[0]);
+      if (e >= fromKeV && e <= toKeV && std::stod(c[3]) > top) {
+        top = std::stod(c[3]);
+        at = c[0];
+      }
+    }
+    return at;
+  };
+  EXPECT_EQ(highest(19.5, 21.0), "20.1800");
+  EXPECT_EQ(highest(18.0, 19.5), "18.9100");
+}
+
 TEST(LinesSpectrum, EscapeAndSumColumnsOnlyWhenAsked) {
   struct Case {
     const char *options;

@@ -186,6 +186,24 @@ TEST(TubeExcitation, TubeLinesScatterAtTheirComptonEnergies) {
   EXPECT_NEAR(compton.energyKeV, 18.936, 0.002);
   EXPECT_GT(compton.crossSection, 0.0);
   EXPECT_NEAR(scatteringAngleRad(90.0, 45.0), 0.75 * std::numbers::pi, 1e-12);
+  // The same energies without a sample, as identification asks for them.
+  XrayTube tube;
+  const auto spectrum = ebel1999Spectrum(tube);
+  ASSERT_TRUE(spectrum);
+  const auto bare = scatteredTubeLines(*spectrum, 90.0, 45.0);
+  const auto ka1 = std::ranges::find(bare, std::string("Rh Kα1"), &ScatteredTubeLine::name);
+  ASSERT_NE(ka1, bare.end());
+  EXPECT_DOUBLE_EQ(ka1->rayleighKeV, rayleigh.energyKeV);
+  EXPECT_DOUBLE_EQ(ka1->comptonKeV, compton.energyKeV);
+  // Through 125 µm of Be Rh Lα1 is still the strongest line, Kα1 over half of it.
+  const auto la1 = std::ranges::find(bare, std::string("Rh Lα1"), &ScatteredTubeLine::name);
+  ASSERT_NE(la1, bare.end());
+  EXPECT_DOUBLE_EQ(la1->share, 1.0);
+  EXPECT_GT(ka1->share, 0.5);
+  EXPECT_LT(ka1->share, 1.0);
+  EXPECT_TRUE(std::ranges::all_of(bare, [](const ScatteredTubeLine &l) {
+    return l.share >= 1e-3 && l.comptonKeV < l.rayleighKeV;
+  }));
   // The scattered continuum lies under the lines and ends near E0.
   const auto continuum = continuumModel(z, model, Detector{});
   ASSERT_TRUE(continuum);
