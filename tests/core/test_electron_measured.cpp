@@ -1,6 +1,7 @@
 // The electron model against NIST's measured SDD spectra at 20 kV, take-off
 // 35° (tests/fixtures/spectra): K412 glass line by line and its continuum's
-// shape, and the pure standards' lines per unit of beam dose.
+// shape, the pure standards' lines per unit of beam dose and Fe L; and the
+// tube model against Bruker's micro-XRF spectra of pure metals.
 //
 // Measured heights: counts less a straight background between two windows
 // beside the peak, the top taken from a parabola through the logarithms of
@@ -17,6 +18,7 @@
 #include <numbers>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tool_run.h"
@@ -274,11 +276,12 @@ TEST(ElectronMeasured, StandardsPerUnitDoseAgainstIron) {
 
 namespace {
 
-// Net areas of Gaussians fixed at centres (FWHM 130 eV at Mn Kα, widened by
-// Fano statistics) over a straight background between fromKeV and toKeV, by
-// unweighted least squares: the same for a measured spectrum and the model.
+// Net areas of Gaussians fixed at centres (FWHM fwhmMnKeV at Mn Kα, widened
+// by Fano statistics) over a straight background between fromKeV and toKeV,
+// by unweighted least squares: the same for a measured spectrum and the model.
 std::vector<double> fittedAreas(std::span<const double> counts, double offsetKeV, double gainKeV,
-                                const std::vector<double> &centres, double fromKeV, double toKeV) {
+                                const std::vector<double> &centres, double fromKeV, double toKeV,
+                                double fwhmMnKeV = 0.130) {
   const auto channel = [&](double e) {
     return std::size_t(std::lround((e - offsetKeV) / gainKeV));
   };
@@ -290,7 +293,7 @@ std::vector<double> fittedAreas(std::span<const double> counts, double offsetKeV
     columns[1].values.push_back(e - fromKeV);
     for (std::size_t k = 0; k < centres.size(); ++k) {
       const double fano = 2.3548 * 2.3548 * 0.114 * 3.85e-3; // keV² per keV
-      const double fwhm = std::sqrt(0.130 * 0.130 + fano * (centres[k] - 5.899));
+      const double fwhm = std::sqrt(fwhmMnKeV * fwhmMnKeV + fano * (centres[k] - 5.899));
       const double sigma = fwhm / 2.3548;
       const double x = (e - centres[k]) / sigma;
       columns[2 + k].values.push_back(gainKeV * std::exp(-0.5 * x * x) /
@@ -310,10 +313,10 @@ std::vector<double> fittedAreas(std::span<const double> counts, double offsetKeV
 
 // The model on the measured spectrum's own channels.
 std::vector<double> modelOnChannels(const brindavel::MeasuredSpectrum &s,
-                                    const std::string &arguments) {
+                                    const std::string &arguments, double toKeV = 10.0) {
   const double first = s.offsetKeV + s.gainKeV * std::ceil((0.1 - s.offsetKeV) / s.gainKeV);
   char grid[128];
-  std::snprintf(grid, sizeof grid, " --from %.7f --to 10 --step %.7f", first, s.gainKeV);
+  std::snprintf(grid, sizeof grid, " --from %.7f --to %.3f --step %.7f", first, toKeV, s.gainKeV);
   const Table table = model(arguments + grid);
   std::vector<double> counts(s.channelCount(), 0.0);
   const std::size_t start = channelOf(s, first);
@@ -354,5 +357,88 @@ TEST(ElectronMeasured, IronLLinesAgainstKAlpha) {
         << c.file << " model " << modelRatio << " measured " << measuredRatio;
     EXPECT_LT(modelRatio / measuredRatio, 1.3)
         << c.file << " model " << modelRatio << " measured " << measuredRatio;
+  }
+}
+
+namespace {
+
+// The centroid over [fromKeV, toKeV] of the counts less a straight
+// background through the means of the windows below and above.
+double centroidKeV(std::span<const double> counts, const brindavel::MeasuredSpectrum &s,
+                   double fromKeV, double toKeV, Window below, Window above) {
+  const auto mean = [&](Window w) {
+    double sum = 0.0;
+    const std::size_t a = channelOf(s, w.fromKeV), b = channelOf(s, w.toKeV);
+    for (std::size_t c = a; c <= b; ++c)
+      sum += counts[c];
+    return sum / double(b - a + 1);
+  };
+  const double e1 = 0.5 * (below.fromKeV + below.toKeV), e2 = 0.5 * (above.fromKeV + above.toKeV);
+  const double b1 = mean(below), b2 = mean(above);
+  double moment = 0.0, net = 0.0;
+  for (std::size_t c = channelOf(s, fromKeV); c <= channelOf(s, toKeV); ++c) {
+    const double e = s.energyKeV(c);
+    const double y = counts[c] - (b1 + (b2 - b1) * (e - e1) / (e2 - e1));
+    moment += e * y;
+    net += y;
+  }
+  return moment / net;
+}
+
+} // namespace
+
+// The Rh tube model (Ebel 1999/2003) against the Bruker micro-XRF spectra of
+// the pure metals at 50 kV, under the stated assumptions (beam normal to the
+// sample, detector at 45°, a lens of E_c = 11 keV tuned on Fe and Ni: README,
+// "An X-ray tube"). Ti and Cr are the report: their Kα per live second
+// against Fe's within ±15 %; Rh Kα's Rayleigh and Compton centroids within
+// 30 eV in every metal; Kβ/Kα within 5 % for Cr, within 7 % for the others
+// (the thick sample's absorption, README).
+TEST(TubeMeasured, PureMetalsUnderTheRhTube) {
+  struct Case {
+    const char *symbol;
+    double ka, kb;
+    double kbKaTolerance;
+  };
+  const Case cases[] = {
+      {"Fe", 6.4000, 7.0580, 0.07},
+      {"Ti", 4.5086, 4.9318, 0.07},
+      {"Cr", 5.4110, 5.9467, 0.05},
+      {"Ni", 7.4724, 8.2647, 0.07},
+  };
+  double feMeasured = 0.0, feModel = 0.0;
+  for (const Case &c : cases) {
+    const brindavel::MeasuredSpectrum s = measured(std::string("xrf-") + c.symbol + "-Rh-50kV.msa");
+    ASSERT_GT(s.channelCount(), 1000u);
+    ASSERT_TRUE(s.fwhmMnKaEv && s.liveTimeS);
+    char fwhm[32];
+    std::snprintf(fwhm, sizeof fwhm, " --fwhm %.1f", *s.fwhmMnKaEv);
+    const std::vector<double> counts(s.counts.begin(), s.counts.end());
+    const std::vector<double> simulated = modelOnChannels(
+        s,
+        std::string(c.symbol) +
+            " --source tube --anode Rh --kv 50 --thick --scatter --continuum --incidence 90 "
+            "--takeoff 45 --optic-kev 11" +
+            fwhm,
+        30.0);
+    const double fwhmMnKeV = *s.fwhmMnKaEv / 1000.0;
+    const auto m = fittedAreas(counts, s.offsetKeV, s.gainKeV, {c.ka, c.kb}, c.ka - 0.45,
+                               c.kb + 0.45, fwhmMnKeV);
+    const auto x = fittedAreas(simulated, s.offsetKeV, s.gainKeV, {c.ka, c.kb}, c.ka - 0.45,
+                               c.kb + 0.45, fwhmMnKeV);
+    EXPECT_NEAR((x[1] / x[0]) / (m[1] / m[0]), 1.0, c.kbKaTolerance) << c.symbol << " Kβ/Kα";
+    if (std::string(c.symbol) == "Fe") {
+      feMeasured = m[0] / *s.liveTimeS;
+      feModel = x[0];
+    } else if (std::string(c.symbol) != "Ni") {
+      EXPECT_NEAR((x[0] / feModel) / (m[0] / *s.liveTimeS / feMeasured), 1.0, 0.15)
+          << c.symbol << " Kα per s against Fe";
+    }
+    for (const auto &[from, to, below, above] :
+         {std::tuple{18.5, 19.3, Window{18.20, 18.40}, Window{19.35, 19.45}},
+          std::tuple{19.9, 20.45, Window{19.60, 19.75}, Window{20.50, 20.60}}})
+      EXPECT_NEAR(centroidKeV(simulated, s, from, to, below, above),
+                  centroidKeV(counts, s, from, to, below, above), 0.030)
+          << c.symbol << " scatter at " << from;
   }
 }
