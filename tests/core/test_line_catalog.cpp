@@ -309,8 +309,8 @@ TEST(LineCatalog, ThreeDLLinesTakeEadlYieldsInTheModel) {
     bool eadl;
   };
   const Case cases[] = {
-      {26, "Lα1", 3, 8, true},  {26, "Lα2", 3, 7, true}, {26, "Lβ1", 2, 7, true},
-      {26, "Ll", 3, 4, false},  {30, "Lα1", 3, 8, true}, {24, "Lα1", 3, 8, true},
+      {26, "Lα1", 3, 8, true},  {26, "Lα2", 3, 7, true},  {26, "Lβ1", 2, 7, true},
+      {26, "Ll", 3, 4, false},  {30, "Lα1", 3, 8, true},  {24, "Lα1", 3, 8, true},
       {22, "Lα1", 3, 8, false}, {31, "Lα1", 3, 8, false},
   };
   for (const Case &c : cases) {
@@ -329,4 +329,3 @@ TEST(LineCatalog, ThreeDLLinesTakeEadlYieldsInTheModel) {
   }
   EXPECT_DOUBLE_EQ(*eadlLLineYield(26, 3, 8), 0.00128521);
 }
-
