@@ -10,6 +10,11 @@ bool isElectron(const SimulationRequest &request) {
   return request.model.excitation.source == ExcitationSource::Electron;
 }
 
+// A continuum under the lines: the electrons' own, or a tube's scattered.
+bool hasContinuum(const SimulationRequest &request) {
+  return isElectron(request) || request.model.tube.has_value();
+}
+
 // The detector as the intensities see it: its resolution plays no part.
 Detector withoutResolution(Detector detector) {
   detector.fwhmMnEv = 0.0;
@@ -38,7 +43,7 @@ std::size_t simulatedColumns(const SimulationRequest &request) {
   const SimulationOptions &o = request.options;
   const bool electron = isElectron(request);
   return request.z.size() + std::size_t(o.escapes) + std::size_t(o.sums) +
-         std::size_t(o.continuum && electron) + std::size_t(o.scatter && !electron);
+         std::size_t(o.continuum && hasContinuum(request)) + std::size_t(o.scatter && !electron);
 }
 
 expected<SimulatedLines, CatalogError> simulateLines(const SimulationRequest &request,
@@ -50,7 +55,7 @@ expected<SimulatedLines, CatalogError> simulateLines(const SimulationRequest &re
   lines.weights = request.model.weights.size() == request.z.size()
                       ? request.model.weights
                       : std::vector<double>(request.z.size(), 1.0);
-  if (cache && !electron && !x.thick) {
+  if (cache && !electron && !x.thick && !request.model.tube) {
     for (int z : request.z) {
       auto element = cache->get(z, x.energyKeV, request.detector);
       if (!element)
@@ -67,7 +72,7 @@ expected<SimulatedLines, CatalogError> simulateLines(const SimulationRequest &re
   }
   if (const auto failed = applyPeakOptions(lines, request))
     return unexpected(*failed);
-  if (request.options.continuum && electron)
+  if (request.options.continuum && hasContinuum(request))
     lines.continuum = continuumModel(request.z, request.model, request.detector);
   if (request.options.scatter && !electron)
     lines.scatter = scatterModel(request.z, request.model, request.detector);
