@@ -32,6 +32,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
@@ -96,6 +97,22 @@ SpectrumWindow::SpectrumWindow(WindowNavigator &navigator, ElementSet &set, QWid
   setUpResizableWindow(this, QStringLiteral("SpectrumWindow"), tr("Measured spectrum"),
                        QSize(1100, 680), meiryoFont(kTextPoints));
   createControls();
+  // First as large as shows the identification page unscrolled, where the
+  // screen has the room; no smaller than the layout takes, which the page's
+  // scrolling keeps small.
+  auto *page = findChild<QWidget *>(QStringLiteral("IdentificationPage"));
+  const auto minimumWithPage = [this, page](int pageMinimum) {
+    page->setMinimumHeight(pageMinimum);
+    // The layouts keep their sizes until each level hears of the change.
+    for (QWidget *up = page; up && up != this; up = up->parentWidget())
+      up->updateGeometry();
+    layout()->invalidate();
+    return minimumSizeHint();
+  };
+  const QSize unscrolled = minimumWithPage(m_identification->minimumSizeHint().height());
+  const QSize smallest = minimumWithPage(0);
+  resize(size().expandedTo(unscrolled));
+  setMinimumSize(smallest);
   navigator.answerChooseSpectrumFiles(this, [this] { chooseFiles(); });
   fitToAvailableArea(this);
   if (!restoreRememberedPlace(this))
@@ -215,7 +232,19 @@ void SpectrumWindow::createControls() {
   auto *sideTabs = new QTabWidget(this);
   sideTabs->setObjectName(QStringLiteral("SideTabs"));
   m_identification->setTitle(QString()); // the tab names it
-  sideTabs->addTab(m_identification, tr("Identification"));
+  // Scrolled, the identification's controls and tables set no minimum on
+  // the window: it fits a small or scaled screen.
+  auto *identificationPage = new QScrollArea(sideTabs);
+  identificationPage->setObjectName(QStringLiteral("IdentificationPage"));
+  identificationPage->setFrameShape(QFrame::NoFrame);
+  identificationPage->setWidgetResizable(true);
+  identificationPage->setFocusPolicy(Qt::NoFocus); // Tab goes into the page
+  identificationPage->setWidget(m_identification);
+  // Up and down only: the page keeps the width its controls take.
+  identificationPage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  identificationPage->setMinimumWidth(m_identification->minimumSizeHint().width() +
+                                      style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  sideTabs->addTab(identificationPage, tr("Identification"));
   sideTabs->addTab(m_metadata, tr("What the file says"));
   // From the list of spectra to the tabs under it, then into the page.
   setTabOrder(m_list, sideTabs);
