@@ -214,10 +214,14 @@ int runLines(int argc, char **argv, std::span<const Command> commands) {
   context.verbose = common.verbose;
   if (common.format) {
     const auto format = parseTableFormat(*common.format);
-    if (!format)
-      return usageError("--format needs tsv, csv or json, not " + std::string(*common.format),
+    context.emsa = !format && command && command->name == "spectrum" &&
+                   (*common.format == "emsa" || *common.format == "EMSA");
+    if (!format && !context.emsa)
+      return usageError("--format needs tsv, csv or json (spectrum: emsa too), not " +
+                            std::string(*common.format),
                         command);
-    context.format = *format;
+    if (format)
+      context.format = *format;
   }
   if (help)
     return writeTable(command ? commandHelp(*command) : fullHelp(commands, data));

@@ -2,6 +2,7 @@
 
 #include "core/citations.h"
 #include "core/physics/line_catalog.h"
+#include "core/physics/line_names.h"
 
 #include <algorithm>
 #include <charconv>
@@ -38,11 +39,13 @@ std::vector<TableColumn> overlapPairColumns() {
           {"delta_eV", kNumber},
           {"fwhm_eV", kNumber},
           {"share_a_pct", kNumber},
-          {"share_b_pct", kNumber}};
+          {"share_b_pct", kNumber},
+          {"iupac_a"},
+          {"iupac_b"}};
 }
 
 std::vector<TableColumn> freeLineColumns() {
-  return {{"kind"}, {"element"}, {"line"}, {"energy_keV", ColumnKind::Number}, {"note"}};
+  return {{"kind"}, {"element"}, {"line"}, {"energy_keV", ColumnKind::Number}, {"note"}, {"iupac"}};
 }
 
 bool writeOverlapPairs(std::span<const SetElement> set, const OverlapReport &report,
@@ -53,7 +56,8 @@ bool writeOverlapPairs(std::span<const SetElement> set, const OverlapReport &rep
     if (!table.row({"pair", set[pair.a.element].symbol, a.name, fixedText(a.energyKeV, 4),
                     set[pair.b.element].symbol, b.name, fixedText(b.energyKeV, 4),
                     fixedText(pair.deltaEv, 1), fixedText(pair.fwhmEv, 1),
-                    fixedText(100.0 * pair.shareA, 1), fixedText(100.0 * pair.shareB, 1)}))
+                    fixedText(100.0 * pair.shareA, 1), fixedText(100.0 * pair.shareB, 1),
+                    iupacLineName(a.name), iupacLineName(b.name)}))
       return false;
   }
   return true;
@@ -70,7 +74,8 @@ bool writeFreeLines(std::span<const SetElement> set, const OverlapReport &report
                          " % of its counts";
       if (line.doubtful)
         note += "; doubtful yield";
-      written = table.row({"free", set[e].symbol, line.name, fixedText(line.energyKeV, 4), note});
+      written = table.row({"free", set[e].symbol, line.name, fixedText(line.energyKeV, 4), note,
+                           iupacLineName(line.name)});
     } else {
       written = table.row(
           {"free", set[e].symbol, kUnknownText, kUnknownText, noFreeLineReason(set, report, e)});
@@ -81,11 +86,12 @@ bool writeFreeLines(std::span<const SetElement> set, const OverlapReport &report
   return true;
 }
 
-std::vector<TableColumn> spectrumColumns(const SimulatedSpectrum &spectrum) {
+std::vector<TableColumn> spectrumColumns(const SimulatedSpectrum &spectrum,
+                                         std::string_view unitSuffix) {
   std::vector<TableColumn> columns = {{"energy_keV", ColumnKind::Number},
-                                      {"total", ColumnKind::Number}};
+                                      {"total" + std::string(unitSuffix), ColumnKind::Number}};
   for (const std::string &name : spectrum.columnNames)
-    columns.push_back({name, ColumnKind::Number});
+    columns.push_back({name + std::string(unitSuffix), ColumnKind::Number});
   return columns;
 }
 

@@ -31,7 +31,9 @@ bool writeFreeLines(std::span<const SetElement> set, const OverlapReport &report
                     TableWriter &table);
 
 // The spectrum as a table in any format: energy_keV total SYM1 … [escape] [sum].
-std::vector<TableColumn> spectrumColumns(const SimulatedSpectrum &spectrum);
+// unitSuffix follows each intensity column's name ("total_per_e_sr_keV").
+std::vector<TableColumn> spectrumColumns(const SimulatedSpectrum &spectrum,
+                                         std::string_view unitSuffix = {});
 bool writeSpectrumRows(const SimulatedSpectrum &spectrum, TableWriter &table);
 
 // Takes the text written so far, each time it passes kDrainBytes and once at

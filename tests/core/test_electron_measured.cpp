@@ -96,13 +96,14 @@ double keyValue(const brindavel::MeasuredSpectrum &s, const std::string &name) {
   return 0.0;
 }
 
-// brindavel-lines spectrum's table, column by name.
+// brindavel-lines spectrum's table, column by name: the electron model's
+// columns carry their unit, photons per electron, sr and keV.
 struct Table {
   std::vector<std::string> names;
   std::vector<std::vector<double>> rows;
   std::size_t column(const std::string &name) const {
     for (std::size_t i = 0; i < names.size(); ++i)
-      if (names[i] == name)
+      if (names[i] == name + "_per_e_sr_keV")
         return i;
     ADD_FAILURE() << "no column " << name;
     return 0;

@@ -446,6 +446,10 @@
         <translation>K・L 吸収端 (近い順)</translation>
     </message>
     <message>
+        <source>Absorption edges nearest the energy</source>
+        <translation>エネルギーに近い吸収端</translation>
+    </message>
+    <message>
         <source>The element whose Kβ is to be taken out</source>
         <translation>Kβ を除きたい元素</translation>
     </message>
@@ -470,7 +474,7 @@
         <translation>吸収端の検索</translation>
     </message>
     <message>
-        <source>Ne&amp;ar (keV)</source>
+        <source>Nea&amp;r (keV)</source>
         <translation>近傍 (keV)(&amp;N)</translation>
     </message>
     <message>
@@ -1207,11 +1211,11 @@
         <translation>ファイルから: 加速電圧があり管球の記載がなければ電子線、それ以外は X 線</translation>
     </message>
     <message>
-        <source>Pile-up &amp;sums</source>
+        <source>&amp;Pile-up sums</source>
         <translation>サムピーク(&amp;M)</translation>
     </message>
     <message>
-        <source>&amp;Threshold</source>
+        <source>T&amp;hreshold</source>
         <translation>しきい値(&amp;H)</translation>
     </message>
     <message>
@@ -1335,7 +1339,7 @@
         <translation>X 線</translation>
     </message>
     <message>
-        <source>Model t&amp;he identified set</source>
+        <source>Model the ide&amp;ntified set</source>
         <translation>同定した元素のモデル(&amp;P)</translation>
     </message>
     <message>
@@ -1802,7 +1806,7 @@
         <translation>表示した各系列の吸収端 (一点鎖線)</translation>
     </message>
     <message>
-        <source>Per live &amp;second</source>
+        <source>Per li&amp;ve second</source>
         <translation>ライブタイム 1 秒あたり(&amp;S)</translation>
     </message>
     <message>

@@ -136,9 +136,8 @@ void AllLinesWindow::createControls() {
   // From the heading or anywhere else in the window: both tables.
   auto *copy = new QShortcut(QKeySequence::Copy, this);
   connect(copy, &QShortcut::activated, this, &AllLinesWindow::copyTable);
-  // Ctrl+W comes from the navigator, as on every window the program can do without.
-  auto *hide = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(hide, &QShortcut::activated, this, [this] { m_navigator.hide(WindowId::AllLines); });
+  // Escape and Ctrl+W come from the navigator, as on every window the
+  // program can do without.
   m_lines->setFocus();
 }
 

@@ -425,8 +425,6 @@ void EmissionWindow::createControls() {
 
   auto *copy = new QShortcut(QKeySequence::Copy, this);
   connect(copy, &QShortcut::activated, this, &EmissionWindow::copySpectrum);
-  auto *hide = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(hide, &QShortcut::activated, this, [this] { m_navigator.hide(WindowId::Emission); });
   auto *periodicTable = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
   connect(periodicTable, &QShortcut::activated, this,
           [this] { m_navigator.show(WindowId::PeriodicTable); });
