@@ -6,6 +6,7 @@
 #include "ui/style/style.h"
 #include "ui/widgets/elementnames.h"
 #include "ui/widgets/elementset.h"
+#include "ui/widgets/linetexts.h"
 #include "ui/widgets/savefile.h"
 #include "ui/widgets/tabletext.h"
 #include "ui/widgets/texttable.h"
@@ -105,10 +106,6 @@ struct Material {
 };
 constexpr Material kMaterials[] = {
     {"Si", DetectorMaterial::Si}, {"Ge", DetectorMaterial::Ge}, {"CdTe", DetectorMaterial::CdTe}};
-
-QString fromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 std::optional<double> parseNumber(const QString &text) {
   return parseTypedNumber(text.toStdString());

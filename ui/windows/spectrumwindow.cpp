@@ -4,6 +4,7 @@
 #include "ui/style/fonts.h"
 #include "ui/style/style.h"
 #include "ui/widgets/elementset.h"
+#include "ui/widgets/linetexts.h"
 #include "ui/widgets/texttable.h"
 #include "ui/windows/identificationpanel.h"
 
@@ -51,10 +52,6 @@ QString usageHint() {
   return brindavel::SpectrumWindow::tr(
       "Ctrl+O or drop files to open · wheel or +/−: zoom · drag: zoom to a range · "
       "right-drag or Shift+drag: pan · double-click: show all");
-}
-
-QString fromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 } // namespace
