@@ -1,4 +1,4 @@
-#include "core/physics/continuum_castellano_2004.h"
+#include "core/physics/continuum_castellano2004.h"
 
 #include <algorithm>
 #include <cmath>
