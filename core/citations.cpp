@@ -45,6 +45,19 @@ constexpr std::array kCitations{
              "Analytical model for the bremsstrahlung spectrum in the 0.25-20 keV photon energy "
              "range",
              "Spectrochim. Acta B 59 (2004) 313-319", 2004},
+    Citation{"reed-1965", "secondary fluorescence by characteristic lines", "S. J. B. Reed",
+             "Characteristic fluorescence corrections in electron-probe microanalysis",
+             "Br. J. Appl. Phys. 16 (1965) 913-926", 1965},
+    Citation{"perkins-1991", "L-line yields of Cr to Zn (EADL)",
+             "S. T. Perkins, D. E. Cullen, M. H. Chen, J. H. Hubbell, J. Rathkopf and J. Scofield",
+             "Tables and graphs of atomic subshell and relaxation data derived from the LLNL "
+             "Evaluated Atomic Data Library (EADL), Z = 1-100",
+             "UCRL-50400 vol. 30, Lawrence Livermore National Laboratory (1991)", 1991},
+    Citation{"ebel-1999", "X-ray tube: continuum and K lines", "H. Ebel", "X-ray tube spectra",
+             "X-Ray Spectrom. 28 (1999) 255-266", 1999},
+    Citation{"ebel-2003", "X-ray tube: L lines", "H. Ebel",
+             "Lι, Lα1,2, Lη, Lβ1,2,3,4,5,6 and Lγ1,2,3 spectra of x-ray tubes",
+             "X-Ray Spectrom. 32 (2003) 46-51", 2003},
     Citation{"reed-ware-1972", "escape peaks of a silicon detector", "S. J. B. Reed and N. G. Ware",
              "Escape peaks and internal fluorescence in X-ray spectra recorded with lithium "
              "drifted silicon detectors",
