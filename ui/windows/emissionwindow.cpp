@@ -11,6 +11,7 @@
 #include "ui/widgets/texttable.h"
 
 #include "core/element/element_names.h"
+#include "core/output/emsa_writer.h"
 #include "core/output/set_tables.h"
 #include "core/physics/line_catalog.h"
 #include "core/physics/set_catalog.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -819,6 +821,13 @@ void EmissionWindow::copySpectrum() {
 QByteArray EmissionWindow::fileBytes(const QString &path) const {
   if (path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
     return csvFromTsv(spectrumText());
+  if (path.endsWith(QStringLiteral(".msa"), Qt::CaseInsensitive)) {
+    // Counts for the dose the file states, the command line's default one.
+    const std::string text = emsaText(modelledSpectrumDocument(
+        m_plot->spectrum(), *m_simulatedFor, ElectronDose{}, std::nullopt,
+        QDateTime::currentSecsSinceEpoch(), "Brindavel " BRINDAVEL_VERSION " (a model)"));
+    return QByteArray::fromStdString(text);
+  }
   const QSize size = m_plot->size();
   const EmissionPlot::PaintOptions figure{.labels = true, .caption = true, .hover = false};
   QBuffer buffer;
@@ -851,8 +860,12 @@ QByteArray EmissionWindow::fileBytes(const QString &path) const {
 }
 
 std::optional<QString> EmissionWindow::saveTo(const QString &path) const {
-  if (m_plot->spectrum().channels() == 0)
+  if (m_plot->spectrum().channels() == 0 || !m_simulatedFor)
     return tr("there is no spectrum to save");
+  if (path.endsWith(QStringLiteral(".msa"), Qt::CaseInsensitive) &&
+      m_simulatedFor->model.excitation.source != ExcitationSource::Electron)
+    return tr("an EMSA/MAS file holds counts, which need electron excitation: a photon "
+              "beam's flux is not modelled");
   const QByteArray bytes = fileBytes(path);
   if (bytes.isEmpty())
     return tr("the picture could not be drawn");
@@ -871,15 +884,18 @@ void EmissionWindow::save() {
   QString filter;
   const QString path = QFileDialog::getSaveFileName(
       this, tr("Save the plot or its table"), QDir(folder).filePath(QStringLiteral("spectrum.svg")),
-      tr("SVG (*.svg);;PNG (*.png);;CSV table (*.csv)"), &filter);
+      tr("SVG (*.svg);;PNG (*.png);;CSV table (*.csv);;"
+         "EMSA/MAS spectrum, counts of 1 nA for 100 s into 0.01 sr (*.msa)"),
+      &filter);
   if (path.isEmpty())
     return;
   QString target = path;
   const QString suffix = QFileInfo(target).suffix().toLower();
-  if (suffix != u"svg" && suffix != u"png" && suffix != u"csv")
-    target += filter.startsWith(QStringLiteral("PNG"))   ? QStringLiteral(".png")
-              : filter.startsWith(QStringLiteral("CSV")) ? QStringLiteral(".csv")
-                                                         : QStringLiteral(".svg");
+  if (suffix != u"svg" && suffix != u"png" && suffix != u"csv" && suffix != u"msa")
+    target += filter.startsWith(QStringLiteral("PNG"))    ? QStringLiteral(".png")
+              : filter.startsWith(QStringLiteral("CSV"))  ? QStringLiteral(".csv")
+              : filter.startsWith(QStringLiteral("EMSA")) ? QStringLiteral(".msa")
+                                                          : QStringLiteral(".svg");
   settings.setValue(QStringLiteral("save/folder"), QFileInfo(target).absolutePath());
   const std::optional<QString> failure = saveTo(target);
   showStatus(failure ? tr("%1 was not saved: %2").arg(target, *failure)
