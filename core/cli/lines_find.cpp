@@ -129,12 +129,10 @@ int runFind(const Context &context, std::span<char *const> args) {
       return fail(kExitUsage, "find: " + *problem);
     beam.detector.material = query.detector.material;
     beam.detector.fwhmMnEv = query.detector.fwhmMnEv;
-    const auto strengths = familyStrengths(lineModel(beam), beam.detector);
+    auto strengths = likelyOrderStrengths(lineModel(beam), beam.detector);
     if (!strengths)
       return fail(kExitDataUnreadable, describeWithReason(strengths.error()));
-    query.familyStrength = [table = *strengths](int z, LineFamily family) {
-      return z >= 1 && z <= kLastElement ? table[std::size_t(z)][std::size_t(family)] : 0.0;
-    };
+    query.familyStrength = std::move(*strengths);
   }
   const auto energy = parseKeV(*energyText, "energy");
   if (!energy)

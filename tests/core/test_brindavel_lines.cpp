@@ -14,6 +14,8 @@
 
 #include "tool_run.h"
 
+#include "core/citations.h"
+
 namespace {
 
 const std::string data = BRINDAVEL_DATA_DIR;
@@ -547,10 +549,18 @@ TEST(BrindavelLines, EveryCommandHasItsHelpAndTheProgramItsVersion) {
   const ToolRun version = run("--version");
   EXPECT_EQ(version.exitCode, 0);
   const auto rows = lines(version.out);
-  ASSERT_EQ(rows.size(), 3u) << version.out;
+  // The versions, then each model's and data source's paper, one a line.
+  ASSERT_EQ(rows.size(), 4 + brindavel::citations().size()) << version.out;
   EXPECT_EQ(rows[0], "brindavel-lines " BRINDAVEL_VERSION);
   EXPECT_EQ(rows[1], "xraylib 4.0.0 (the line table was built with it)");
   // The file actually loaded, found by the loader: a real path to libxrl.so.11.*.
   EXPECT_TRUE(rows[2].starts_with("xraylib at run time: /")) << rows[2];
   EXPECT_NE(rows[2].find("libxrl.so.11"), std::string::npos) << rows[2];
+  EXPECT_EQ(rows[3], "Models and data:");
+  for (std::size_t i = 0; i < brindavel::citations().size(); ++i) {
+    const brindavel::Citation &cited = brindavel::citations()[i];
+    EXPECT_TRUE(rows[4 + i].starts_with("  " + std::string(cited.model) + ": ")) << rows[4 + i];
+    EXPECT_NE(rows[4 + i].find(cited.title), std::string::npos) << rows[4 + i];
+    EXPECT_TRUE(rows[4 + i].ends_with(cited.source)) << rows[4 + i];
+  }
 }

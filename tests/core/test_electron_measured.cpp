@@ -174,7 +174,7 @@ TEST(ElectronMeasured, K412KAlphaHeightsRelativeToIron) {
   struct Case {
     const Peak &peak;
     double lowest, highest; // allowed model / measured
-    double stated;          // the issue's measured height, 0 where it gives none
+    double stated;          // an earlier, independent reading of the height; 0 where none
   };
   const Case cases[] = {
       {kO, 0.5, 2.0, 6.91},    {kMg, 0.75, 1.25, 0},    {kAl, 0.75, 1.25, 0},
@@ -189,7 +189,7 @@ TEST(ElectronMeasured, K412KAlphaHeightsRelativeToIron) {
                                << measuredRelative;
     EXPECT_LE(ratio, c.highest) << c.peak.symbol << " model " << modelRelative << " measured "
                                 << measuredRelative;
-    // The way of measuring here finds what the issue states within 6 %.
+    // The way of measuring here agrees with the earlier reading within 6 %.
     if (c.stated > 0) {
       EXPECT_NEAR(measuredRelative / c.stated, 1.0, 0.06) << c.peak.symbol;
     }

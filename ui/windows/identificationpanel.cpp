@@ -2,10 +2,15 @@
 
 #include "core/physics/element_set.h"
 #include "core/physics/line_catalog.h"
+#include "ui/style/style.h"
+#include "ui/widgets/texttable.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDoubleSpinBox>
+#include <QPromise>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,6 +20,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QThreadPool>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -98,14 +105,12 @@ QTableWidgetItem *cell(const QString &value) {
   return item;
 }
 
-QTableWidget *table(const QStringList &headers, QWidget *parent) {
+QTableWidget *table(const QStringList &headers, QWidget *parent, const QString &objectName,
+                    const QString &accessibleName) {
   auto *t = new QTableWidget(0, int(headers.size()), parent);
   t->setHorizontalHeaderLabels(headers);
-  t->verticalHeader()->hide();
-  t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
-  t->setSelectionBehavior(QAbstractItemView::SelectRows);
-  t->setSelectionMode(QAbstractItemView::SingleSelection);
-  t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // As every table of the program: Tab leaves it, Ctrl+C copies its rows.
+  setUpTable(t, objectName, accessibleName, {});
   t->horizontalHeader()->setStretchLastSection(true);
   return t;
 }
@@ -136,13 +141,13 @@ void IdentificationPanel::createControls() {
   m_tube->setAccessibleName(tr("XRF tube anode"));
   m_tube->setPlaceholderText(tr("none (SEM), Rh, W…"));
   m_source = new QComboBox(this);
-  m_source->setAccessibleName(tr("What excites the sample"));
+  nameComboBox(m_source, tr("What excites the sample"));
   m_source->addItem(tr("from the file"));
   m_source->addItem(tr("electrons (SEM)"));
   m_source->addItem(tr("photons (XRF)"));
   m_source->setToolTip(tr("From the file: electrons when it gives a beam kV and no "
                           "tube is named, else photons"));
-  m_sums = new QCheckBox(tr("Pile-up &sums"), this);
+  m_sums = new QCheckBox(tr("&Pile-up sums"), this);
   m_sums->setChecked(true);
   auto *settings = new QGridLayout;
   const auto add = [&](int row, int column, const QString &caption, QWidget *field) {
@@ -151,7 +156,7 @@ void IdentificationPanel::createControls() {
     settings->addWidget(label, row, column * 2);
     settings->addWidget(field, row, column * 2 + 1);
   };
-  add(0, 0, tr("&Threshold"), m_threshold);
+  add(0, 0, tr("T&hreshold"), m_threshold);
   add(0, 1, tr("&FWHM Mn (eV)"), m_fwhm);
   add(1, 0, tr("E&0 (keV)"), m_excitation);
   add(1, 1, tr("T&ube (XRF)"), m_tube);
@@ -163,12 +168,11 @@ void IdentificationPanel::createControls() {
 
   m_elements = table({tr("Element"), tr("Line"), QStringLiteral("σ"), tr("Lines seen"),
                       tr("Should show, not seen"), tr("Note")},
-                     this);
-  m_elements->setAccessibleName(tr("Elements found"));
+                     this, QStringLiteral("ElementsFound"), tr("Elements found"));
   m_elements->setMinimumHeight(kTableMinimumHeight);
   layout->addWidget(m_elements, 2);
-  m_peaks = table({tr("Energy (keV)"), QStringLiteral("σ"), tr("Assignment"), tr("Note")}, this);
-  m_peaks->setAccessibleName(tr("Peaks; Enter opens the line finder at one"));
+  m_peaks = table({tr("Energy (keV)"), QStringLiteral("σ"), tr("Assignment"), tr("Note")}, this,
+                  QStringLiteral("Peaks"), tr("Peaks; Enter opens the line finder at one"));
   m_peaks->setMinimumHeight(kTableMinimumHeight);
   m_peaks->setToolTip(tr("Click a peak to open the line finder at its energy"));
   layout->addWidget(m_peaks, 3);
@@ -177,30 +181,48 @@ void IdentificationPanel::createControls() {
   layout->addWidget(m_residual);
 
   m_calibration = new QLabel(this);
+  m_calibration->setTextFormat(Qt::PlainText);
   m_calibration->setWordWrap(true);
   layout->addWidget(m_calibration);
   auto *buttons = new QHBoxLayout;
   m_applyCalibration = new QPushButton(tr("&Apply the implied calibration"), this);
+  makeFlatButton(m_applyCalibration);
   m_send = new QPushButton(tr("Send the elements to the &set"), this);
+  makeFlatButton(m_send);
   m_send->setToolTip(tr("The periodic table's set, which the overlap check and the simulated "
                         "spectrum use"));
   buttons->addWidget(m_applyCalibration);
   buttons->addWidget(m_send);
-  m_model = new QPushButton(tr("Model t&he identified set"), this);
+  m_model = new QPushButton(tr("Model the ide&ntified set"), this);
   m_model->setObjectName(QStringLiteral("ModelIdentified"));
+  makeFlatButton(m_model);
   m_model->setToolTip(tr("The model of these elements in equal weights, laid over the spectrum "
                          "and scaled onto it"));
   buttons->addWidget(m_model);
   layout->addLayout(buttons);
   m_status = new QLabel(this);
+  m_status->setTextFormat(Qt::PlainText); // names from files
   m_status->setWordWrap(true);
   layout->addWidget(m_status);
 
-  connect(m_threshold, &QDoubleSpinBox::valueChanged, this, [this] { run(); });
+  m_settle = new QTimer(this);
+  m_settle->setSingleShot(true);
+  m_settle->setInterval(kSettleMs);
+  connect(m_settle, &QTimer::timeout, this, [this] { run(); });
+  // A sign only when the answer takes long enough to be noticed.
+  m_busySign = new QTimer(this);
+  m_busySign->setSingleShot(true);
+  m_busySign->setInterval(100);
+  connect(m_busySign, &QTimer::timeout, this,
+          [this] { m_status->setText(tr("Identifying…")); });
+  m_watcher = new QFutureWatcher<Outcome>(this);
+  connect(m_watcher, &QFutureWatcher<Outcome>::finished, this, [this] { finished(); });
+  const auto settle = [this] { m_settle->start(); };
+  connect(m_threshold, &QDoubleSpinBox::valueChanged, this, settle);
   for (QLineEdit *edit : {m_fwhm, m_excitation, m_tube})
-    connect(edit, &QLineEdit::editingFinished, this, [this] { run(); });
-  connect(m_sums, &QCheckBox::toggled, this, [this] { run(); });
-  connect(m_source, &QComboBox::currentIndexChanged, this, [this] { run(); });
+    connect(edit, &QLineEdit::editingFinished, this, settle);
+  connect(m_sums, &QCheckBox::toggled, this, settle);
+  connect(m_source, &QComboBox::currentIndexChanged, this, settle);
   const auto activate = [this](int row) {
     if (m_found && row >= 0 && std::size_t(row) < m_found->result.peaks.size())
       emit peakActivated(m_found->result.peaks[std::size_t(row)].peak.energyKeV);
@@ -225,10 +247,28 @@ void IdentificationPanel::createControls() {
 
 void IdentificationPanel::setSpectrum(const MeasuredSpectrum *spectrum) {
   if (spectrum)
-    m_spectrum = *spectrum;
+    m_spectrum = std::make_shared<const MeasuredSpectrum>(*spectrum);
   else
     m_spectrum.reset();
   run();
+}
+
+bool IdentificationPanel::busy() const { return m_settle->isActive() || m_running; }
+
+bool IdentificationPanel::waitForIdentification(int timeoutMs) {
+  const QDeadlineTimer deadline(timeoutMs);
+  while (busy()) {
+    if (deadline.hasExpired())
+      return false;
+    if (m_settle->isActive()) {
+      m_settle->stop();
+      run();
+    }
+    m_watcher->waitForFinished();
+    QCoreApplication::sendPostedEvents(m_watcher);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
 }
 
 std::vector<int> IdentificationPanel::elements() const {
@@ -240,7 +280,11 @@ std::vector<int> IdentificationPanel::elements() const {
 }
 
 void IdentificationPanel::run() {
-  m_found.reset();
+  m_settle->stop();
+  if (m_running) {
+    m_again = true; // one more run with what is set once this one ends
+    return;
+  }
   QString problem;
   if (m_spectrum) {
     IdentifySettings settings;
@@ -273,16 +317,45 @@ void IdentificationPanel::run() {
         problem = tr("no element %1 for the tube").arg(t);
     }
     if (problem.isEmpty()) {
-      auto found = identifySpectrum(*m_spectrum, settings);
-      if (found)
-        m_found = std::move(*found);
-      else
-        problem = text(std::string(describe(found.error())));
+      // The work holds its own copy of the spectrum and the settings, so
+      // the panel may change or close while it runs.
+      auto promise = std::make_shared<QPromise<Outcome>>();
+      m_running = true;
+      m_watcher->setFuture(promise->future());
+      promise->start();
+      QThreadPool::globalInstance()->start([promise, spectrum = m_spectrum, settings] {
+        promise->addResult(identifySpectrum(*spectrum, settings));
+        promise->finish();
+      });
+      m_busySign->start();
+      return;
     }
   }
+  m_found.reset();
   showAnswer();
   if (!problem.isEmpty())
     m_status->setText(problem);
+  emit identified();
+}
+
+void IdentificationPanel::finished() {
+  m_running = false;
+  m_busySign->stop();
+  if (m_again) {
+    m_again = false;
+    run();
+    return;
+  }
+  const QFuture<Outcome> future = m_watcher->future();
+  if (future.resultCount() == 0)
+    return;
+  Outcome outcome = future.result();
+  m_found.reset();
+  if (outcome)
+    m_found = std::move(*outcome);
+  showAnswer();
+  if (!outcome)
+    m_status->setText(text(std::string(describe(outcome.error()))));
   emit identified();
 }
 
