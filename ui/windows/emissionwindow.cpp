@@ -835,10 +835,10 @@ std::optional<QString> EmissionWindow::saveTo(const QString &path) const {
 }
 
 void EmissionWindow::save() {
-  const QString target = askWhereToSaveFigure(
-      this, tr("Save the plot or its table"), QStringLiteral("spectrum.svg"),
-      tr("SVG (*.svg);;PNG (*.png);;CSV table (*.csv);;"
-         "EMSA/MAS spectrum, counts of 1 nA for 100 s into 0.01 sr (*.msa)"));
+  const QString target =
+      askWhereToSaveFigure(this, tr("Save the plot or its table"), QStringLiteral("spectrum.svg"),
+                           tr("SVG (*.svg);;PNG (*.png);;CSV table (*.csv);;"
+                              "EMSA/MAS spectrum, counts of 1 nA for 100 s into 0.01 sr (*.msa)"));
   if (target.isEmpty())
     return;
   const std::optional<QString> failure = saveTo(target);
