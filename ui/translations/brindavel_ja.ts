@@ -1104,8 +1104,12 @@
         <translation>図または表を保存</translation>
     </message>
     <message>
-        <source>SVG (*.svg);;PNG (*.png);;CSV table (*.csv)</source>
-        <translation>SVG (*.svg);;PNG (*.png);;CSV 表 (*.csv)</translation>
+        <source>SVG (*.svg);;PNG (*.png);;CSV table (*.csv);;EMSA/MAS spectrum, counts of 1 nA for 100 s into 0.01 sr (*.msa)</source>
+        <translation>SVG (*.svg);;PNG (*.png);;CSV 表 (*.csv);;EMSA/MAS スペクトル、1 nA・100 秒・0.01 sr の計数 (*.msa)</translation>
+    </message>
+    <message>
+        <source>an EMSA/MAS file holds counts, which need electron excitation: a photon beam&apos;s flux is not modelled</source>
+        <translation>EMSA/MAS ファイルは計数を収めるため電子線励起が必要です（X 線ビームの強度はモデル化していません）</translation>
     </message>
     <message>
         <source>%1 was not saved: %2</source>
@@ -1920,6 +1924,41 @@
     <message>
         <source>the identified elements, the set's weights</source>
         <translation>同定された元素 (選択元素の重み)</translation>
+    </message>
+</context>
+<context>
+    <name>core</name>
+    <message>
+        <source>typed</source>
+        <translation>入力値</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <translation>ファイル</translation>
+    </message>
+    <message>
+        <source>assumed: the spectrum&apos;s last channel</source>
+        <translation>仮定: スペクトルの最終チャンネル</translation>
+    </message>
+    <message>
+        <source>estimated from %1 peaks</source>
+        <translation>%1 本のピークから推定</translation>
+    </message>
+    <message>
+        <source>assumed: no isolated peak to measure</source>
+        <translation>仮定: 測れる孤立ピークなし</translation>
+    </message>
+    <message>
+        <source>file (#BEAMKV, no tube)</source>
+        <translation>ファイル (#BEAMKV、管球なし)</translation>
+    </message>
+    <message>
+        <source>a tube</source>
+        <translation>管球あり</translation>
+    </message>
+    <message>
+        <source>no beam kV in the file</source>
+        <translation>ファイルに加速電圧なし</translation>
     </message>
 </context>
 </TS>
