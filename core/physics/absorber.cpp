@@ -54,8 +54,14 @@ public:
 
 private:
   unexpected<std::string> fail(std::string_view what) const {
+    // The text as typed, but a control character in it would break the
+    // message's line.
+    std::string shown(m_text);
+    for (char &c : shown)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+        c = '?';
     return unexpected(std::string(what) + " at character " + std::to_string(m_at + 1) + " of \"" +
-                      std::string(m_text) + "\"");
+                      shown + "\"");
   }
 
   // The length of the hydrate's dot at `at`, 0 where there is none: "·"

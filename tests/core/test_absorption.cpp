@@ -77,6 +77,10 @@ TEST(Absorption, HydratesAreTheSumOfTheirParts) {
               0.01);
   for (const char *refused : {"CuSO4·", "CuSO4·0H2O", "(CuSO4·5H2O)"})
     EXPECT_FALSE(parseFormula(refused)) << refused;
+  // Found by fuzz/fuzz_formula: a refusal quoted a newline typed in the text.
+  const auto broken = parseFormula(std::string_view("Na\0\0\n\0.:.10H2O", 14));
+  ASSERT_FALSE(broken);
+  EXPECT_EQ(broken.error().find('\n'), std::string::npos) << broken.error();
 }
 
 TEST(Absorption, RefusesWhatIsNoFormula) {
