@@ -39,20 +39,11 @@ expected<DetectorLayers, std::string> defaultModelLayers(ExcitationSource source
   return detector.layers;
 }
 
-expected<ModelOverlay, std::string> modelOverlay(const MeasuredSpectrum &spectrum,
-                                                 const ModelOverlayQuery &query) {
-  const ModelComposition &composition = query.composition;
-  if (composition.z.empty())
-    return unexpected(std::string("no elements to model"));
-  if (composition.weights.size() != composition.z.size() ||
-      std::any_of(composition.weights.begin(), composition.weights.end(),
-                  [](double w) { return !(w > 0.0) || !std::isfinite(w); }))
-    return unexpected(std::string("every weight must be a number above 0"));
+expected<ModelConditions, std::string> modelConditions(const MeasuredSpectrum &spectrum,
+                                                       const ModelOverlayQuery &query) {
   if (spectrum.channelCount() < 2 || !(spectrum.gainKeV > 0.0))
     return unexpected(std::string("the spectrum has no energy scale"));
-
-  ModelOverlay out;
-  out.composition = composition;
+  ModelConditions out;
   const double lastKeV = spectrum.energyKeV(spectrum.channelCount() - 1);
 
   Excitation &x = out.excitation;
@@ -107,6 +98,33 @@ expected<ModelOverlay, std::string> modelOverlay(const MeasuredSpectrum &spectru
   out.windowTitle = detector.layers.window.preset == WindowPreset::Layers
                         ? std::string("the file's layers")
                         : windowPresetTitle(detector.layers.window.preset);
+
+  return out;
+}
+
+expected<ModelOverlay, std::string> modelOverlay(const MeasuredSpectrum &spectrum,
+                                                 const ModelOverlayQuery &query) {
+  const ModelComposition &composition = query.composition;
+  if (composition.z.empty())
+    return unexpected(std::string("no elements to model"));
+  if (composition.weights.size() != composition.z.size() ||
+      std::any_of(composition.weights.begin(), composition.weights.end(),
+                  [](double w) { return !(w > 0.0) || !std::isfinite(w); }))
+    return unexpected(std::string("every weight must be a number above 0"));
+  const auto conditions = modelConditions(spectrum, query);
+  if (!conditions)
+    return unexpected(conditions.error());
+  ModelOverlay out;
+  out.composition = composition;
+  out.excitation = conditions->excitation;
+  out.detector = conditions->detector;
+  out.windowTitle = conditions->windowTitle;
+  out.layersSource = conditions->layersSource;
+  out.fwhmSource = conditions->fwhmSource;
+  const double lastKeV = spectrum.energyKeV(spectrum.channelCount() - 1);
+  const Excitation &x = out.excitation;
+  const bool electron = x.source == ExcitationSource::Electron;
+  const Detector &detector = out.detector;
 
   // A spectrum that starts below zero energy still has channels the
   // simulated one starts at its own first: drawn from the first above 0.

@@ -26,6 +26,7 @@ inline constexpr int kExitWriteError = 74;  // EX_IOERR: stdout could not be wri
 struct Context {
   std::string dataDir = "Data"; // as found: --data, ./Data, else the installed one
   TableFormat format = TableFormat::Tsv;
+  bool emsa = false; // --format emsa: a spectrum file rather than a table (spectrum only)
   bool verbose = false;
   const Arguments *arguments = nullptr; // the command's own, as read against its table
   const struct Command *command = nullptr;
@@ -67,6 +68,13 @@ bool readDataFiles(const std::string &dir, const std::function<bool(ElementFile 
 // separators stay as they are.
 std::string canonicalSymbols(std::string_view text);
 
+// A half-width above this is no peak's window: the widest FWHM a detector
+// here has, CdTe's near 150 keV, is below 2 keV. Such a --width is most
+// likely meant in eV.
+inline constexpr double kWideWindowKeV = 5.0;
+// Warns on stderr, naming eV, when halfWidthKeV exceeds kWideWindowKeV.
+void noteWideWindow(double halfWidthKeV);
+
 // Says "brindavel-lines: <what>" on stderr and gives the exit code.
 int fail(int exitCode, std::string_view what);
 
@@ -91,5 +99,6 @@ int runEdges(const Context &context, std::span<char *const> args);
 int runKBetaFilter(const Context &context, std::span<char *const> args);
 int runIdentify(const Context &context, std::span<char *const> args);
 int runRead(const Context &context, std::span<char *const> args);
+int runQuant(const Context &context, std::span<char *const> args);
 
 } // namespace brindavel::cli

@@ -1,6 +1,7 @@
 // brindavel-lines spectrum SYM…: the simulated spectrum of a set of elements,
 // channel by channel.
 #include "lines_set_options.h"
+#include "lines_spectrum_output.h"
 
 #include "core/output/set_tables.h"
 #include "core/physics/simulated_spectrum.h"
@@ -17,7 +18,10 @@ int runSpectrum(const Context &context, std::span<char *const> args) {
   SetOptions options;
   SimulationOptions simulation;
   ChannelGrid &grid = simulation.grid;
+  SpectrumOutput output;
   const auto own = [&](std::size_t &at) -> std::optional<std::string> {
+    if (auto taken = readSpectrumOutputOption(args, at, output))
+      return taken;
     const std::string_view argument = args[at];
     if (argument == "--escapes" || argument == "--sums" || argument == "--continuum" ||
         argument == "--scatter") {
@@ -62,9 +66,7 @@ int runSpectrum(const Context &context, std::span<char *const> args) {
     return usageError(kCommand, "--excitation: " + std::string(kBelowEveryEdgeMessage));
   const SimulatedSpectrum spectrum =
       drawSpectrum(*lines, LineShape::ofDetector(options.detector), grid);
-  TableWriter table = openTable(context, spectrumColumns(spectrum));
-  writeSpectrumRows(spectrum, table);
-  return finishTable(table);
+  return writeModelledSpectrum(context, spectrum, options, output);
 }
 
 } // namespace brindavel::cli

@@ -2,6 +2,7 @@
 // data is, the help, the version, and the usage line after a usage error.
 #include "lines_cli.h"
 
+#include "core/citations.h"
 #include "core/element/data_folder.h"
 #include "core/element/element_record.h"
 #include "core/physics/xraylib_data.h"
@@ -13,9 +14,6 @@
 
 #ifndef BRINDAVEL_VERSION
 #define BRINDAVEL_VERSION "unknown"
-#endif
-#ifndef BRINDAVEL_XRL_VERSION
-#define BRINDAVEL_XRL_VERSION "unknown"
 #endif
 // The installed element files, relative to the program's folder.
 #ifndef BRINDAVEL_INSTALLED_HOME
@@ -112,12 +110,12 @@ std::string fullHelp(std::span<const Command> commands, const DataFolder &data) 
 
 std::string versionText() {
   std::string text = std::string(kProgram) + " " + BRINDAVEL_VERSION + "\n";
-  text += "xraylib " BRINDAVEL_XRL_VERSION " (the line table was built with it)\n";
+  text += "xraylib " + std::string(xraylibVersion()) + " (the line table was built with it)\n";
   const std::string loaded = xraylib::loadedFrom();
   text += loaded.empty()
               ? "xraylib at run time: not loaded (" + std::string(xraylib::loadError()) + ")\n"
               : "xraylib at run time: " + loaded + "\n";
-  return text;
+  return text + "Models and data:\n" + citationLines();
 }
 
 std::string usageLine(const Command *command) {
@@ -216,10 +214,14 @@ int runLines(int argc, char **argv, std::span<const Command> commands) {
   context.verbose = common.verbose;
   if (common.format) {
     const auto format = parseTableFormat(*common.format);
-    if (!format)
-      return usageError("--format needs tsv, csv or json, not " + std::string(*common.format),
+    context.emsa = !format && command && command->name == "spectrum" &&
+                   (*common.format == "emsa" || *common.format == "EMSA");
+    if (!format && !context.emsa)
+      return usageError("--format needs tsv, csv or json (spectrum: emsa too), not " +
+                            std::string(*common.format),
                         command);
-    context.format = *format;
+    if (format)
+      context.format = *format;
   }
   if (help)
     return writeTable(command ? commandHelp(*command) : fullHelp(commands, data));
@@ -248,7 +250,7 @@ TableWriter openTable(const Context &context, std::vector<TableColumn> columns,
                       const JsonMembers &sourceExtra, const JsonMembers &topExtra) {
   TableSource source = {{"program", std::string(kProgram)},
                         {"version", BRINDAVEL_VERSION},
-                        {"xraylib", BRINDAVEL_XRL_VERSION}};
+                        {"xraylib", std::string(xraylibVersion())}};
   if (context.command)
     source.insert(source.begin() + 1, {"command", std::string(context.command->name)});
   source.emplace_back("data", context.dataDir);

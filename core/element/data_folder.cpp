@@ -6,8 +6,8 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
-#include <memory>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -111,17 +111,22 @@ struct SortHead {
   unsigned byte(int k) const { return unsigned(((k < 8 ? low : high) >> (8 * (k % 8))) & 0xFF); }
 };
 
-SortHead sortHead(std::string_view name) {
+// Bytes [skip, skip + 16) of the key.
+SortHead sortHead(std::string_view name, std::size_t skip = 0) {
   SortHead head;
-  int filled = 0;
+  std::size_t at = 0; // bytes of the key made so far, skipped ones included
+  const std::size_t stop = skip + 16;
   const auto put = [&](unsigned char byte) {
-    if (filled < 8)
-      head.high |= std::uint64_t(byte) << (8 * (7 - filled));
-    else if (filled < 16)
-      head.low |= std::uint64_t(byte) << (8 * (15 - filled));
-    ++filled;
+    if (at >= skip && at < stop) {
+      const std::size_t k = at - skip;
+      if (k < 8)
+        head.high |= std::uint64_t(byte) << (8 * (7 - k));
+      else
+        head.low |= std::uint64_t(byte) << (8 * (15 - k));
+    }
+    ++at;
   };
-  while (!name.empty() && filled < 16) {
+  while (!name.empty() && at < stop) {
     if (!isDigit(name.front())) {
       put(static_cast<unsigned char>(foldCase(name.front())));
       name.remove_prefix(1);
@@ -142,7 +147,7 @@ SortHead sortHead(std::string_view name) {
       for (int shift = 56; shift >= 0; shift -= 8)
         put(static_cast<unsigned char>(std::uint64_t(run.size()) >> shift));
     }
-    for (std::size_t i = 0; i < run.size() && filled < 16; ++i)
+    for (std::size_t i = 0; i < run.size() && at < stop; ++i)
       put(static_cast<unsigned char>(run[i]));
   }
   return head;
@@ -180,11 +185,17 @@ void sortNaturally(std::vector<std::string> &names) {
       std::size_t j = i + 1;
       while (j < entries.size() && entries[j].head == entries[i].head)
         ++j;
-      if (j - i > 1)
+      if (j - i > 1) {
+        // Names alike for sixteen bytes ("Sample 12 (copy 3)") are told
+        // apart by the key's next sixteen first.
+        for (std::size_t k = i; k < j; ++k)
+          entries[k].head = sortHead(names[entries[k].index], 16);
         std::sort(entries.begin() + std::ptrdiff_t(i), entries.begin() + std::ptrdiff_t(j),
                   [&names](const Entry &a, const Entry &b) {
-                    return naturalLess(names[a.index], names[b.index]);
+                    return a.head != b.head ? a.head < b.head
+                                            : naturalLess(names[a.index], names[b.index]);
                   });
+      }
       i = j;
     }
   } else {

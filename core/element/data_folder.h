@@ -17,7 +17,7 @@ namespace brindavel {
 // copy beside the program's folder. The working directory is never changed,
 // so that relative paths a user types stay where the user stands.
 struct FoundDataFolder {
-  std::string path; // "Data" when in the working directory, else absolute
+  std::string path;     // "Data" when in the working directory, else absolute
   std::string_view how; // "in the working directory", "installed", ...
   bool found = true;
 };

@@ -1,6 +1,8 @@
 #include "core/output/set_tables.h"
 
+#include "core/citations.h"
 #include "core/physics/line_catalog.h"
+#include "core/physics/line_names.h"
 
 #include <algorithm>
 #include <charconv>
@@ -19,6 +21,12 @@ void appendGeneral(std::string &out, double value) {
 
 } // namespace
 
+std::string spectrumCitation() {
+  return "Simulated from " + xraylibSource() +
+         ": CS_FluorLine_Kissel_Cascade at the excitation energy; "
+         "photon excitation, thin sample, ideal detector";
+}
+
 std::vector<TableColumn> overlapPairColumns() {
   constexpr auto kNumber = ColumnKind::Number;
   return {{"kind"},
@@ -31,11 +39,13 @@ std::vector<TableColumn> overlapPairColumns() {
           {"delta_eV", kNumber},
           {"fwhm_eV", kNumber},
           {"share_a_pct", kNumber},
-          {"share_b_pct", kNumber}};
+          {"share_b_pct", kNumber},
+          {"iupac_a"},
+          {"iupac_b"}};
 }
 
 std::vector<TableColumn> freeLineColumns() {
-  return {{"kind"}, {"element"}, {"line"}, {"energy_keV", ColumnKind::Number}, {"note"}};
+  return {{"kind"}, {"element"}, {"line"}, {"energy_keV", ColumnKind::Number}, {"note"}, {"iupac"}};
 }
 
 bool writeOverlapPairs(std::span<const SetElement> set, const OverlapReport &report,
@@ -46,7 +56,8 @@ bool writeOverlapPairs(std::span<const SetElement> set, const OverlapReport &rep
     if (!table.row({"pair", set[pair.a.element].symbol, a.name, fixedText(a.energyKeV, 4),
                     set[pair.b.element].symbol, b.name, fixedText(b.energyKeV, 4),
                     fixedText(pair.deltaEv, 1), fixedText(pair.fwhmEv, 1),
-                    fixedText(100.0 * pair.shareA, 1), fixedText(100.0 * pair.shareB, 1)}))
+                    fixedText(100.0 * pair.shareA, 1), fixedText(100.0 * pair.shareB, 1),
+                    iupacLineName(a.name), iupacLineName(b.name)}))
       return false;
   }
   return true;
@@ -63,7 +74,8 @@ bool writeFreeLines(std::span<const SetElement> set, const OverlapReport &report
                          " % of its counts";
       if (line.doubtful)
         note += "; doubtful yield";
-      written = table.row({"free", set[e].symbol, line.name, fixedText(line.energyKeV, 4), note});
+      written = table.row({"free", set[e].symbol, line.name, fixedText(line.energyKeV, 4), note,
+                           iupacLineName(line.name)});
     } else {
       written = table.row(
           {"free", set[e].symbol, kUnknownText, kUnknownText, noFreeLineReason(set, report, e)});
@@ -74,11 +86,12 @@ bool writeFreeLines(std::span<const SetElement> set, const OverlapReport &report
   return true;
 }
 
-std::vector<TableColumn> spectrumColumns(const SimulatedSpectrum &spectrum) {
+std::vector<TableColumn> spectrumColumns(const SimulatedSpectrum &spectrum,
+                                         std::string_view unitSuffix) {
   std::vector<TableColumn> columns = {{"energy_keV", ColumnKind::Number},
-                                      {"total", ColumnKind::Number}};
+                                      {"total" + std::string(unitSuffix), ColumnKind::Number}};
   for (const std::string &name : spectrum.columnNames)
-    columns.push_back({name, ColumnKind::Number});
+    columns.push_back({name + std::string(unitSuffix), ColumnKind::Number});
   return columns;
 }
 
@@ -101,18 +114,32 @@ bool writeSpectrumRows(const SimulatedSpectrum &spectrum, TableWriter &table) {
   return true;
 }
 
-bool writeSpectrumTable(const SimulatedSpectrum &spectrum, const Drain &drain) {
-  TableWriter table(TableFormat::Tsv, spectrumColumns(spectrum), {}, drain);
+IntensityUnit intensityUnit(ExcitationSource source, bool thick, bool counts) {
+  if (counts)
+    return {"_counts", "counts per channel"};
+  if (source == ExcitationSource::Electron)
+    return {"_per_e_sr_keV", "photons per electron, steradian and keV"};
+  if (thick)
+    return {"_per_photon_keV", "photons per incident photon and keV, over 4 pi"};
+  return {"_cm2_g_keV", "cm2/g per keV: photons per incident photon per g/cm2 of the element"};
+}
+
+bool writeSpectrumTable(const SimulatedSpectrum &spectrum, const Drain &drain,
+                        std::string_view unitSuffix) {
+  TableWriter table(TableFormat::Tsv, spectrumColumns(spectrum, unitSuffix), {}, drain);
   return writeSpectrumRows(spectrum, table) && table.finish();
 }
 
-std::string spectrumTable(const SimulatedSpectrum &spectrum) {
+std::string spectrumTable(const SimulatedSpectrum &spectrum, std::string_view unitSuffix) {
   std::string table;
-  writeSpectrumTable(spectrum, [&](std::string &text) {
-    table.append(text);
-    text.clear();
-    return true;
-  });
+  writeSpectrumTable(
+      spectrum,
+      [&](std::string &text) {
+        table.append(text);
+        text.clear();
+        return true;
+      },
+      unitSuffix);
   return table;
 }
 

@@ -6,6 +6,7 @@
 #include "core/analysis/overlaps.h"
 #include "core/output/table_writer.h"
 #include "core/physics/emission.h"
+#include "core/physics/excitation.h"
 
 #include <functional>
 #include <span>
@@ -14,10 +15,9 @@
 
 namespace brindavel {
 
-inline constexpr std::string_view kSpectrumCitation =
-    "Simulated from xraylib 4.0.0 (T. Schoonjans et al., Spectrochim. Acta B 66 (2011) "
-    "776-784): CS_FluorLine_Kissel_Cascade at the excitation energy; photon excitation, "
-    "thin sample, ideal detector";
+// "Simulated from xraylib 4.0.0 (T. Schoonjans et al., …): …": the source
+// under a copied or saved simulated spectrum.
+std::string spectrumCitation();
 
 // The two tables of the overlap check, one row shape each: pairs
 // (kind element_a line_a energy_a_keV element_b line_b energy_b_keV
@@ -31,8 +31,19 @@ bool writeOverlapPairs(std::span<const SetElement> set, const OverlapReport &rep
 bool writeFreeLines(std::span<const SetElement> set, const OverlapReport &report,
                     TableWriter &table);
 
+// What a simulated spectrum's intensities are, by how it was made: the
+// suffix each intensity column's name carries ("_per_e_sr_keV") and the
+// unit in words, the same for the command and the windows.
+struct IntensityUnit {
+  std::string_view suffix;
+  std::string_view text;
+};
+IntensityUnit intensityUnit(ExcitationSource source, bool thick, bool counts);
+
 // The spectrum as a table in any format: energy_keV total SYM1 … [escape] [sum].
-std::vector<TableColumn> spectrumColumns(const SimulatedSpectrum &spectrum);
+// unitSuffix follows each intensity column's name ("total_per_e_sr_keV").
+std::vector<TableColumn> spectrumColumns(const SimulatedSpectrum &spectrum,
+                                         std::string_view unitSuffix = {});
 bool writeSpectrumRows(const SimulatedSpectrum &spectrum, TableWriter &table);
 
 // Takes the text written so far, each time it passes kDrainBytes and once at
@@ -43,8 +54,9 @@ inline constexpr std::size_t kDrainBytes = 64 * 1024;
 // energy_keV total SYM1 SYM2 … [escape] [sum], one row per channel, handed
 // to drain piece by piece so that no whole table need be held. False when
 // drain stopped it.
-bool writeSpectrumTable(const SimulatedSpectrum &spectrum, const Drain &drain);
+bool writeSpectrumTable(const SimulatedSpectrum &spectrum, const Drain &drain,
+                        std::string_view unitSuffix = {});
 // The same table as one text.
-std::string spectrumTable(const SimulatedSpectrum &spectrum);
+std::string spectrumTable(const SimulatedSpectrum &spectrum, std::string_view unitSuffix = {});
 
 } // namespace brindavel

@@ -76,7 +76,9 @@ std::vector<TableColumn> spectrumKeyColumns() { return {{"key"}, {"value"}}; }
 namespace {
 
 std::string fileKeyName(const SpectrumKey &key) {
-  return "#" + key.name + (key.unitTag.empty() ? "" : " -" + key.unitTag);
+  // User-defined keys keep the "##" the reader gave them.
+  return (key.name.starts_with("##") ? "" : "#") + key.name +
+         (key.unitTag.empty() ? "" : " -" + key.unitTag);
 }
 
 bool isNumberKey(std::string_view key) {

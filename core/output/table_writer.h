@@ -33,7 +33,7 @@ std::optional<TableFormat> parseTableFormat(std::string_view text);
 enum class ColumnKind : unsigned char { Text, Number };
 
 struct TableColumn {
-  std::string_view name;
+  std::string name;
   ColumnKind kind = ColumnKind::Text;
 };
 

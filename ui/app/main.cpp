@@ -2,6 +2,7 @@
 #include "ui/app/translations.h"
 #include "ui/navigation/windownavigator.h"
 
+#include "core/citations.h"
 #include "core/element/element_record.h"
 #include "core/physics/xraylib_data.h"
 
@@ -19,7 +20,7 @@
 namespace {
 
 constexpr std::string_view kUsage = "usage: brindavel [Qt options] [--] [SPECTRUM...]\n"
-                                   "       brindavel --help | --version\n";
+                                    "       brindavel --help | --version\n";
 
 // --version and --help answer in the terminal before any window or display.
 std::optional<int> answerInTerminal(int argc, char *argv[]) {
@@ -29,11 +30,11 @@ std::optional<int> answerInTerminal(int argc, char *argv[]) {
   std::string text;
   if (asked == "--version") {
     const std::string loaded = brindavel::xraylib::loadedFrom();
-    text = "brindavel " BRINDAVEL_VERSION "\nxraylib " BRINDAVEL_XRL_VERSION
+    text = "brindavel " BRINDAVEL_VERSION "\nxraylib " + std::string(brindavel::xraylibVersion()) +
            " (the line table was built with it)\nxraylib at run time: " +
            (loaded.empty() ? "not loaded (" + std::string(brindavel::xraylib::loadError()) + ")"
                            : loaded) +
-           "\n";
+           "\nModels and data:\n" + brindavel::citationLines();
   } else if (asked == "--help" || asked == "-h") {
     text = std::string(kUsage) +
            "The characteristic X-ray data of H to U in windows; spectrum files given\n"

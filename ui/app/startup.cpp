@@ -67,9 +67,9 @@ void registerWindows(WindowNavigator &navigator) {
 std::string unknownOption(std::span<char *const> arguments) {
   // QGuiApplication's and QApplication's options (Qt 6.4), those with a value first.
   constexpr std::array<std::string_view, 14> kWithValue = {
-      "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qwindowgeometry",
-      "-qwindowtitle", "-qwindowicon", "-style", "-stylesheet", "-session", "-display",
-      "-geometry", "-qmljsdebugger", "-name"};
+      "-platform",     "-platformpluginpath", "-platformtheme", "-plugin",     "-qwindowgeometry",
+      "-qwindowtitle", "-qwindowicon",        "-style",         "-stylesheet", "-session",
+      "-display",      "-geometry",           "-qmljsdebugger", "-name"};
   constexpr std::array<std::string_view, 5> kAlone = {"-reverse", "-widgetcount", "-nograb",
                                                       "-dograb", "-sync"};
   for (std::size_t i = 0; i < arguments.size(); ++i) {

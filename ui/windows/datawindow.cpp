@@ -593,7 +593,7 @@ void DataWindow::copyElement() {
   std::string citation = "Source: " + dataFolder() + '/' + m_shownFile;
   // The bundled source vouches only for its own files, byte for byte.
   if (isBundledElementFile(dataFolder() + '/' + m_shownFile))
-    citation += "; bundled " + std::string(kBundledDataSource);
+    citation += "; bundled " + bundledDataSource();
   QGuiApplication::clipboard()->setText(
       QString::fromStdString(makeElementTable(*m_shownRecord, citation)));
 }

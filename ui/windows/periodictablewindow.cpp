@@ -516,8 +516,6 @@ void PeriodicTableWindow::createControls() {
 
   auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
   connect(refresh, &QShortcut::activated, this, &PeriodicTableWindow::reread);
-  auto *hide = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(hide, &QShortcut::activated, this, [this] { m_navigator.hide(WindowId::PeriodicTable); });
   m_symbols->setFocus();
 }
 

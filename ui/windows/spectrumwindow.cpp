@@ -5,11 +5,11 @@
 #include "ui/style/style.h"
 #include "ui/widgets/elementset.h"
 #include "ui/widgets/linetexts.h"
+#include "ui/widgets/texttable.h"
 #include "ui/windows/identificationpanel.h"
 
 #include "core/output/spectrum_tables.h"
 #include "core/physics/detector.h"
-#include "core/physics/emission.h"
 #include "core/physics/line_catalog.h"
 #include "core/spectrum/spectrum_file.h"
 #include "core/spectrum/spectrum_text.h"
@@ -40,15 +40,20 @@ namespace brindavel {
 namespace {
 
 constexpr double kTextPoints = 9.0;
+// The marks of the identification, in colours neither a spectrum nor the
+// periodic table's set uses: a crimson (the red end of Brewer's RdBu) for
+// the peaks nothing explains, a dark violet (Brewer's Purples) for the named
+// ones; both read at 4.5:1 on the white plot.
+constexpr QRgb kUnexplainedColour = 0xB2182B;
+constexpr QRgb kIdentifiedColour = 0x4A1486;
 constexpr int kScreenMargin = 10;
-// Lines weaker than this per cent of their family's reference line would
-// crowd the plot without telling anything at this scale.
-constexpr double kMinMarkerRelative = 1.0;
 constexpr QRgb kSpectrumColours[SpectrumWindow::kMaxSpectra] = {
     // Black first, then Okabe and Ito's colour-blind-safe set (Color
-    // Universal Design, 2008), its yellow swapped for an olive that reads on
-    // white.
-    0x000000, 0x0072B2, 0xD55E00, 0x009E73, 0xCC79A7, 0xE69F00, 0x56B4E9, 0x7F7F00};
+    // Universal Design, 2008), its yellow swapped for Paul Tol's wine, which
+    // stays apart from the vermillion and the marks' red and indigo when
+    // red or green cones are missing (Machado et al., IEEE TVCG 15 (2009)
+    // 1291; every pair ΔE*ab ≥ 17).
+    0x000000, 0x0072B2, 0xD55E00, 0x009E73, 0xCC79A7, 0xE69F00, 0x56B4E9, 0x882255};
 // A function, not a constant: the translation is installed after static
 // initialisation.
 QString usageHint() {
@@ -57,126 +62,26 @@ QString usageHint() {
       "right-drag or Shift+drag: pan · double-click: show all");
 }
 
-// The highest count of the spectrum within ±halfWidthKeV of energyKeV.
-double highestNear(const MeasuredSpectrum &s, double energyKeV, double halfWidthKeV) {
-  const double last = double(s.channelCount() - 1);
-  const auto from = std::size_t(
-      std::clamp(std::floor((energyKeV - halfWidthKeV - s.offsetKeV) / s.gainKeV), 0.0, last));
-  const auto to = std::size_t(
-      std::clamp(std::ceil((energyKeV + halfWidthKeV - s.offsetKeV) / s.gainKeV), 0.0, last));
-  double high = 0.0;
-  for (std::size_t i = from; i <= to; ++i)
-    high = std::max(high, s.counts[i]);
-  return high;
-}
-
-const CatalogEdge *edgeOfShell(const ElementLines &lines, int shell) {
-  for (const CatalogEdge &edge : lines.edges)
-    if (edge.shell == shell)
-      return &edge;
-  return nullptr;
-}
-
 } // namespace
 
-std::vector<PlotMarker> klmMarkers(const MeasuredSpectrum &s, const std::vector<int> &z,
-                                   const std::vector<QColor> &colours,
-                                   const MarkerOptions &options) {
-  std::vector<PlotMarker> markers;
-  if (s.channelCount() < 2)
-    return markers;
-  const double firstKeV = s.energyKeV(0);
-  const double lastKeV = s.energyKeV(s.channelCount() - 1);
-  const Detector detector{DetectorMaterial::Si, options.fwhmMnEv, {}};
-  const auto inRange = [&](double e) { return e >= firstKeV && e <= lastKeV; };
-  const std::vector<EscapeLine> *escapes = nullptr;
-  if (options.escapesAndSums)
-    if (auto e = escapeLines(DetectorMaterial::Si))
-      escapes = *e;
-
-  struct Reference {
-    QString name;
-    double energyKeV;
-    double height;
-    QColor colour;
-  };
-  std::vector<Reference> references; // each family's reference line, for the sums
-  for (std::size_t k = 0; k < z.size(); ++k) {
-    const auto lines = libraryLines(z[k]);
-    if (!lines)
-      continue;
-    const QColor colour = k < colours.size() ? colours[k] : QColor(Qt::darkGray);
-    const QString symbol = fromUtf8(elementSymbol(z[k]));
-    for (const LineFamily family : {LineFamily::K, LineFamily::L, LineFamily::M}) {
-      const auto excited = [&](const CatalogLine &line) {
-        if (!s.beamKv)
-          return true;
-        const CatalogEdge *edge = edgeOfShell(**lines, line.initialShell);
-        return !edge || edge->energyKeV < *s.beamKv;
-      };
-      const CatalogLine *reference = nullptr;
-      for (const CatalogLine &line : (*lines)->lines)
-        if (line.family == family && line.relative && inRange(line.energyKeV) && excited(line) &&
-            (!reference || *line.relative > *reference->relative))
-          reference = &line;
-      if (!reference || !(*reference->relative > 0.0))
-        continue;
-      const double halfWidthKeV = fwhmEv(detector, reference->energyKeV) / 1000.0;
-      const double scale = highestNear(s, reference->energyKeV, halfWidthKeV);
-      for (const CatalogLine &line : (*lines)->lines) {
-        if (line.family != family || !line.relative || !inRange(line.energyKeV) || !excited(line))
-          continue;
-        const double share = *line.relative / *reference->relative;
-        if (share * 100.0 < kMinMarkerRelative)
-          continue;
-        const QString name = symbol + u' ' + fromUtf8(line.name());
-        // Only the family's reference line is named on the plot; the rest
-        // show in the readout, or Kα2 would sit on Kα1's name.
-        markers.push_back({PlotMarker::Kind::Line, line.energyKeV, scale * share, colour, name,
-                           &line == reference});
-        if (escapes)
-          for (const EscapeLine &escape : *escapes) {
-            const auto percent =
-                escapeFractionPercent(DetectorMaterial::Si, escape, line.energyKeV);
-            const double at = line.energyKeV - escape.energyKeV;
-            if (percent && *percent > 0.0 && inRange(at))
-              markers.push_back({PlotMarker::Kind::Escape, at, scale * share * *percent / 100.0,
-                                 colour, name + QStringLiteral(" − ") + fromUtf8(escape.label),
-                                 &line == reference});
-          }
-      }
-      references.push_back(
-          {symbol + u' ' + fromUtf8(reference->name()), reference->energyKeV, scale, colour});
-      if (options.edges)
-        if (const CatalogEdge *edge = edgeOfShell(**lines, reference->initialShell);
-            edge && inRange(edge->energyKeV))
-          markers.push_back(
-              {PlotMarker::Kind::Edge, edge->energyKeV, scale, colour,
-               brindavel::SpectrumWindow::tr("%1 %2 edge").arg(symbol, fromUtf8(edge->name))});
-    }
+std::vector<PlotMarker> plotMarkers(const std::vector<SpectrumMarker> &markers,
+                                    std::span<const int> z, const std::vector<QColor> &colours) {
+  std::vector<PlotMarker> out;
+  out.reserve(markers.size());
+  for (const SpectrumMarker &m : markers) {
+    const QColor colour = m.element < colours.size() ? colours[m.element] : QColor(Qt::darkGray);
+    const QString label =
+        m.kind == SpectrumMarker::Kind::Edge && m.element < z.size()
+            ? brindavel::SpectrumWindow::tr("%1 %2 edge")
+                  .arg(fromUtf8(elementSymbol(z[m.element])), QString::fromStdString(m.label))
+            : QString::fromStdString(m.label);
+    const PlotMarker::Kind kind = m.kind == SpectrumMarker::Kind::Escape ? PlotMarker::Kind::Escape
+                                  : m.kind == SpectrumMarker::Kind::Sum  ? PlotMarker::Kind::Sum
+                                  : m.kind == SpectrumMarker::Kind::Edge ? PlotMarker::Kind::Edge
+                                                                         : PlotMarker::Kind::Line;
+    out.push_back({kind, m.energyKeV, m.height, colour, label, m.labelled});
   }
-  if (options.escapesAndSums && !references.empty()) {
-    // Two photons counted as one, at a rate in proportion to the product of
-    // the two lines' rates (the emission model's pile-up share).
-    double highest = 0.0;
-    for (const Reference &r : references)
-      highest = std::max(highest, r.height);
-    for (std::size_t i = 0; i < references.size(); ++i)
-      for (std::size_t j = i; j < references.size(); ++j) {
-        const Reference &a = references[i];
-        const Reference &b = references[j];
-        const double at = a.energyKeV + b.energyKeV;
-        if (!inRange(at) || !(highest > 0.0))
-          continue;
-        markers.push_back(
-            {PlotMarker::Kind::Sum, at, kPileUpFraction * a.height * b.height / highest,
-             a.height >= b.height ? a.colour : b.colour, a.name + QStringLiteral(" + ") + b.name});
-      }
-  }
-  // The tallest first: they get the names where names would collide.
-  std::ranges::stable_sort(
-      markers, [](const PlotMarker &a, const PlotMarker &b) { return a.height > b.height; });
-  return markers;
+  return out;
 }
 
 SpectrumWindow::SpectrumWindow(WindowNavigator &navigator, ElementSet &set, QWidget *parent)
@@ -195,15 +100,15 @@ SpectrumWindow::SpectrumWindow(WindowNavigator &navigator, ElementSet &set, QWid
 void SpectrumWindow::createControls() {
   auto *open = new QPushButton(tr("&Open…"), this);
   open->setObjectName(QStringLiteral("OpenSpectrum"));
-  open->setAutoDefault(false);
+  makeFlatButton(open);
   open->setToolTip(tr("EMSA/MAS (.msa), Bruker (.spx), Amptek (.mca) or two columns "
                       "of energy and counts (Ctrl+O)"));
   auto *remove = new QPushButton(tr("&Remove"), this);
   remove->setObjectName(QStringLiteral("RemoveSpectrum"));
-  remove->setAutoDefault(false);
+  makeFlatButton(remove);
   auto *table = new QPushButton(tr("Periodic &table"), this);
   table->setObjectName(QStringLiteral("ShowPeriodicTable"));
-  table->setAutoDefault(false);
+  makeFlatButton(table);
   table->setToolTip(tr("Pick the elements whose lines are marked"));
   m_logarithmic = new QCheckBox(tr("&Log scale"), this);
   m_logarithmic->setObjectName(QStringLiteral("Logarithmic"));
@@ -219,7 +124,7 @@ void SpectrumWindow::createControls() {
   m_edges = new QCheckBox(tr("E&dges"), this);
   m_edges->setObjectName(QStringLiteral("Edges"));
   m_edges->setToolTip(tr("The absorption edge of each marked family (dash-dotted)"));
-  m_perLiveSecond = new QCheckBox(tr("Per live &second"), this);
+  m_perLiveSecond = new QCheckBox(tr("Per li&ve second"), this);
   m_perLiveSecond->setObjectName(QStringLiteral("PerLiveSecond"));
   m_perLiveSecond->setToolTip(
       tr("Counts divided by each file's live time, so spectra of different lengths compare; a "
@@ -253,12 +158,10 @@ void SpectrumWindow::createControls() {
   m_list->setObjectName(QStringLiteral("Spectra"));
   m_list->setAccessibleName(tr("Open spectra"));
   m_metadata = new QTableWidget(0, 2, this);
-  m_metadata->setObjectName(QStringLiteral("Metadata"));
-  m_metadata->setAccessibleName(tr("What the file says"));
   m_metadata->setHorizontalHeaderLabels({tr("Item"), tr("Value")});
-  m_metadata->verticalHeader()->hide();
-  m_metadata->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  m_metadata->setWordWrap(true);
+  // One line a row, as every table of the program: the tooltip holds a
+  // long value whole.
+  setUpTable(m_metadata, QStringLiteral("Metadata"), tr("What the file says"), {});
   m_metadata->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   m_metadata->horizontalHeader()->setStretchLastSection(true);
 
@@ -281,6 +184,18 @@ void SpectrumWindow::createControls() {
   top->addWidget(m_identifiedMarks);
   top->addWidget(m_model);
   top->addStretch(1);
+  // Tab runs along the row as it is laid out.
+  const QList<QWidget *> row = {open,
+                                remove,
+                                table,
+                                m_logarithmic,
+                                m_escapesAndSums,
+                                m_edges,
+                                m_perLiveSecond,
+                                m_identifiedMarks,
+                                m_model};
+  for (qsizetype i = 1; i < row.size(); ++i)
+    setTabOrder(row[i - 1], row[i]);
 
   auto *plotPane = new QWidget(this);
   auto *plotLayout = new QVBoxLayout(plotPane);
@@ -295,6 +210,8 @@ void SpectrumWindow::createControls() {
   m_identification->setTitle(QString()); // the tab names it
   sideTabs->addTab(m_identification, tr("Identification"));
   sideTabs->addTab(m_metadata, tr("What the file says"));
+  // From the list of spectra to the tabs under it, then into the page.
+  setTabOrder(m_list, sideTabs);
   auto *side = new QSplitter(Qt::Vertical, this);
   side->addWidget(m_list);
   side->addWidget(sideTabs);
@@ -341,6 +258,15 @@ void SpectrumWindow::createControls() {
   connectIdentification();
   connect(m_plot, &EmissionPlot::hoverChanged, this,
           [this](const QString &text) { m_readout->setText(text.isEmpty() ? usageHint() : text); });
+}
+
+std::vector<QColor> SpectrumWindow::plotColours() {
+  std::vector<QColor> colours;
+  for (QRgb c : kSpectrumColours)
+    colours.emplace_back(c);
+  colours.emplace_back(kUnexplainedColour);
+  colours.emplace_back(kIdentifiedColour);
+  return colours;
 }
 
 QColor SpectrumWindow::spectrumColour(std::size_t index) {
@@ -531,16 +457,8 @@ void SpectrumWindow::refreshModel() {
     if (!composition) {
       caption = tr("Model: the file states no composition and nothing is identified yet.");
     } else {
-      ModelOverlayQuery query;
+      ModelOverlayQuery query = conditionsQuery();
       query.composition = std::move(*composition);
-      // The identification's conditions: E0, source and FWHM as typed there
-      // or read from the file, and the FWHM it estimated where the file has none.
-      if (found) {
-        query.source = found->query.source;
-        query.excitationKeV = found->query.excitationKeV;
-        query.takeoffDeg = found->query.takeoffDeg;
-        query.fwhmMnEv = found->result.fwhmMnEv;
-      }
       auto overlay = brindavel::modelOverlay(*s, query);
       if (!overlay) {
         caption = tr("Model: %1").arg(QString::fromStdString(overlay.error()));
@@ -559,6 +477,19 @@ void SpectrumWindow::refreshModel() {
   // Identifying without the model on redraws nothing.
   if (hadModel || m_overlay)
     refreshPlot();
+}
+
+ModelOverlayQuery SpectrumWindow::conditionsQuery() const {
+  // The identification's conditions: E0, source and FWHM as typed there or
+  // read from the file, and the FWHM it estimated where the file has none.
+  ModelOverlayQuery query;
+  if (const auto &found = m_identifier->identification()) {
+    query.source = found->query.source;
+    query.excitationKeV = found->query.excitationKeV;
+    query.takeoffDeg = found->query.takeoffDeg;
+    query.fwhmMnEv = found->result.fwhmMnEv;
+  }
+  return query;
 }
 
 QString SpectrumWindow::modelCaption() const {
@@ -596,9 +527,6 @@ QString SpectrumWindow::modelCaption() const {
   return text;
 }
 
-// Paul Tol's vibrant red, 4.5:1 on the white plot: the peaks nothing explains.
-constexpr QRgb kUnexplainedColour = 0xCC3311;
-
 std::vector<PlotMarker> SpectrumWindow::identificationMarkers() const {
   std::vector<PlotMarker> markers;
   const MeasuredSpectrum *s = currentSpectrum();
@@ -614,8 +542,9 @@ std::vector<PlotMarker> SpectrumWindow::identificationMarkers() const {
     m.kind = kind == Assignment::Escape ? PlotMarker::Kind::Escape
              : kind == Assignment::Sum  ? PlotMarker::Kind::Sum
                                         : PlotMarker::Kind::Line;
-    m.colour = kind == Assignment::Unexplained ? QColor(kUnexplainedColour)
-                                               : palette().color(QPalette::WindowText);
+    // Colours no spectrum has, and the plot's own whatever the desktop's
+    // theme: the plot is white in any theme.
+    m.colour = QColor(kind == Assignment::Unexplained ? kUnexplainedColour : kIdentifiedColour);
     m.label = kind == Assignment::Unexplained ? tr("unexplained") : peakAssignmentText(peak);
     markers.push_back(std::move(m));
   }
@@ -672,9 +601,18 @@ void SpectrumWindow::refreshMarkers() {
     MarkerOptions options;
     options.escapesAndSums = m_escapesAndSums->isChecked();
     options.edges = m_edges->isChecked();
-    if (s->fwhmMnKaEv)
-      options.fwhmMnEv = *s->fwhmMnKaEv;
-    markers = klmMarkers(*s, m_set.elements(), colours, options);
+    // The model's conditions: the overlay's where it is drawn, else as the
+    // identification or the file gives them.
+    std::optional<ModelConditions> conditions;
+    if (m_overlay) {
+      conditions = ModelConditions{m_overlay->excitation, m_overlay->detector, {}, {}, {}};
+    } else if (auto read = modelConditions(*s, conditionsQuery())) {
+      conditions = std::move(*read);
+    }
+    if (conditions)
+      if (const auto found = spectrumMarkers(*s, m_set.elements(), conditions->excitation,
+                                             conditions->detector, options))
+        markers = plotMarkers(*found, m_set.elements(), colours);
   }
   if (m_identifiedMarks->isChecked())
     markers.insert(markers.end(), m_identificationMarkers.begin(), m_identificationMarkers.end());
