@@ -4,21 +4,11 @@
 // and a finite, positive μ/ρ wherever the data library gives one.
 #include "core/physics/absorber.h"
 #include "core/physics/absorption.h"
-#include "fuzz/utf8_check.h"
+#include "fuzz/require.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
-
-namespace {
-
-void require(bool ok) {
-  if (!ok)
-    std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   const std::string text(reinterpret_cast<const char *>(data), size);

@@ -8,20 +8,11 @@
 #include "core/analysis/identification.h"
 #include "core/spectrum/spectrum_file.h"
 #include "core/spectrum/stated_bounds.h"
+#include "fuzz/require.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
-
-namespace {
-
-void require(bool ok) {
-  if (!ok)
-    std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   if (size < 1)

@@ -91,8 +91,8 @@ private:
   expected<double, std::string> count(bool leading = false) {
     const std::size_t start = m_at;
     while (m_at < m_text.size() && (isDigit(m_text[m_at]) || m_text[m_at] == '.')) {
-      const bool zero = m_text.substr(start, m_at - start).find_first_not_of('0') ==
-                        std::string_view::npos;
+      const bool zero =
+          m_text.substr(start, m_at - start).find_first_not_of('0') == std::string_view::npos;
       if (m_text[m_at] == '.' && !leading && !(zero && m_at > start) && hydrateDot(m_at) != 0)
         break;
       ++m_at;

@@ -79,8 +79,7 @@ int openRegularFile(const std::string &path, int &error) {
 
 int openForWriteInPlace(const std::string &path, int &error) {
   error = 0;
-  const int fd =
-      _wopen(widen(path).c_str(), _O_WRONLY | _O_TRUNC | _O_BINARY | _O_NOINHERIT);
+  const int fd = _wopen(widen(path).c_str(), _O_WRONLY | _O_TRUNC | _O_BINARY | _O_NOINHERIT);
   if (fd < 0)
     error = errno;
   return fd;

@@ -56,10 +56,10 @@ TEST(Absorption, HydratesAreTheSumOfTheirParts) {
     const char *hydrate;
     const char *atoms; // the same atoms written out
   } cases[] = {
-      {"CuSO4·5H2O", "CuSO9H10"},   {"CuSO4.5H2O", "CuSO9H10"},
-      {"CuSO4*5H2O", "CuSO9H10"},   {"CaSO4.H2O", "CaSO5H2"},
-      {"CaSO4·0.5H2O", "CaSO4.5H"}, {"CaSO4.0.5H2O", "CaSO4.5H"},
-      {"Na2CO3.10H2O", "Na2CO13H20"}, {"Mg1.8Fe0.2SiO4", "Mg1.8Fe0.2SiO4"},
+      {"CuSO4·5H2O", "CuSO9H10"},        {"CuSO4.5H2O", "CuSO9H10"},
+      {"CuSO4*5H2O", "CuSO9H10"},        {"CaSO4.H2O", "CaSO5H2"},
+      {"CaSO4·0.5H2O", "CaSO4.5H"},      {"CaSO4.0.5H2O", "CaSO4.5H"},
+      {"Na2CO3.10H2O", "Na2CO13H20"},    {"Mg1.8Fe0.2SiO4", "Mg1.8Fe0.2SiO4"},
       {"CuSO4·5H2O·2NH3", "CuSO9H16N2"},
   };
   for (const auto &c : cases) {
@@ -73,8 +73,7 @@ TEST(Absorption, HydratesAreTheSumOfTheirParts) {
       EXPECT_NEAR(hydrate->parts[i].atoms, atoms->parts[i].atoms, 1e-12) << c.hydrate;
     }
   }
-  EXPECT_NEAR(massAttenuationCm2PerG(parseFormula("CuSO4.5H2O").value(), 8.0).value(), 32.25,
-              0.01);
+  EXPECT_NEAR(massAttenuationCm2PerG(parseFormula("CuSO4.5H2O").value(), 8.0).value(), 32.25, 0.01);
   for (const char *refused : {"CuSO4·", "CuSO4·0H2O", "(CuSO4·5H2O)"})
     EXPECT_FALSE(parseFormula(refused)) << refused;
   // Found by fuzz/fuzz_formula: a refusal quoted a newline typed in the text.

@@ -156,14 +156,10 @@ TEST(HeldMemory, LinesSplitAtEveryLineEndWithoutAListOfThem) {
     std::string text;
     std::vector<std::string> lines;
   } cases[] = {
-      {"", {}},
-      {"a", {"a"}},
-      {"a\n", {"a"}},
-      {"a\n\n", {"a", ""}},
-      {"\n", {""}},
-      {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
-      {"a\r", {"a"}},
-      {"\r\n\r\n", {"", ""}},
+      {"", {}},       {"a", {"a"}},
+      {"a\n", {"a"}}, {"a\n\n", {"a", ""}},
+      {"\n", {""}},   {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+      {"a\r", {"a"}}, {"\r\n\r\n", {"", ""}},
   };
   for (const auto &c : cases) {
     std::vector<std::string> got;

@@ -34,8 +34,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QByteArray emsa(const QByteArray &title, const QByteArray &extraKeys = {}) {
-  return "#FORMAT      : EMSA/MAS Spectral Data File\n#VERSION     : 1.0\n#TITLE       : " +
-         title +
+  return "#FORMAT      : EMSA/MAS Spectral Data File\n#VERSION     : 1.0\n#TITLE       : " + title +
          "\n#NPOINTS     : 4\n#XUNITS      : eV\n#DATATYPE    : Y\n#XPERCHAN    : 10.0\n"
          "#OFFSET      : 0.0\n" +
          extraKeys + "#SPECTRUM    :\n1, 2, 3, 4\n#ENDOFDATA   :\n";
@@ -148,7 +147,8 @@ void tst_HostileFiles::theKeyTableHoldsAsManyKeysAsTheRecord() {
   QVERIFY2(w->openFile(write(u"keys.msa"_s, emsa("keys", keys))), qPrintable(w->lastError()));
   auto *table = w->findChild<QTableWidget *>(u"Metadata"_s);
   QVERIFY(table);
-  QVERIFY2(table->rowCount() <= int(kMaxSpectrumKeys) + 40, qPrintable(QString::number(table->rowCount())));
+  QVERIFY2(table->rowCount() <= int(kMaxSpectrumKeys) + 40,
+           qPrintable(QString::number(table->rowCount())));
   QVERIFY(table->rowCount() >= int(kMaxSpectrumKeys));
   bool said = false;
   for (const std::string &warning : w->currentSpectrum()->warnings)
