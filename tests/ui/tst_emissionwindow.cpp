@@ -838,8 +838,9 @@ void tst_EmissionWindow::thickSampleAndScatteredSource() {
     if (p.source == PeakSource::Scatter)
       scattered.append(
           QStringLiteral("%1 %2").arg(QString::fromStdString(p.label)).arg(p.energyKeV, 0, 'f', 2));
-  // θ = 180° − 45° − 35° (the window's take-off): 17.48 / (1 + 17.48/511 · (1 − cos θ)).
-  QCOMPARE(scattered, (QStringList{u"Rayleigh 17.48"_s, u"Compton 16.81"_s}));
+  // θ = 45° + 35° (the window's take-off; beam and detector on either side of
+  // the normal): 17.48 / (1 + 17.48/511 · (1 − cos θ)).
+  QCOMPARE(scattered, (QStringList{u"Rayleigh 17.48"_s, u"Compton 17.00"_s}));
 }
 
 QTEST_MAIN(tst_EmissionWindow)
