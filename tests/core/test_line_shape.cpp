@@ -55,13 +55,16 @@ TEST_P(LineChannels, HoldTheLinesArea) {
   shape.addSampled(c.centreKeV, 2.5, fromKeV, c.stepKeV, sampled);
   const double perKeV = std::accumulate(integrated.begin(), integrated.end(), 0.0);
   EXPECT_NEAR(perKeV * c.stepKeV, 2.5, 1e-8);
-  if (c.stepKeV <= 0.01)
+  if (c.stepKeV <= 0.01) {
     EXPECT_NEAR(std::accumulate(sampled.begin(), sampled.end(), 0.0), 2.5, 1e-6);
+  }
   const ChannelRange r = channelsReached(shape.at(c.centreKeV), fromKeV, c.stepKeV,
                                          integrated.size(), 0.5 * c.stepKeV);
-  for (std::size_t i = 0; i < integrated.size(); ++i)
-    if (i < r.begin || i >= r.end)
+  for (std::size_t i = 0; i < integrated.size(); ++i) {
+    if (i < r.begin || i >= r.end) {
       EXPECT_EQ(integrated[i], 0.0) << i;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, LineChannels,
