@@ -4,6 +4,7 @@
 #include "core/physics/element_set.h"
 #include "core/physics/emission.h"
 #include "core/physics/set_catalog.h"
+#include "core/spectrum/emsa_layer_keys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,8 +100,11 @@ expected<ModelOverlay, std::string> modelOverlay(const MeasuredSpectrum &spectru
     detector.layers = *query.layers;
     out.layersSource = "given";
   } else if (auto stated = layersFromSpectrum(spectrum, query.material, *defaults)) {
+    // Each key on its own: a window the file does not state is still assumed.
+    const std::string keys = layerKeysSummary(emsaLayerReadings(spectrum.keys));
+    out.layersSource =
+        (stated->window == defaults->window ? "assumed window; file: " : "file: ") + keys;
     detector.layers = std::move(*stated);
-    out.layersSource = "file";
   } else {
     detector.layers = std::move(*defaults);
     out.layersSource = "assumed (" + stated.error() + ")";

@@ -63,8 +63,8 @@ constexpr Option kOverlapsOptions[] = {
      "the window's transmission from a file: energy_keV\n"
      "transmission a line, interpolated log-log"},
     {"--crystal", "NAME",
-     "sdd (Si 0.45 mm, 10 nm Al), sili (Si 3 mm, 20 nm Au,\n"
-     "0.1 µm dead Si) or cdte (1 mm); sets --detector too"},
+     "sdd (Si 0.45 mm, 10 nm Al, 30 nm dead Si), sili (Si 3 mm,\n"
+     "20 nm Au, 0.1 µm dead Si) or cdte (1 mm); sets --detector too"},
     {"--crystal-mm", "MM", "the crystal's thickness (after --crystal)"},
 };
 constexpr Option kSpectrumOptions[] = {

@@ -135,7 +135,7 @@ double peakOf(const ToolRun &r) {
 } // namespace
 
 // The detector's layers reach the spectrum: O Kα behind 8 µm of Be on a
-// Si(Li) keeps 0.18 % of its height, behind the polymer on an SDD 50 %.
+// Si(Li) keeps 0.18 % of its height, behind the polymer on an SDD 47 %.
 TEST(LinesSpectrum, DetectorLayersScaleEachPeakByTheEfficiency) {
   const std::string oxygen = "spectrum O --from 0.45 --to 0.6 --step 0.005";
   const double ideal = peakOf(run(oxygen));
@@ -143,7 +143,7 @@ TEST(LinesSpectrum, DetectorLayersScaleEachPeakByTheEfficiency) {
   const ToolRun siLi = run(oxygen + " --window be8 --crystal sili");
   ASSERT_EQ(siLi.exitCode, 0) << siLi.err;
   EXPECT_NEAR(peakOf(siLi) / ideal, 0.0018, 0.0001);
-  EXPECT_NEAR(peakOf(run(oxygen + " --window polymer --crystal sdd")) / ideal, 0.4989, 0.002);
+  EXPECT_NEAR(peakOf(run(oxygen + " --window polymer --crystal sdd")) / ideal, 0.4733, 0.002);
   // A user's table: flat 0.25 at every energy.
   const std::string table = testing::TempDir() + "/flat-window.txt";
   std::ofstream(table) << "# energy_keV transmission\n0.1 0.25\n30 0.25\n";
