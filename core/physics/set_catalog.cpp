@@ -62,6 +62,20 @@ double electronLineIntensity(const ElectronExcitation &electron, std::size_t ind
   return photons * line.modelScale;
 }
 
+// The share of photons of energyKeV leaving the sample that the coat lets
+// through toward the detector.
+double leavingCoat(const LineModel &model, double energyKeV) {
+  return model.coat ? coatTransmission(*model.coat, energyKeV, model.excitation.takeoffDeg) : 1.0;
+}
+
+// Under photons the beam crosses the coat on its way in, too.
+double throughCoat(const LineModel &model, double energyKeV) {
+  if (!model.coat)
+    return 1.0;
+  return coatTransmission(*model.coat, model.excitation.energyKeV, model.excitation.incidenceDeg) *
+         leavingCoat(model, energyKeV);
+}
+
 // What the model counts of a line of element `index` of the sample, per
 // unit weight, before ε.
 struct LineIntensity {
@@ -78,12 +92,12 @@ struct LineIntensity {
     if (x.source == ExcitationSource::Electron && !electron)
       return 0.0;
     if (electron)
-      return electronLineIntensity(*electron, index, line);
+      return electronLineIntensity(*electron, index, line) * leavingCoat(model, line.energyKeV);
     double value = lineIntensityCm2PerG(sample[index].z, line, x.energyKeV);
     if (x.thick)
       value *= thickSampleFactor(sample, x.energyKeV, line.energyKeV, x.incidenceDeg, x.takeoffDeg)
                    .value_or(0.0);
-    return value;
+    return value * throughCoat(model, line.energyKeV);
   }
 };
 
@@ -100,8 +114,9 @@ std::optional<ElectronExcitation> electronOf(std::span<const int> z, const LineM
                                   model.excitation.energyKeV, model.excitation.takeoffDeg);
 }
 
+template <class Intensity>
 expected<SetElement, CatalogError> buildElement(std::size_t index, int z,
-                                                const LineIntensity &intensity) {
+                                                const Intensity &intensity) {
   const auto lines = libraryLines(z);
   if (!lines)
     return unexpected(lines.error());
@@ -181,8 +196,8 @@ std::function<double(double)> continuumModel(std::span<const int> z, const LineM
   // mass fraction); the continuum takes the same factor.
   const std::vector<double> weights = weightsOf(z, model);
   const double scale = std::accumulate(weights.begin(), weights.end(), 0.0);
-  return [excitation = std::move(*electron), scale, detector](double energyKeV) {
-    return scale * emittedContinuum(excitation, energyKeV) *
+  return [excitation = std::move(*electron), scale, detector, model](double energyKeV) {
+    return scale * emittedContinuum(excitation, energyKeV) * leavingCoat(model, energyKeV) *
            detectorEfficiency(detector, energyKeV);
   };
 }
@@ -197,8 +212,53 @@ std::vector<ScatterLine> scatterModel(std::span<const int> z, const LineModel &m
   auto lines = scatterLines(sampleComposition(z, weights), x.energyKeV, x.incidenceDeg,
                             x.takeoffDeg, x.thick);
   for (ScatterLine &line : lines)
-    line.crossSection *= scale * detectorEfficiency(detector, line.energyKeV);
+    line.crossSection *=
+        scale * throughCoat(model, line.energyKeV) * detectorEfficiency(detector, line.energyKeV);
   return lines;
+}
+
+namespace {
+
+// A coat element's lines, per electron and sr, before ε.
+struct CoatIntensity {
+  const LineModel &model;
+  const Detector &detector;
+  const ElectronExcitation *electron;
+  int coatZ;
+
+  double operator()(std::size_t, const CatalogLine &line, double edgeKeV) const {
+    if (!(edgeKeV < model.excitation.energyKeV) || line.intensity != IntensityModel::Cascade)
+      return 0.0;
+    double photons = 0.0;
+    for (int final : {line.finalShell, line.secondFinalShell})
+      if (final >= 0)
+        photons += coatLineIntensity(*model.coat, coatZ, *electron, line.initialShell, final,
+                                     line.energyKeV);
+    return photons * line.modelScale;
+  }
+};
+
+} // namespace
+
+expected<std::vector<SetElement>, CatalogError>
+coatSet(std::span<const int> z, const LineModel &model, const Detector &detector) {
+  std::vector<SetElement> set;
+  if (!model.coat || !(model.coat->thicknessNm > 0.0))
+    return set;
+  const auto electron = electronOf(z, model);
+  if (!electron)
+    return set;
+  if (!xraylib::available())
+    return unexpected(CatalogError::LibraryUnavailable);
+  for (const AbsorberPart &part : model.coat->material.parts) {
+    const CoatIntensity intensity{model, detector, &*electron, part.z};
+    auto element = buildElement(0, part.z, intensity);
+    if (!element)
+      return unexpected(element.error());
+    element->symbol += " coat";
+    set.push_back(std::move(*element));
+  }
+  return set;
 }
 
 expected<FamilyStrengths, CatalogError> familyStrengths(const LineModel &model,
