@@ -4,8 +4,8 @@
 //   bench_ui large-folder [N]  makes a Data of N files (100,000 unless
 //                              given) in a temporary folder
 #include "core/element/cell_texts.h"
-#include "startup.h"
-#include "windownavigator.h"
+#include "ui/app/startup.h"
+#include "ui/navigation/windownavigator.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,12 +1,11 @@
 #include "core/analysis/calibration_check.h"
+#include "core/constants.h"
 
 #include <cmath>
 
 namespace brindavel {
 
 namespace {
-
-constexpr double kEvPerKeV = 1000.0;
 
 double rms(std::span<const CalibrationPoint> points, const EnergyScale &scale) {
   double sum = 0.0, weights = 0.0;

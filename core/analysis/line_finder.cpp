@@ -1,4 +1,5 @@
 #include "core/analysis/line_finder.h"
+#include "core/constants.h"
 
 #include "core/physics/element_set.h"
 #include "core/physics/emission.h"
@@ -16,7 +17,6 @@ namespace brindavel {
 
 namespace {
 
-constexpr double kEvPerKeV = 1000.0;
 constexpr float kInf = std::numeric_limits<float>::infinity();
 // Lines one element has at one energy (to the source's 0.1 eV step) count
 // once in the pairs of "sum peaks of".

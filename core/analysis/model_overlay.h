@@ -7,9 +7,11 @@
 #pragma once
 
 #include "core/expected.h"
+#include "core/physics/coat.h"
 #include "core/physics/detector.h"
 #include "core/physics/excitation.h"
 #include "core/physics/line_catalog.h"
+#include "core/physics/simulated_spectrum.h"
 #include "core/spectrum/measured_spectrum.h"
 
 #include <optional>
@@ -51,7 +53,25 @@ struct ModelOverlayQuery {
   // defaultModelDetector.
   std::optional<DetectorLayers> layers;
   DetectorMaterial material = DetectorMaterial::Si;
+  // The sample's coat: an assumption of the sample, never read from the fit.
+  std::optional<Coat> coat;
 };
+
+// The conditions a measured spectrum states for the model, each unset field
+// of query from the file (E0 from #BEAMKV, the take-off angle, the FWHM at
+// Mn Kα, the layer keys each with its reason over defaultModelLayers), else
+// a default; the channels from its first above 0 keV to its last.
+struct MeasuredConditions {
+  Excitation excitation;
+  Detector detector;
+  std::string fwhmSource;   // "given", "file", "assumed"
+  std::string layersSource; // "given", "file: …", "assumed window; file: …", "assumed (…)"
+  std::string windowTitle;
+  ChannelGrid grid;
+  std::size_t firstChannel = 0; // the grid's first channel in the file
+};
+expected<MeasuredConditions, std::string> measuredConditions(const MeasuredSpectrum &spectrum,
+                                                             const ModelOverlayQuery &query);
 
 // An SDD (0.45 mm Si, 10 nm Al contact) behind the polymer window for
 // electrons, as on most SEMs today; behind Be 8 µm for photons, as on XRF

@@ -82,6 +82,12 @@ constexpr Option kSpectrumOptions[] = {
     {"--takeoff", "DEG",
      "the detector's angle to the surface (photons 45,\n"
      "electrons 35)"},
+    {"--coat", "MAT:NM",
+     "the sample's coat, C, Au, Au-Pd or Cr, NM thick: absorbs\n"
+     "the lines; under electrons its own lines, a column each"},
+    {"--like", "FILE",
+     "E0, take-off, FWHM, the layer keys and the channels of a\n"
+     "measured spectrum (what else is typed wins)"},
     {"--from", "KEV", "the first channel (default 0.1)"},
     {"--to", "KEV", "the last channel, at most 150 (default 20)"},
     {"--step", "KEV", "the channel width, at least 0.000001 (default 0.005)"},

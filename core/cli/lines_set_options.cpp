@@ -115,6 +115,14 @@ std::optional<std::string> readSetArgument(std::span<char *const> args, std::siz
     (argument == "--takeoff" ? options.takeoffDeg : options.incidenceDeg) = *degrees;
   } else if (argument == "--thick") {
     options.thick = true;
+  } else if (argument == "--coat") {
+    const auto text = value();
+    if (!text)
+      return "--coat needs MATERIAL:NM (C, Au, Au-Pd or Cr), such as C:10";
+    auto coat = parseCoat(*text);
+    if (!coat)
+      return "--coat: " + coat.error();
+    options.coat = std::move(*coat);
   } else if (argument.starts_with("--") || !symbols) {
     return std::nullopt;
   } else {
@@ -171,6 +179,7 @@ LineModel lineModel(const SetOptions &options) {
   x.incidenceDeg = options.incidenceDeg.value_or(kDefaultPhotonAngleDeg);
   x.thick = options.thick;
   model.weights = options.weights;
+  model.coat = options.coat;
   return model;
 }
 

@@ -30,6 +30,7 @@ struct SetOptions {
   std::vector<double> weights;
   bool weightsGiven = false;
   bool fwhmGiven = false; // else the material's defaultFwhmMnEv
+  std::optional<Coat> coat; // --coat MAT:NM
 };
 
 // The set's line model from the options, their weights as mass fractions.

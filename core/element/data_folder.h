@@ -4,6 +4,7 @@
 #include "core/expected.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,16 @@ void sortNaturally(std::vector<std::string> &names);
 // in natural order. A symbolic link counts as what it points to. On failure
 // the errno of the call that failed (ENOENT when the folder is missing).
 expected<std::vector<std::string>, int> listDataFolder(const std::string &folder);
+
+// The same names handed to take one by one in the same order until it
+// returns false, without holding the whole folder: each pass over the
+// folder keeps only the next few names (a growing batch, at most
+// kMaxOrderedBatch), so a caller that stops early reads the folder once and
+// holds a few hundred names. 0, or the errno of the listing that failed. A
+// folder that changes meanwhile may see a name twice or not at all.
+inline constexpr std::size_t kMaxOrderedBatch = 65536;
+int forEachDataFileInOrder(const std::string &folder,
+                           const std::function<bool(std::string &&)> &take);
 
 // What typing in the file list picks, worked out once per name so that a key
 // scans a few numbers a row rather than the names: a typed number picks the

@@ -106,7 +106,7 @@ bool writeFreeLines(std::span<const SetElement> set, const OverlapReport &report
   return true;
 }
 
-std::vector<TableColumn> spectrumColumns(const Spectrum &spectrum) {
+std::vector<TableColumn> spectrumColumns(const SimulatedSpectrum &spectrum) {
   std::vector<TableColumn> columns = {{"energy_keV", ColumnKind::Number},
                                       {"total", ColumnKind::Number}};
   for (const std::string &name : spectrum.columnNames)
@@ -114,7 +114,7 @@ std::vector<TableColumn> spectrumColumns(const Spectrum &spectrum) {
   return columns;
 }
 
-bool writeSpectrumRows(const Spectrum &spectrum, TableWriter &table) {
+bool writeSpectrumRows(const SimulatedSpectrum &spectrum, TableWriter &table) {
   // Enough decimals that no two channels print alike; checkRange bounds the step.
   const int decimals =
       std::clamp(int(std::ceil(-std::log10(spectrum.stepKeV) - 1e-9)), 4, kMaxStepDecimals);
@@ -133,12 +133,12 @@ bool writeSpectrumRows(const Spectrum &spectrum, TableWriter &table) {
   return true;
 }
 
-bool writeSpectrumTable(const Spectrum &spectrum, const Drain &drain) {
+bool writeSpectrumTable(const SimulatedSpectrum &spectrum, const Drain &drain) {
   TableWriter table(TableFormat::Tsv, spectrumColumns(spectrum), {}, drain);
   return writeSpectrumRows(spectrum, table) && table.finish();
 }
 
-std::string spectrumTable(const Spectrum &spectrum) {
+std::string spectrumTable(const SimulatedSpectrum &spectrum) {
   std::string table;
   writeSpectrumTable(spectrum, [&](std::string &text) {
     table.append(text);

@@ -39,8 +39,8 @@ bool writeFreeLines(std::span<const SetElement> set, const OverlapReport &report
                     TableWriter &table);
 
 // The spectrum as a table in any format: energy_keV total SYM1 … [escape] [sum].
-std::vector<TableColumn> spectrumColumns(const Spectrum &spectrum);
-bool writeSpectrumRows(const Spectrum &spectrum, TableWriter &table);
+std::vector<TableColumn> spectrumColumns(const SimulatedSpectrum &spectrum);
+bool writeSpectrumRows(const SimulatedSpectrum &spectrum, TableWriter &table);
 
 // Takes the text written so far, each time it passes kDrainBytes and once at
 // the end, and empties it; false stops the table (a write failed).
@@ -50,8 +50,8 @@ inline constexpr std::size_t kDrainBytes = 64 * 1024;
 // energy_keV total SYM1 SYM2 … [escape] [sum], one row per channel, handed
 // to drain piece by piece so that no whole table need be held. False when
 // drain stopped it.
-bool writeSpectrumTable(const Spectrum &spectrum, const Drain &drain);
+bool writeSpectrumTable(const SimulatedSpectrum &spectrum, const Drain &drain);
 // The same table as one text.
-std::string spectrumTable(const Spectrum &spectrum);
+std::string spectrumTable(const SimulatedSpectrum &spectrum);
 
 } // namespace brindavel

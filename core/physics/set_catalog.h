@@ -28,6 +28,7 @@ struct LineModel {
   // continuum and the scattered beam, and under electrons has lines of its
   // own (coatSet); none when unset.
   std::optional<Coat> coat;
+  bool operator==(const LineModel &) const = default;
 };
 
 // Every K, L and M line the library has for Z, named as the catalog names

@@ -2,12 +2,12 @@
 // and free lines of S, Mo and Pb, the spectrum's peaks, escape and sum
 // columns, bad input that changes nothing, the plot's zoom, pan and readout,
 // the copied table and the saved pictures.
-#include "elementset.h"
-#include "emissionplot.h"
-#include "emissionwindow.h"
-#include "style.h"
+#include "ui/navigation/windownavigator.h"
+#include "ui/plot/emissionplot.h"
+#include "ui/style/style.h"
+#include "ui/widgets/elementset.h"
+#include "ui/windows/emissionwindow.h"
 #include "uitestsupport.h"
-#include "windownavigator.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -191,7 +191,7 @@ void tst_EmissionWindow::anImpossibleFwhmIsNamedAndDefaultsFollowTheMaterial() {
 void tst_EmissionWindow::oneElementPeaksAtItsKAlpha() {
   EmissionWindow *spectrum = open({26});
   QVERIFY(spectrum);
-  const Spectrum &s = spectrum->plot()->spectrum();
+  const SimulatedSpectrum &s = spectrum->plot()->spectrum();
   QCOMPARE(s.columnNames, std::vector<std::string>{"Fe"});
   const auto top = std::ranges::max_element(s.total) - s.total.begin();
   // Fe Kα1 6.4039 and Kα2 6.3908 keV (xraylib), half as strong: one peak between.
@@ -242,7 +242,7 @@ void tst_EmissionWindow::escapeAndSumColumnsOnlyWhenAsked() {
   QCOMPARE(header(), u"energy_keV\ttotal\tFe\tescape"_s);
   child<QCheckBox>("Sums")->setChecked(true);
   QCOMPARE(header(), u"energy_keV\ttotal\tFe\tescape\tsum"_s);
-  const Spectrum &s = spectrum->plot()->spectrum();
+  const SimulatedSpectrum &s = spectrum->plot()->spectrum();
   // The Si escape of Fe Kα (6.40 − 1.74 keV) and the sum Kα + Kα (12.8 keV).
   const auto highest = [&](const std::vector<double> &column) {
     return s.energyKeV(std::size_t(std::ranges::max_element(column) - column.begin()));
@@ -596,7 +596,7 @@ void tst_EmissionWindow::extremeIntensitiesStillPaint() {
   QFETCH(bool, logarithmic);
   // A spectrum made by hand, whatever the window would allow: the plot
   // itself must never loop or grow without end.
-  Spectrum spectrum;
+  SimulatedSpectrum spectrum;
   spectrum.fromKeV = 0.0;
   spectrum.stepKeV = 1e-22;
   spectrum.columnNames = {"Fe"};
@@ -803,7 +803,7 @@ void tst_EmissionWindow::electronsSeeTheMatrixAndTheContinuum() {
   QCOMPARE(header(), u"energy_keV\ttotal\tO\tSi"_s);
   child<QCheckBox>("Continuum")->setChecked(true);
   QCOMPARE(header(), u"energy_keV\ttotal\tO\tSi\tcontinuum"_s);
-  const Spectrum &s = spectrum->plot()->spectrum();
+  const SimulatedSpectrum &s = spectrum->plot()->spectrum();
   const std::vector<double> &continuum = s.columns[2];
   QVERIFY(continuum[s.channels() / 2] > 0.0); // 10 keV
   QCOMPARE(continuum.back(), 0.0);            // 20 keV: E0

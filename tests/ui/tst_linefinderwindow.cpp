@@ -1,10 +1,10 @@
 // The line finder over the bundled element files: what it finds with a
 // detector, escape and sum peaks, how a row reaches the data window, bad
 // input, unreadable files, many files, and the window rules.
-#include "datawindow.h"
-#include "linefinderwindow.h"
+#include "ui/navigation/windownavigator.h"
+#include "ui/windows/datawindow.h"
+#include "ui/windows/linefinderwindow.h"
 #include "uitestsupport.h"
-#include "windownavigator.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,10 +2,10 @@
 // spectrum window together on a desktop-sized screen: they grow and their
 // tables with them, stand clear of the windows they are used with, come
 // back where they were left, and are whole for the keyboard.
-#include "startup.h"
-#include "style.h"
+#include "ui/app/startup.h"
+#include "ui/navigation/windownavigator.h"
+#include "ui/style/style.h"
 #include "uitestsupport.h"
-#include "windownavigator.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

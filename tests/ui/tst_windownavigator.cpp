@@ -1,10 +1,10 @@
 // The window rules the four windows share, on stand-in windows; the
 // shortcuts every window has; and the look the real windows share, on the
 // default palette and on a dark one.
-#include "startup.h"
-#include "style.h"
+#include "ui/app/startup.h"
+#include "ui/navigation/windownavigator.h"
+#include "ui/style/style.h"
 #include "uitestsupport.h"
-#include "windownavigator.h"
 
 #include <QApplication>
 #include <QBackingStore>
@@ -42,6 +42,7 @@ private slots:
   void windowWithoutFactoryIsNotShown();
   void standardFailureMessageIsPlainText_data();
   void standardFailureMessageIsPlainText();
+  void requestsReachOnlyTheWindowShownUnderTheirId();
 
   void shortcuts_data();
   void shortcuts();
@@ -174,6 +175,59 @@ void tst_WindowNavigator::frameCloseDestroysAndNextShowingRebuilds() {
   QVERIFY(second);
   QCOMPARE(m_created[WindowId::Chart], 2);
   QCOMPARE(second->objectName(), QString("window %1 #2").arg(int(WindowId::Chart)));
+  QVERIFY(m_program->exitStatuses.empty());
+}
+
+// One window asks another through the navigator: the answer comes from the
+// window held under the request's id only (a closed one, or one that is not
+// the navigator's, is not asked), no data window is made for a request, and
+// the spectra and the finder are shown before they are asked.
+void tst_WindowNavigator::requestsReachOnlyTheWindowShownUnderTheirId() {
+  std::vector<std::string> selected;
+  int choices = 0;
+  std::vector<double> energies;
+  for (WindowId id : {WindowId::Main, WindowId::Spectrum, WindowId::LineFinder})
+    m_navigator->registerWindow(id, [&, id] {
+      auto *w = new QWidget;
+      w->resize(200, 100);
+      ++m_created[id];
+      if (id == WindowId::Main)
+        m_navigator->answerSelectElementFile(w, [&selected](std::string_view fileName) {
+          selected.emplace_back(fileName);
+          return fileName == "Fe.dat";
+        });
+      else if (id == WindowId::Spectrum)
+        m_navigator->answerChooseSpectrumFiles(w, [&choices] { ++choices; });
+      else
+        m_navigator->answerFindEnergy(w, [&energies](double keV) { energies.push_back(keV); });
+      return w;
+    });
+
+  QCOMPARE(m_navigator->selectElementFile("Fe.dat"), std::nullopt);
+  QCOMPARE(m_created[WindowId::Main], 0);
+  QPointer<QWidget> data = m_navigator->show(WindowId::Main);
+  QVERIFY(data);
+  QCOMPARE(m_navigator->selectElementFile("Fe.dat"), std::optional<bool>(true));
+  QCOMPARE(m_navigator->selectElementFile("Xx.dat"), std::optional<bool>(false));
+  QCOMPARE(selected, (std::vector<std::string>{"Fe.dat", "Xx.dat"}));
+
+  QVERIFY(data->close());
+  QCOMPARE(m_navigator->selectElementFile("Fe.dat"), std::nullopt);
+  QVERIFY(m_navigator->show(WindowId::Main)); // made anew, it answers again
+  QCOMPARE(m_navigator->selectElementFile("Xx.dat"), std::optional<bool>(false));
+  QWidget stray;
+  m_navigator->answerSelectElementFile(&stray, [](std::string_view) { return true; });
+  QCOMPARE(m_navigator->selectElementFile("Fe.dat"), std::nullopt);
+  QCOMPARE(selected.size(), std::size_t(3));
+
+  m_navigator->chooseSpectrumFiles();
+  QVERIFY(m_navigator->window(WindowId::Spectrum) &&
+          m_navigator->window(WindowId::Spectrum)->isVisible());
+  QCOMPARE(choices, 1);
+  m_navigator->findEnergy(6.404);
+  m_navigator->findEnergy(1.486);
+  QCOMPARE(m_created[WindowId::LineFinder], 1);
+  QCOMPARE(energies, (std::vector<double>{6.404, 1.486}));
   QVERIFY(m_program->exitStatuses.empty());
 }
 

@@ -1,0 +1,258 @@
+#include "core/analysis/linear_fit.h"
+
+#include <Eigen/Cholesky>
+#include <Eigen/Core>
+
+#include <algorithm>
+#include <cmath>
+
+namespace brindavel {
+
+namespace {
+
+struct TopHat {
+  std::size_t centre = 1; // odd
+  std::size_t lobe = 1;   // each side
+  std::size_t half() const { return centre / 2 + lobe; }
+};
+
+TopHat topHat(std::size_t width) {
+  TopHat t;
+  t.centre = std::max<std::size_t>(width, 1) | 1u;
+  t.lobe = (t.centre + 1) / 2;
+  return t;
+}
+
+// Σ k·v (power 1) or Σ k²·v (power 2) over the kernel, centred on every
+// channel of a zero-padded run; prefix sums keep it linear. Long double, so
+// that a million counts a channel leave the differences of sums exact to a
+// count.
+std::vector<double> convolve(std::span<const double> v, const TopHat &t, int power,
+                             std::size_t padding) {
+  const std::size_t n = v.size() + 2 * padding;
+  std::vector<long double> prefix(n + 1, 0.0L);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double x = (i >= padding && i - padding < v.size()) ? v[i - padding] : 0.0;
+    prefix[i + 1] = prefix[i] + x;
+  }
+  const auto sum = [&](std::ptrdiff_t from, std::ptrdiff_t to) { // [from, to), clipped
+    from = std::clamp<std::ptrdiff_t>(from, 0, std::ptrdiff_t(n));
+    to = std::clamp<std::ptrdiff_t>(to, 0, std::ptrdiff_t(n));
+    return to > from ? prefix[std::size_t(to)] - prefix[std::size_t(from)] : 0.0L;
+  };
+  const long double kc = 1.0L / (long double)t.centre;
+  const long double ks = 1.0L / (long double)(t.centre + 1);
+  const long double wc = power == 1 ? kc : kc * kc;
+  const long double ws = power == 1 ? -ks : ks * ks;
+  const auto c = std::ptrdiff_t(t.centre / 2), s = std::ptrdiff_t(t.lobe);
+  std::vector<double> out(n, 0.0);
+  for (std::size_t j = 0; j < n; ++j) {
+    const auto i = std::ptrdiff_t(j);
+    const long double centre = sum(i - c, i + c + 1);
+    const long double sides = sum(i - c - s, i - c) + sum(i + c + 1, i + c + 1 + s);
+    out[j] = double(wc * centre + ws * sides);
+  }
+  return out;
+}
+
+std::vector<double> filterWhole(std::span<const double> v, std::size_t width, int power) {
+  const TopHat t = topHat(width);
+  std::vector<double> out = convolve(v, t, power, 0);
+  const std::size_t h = t.half();
+  for (std::size_t i = 0; i < out.size(); ++i)
+    if (i < h || i + h >= out.size())
+      out[i] = 0.0;
+  return out;
+}
+
+} // namespace
+
+std::vector<double> topHatFilter(std::span<const double> values, std::size_t width) {
+  return filterWhole(values, width, 1);
+}
+
+std::vector<double> topHatVariance(std::span<const double> variance, std::size_t width) {
+  std::vector<double> clipped(variance.begin(), variance.end());
+  for (double &v : clipped)
+    v = std::max(v, 0.0);
+  return filterWhole(clipped, width, 2);
+}
+
+LinearFitResult fitLinear(std::span<const double> data, std::span<const double> variance,
+                          const std::vector<FitColumn> &columns, const LinearFitOptions &options) {
+  const std::size_t n = std::min(data.size(), variance.size());
+  const std::size_t m = columns.size();
+  const std::size_t begin = std::min(options.begin, n), end = std::min(options.end, n);
+
+  // What is fitted: the data (or its filtered form) and each column likewise.
+  std::vector<double> y, weight(n, 0.0);
+  std::vector<FitColumn> a;
+  if (options.topHatWidth > 0) {
+    const TopHat t = topHat(options.topHatWidth);
+    const std::size_t h = t.half();
+    y = topHatFilter(data, options.topHatWidth);
+    const std::vector<double> fv = topHatVariance(variance, options.topHatWidth);
+    for (std::size_t i = begin; i < end; ++i)
+      if (i >= h && i + h < n && fv[i] > 0.0)
+        weight[i] = 1.0 / fv[i];
+    a.reserve(m);
+    for (const FitColumn &c : columns) {
+      FitColumn f;
+      if (!c.values.empty()) {
+        const std::vector<double> g = convolve(c.values, t, 1, h);
+        // g[k] is centred on channel c.first − h + k.
+        const std::ptrdiff_t first = std::ptrdiff_t(c.first) - std::ptrdiff_t(h);
+        std::size_t from = 0;
+        while (first + std::ptrdiff_t(from) < 0)
+          ++from;
+        f.first = std::size_t(first + std::ptrdiff_t(from));
+        f.values.assign(g.begin() + std::ptrdiff_t(from), g.end());
+      }
+      a.push_back(std::move(f));
+    }
+  } else {
+    y.assign(data.begin(), data.begin() + std::ptrdiff_t(n));
+    for (std::size_t i = begin; i < end; ++i)
+      if (variance[i] > 0.0)
+        weight[i] = 1.0 / variance[i];
+    a = columns;
+  }
+  std::size_t weighted = 0;
+  for (double w : weight)
+    weighted += w > 0.0;
+
+  // Normal matrix and right-hand side over the columns' overlaps.
+  Eigen::MatrixXd normal = Eigen::MatrixXd::Zero(Eigen::Index(m), Eigen::Index(m));
+  Eigen::VectorXd rhs = Eigen::VectorXd::Zero(Eigen::Index(m));
+  for (std::size_t p = 0; p < m; ++p) {
+    const FitColumn &cp = a[p];
+    const std::size_t pe = std::min(cp.end(), n);
+    for (std::size_t i = cp.first; i < pe; ++i)
+      rhs[Eigen::Index(p)] += weight[i] * cp.values[i - cp.first] * y[i];
+    for (std::size_t q = p; q < m; ++q) {
+      const FitColumn &cq = a[q];
+      const std::size_t lo = std::max(cp.first, cq.first);
+      const std::size_t hi = std::min({cp.end(), cq.end(), n});
+      double s = 0.0;
+      for (std::size_t i = lo; i < hi; ++i)
+        s += weight[i] * cp.values[i - cp.first] * cq.values[i - cq.first];
+      normal(Eigen::Index(p), Eigen::Index(q)) = normal(Eigen::Index(q), Eigen::Index(p)) = s;
+    }
+  }
+
+  LinearFitResult result;
+  result.coefficient.assign(m, 0.0);
+  result.sigma.assign(m, 0.0);
+  result.covariance.assign(m * m, 0.0);
+  result.active.assign(m, false);
+  std::vector<bool> active(m, false);
+  double largestDiagonal = 0.0;
+  for (std::size_t p = 0; p < m; ++p)
+    largestDiagonal = std::max(largestDiagonal, normal(Eigen::Index(p), Eigen::Index(p)));
+  for (std::size_t p = 0; p < m; ++p)
+    active[p] = normal(Eigen::Index(p), Eigen::Index(p)) > 1e-14 * largestDiagonal &&
+                normal(Eigen::Index(p), Eigen::Index(p)) > 0.0;
+  const std::vector<bool> usable = active;
+
+  // Solves on the active set, with the columns scaled to unit diagonal so
+  // that shapes of very different size stay well conditioned.
+  Eigen::VectorXd x = Eigen::VectorXd::Zero(Eigen::Index(m));
+  Eigen::MatrixXd inverse;
+  std::vector<std::size_t> use;
+  const auto solve = [&] {
+    use.clear();
+    for (std::size_t p = 0; p < m; ++p)
+      if (active[p])
+        use.push_back(p);
+    const auto k = Eigen::Index(use.size());
+    Eigen::MatrixXd sub(k, k);
+    Eigen::VectorXd b(k), d(k);
+    for (Eigen::Index p = 0; p < k; ++p)
+      d[p] = 1.0 / std::sqrt(normal(Eigen::Index(use[std::size_t(p)]),
+                                    Eigen::Index(use[std::size_t(p)])));
+    for (Eigen::Index p = 0; p < k; ++p) {
+      b[p] = d[p] * rhs[Eigen::Index(use[std::size_t(p)])];
+      for (Eigen::Index q = 0; q < k; ++q)
+        sub(p, q) = d[p] * d[q] *
+                    normal(Eigen::Index(use[std::size_t(p)]), Eigen::Index(use[std::size_t(q)]));
+    }
+    const Eigen::LDLT<Eigen::MatrixXd> ldlt(sub);
+    const Eigen::VectorXd z = ldlt.solve(b);
+    inverse = d.asDiagonal() * ldlt.solve(Eigen::MatrixXd::Identity(k, k)) * d.asDiagonal();
+    x.setZero();
+    for (Eigen::Index p = 0; p < k; ++p)
+      x[Eigen::Index(use[std::size_t(p)])] = d[p] * z[p];
+  };
+  solve();
+  if (options.nonNegative) {
+    // Lawson–Hanson, in the simple form: drop the most negative column and
+    // solve again; then take back a dropped column whose gradient says it
+    // would come out positive. Bounded, since each column enters and leaves
+    // a few times at most.
+    for (std::size_t round = 0; round < 3 * m + 3; ++round) {
+      std::size_t worst = m;
+      for (std::size_t p : use)
+        if (x[Eigen::Index(p)] < 0.0 && (worst == m || x[Eigen::Index(p)] < x[Eigen::Index(worst)]))
+          worst = p;
+      if (worst != m) {
+        active[worst] = false;
+        solve();
+        continue;
+      }
+      const Eigen::VectorXd gradient = rhs - normal * x;
+      std::size_t best = m;
+      double bestScore = 0.0;
+      for (std::size_t p = 0; p < m; ++p) {
+        if (active[p] || !usable[p])
+          continue;
+        // Gradient in units of the column's own σ: only a real gain counts.
+        const double score =
+            gradient[Eigen::Index(p)] / std::sqrt(normal(Eigen::Index(p), Eigen::Index(p)));
+        if (score > 1e-9 && score > bestScore) {
+          bestScore = score;
+          best = p;
+        }
+      }
+      if (best == m)
+        break;
+      active[best] = true;
+      solve();
+      if (x[Eigen::Index(best)] <= 0.0) { // it would not stay: leave it out
+        active[best] = false;
+        solve();
+        break;
+      }
+    }
+  }
+
+  for (std::size_t p = 0; p < use.size(); ++p) {
+    const std::size_t i = use[p];
+    result.active[i] = true;
+    result.coefficient[i] = x[Eigen::Index(i)];
+    for (std::size_t q = 0; q < use.size(); ++q)
+      result.covariance[i * m + use[q]] = inverse(Eigen::Index(p), Eigen::Index(q));
+    result.sigma[i] = std::sqrt(std::max(inverse(Eigen::Index(p), Eigen::Index(p)), 0.0));
+  }
+
+  // χ² in the fitted space; the model in the data's own.
+  std::vector<double> fitted(n, 0.0);
+  result.model.assign(n, 0.0);
+  for (std::size_t p = 0; p < m; ++p) {
+    if (!result.active[p])
+      continue;
+    const double c = result.coefficient[p];
+    for (std::size_t i = a[p].first; i < std::min(a[p].end(), n); ++i)
+      fitted[i] += c * a[p].values[i - a[p].first];
+    for (std::size_t i = columns[p].first; i < std::min(columns[p].end(), n); ++i)
+      result.model[i] += c * columns[p].values[i - columns[p].first];
+  }
+  for (std::size_t i = 0; i < n; ++i)
+    if (weight[i] > 0.0) {
+      const double r = y[i] - fitted[i];
+      result.chi2 += weight[i] * r * r;
+    }
+  result.dof = weighted > use.size() ? weighted - use.size() : 0;
+  return result;
+}
+
+} // namespace brindavel
