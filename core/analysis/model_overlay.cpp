@@ -141,8 +141,8 @@ expected<ModelOverlay, std::string> modelOverlay(const MeasuredSpectrum &spectru
   const std::size_t n = spectrum.channelCount();
   const std::size_t skipped = conditions->firstChannel;
   const double lastKeV = spectrum.energyKeV(n - 1);
-  SimulationRequest request{composition.z, LineModel{x, composition.weights, query.coat},
-                            detector, {}};
+  SimulationRequest request{
+      composition.z, LineModel{x, composition.weights, query.coat}, detector, {}};
   request.options.escapes = true;
   request.options.sums = true;
   // The scattered lines of photon excitation are left out: the model's are

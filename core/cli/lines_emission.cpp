@@ -4,9 +4,9 @@
 
 #include "core/analysis/model_overlay.h"
 #include "core/output/set_tables.h"
+#include "core/physics/simulated_spectrum.h"
 #include "core/spectrum/spectrum_file.h"
 #include "core/spectrum/spectrum_text.h"
-#include "core/physics/simulated_spectrum.h"
 
 namespace brindavel::cli {
 
@@ -35,9 +35,8 @@ std::optional<int> applyLike(std::string_view path, SetOptions &options, Channel
   fail(0, std::string(kCommand) + ": --like " + spectrum->fileName + ": " +
               std::string(excitationSourceName(options.source)) + " E0 " +
               numberText(options.excitationKeV) + " keV, take-off " +
-              numberText(*options.takeoffDeg) + "°, FWHM " +
-              numberText(options.detector.fwhmMnEv) + " eV (" + c->fwhmSource + "), layers " +
-              c->layersSource);
+              numberText(*options.takeoffDeg) + "°, FWHM " + numberText(options.detector.fwhmMnEv) +
+              " eV (" + c->fwhmSource + "), layers " + c->layersSource);
   return std::nullopt;
 }
 

@@ -29,7 +29,7 @@ struct SetOptions {
   // One per element (--weights W…); 1 each when not given.
   std::vector<double> weights;
   bool weightsGiven = false;
-  bool fwhmGiven = false; // else the material's defaultFwhmMnEv
+  bool fwhmGiven = false;   // else the material's defaultFwhmMnEv
   std::optional<Coat> coat; // --coat MAT:NM
 };
 

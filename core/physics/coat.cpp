@@ -68,8 +68,7 @@ expected<Coat, std::string> parseCoat(std::string_view text) {
   const std::string_view number = text.substr(colon + 1);
   double nm = 0.0;
   const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), nm);
-  if (ec != std::errc() || end != number.data() + number.size() || !(nm >= 0.0) ||
-      nm > kMaxCoatNm)
+  if (ec != std::errc() || end != number.data() + number.size() || !(nm >= 0.0) || nm > kMaxCoatNm)
     return unexpected("the coat's thickness must be a number of nm from 0 to " +
                       std::to_string(int(kMaxCoatNm)));
   coat->thicknessNm = nm;

@@ -32,9 +32,9 @@ struct Coat {
 
 // Film densities. Evaporated carbon 1.9 g/cm³ (the density NIST's DTSA-II
 // writes with its carbon coats, ##CONDCOATING in tests/fixtures/spectra);
-// Au 19.32 and Cr 7.19 g/cm³ (CRC Handbook); Au-Pd the sputter targets'
-// 80:20 by mass, at the mixture's 17.3 g/cm³ (1 / Σ w_i/ρ_i of Au and Pd
-// 12.02 g/cm³).
+// Au and Cr at the library's element densities (19.3 and 7.19 g/cm³);
+// Au-Pd the sputter targets' 80:20 by mass, at the mixture's 17.2 g/cm³
+// (1 / Σ w_i/ρ_i, Pd 12.0 g/cm³).
 inline constexpr double kCarbonFilmDensityGPerCm3 = 1.9;
 inline constexpr double kAuPdGoldMassFraction = 0.8;
 // A coat thicker than this is no coat but a layer of its own.

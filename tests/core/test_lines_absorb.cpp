@@ -166,6 +166,10 @@ TEST(LinesSetCommands, BadDetectorLayersAreRefused) {
        "overlaps: --crystal-mm needs a thickness above 0 and at most 20 mm"},
       {"spectrum O --window-table " + bad,
        "spectrum: --window-table: " + bad + ": point 2: the energies must rise"},
+      {"spectrum O --coat Fe:10",
+       "spectrum: --coat: the coat \"Fe\" is none of C, Au, Au-Pd and Cr"},
+      {"spectrum O --coat", "spectrum: --coat needs a value (MAT:NM)"},
+      {"spectrum O --like", "spectrum: --like needs a value (FILE)"},
   };
   for (const auto &[arguments, message] : cases) {
     const ToolRun r = run(arguments);
@@ -179,4 +183,31 @@ TEST(LinesSetCommands, BadDetectorLayersAreRefused) {
   EXPECT_TRUE(r.err.starts_with("brindavel-lines: spectrum: --window-table: " + missing +
                                 ": cannot be opened ("))
       << r.err;
+}
+
+// --like takes a measured file's conditions: its channels, E0 and take-off,
+// its FWHM and layer keys each with its reason; options typed with it win.
+TEST(LinesSpectrum, LikeAMeasuredSpectrum) {
+  const std::string k412 = BRINDAVEL_SPECTRA "/sem-K412-20kV.msa";
+  const ToolRun r = run("spectrum O Si --weights 53 47 --like " + k412 + " --coat C:10");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::vector<std::string> rows = lines(r.out);
+  ASSERT_EQ(rows[0], "energy_keV\ttotal\tO\tSi\tC coat");
+  // 4096 channels of 9.99856 eV from 1.63 eV: all of them, none below 0.
+  EXPECT_EQ(rows.size(), 4097u);
+  EXPECT_TRUE(rows[1].starts_with("0.0016\t")) << rows[1];
+  EXPECT_TRUE(rows[2].starts_with("0.0116\t")) << rows[2];
+  EXPECT_NE(r.err.find("electron E0 20 keV, take-off 35°, FWHM 130 eV (assumed)"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("TALWIND 30 µm of Al read in cm (the format's unit)"), std::string::npos);
+  EXPECT_NE(r.err.find("TACTLYR 450 µm of Si active layer"), std::string::npos);
+  // Typed options win wherever they stand.
+  const ToolRun typed =
+      run("spectrum O --takeoff 40 --to 1 --like " + k412 + " --source photon --excitation 10");
+  ASSERT_EQ(typed.exitCode, 0) << typed.err;
+  EXPECT_EQ(lines(typed.out).size(), 101u);
+  const ToolRun missing = run("spectrum O --like " + testing::TempDir() + "/none.msa");
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_TRUE(missing.err.starts_with("brindavel-lines: spectrum: --like: ")) << missing.err;
 }
