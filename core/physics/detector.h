@@ -44,10 +44,25 @@ double fanoLimitMnEv(DetectorMaterial material);
 // energy"); empty when it is possible.
 std::string impossibleFwhmNote(const Detector &detector);
 
+// What incomplete charge collection does to a line (the Hypermet form of
+// G. W. Phillips and K. W. Marlow, Nucl. Instrum. Methods 137 (1976) 525, as
+// J. L. Campbell et al. fit Si(Li) lines, Nucl. Instrum. Methods B 1997–2001,
+// and PyMca fits any detector's): a share of each line's counts lies on a
+// flat shelf from its energy down to 0, and a share in an exponential tail
+// of slope tailSlopeEv just below it, the rest in the Gaussian. They are a
+// detector's own: 0 (a pure Gaussian) unless stated.
+struct LineTails {
+  double shelfShare = 0.0; // 0 ≤ share < 1, with tailShare
+  double tailShare = 0.0;
+  double tailSlopeEv = 0.0; // β of exp((E − E0)/β), above 0 when tailShare is
+  bool operator==(const LineTails &) const = default;
+};
+
 struct Detector {
   DetectorMaterial material = DetectorMaterial::Si;
   double fwhmMnEv = kDefaultFwhmMnEv; // FWHM at Mn Kα
   DetectorLayers layers{};            // none by default: every photon counted
+  LineTails tails{};
   bool operator==(const Detector &) const = default;
 };
 

@@ -6,26 +6,107 @@
 
 namespace brindavel {
 
-LineShape::LineShape(FwhmModel fwhmEv, double widthScale)
-    : m_fwhmEv(std::move(fwhmEv)), m_widthScale(widthScale) {}
+LineShape::LineShape(FwhmModel fwhmEv, double widthScale, LineTails tails)
+    : m_fwhmEv(std::move(fwhmEv)), m_widthScale(widthScale), m_tails(tails) {}
 
 LineShape LineShape::ofDetector(const Detector &detector) {
-  return LineShape([detector](double energyKeV) { return brindavel::fwhmEv(detector, energyKeV); });
+  return LineShape([detector](double energyKeV) { return brindavel::fwhmEv(detector, energyKeV); },
+                   1.0, detector.tails);
+}
+
+namespace {
+
+// A tail reaches this many slopes below its line before it holds nothing
+// measurable (e^−25 ≈ 10⁻¹¹ of its area).
+constexpr double kTailReachSlopes = 25.0;
+
+double gaussian(double x, double sigma) {
+  return std::exp(-0.5 * x * x / (sigma * sigma)) / (sigma * std::sqrt(2.0 * std::numbers::pi));
+}
+double gaussianBelow(double x, double sigma) {
+  return 0.5 * std::erfc(-x / (sigma * std::numbers::sqrt2));
+}
+
+// ∫ erfc(u/a) du = u erfc(u/a) − (a/√π) e^(−u²/a²).
+double erfcIntegral(double u, double a) {
+  return u * std::erfc(u / a) - a / std::sqrt(std::numbers::pi) * std::exp(-(u * u) / (a * a));
+}
+
+// The shelf of unit area under a line at e0: ½ erfc((E − e0)/(√2 σ)) from 0
+// up, over its integral from 0 to ∞.
+double shelfNorm(double e0, double sigma) {
+  return -0.5 * erfcIntegral(-e0, std::numbers::sqrt2 * sigma);
+}
+double shelfDensity(double e0, double sigma, double e) {
+  if (e < 0.0)
+    return 0.0;
+  return 0.5 * std::erfc((e - e0) / (std::numbers::sqrt2 * sigma)) / shelfNorm(e0, sigma);
+}
+double shelfBelow(double e0, double sigma, double e) {
+  if (e <= 0.0)
+    return 0.0;
+  const double a = std::numbers::sqrt2 * sigma;
+  return 0.5 * (erfcIntegral(e - e0, a) - erfcIntegral(-e0, a)) / shelfNorm(e0, sigma);
+}
+
+// exp(g) · ½ erfc(h/√2) without overflow: for large h by the asymptotic
+// series of erfc (Abramowitz and Stegun 7.1.23), where the exponent of the
+// product is that of the Gaussian.
+double expTimesUpperTail(double g, double h) {
+  if (h < 8.0)
+    return std::exp(g) * 0.5 * std::erfc(h / std::numbers::sqrt2);
+  return std::exp(g - 0.5 * h * h) / (h * std::sqrt(2.0 * std::numbers::pi)) *
+         (1.0 - 1.0 / (h * h));
+}
+
+// The Gaussian convolved with exp(x/β) for x < 0, of unit area; x = E − E0.
+double tailDensity(double x, double sigma, double beta) {
+  return expTimesUpperTail(x / beta + sigma * sigma / (2.0 * beta * beta),
+                           x / sigma + sigma / beta) /
+         beta;
+}
+double tailBelow(double x, double sigma, double beta) {
+  return gaussianBelow(x, sigma) +
+         expTimesUpperTail(x / beta + sigma * sigma / (2.0 * beta * beta), x / sigma + sigma / beta);
+}
+
+} // namespace
+
+double LineShape::reachBelowKeV(double centreKeV) const {
+  const double gaussianReach = kGaussianReachSigma * sigmaKeV(centreKeV);
+  if (m_tails.shelfShare > 0.0)
+    return std::max(centreKeV, gaussianReach);
+  if (m_tails.tailShare > 0.0)
+    return gaussianReach + kTailReachSlopes * m_tails.tailSlopeEv / kEvPerKeV;
+  return gaussianReach;
 }
 
 double LineShape::profile(double centreKeV, double energyKeV) const {
   const double sigma = sigmaKeV(centreKeV);
   if (!(sigma > 0.0))
     return 0.0;
-  const double x = (energyKeV - centreKeV) / sigma;
-  return std::exp(-0.5 * x * x) / (sigma * std::sqrt(2.0 * std::numbers::pi));
+  const double x = energyKeV - centreKeV;
+  const LineTails &t = m_tails;
+  double value = (1.0 - t.shelfShare - t.tailShare) * gaussian(x, sigma);
+  if (t.shelfShare > 0.0)
+    value += t.shelfShare * shelfDensity(centreKeV, sigma, energyKeV);
+  if (t.tailShare > 0.0)
+    value += t.tailShare * tailDensity(x, sigma, t.tailSlopeEv / kEvPerKeV);
+  return value;
 }
 
 double LineShape::cumulative(double centreKeV, double energyKeV) const {
   const double sigma = sigmaKeV(centreKeV);
   if (!(sigma > 0.0))
     return energyKeV < centreKeV ? 0.0 : 1.0;
-  return 0.5 * std::erfc(-(energyKeV - centreKeV) / (sigma * std::numbers::sqrt2));
+  const double x = energyKeV - centreKeV;
+  const LineTails &t = m_tails;
+  double value = (1.0 - t.shelfShare - t.tailShare) * gaussianBelow(x, sigma);
+  if (t.shelfShare > 0.0)
+    value += t.shelfShare * shelfBelow(centreKeV, sigma, energyKeV);
+  if (t.tailShare > 0.0)
+    value += t.tailShare * tailBelow(x, sigma, t.tailSlopeEv / kEvPerKeV);
+  return value;
 }
 
 double LineShape::curvature(double centreKeV, double energyKeV) const {
@@ -33,7 +114,19 @@ double LineShape::curvature(double centreKeV, double energyKeV) const {
   if (!(sigma > 0.0))
     return 0.0;
   const double x = energyKeV - centreKeV, s2 = sigma * sigma;
-  return profile(centreKeV, energyKeV) * (x * x / (s2 * s2) - 1.0 / s2);
+  const LineTails &t = m_tails;
+  const double peak = (1.0 - t.shelfShare - t.tailShare) * gaussian(x, sigma) *
+                      (x * x / (s2 * s2) - 1.0 / s2);
+  if (!(t.shelfShare > 0.0) && !(t.tailShare > 0.0))
+    return peak;
+  // The shelf and tail change slowly against the peak: a central difference
+  // of their density on a step of σ/20.
+  const double h = sigma / 20.0;
+  const auto tails = [&](double e) {
+    return profile(centreKeV, e) -
+           (1.0 - t.shelfShare - t.tailShare) * gaussian(e - centreKeV, sigma);
+  };
+  return peak + (tails(energyKeV + h) - 2.0 * tails(energyKeV) + tails(energyKeV - h)) / (h * h);
 }
 
 namespace {

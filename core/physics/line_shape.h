@@ -4,11 +4,13 @@
 //
 // Width: any law FWHM(E); the detector's is FWHM(E)² = FWHM_Mn² + (2√(2 ln 2))²
 // ε F (E − E_MnKα) (U. Fano, Phys. Rev. 72 (1947) 26), core/physics/detector.
-// Profile: a Gaussian of that width, drawn out to kGaussianReachSigma. A detector's
-// shelf and low-energy tail (J. L. Campbell et al., Nucl. Instrum. Methods B
-// 1999, Hypermet after G. W. Phillips and K. W. Marlow, Nucl. Instrum. Methods
-// 137 (1976) 525) belong in profile(), cumulative() and reachBelowKeV(): every
-// reader goes through them.
+// Profile: a Gaussian of that width, drawn out to kGaussianReachSigma, with
+// the detector's shelf and low-energy tail (LineTails, core/physics/detector:
+// Hypermet after G. W. Phillips and K. W. Marlow, Nucl. Instrum. Methods 137
+// (1976) 525) taking their shares of each line's area:
+//   shelf: s/(N E0) · ½ erfc((E − E0)/(√2 σ)) for E ≥ 0, N making its area s;
+//   tail:  t/(2β) · exp((E − E0)/β + σ²/(2β²)) · erfc((E − E0)/(√2 σ) + σ/(√2 β)),
+// the Gaussian convolved with exp((E − E0)/β) below E0 (area t).
 #pragma once
 
 #include "core/constants.h"
@@ -32,7 +34,7 @@ inline constexpr double kGaussianReachSigma = 6.0;
 class LineShape {
 public:
   LineShape() = default; // no width: draws nothing
-  explicit LineShape(FwhmModel fwhmEv, double widthScale);
+  explicit LineShape(FwhmModel fwhmEv, double widthScale, LineTails tails = {});
   // Any width law, in the one profile.
   template <class Law>
   requires std::is_invocable_r_v<double, const Law &, double> &&
@@ -44,14 +46,17 @@ public:
   explicit operator bool() const { return bool(m_fwhmEv); }
   // The same profile, every width times factor (the identification's
   // widened trial peaks).
-  LineShape widened(double factor) const { return LineShape(m_fwhmEv, m_widthScale * factor); }
+  LineShape widened(double factor) const {
+    return LineShape(m_fwhmEv, m_widthScale * factor, m_tails);
+  }
+  const LineTails &tails() const { return m_tails; }
 
   double fwhmEv(double energyKeV) const { return m_widthScale * m_fwhmEv(energyKeV); }
   double fwhmKeV(double energyKeV) const { return fwhmEv(energyKeV) / kEvPerKeV; }
   double sigmaKeV(double energyKeV) const { return fwhmKeV(energyKeV) / kFwhmPerSigma; }
   // Beyond these distances below and above its centre a line holds nothing
   // measurable.
-  double reachBelowKeV(double centreKeV) const { return kGaussianReachSigma * sigmaKeV(centreKeV); }
+  double reachBelowKeV(double centreKeV) const;
   double reachAboveKeV(double centreKeV) const { return kGaussianReachSigma * sigmaKeV(centreKeV); }
 
   // A line of unit area at centreKeV: its density per keV at energyKeV, its
@@ -77,6 +82,7 @@ public:
 private:
   FwhmModel m_fwhmEv;
   double m_widthScale = 1.0;
+  LineTails m_tails;
 };
 
 // (2√(2 ln 2))² ε F of the material, eV: the Fano term of the width law.

@@ -1,0 +1,96 @@
+// The one line shape with a detector's shelf and tail (Hypermet): each line
+// keeps its area, the shares go where the form puts them, and the channel
+// drawing, the density and the share below agree with each other.
+#include "core/physics/line_shape.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <ostream>
+#include <vector>
+
+using namespace brindavel;
+
+namespace {
+
+struct TailCase {
+  const char *name;
+  LineTails tails;
+};
+
+void PrintTo(const TailCase &c, std::ostream *out) { *out << c.name; }
+
+LineShape shapeOf(const LineTails &tails) {
+  return LineShape([](double) { return 130.0; }, 1.0, tails);
+}
+
+class Hypermet : public testing::TestWithParam<TailCase> {};
+
+// ∫ profile = cumulative at every point, and the whole line is one.
+TEST_P(Hypermet, DensityAndShareBelowAgree) {
+  const LineShape shape = shapeOf(GetParam().tails);
+  for (double centre : {0.525, 1.74, 6.4}) {
+    const double step = 1e-4;
+    double integral = 0.0;
+    for (double e = step / 2; e < centre + 1.0; e += step) {
+      integral += shape.profile(centre, e) * step;
+      if (std::abs(e + step / 2 - (centre - 0.2)) < step / 2 || std::abs(e + step / 2 - centre) < step / 2)
+        EXPECT_NEAR(integral, shape.cumulative(centre, e + step / 2), 2e-5) << centre << " " << e;
+    }
+    EXPECT_NEAR(integral, 1.0, 2e-5) << centre;
+    EXPECT_NEAR(shape.cumulative(centre, centre + 1.0), 1.0, 1e-12) << centre;
+    // An exponential tail reaches below 0 keV by e^(−E0/β): 10⁻⁷ of O Kα at β 40 eV.
+    EXPECT_NEAR(shape.cumulative(centre, 0.0), 0.0, 1e-6) << centre;
+    // The channels hold the line's whole area when they reach down to 0.
+    std::vector<double> perKeV(2000, 0.0);
+    shape.addToChannels(centre, 3.0, 0.0025, 0.005, perKeV);
+    double drawn = 0.0;
+    for (double v : perKeV)
+      drawn += v * 0.005;
+    EXPECT_NEAR(drawn, 3.0, 3e-4) << centre;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tails, Hypermet,
+    testing::Values(TailCase{"Gaussian", {}}, TailCase{"Shelf", {0.02, 0.0, 0.0}},
+                    TailCase{"Tail", {0.0, 0.05, 40.0}}, TailCase{"Both", {0.01, 0.03, 25.0}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The shelf is flat from 0 to its line: between 0.1 and 5 keV under Fe Kα
+// it holds its share pro rata; the tail's counts lie within a few slopes
+// below; the peak keeps the rest.
+TEST(Hypermet, SharesLieWhereTheFormPutsThem) {
+  const double fe = 6.4;
+  const LineShape shelf = shapeOf({0.02, 0.0, 0.0});
+  EXPECT_NEAR(shelf.share(fe, 0.1, 5.0), 0.02 * 4.9 / fe, 1e-5);
+  EXPECT_NEAR(shelf.profile(fe, 1.0), shelf.profile(fe, 4.0), 1e-12);
+  EXPECT_DOUBLE_EQ(shelf.reachBelowKeV(fe), fe);
+  const LineShape tail = shapeOf({0.0, 0.05, 40.0});
+  const double sigma = tail.sigmaKeV(fe);
+  EXPECT_NEAR(tail.share(fe, fe - 6 * sigma, fe + 6 * sigma), 0.95 + 0.05 * (1 - std::exp(-6 * sigma / 0.04)), 2e-3);
+  EXPECT_LT(tail.share(fe, 0.0, fe - 6 * sigma - 25 * 0.040), 1e-9);
+  // No tails: the Gaussian's reach and density.
+  const LineShape plain = shapeOf({});
+  EXPECT_DOUBLE_EQ(plain.reachBelowKeV(fe), kGaussianReachSigma * sigma);
+  EXPECT_NEAR(plain.profile(fe, fe), 1.0 / (sigma * std::sqrt(2 * std::numbers::pi)), 1e-9);
+  // A widened shape keeps its tails.
+  EXPECT_EQ(tail.widened(1.5).tails(), tail.tails());
+}
+
+// The curvature the overlap check reads is the second derivative of the
+// density, tails and all.
+TEST(Hypermet, CurvatureIsTheDensitysSecondDerivative) {
+  const LineShape shape = shapeOf({0.01, 0.03, 25.0});
+  const double centre = 1.74, h = 1e-4;
+  for (double e : {1.5, 1.62, 1.70, 1.74, 1.80}) {
+    const double numeric =
+        (shape.profile(centre, e + h) - 2 * shape.profile(centre, e) + shape.profile(centre, e - h)) /
+        (h * h);
+    EXPECT_NEAR(shape.curvature(centre, e), numeric, 1e-3 * std::abs(numeric) + 1.0) << e;
+  }
+}
+
+} // namespace
