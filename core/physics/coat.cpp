@@ -35,8 +35,8 @@ expected<Coat, std::string> materialOf(std::string_view name) {
     if (!au || !pd)
       return unexpected("the data library cannot be loaded: " + std::string(xraylib::loadError()));
     coat.material.name = "Au-Pd";
-    coat.material.parts = {{kZPd, 0.0, 1.0 - kAuPdGoldMassFraction},
-                           {kZAu, 0.0, kAuPdGoldMassFraction}};
+    coat.material.parts = {{kZPd, 1.0 - kAuPdGoldMassFraction, 0.0},
+                           {kZAu, kAuPdGoldMassFraction, 0.0}};
     coat.densityGPerCm3 = 1.0 / (kAuPdGoldMassFraction / *au + (1.0 - kAuPdGoldMassFraction) / *pd);
     return coat;
   }

@@ -83,6 +83,10 @@ struct EscapeLine {
   double jumpRatioK = 0.0;
 };
 
+// The crystal's composition (Si, Ge, CdTe) with its density (the library's
+// for an element, kCdTeDensityGPerCm3); nullptr without the library.
+const Composition *crystalComposition(DetectorMaterial material);
+
 // Kα and Kβ of each element of the material (Cd and Te for CdTe), from the
 // library; computed once.
 expected<const std::vector<EscapeLine> *, CatalogError> escapeLines(DetectorMaterial material);

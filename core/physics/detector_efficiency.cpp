@@ -22,30 +22,6 @@ constexpr int kZSi = 14;
 constexpr int kZAu = 79;
 constexpr double kUmPerMm = 1000.0;
 
-struct Crystal {
-  std::optional<Absorber> material;
-  double densityGPerCm3 = 0.0;
-};
-
-const Crystal &crystalOf(DetectorMaterial material) {
-  static const std::array<Crystal, 3> crystals = [] {
-    std::array<Crystal, 3> all;
-    const auto fill = [](Crystal &crystal, std::string_view formula,
-                         std::optional<double> density) {
-      auto parsed = parseFormula(formula);
-      if (!parsed)
-        return;
-      crystal.densityGPerCm3 = density ? *density : parsed->densityGPerCm3.value_or(0.0);
-      crystal.material = std::move(*parsed);
-    };
-    fill(all[0], "Si", std::nullopt);
-    fill(all[1], "Ge", std::nullopt);
-    fill(all[2], "CdTe", kCdTeDensityGPerCm3);
-    return all;
-  }();
-  return crystals[static_cast<std::size_t>(material)];
-}
-
 double layerTransmission(const AbsorberLayer &layer, double energyKeV) {
   return transmission(layer.material, layer.densityGPerCm3, layer.thicknessUm, energyKeV)
       .value_or(0.0);
@@ -296,14 +272,15 @@ double detectorEfficiency(const DetectorLayers &layers, DetectorMaterial crystal
   for (const AbsorberLayer &layer : layers.front)
     epsilon *= layerTransmission(layer, energyKeV);
   if (layers.crystalMm) {
-    const Crystal &c = crystalOf(crystal);
-    if (!c.material)
+    const Composition *c = crystalComposition(crystal);
+    if (!c)
       return 0.0;
-    const auto mu = massAttenuationCm2PerG(*c.material, energyKeV);
+    const auto mu = massAttenuationCm2PerG(*c, energyKeV);
     if (!mu)
       return 0.0;
     // 1 − T loses every digit where T is near 1; −expm1 keeps them.
-    epsilon *= -std::expm1(-*mu * c.densityGPerCm3 * *layers.crystalMm * kUmPerMm * kCmPerUm);
+    epsilon *= -std::expm1(-*mu * c->densityGPerCm3.value_or(0.0) * *layers.crystalMm * kUmPerMm *
+                           kCmPerUm);
   }
   return epsilon;
 }
@@ -340,12 +317,12 @@ expected<AbsorberLayer, std::string> keyLayer(const EmsaLayerKey &key, double um
   AbsorberLayer layer;
   layer.thicknessUm = um;
   if (material->formula.empty()) {
-    const Crystal &own = crystalOf(crystal);
-    if (!own.material)
+    const Composition *own = crystalComposition(crystal);
+    if (!own)
       return unexpected(noLibrary());
     layer.label = std::string(kDeadLayerLabel);
-    layer.material = *own.material;
-    layer.densityGPerCm3 = own.densityGPerCm3;
+    layer.material = *own;
+    layer.densityGPerCm3 = own->densityGPerCm3.value_or(0.0);
     return layer;
   }
   auto parsed = parseFormula(material->formula);

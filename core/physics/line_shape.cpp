@@ -66,8 +66,8 @@ double tailDensity(double x, double sigma, double beta) {
          beta;
 }
 double tailBelow(double x, double sigma, double beta) {
-  return gaussianBelow(x, sigma) +
-         expTimesUpperTail(x / beta + sigma * sigma / (2.0 * beta * beta), x / sigma + sigma / beta);
+  return gaussianBelow(x, sigma) + expTimesUpperTail(x / beta + sigma * sigma / (2.0 * beta * beta),
+                                                     x / sigma + sigma / beta);
 }
 
 } // namespace
@@ -115,8 +115,8 @@ double LineShape::curvature(double centreKeV, double energyKeV) const {
     return 0.0;
   const double x = energyKeV - centreKeV, s2 = sigma * sigma;
   const LineTails &t = m_tails;
-  const double peak = (1.0 - t.shelfShare - t.tailShare) * gaussian(x, sigma) *
-                      (x * x / (s2 * s2) - 1.0 / s2);
+  const double peak =
+      (1.0 - t.shelfShare - t.tailShare) * gaussian(x, sigma) * (x * x / (s2 * s2) - 1.0 / s2);
   if (!(t.shelfShare > 0.0) && !(t.tailShare > 0.0))
     return peak;
   // The shelf and tail change slowly against the peak: a central difference

@@ -7,8 +7,8 @@
 
 #include <cmath>
 #include <numbers>
-#include <string>
 #include <ostream>
+#include <string>
 #include <vector>
 
 using namespace brindavel;
@@ -36,7 +36,8 @@ TEST_P(Hypermet, DensityAndShareBelowAgree) {
     double integral = 0.0;
     for (double e = step / 2; e < centre + 1.0; e += step) {
       integral += shape.profile(centre, e) * step;
-      if (std::abs(e + step / 2 - (centre - 0.2)) < step / 2 || std::abs(e + step / 2 - centre) < step / 2)
+      if (std::abs(e + step / 2 - (centre - 0.2)) < step / 2 ||
+          std::abs(e + step / 2 - centre) < step / 2)
         EXPECT_NEAR(integral, shape.cumulative(centre, e + step / 2), 2e-5) << centre << " " << e;
     }
     EXPECT_NEAR(integral, 1.0, 2e-5) << centre;
@@ -53,11 +54,12 @@ TEST_P(Hypermet, DensityAndShareBelowAgree) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tails, Hypermet,
-    testing::Values(TailCase{"Gaussian", {}}, TailCase{"Shelf", {0.02, 0.0, 0.0}},
-                    TailCase{"Tail", {0.0, 0.05, 40.0}}, TailCase{"Both", {0.01, 0.03, 25.0}}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tails, Hypermet,
+                         testing::Values(TailCase{"Gaussian", {}},
+                                         TailCase{"Shelf", {0.02, 0.0, 0.0}},
+                                         TailCase{"Tail", {0.0, 0.05, 40.0}},
+                                         TailCase{"Both", {0.01, 0.03, 25.0}}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // The shelf is flat from 0 to its line: between 0.1 and 5 keV under Fe Kα
 // it holds its share pro rata; the tail's counts lie within a few slopes
@@ -70,7 +72,8 @@ TEST(Hypermet, SharesLieWhereTheFormPutsThem) {
   EXPECT_DOUBLE_EQ(shelf.reachBelowKeV(fe), fe);
   const LineShape tail = shapeOf({0.0, 0.05, 40.0});
   const double sigma = tail.sigmaKeV(fe);
-  EXPECT_NEAR(tail.share(fe, fe - 6 * sigma, fe + 6 * sigma), 0.95 + 0.05 * (1 - std::exp(-6 * sigma / 0.04)), 2e-3);
+  EXPECT_NEAR(tail.share(fe, fe - 6 * sigma, fe + 6 * sigma),
+              0.95 + 0.05 * (1 - std::exp(-6 * sigma / 0.04)), 2e-3);
   EXPECT_LT(tail.share(fe, 0.0, fe - 6 * sigma - 25 * 0.040), 1e-9);
   // No tails: the Gaussian's reach and density.
   const LineShape plain = shapeOf({});
@@ -86,9 +89,9 @@ TEST(Hypermet, CurvatureIsTheDensitysSecondDerivative) {
   const LineShape shape = shapeOf({0.01, 0.03, 25.0});
   const double centre = 1.74, h = 1e-4;
   for (double e : {1.5, 1.62, 1.70, 1.74, 1.80}) {
-    const double numeric =
-        (shape.profile(centre, e + h) - 2 * shape.profile(centre, e) + shape.profile(centre, e - h)) /
-        (h * h);
+    const double numeric = (shape.profile(centre, e + h) - 2 * shape.profile(centre, e) +
+                            shape.profile(centre, e - h)) /
+                           (h * h);
     EXPECT_NEAR(shape.curvature(centre, e), numeric, 1e-3 * std::abs(numeric) + 1.0) << e;
   }
 }
