@@ -66,6 +66,7 @@ constexpr Option kOverlapsOptions[] = {
      "sdd (Si 0.45 mm, 10 nm Al, 30 nm dead Si), sili (Si 3 mm,\n"
      "20 nm Au, 0.1 µm dead Si) or cdte (1 mm); sets --detector too"},
     {"--crystal-mm", "MM", "the crystal's thickness (after --crystal)"},
+    {"--dead-layer", "UM", "the crystal's dead layer, 0 to 2 µm (after --crystal)"},
 };
 constexpr Option kSpectrumOptions[] = {
     {"--weights", "W...", "one per element, mass fractions, 0 to 1e6 (default 1 each)"},
@@ -99,6 +100,7 @@ constexpr Option kSpectrumOptions[] = {
     {"--window-table", "F", "the window's transmission from a file, as for overlaps"},
     {"--crystal", "NAME", "the detector's crystal, as for overlaps"},
     {"--crystal-mm", "MM", "the crystal's thickness (after --crystal)"},
+    {"--dead-layer", "UM", "the crystal's dead layer, as for overlaps"},
 };
 constexpr Option kAbsorbOptions[] = {
     {"--energy", "KEV", "the photon energy (needed)"},

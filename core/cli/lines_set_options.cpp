@@ -1,6 +1,8 @@
 #include "lines_set_options.h"
 
+#include "core/physics/detector_efficiency.h"
 #include "core/physics/element_set.h"
+#include "core/spectrum/emsa_layer_keys.h"
 #include "core/spectrum/spectrum_text.h"
 
 #include <algorithm>
@@ -78,6 +80,14 @@ std::optional<std::string> readSetArgument(std::span<char *const> args, std::siz
     if (!preset)
       return "--crystal needs sdd, sili or cdte";
     applyCrystalPreset(options.detector, *preset);
+  } else if (argument == "--dead-layer") {
+    const auto text = value();
+    const auto um = text ? parseTypedNumber(*text) : std::nullopt;
+    const double most = findEmsaLayerKey("TDEADLYR")->maxUm;
+    if (!um || !(*um >= 0) || *um > most)
+      return "--dead-layer needs a thickness from 0 to " + numberText(most) + " µm";
+    if (auto set = setDeadLayer(options.detector, *um); !set)
+      return "--dead-layer: " + set.error();
   } else if (argument == "--crystal-mm") {
     const auto text = value();
     const auto mm = text ? parseTypedNumber(*text) : std::nullopt;

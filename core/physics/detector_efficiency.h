@@ -120,6 +120,10 @@ inline constexpr double kCdTeCrystalMm = 1.0;
 // Zinc-blende CdTe (CRC Handbook); xraylib has no density for a compound.
 inline constexpr double kCdTeDensityGPerCm3 = 5.85;
 
+// The crystal's dead layer set to um of its own material (none at 0), in
+// place of the one it had; fails without the library.
+expected<void, std::string> setDeadLayer(Detector &detector, double um);
+
 // A layer of an element at its library density; fails without the library.
 expected<AbsorberLayer, std::string> elementLayer(std::string_view label, int z,
                                                   double thicknessUm);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -223,24 +224,38 @@ TEST(ElectronMeasured, K412ContinuumShape) {
 }
 
 // Each standard's line area per nA·s of beam against pure iron's Fe Kα,
-// model against measurement: the cations' within 10 %, O Kα and F Kα (where
-// the window, the carbon coat and the soft μ weigh most) within a factor 2.
+// model against measurement, with each file's own conditions (--like: E0,
+// take-off, its layer keys each on its own) and a 10 nm carbon coat (what
+// the standards' files state, ##CONDCOATING; for K412 an assumption). The
+// detector's dead layer is a calibration: the files state none (#TDEADLYR
+// 0, refused), and 0.25 µm of Si is the least-squares value of the four
+// standards' O Kα and F Kα ratios (minimum of Σ ln² between 0.25 and
+// 0.26 µm); K412 is held out. Cations within 10 %, O and F within 15 %.
 TEST(ElectronMeasured, StandardsPerUnitDoseAgainstIron) {
   struct Standard {
     std::string file, symbols, weights;
     const Peak &peak;
     double lowest, highest;
   };
+  const std::string k412 = "O Mg Al Si Ca Fe";
+  const std::string k412Weights = "42.758 11.6567 4.9061 21.1982 10.899 7.7742";
   const Standard standards[] = {
       {"sem-Fe-std-20kV.msa", "Fe", "100", kFe, 1.0, 1.0},
       {"sem-SiO2-std-20kV.msa", "O Si", "53.2565 46.7435", kSi, 0.9, 1.1},
       {"sem-MgO-std-20kV.msa", "O Mg", "39.6964 60.3036", kMg, 0.9, 1.1},
       {"sem-Al2O3-std-20kV.msa", "O Al", "47.0749 52.9251", kAl, 0.9, 1.1},
       {"sem-CaF2-std-20kV.msa", "F Ca", "48.6667 51.3333", kCa, 0.9, 1.1},
-      {"sem-SiO2-std-20kV.msa", "O Si", "53.2565 46.7435", kO, 0.5, 2.0},
-      {"sem-MgO-std-20kV.msa", "O Mg", "39.6964 60.3036", kO, 0.5, 2.0},
-      {"sem-Al2O3-std-20kV.msa", "O Al", "47.0749 52.9251", kO, 0.5, 2.0},
-      {"sem-CaF2-std-20kV.msa", "F Ca", "48.6667 51.3333", kF, 0.5, 2.0},
+      {"sem-SiO2-std-20kV.msa", "O Si", "53.2565 46.7435", kO, 0.85, 1.15},
+      {"sem-MgO-std-20kV.msa", "O Mg", "39.6964 60.3036", kO, 0.85, 1.15},
+      {"sem-Al2O3-std-20kV.msa", "O Al", "47.0749 52.9251", kO, 0.85, 1.15},
+      {"sem-CaF2-std-20kV.msa", "F Ca", "48.6667 51.3333", kF, 0.85, 1.15},
+      // Held out.
+      {"sem-K412-20kV.msa", k412, k412Weights, kO, 0.85, 1.15},
+      {"sem-K412-20kV.msa", k412, k412Weights, kMg, 0.9, 1.1},
+      {"sem-K412-20kV.msa", k412, k412Weights, kAl, 0.9, 1.1},
+      {"sem-K412-20kV.msa", k412, k412Weights, kSi, 0.9, 1.1},
+      {"sem-K412-20kV.msa", k412, k412Weights, kCa, 0.9, 1.1},
+      {"sem-K412-20kV.msa", k412, k412Weights, kFe, 0.9, 1.1},
   };
   // Per cent weights: weight × crossSection is then 100 × the photons.
   const auto halfWindow = [](double e) { // 1.2 × the 130 eV detector's FWHM
@@ -252,9 +267,9 @@ TEST(ElectronMeasured, StandardsPerUnitDoseAgainstIron) {
     const double dose = keyValue(spectrum, "PROBECUR") * *spectrum.liveTimeS;
     const double half = halfWindow(s.peak.kaKeV);
     const double perDose = measuredArea(spectrum, s.peak, half) / dose;
-    const Table table = model(s.symbols + " --weights " + s.weights +
-                              " --source electron --excitation 20 --window polymer --takeoff 35 "
-                              "--from 0.1 --to 8 --step 0.005");
+    const Table table = model(s.symbols + " --weights " + s.weights + " --like " BRINDAVEL_SPECTRA
+                              "/" + s.file + " --coat C:10 --dead-layer 0.25 --from 0.1 --to 8 "
+                              "--step 0.005");
     const double photons = table.areaNear(s.peak.symbol, s.peak.kaKeV, half, 0.005);
     if (s.file == "sem-Fe-std-20kV.msa") {
       ironMeasured = perDose;
@@ -262,6 +277,7 @@ TEST(ElectronMeasured, StandardsPerUnitDoseAgainstIron) {
       continue;
     }
     const double ratio = (photons / ironModel) / (perDose / ironMeasured);
+    std::printf("%s %s model/measured %.3f\n", s.file.c_str(), s.peak.symbol.c_str(), ratio);
     EXPECT_GE(ratio, s.lowest) << s.file << " " << s.peak.symbol;
     EXPECT_LE(ratio, s.highest) << s.file << " " << s.peak.symbol;
   }
