@@ -67,6 +67,8 @@ constexpr Option kOverlapsOptions[] = {
      "20 nm Au, 0.1 µm dead Si) or cdte (1 mm); sets --detector too"},
     {"--crystal-mm", "MM", "the crystal's thickness (after --crystal)"},
     {"--dead-layer", "UM", "the crystal's dead layer, 0 to 2 µm (after --crystal)"},
+    {"--shelf", "SHARE", "each line's share on a flat shelf down to 0 keV (Hypermet)"},
+    {"--tail", "S:EV", "each line's share in a low-energy tail of slope EV"},
 };
 constexpr Option kSpectrumOptions[] = {
     {"--weights", "W...", "one per element, mass fractions, 0 to 1e6 (default 1 each)"},
@@ -101,6 +103,8 @@ constexpr Option kSpectrumOptions[] = {
     {"--crystal", "NAME", "the detector's crystal, as for overlaps"},
     {"--crystal-mm", "MM", "the crystal's thickness (after --crystal)"},
     {"--dead-layer", "UM", "the crystal's dead layer, as for overlaps"},
+    {"--shelf", "SHARE", "the lines' shelf, as for overlaps"},
+    {"--tail", "S:EV", "the lines' tail, as for overlaps"},
 };
 constexpr Option kAbsorbOptions[] = {
     {"--energy", "KEV", "the photon energy (needed)"},

@@ -88,6 +88,26 @@ std::optional<std::string> readSetArgument(std::span<char *const> args, std::siz
       return "--dead-layer needs a thickness from 0 to " + numberText(most) + " µm";
     if (auto set = setDeadLayer(options.detector, *um); !set)
       return "--dead-layer: " + set.error();
+  } else if (argument == "--shelf" || argument == "--tail") {
+    // --shelf SHARE, --tail SHARE:SLOPE_EV: the Hypermet shares of each line.
+    const auto text = value();
+    const std::string_view t = text ? *text : std::string_view();
+    const std::size_t colon = t.find(':');
+    const bool tail = argument == "--tail";
+    const auto share = parseTypedNumber(tail ? t.substr(0, colon) : t);
+    const auto slope = tail && colon != std::string_view::npos
+                           ? parseTypedNumber(t.substr(colon + 1))
+                           : std::optional<double>(0.0);
+    LineTails &tails = options.detector.tails;
+    const double other = tail ? tails.shelfShare : tails.tailShare;
+    if (!share || !slope || !(*share >= 0.0) || !(*share + other < 1.0) ||
+        (tail && *share > 0.0 && !(*slope > 0.0 && *slope <= kMaxFwhmEv)))
+      return tail ? std::string("--tail needs SHARE:SLOPE_EV, a share from 0 below 1 with the "
+                                "shelf's and a slope above 0 eV, such as 0.03:30")
+                  : std::string("--shelf needs a share from 0 below 1 with the tail's");
+    (tail ? tails.tailShare : tails.shelfShare) = *share;
+    if (tail)
+      tails.tailSlopeEv = *slope;
   } else if (argument == "--crystal-mm") {
     const auto text = value();
     const auto mm = text ? parseTypedNumber(*text) : std::nullopt;

@@ -1,6 +1,7 @@
 // brindavel-lines absorb and edges as scripts see them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -169,6 +170,13 @@ TEST(LinesSetCommands, BadDetectorLayersAreRefused) {
       {"spectrum O --coat Fe:10",
        "spectrum: --coat: the coat \"Fe\" is none of C, Au, Au-Pd and Cr"},
       {"spectrum O --coat", "spectrum: --coat needs a value (MAT:NM)"},
+      {"spectrum O --dead-layer 3", "spectrum: --dead-layer needs a thickness from 0 to 2 µm"},
+      {"spectrum O --shelf 1", "spectrum: --shelf needs a share from 0 below 1 with the tail's"},
+      {"spectrum O --tail 0.1", "spectrum: --tail needs SHARE:SLOPE_EV, a share from 0 below 1 "
+                                "with the shelf's and a slope above 0 eV, such as 0.03:30"},
+      {"spectrum O --shelf 0.5 --tail 0.5:30",
+       "spectrum: --tail needs SHARE:SLOPE_EV, a share from 0 below 1 with the shelf's and a "
+       "slope above 0 eV, such as 0.03:30"},
       {"spectrum O --like", "spectrum: --like needs a value (FILE)"},
   };
   for (const auto &[arguments, message] : cases) {
@@ -210,4 +218,25 @@ TEST(LinesSpectrum, LikeAMeasuredSpectrum) {
   const ToolRun missing = run("spectrum O --like " + testing::TempDir() + "/none.msa");
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_TRUE(missing.err.starts_with("brindavel-lines: spectrum: --like: ")) << missing.err;
+}
+
+// The detector's dead layer and the lines' shelf reach the spectrum: the
+// dead layer takes its transmission from O Kα, the shelf its share from
+// the peak to the flat below it.
+TEST(LinesSpectrum, DeadLayerAndShelf) {
+  const std::string oxygen = "spectrum O --from 0.45 --to 0.6 --step 0.005";
+  const double bare = peakOf(run(oxygen));
+  // 0.1 µm of Si at 0.525 keV: exp(−7546 cm²/g · 2.33 g/cm³ · 10⁻⁵ cm).
+  EXPECT_NEAR(peakOf(run(oxygen + " --dead-layer 0.1")) / bare, std::exp(-7545.59 * 2.33e-5), 2e-3);
+  // Si K (Kα 1.74, Kβ 1.84 keV) with 2 % on the shelf: below the lines a
+  // flat 0.02 · area / E per keV, the lines' own Gaussians there nothing.
+  double area = 0.0;
+  const auto plain = lines(run("spectrum Si --from 1.5 --to 2.1 --step 0.001").out);
+  for (std::size_t i = 1; i < plain.size(); ++i)
+    area += std::stod(plain[i].substr(plain[i].find('\t') + 1)) * 0.001;
+  const ToolRun shelf = run("spectrum Si --shelf 0.02 --from 0.6 --to 0.61 --step 0.01");
+  ASSERT_EQ(shelf.exitCode, 0) << shelf.err;
+  const std::string row = lines(shelf.out).at(1);
+  EXPECT_NEAR(std::stod(row.substr(row.find('\t') + 1)), 0.02 * area / 1.75, 0.02 * 0.02 * area);
+  EXPECT_EQ(peakOf(run("spectrum Si --from 0.6 --to 0.61 --step 0.01")), 0.0);
 }
