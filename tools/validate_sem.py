@@ -86,8 +86,17 @@ def model(tool, name, symbols, weights, options, grid):
     return names, [[float(x) for x in r.split("\t")] for r in out[1:] if r]
 
 
+def column(names, name):
+    """The column of a symbol or "total", with or without the unit the tool appends."""
+    for i, n in enumerate(names):
+        if n == name or n.startswith(name + "_per_") or n.startswith(name + "_cm2_") \
+                or n == name + "_counts":
+            return i
+    raise KeyError(name)
+
+
 def area_near(names, rows, symbol):
-    e, j, step = PEAKS[symbol][0], names.index(symbol), rows[1][0] - rows[0][0]
+    e, j, step = PEAKS[symbol][0], column(names, symbol), rows[1][0] - rows[0][0]
     return sum(r[j] * step for r in rows if abs(r[0] - e) <= half_window(e))
 
 
@@ -117,7 +126,7 @@ def main():
         scale = net_area(name, cation)[0] / area_near(names, rows, cation)
         _, c, off, gain = read(name)
         ch = lambda x: int(round((x - off) / gain))
-        step, j = rows[1][0] - rows[0][0], names.index("total")
+        step, j = rows[1][0] - rows[0][0], column(names, "total")
         cells = []
         for lo, hi in bins:
             measured = sum(c[ch(lo):ch(hi)])

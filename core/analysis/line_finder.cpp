@@ -911,4 +911,14 @@ void orderByLikelihood(std::vector<PeakRow> &rows) {
   rows = std::move(sorted);
 }
 
+expected<FamilyStrength, CatalogError> likelyOrderStrengths(const LineModel &model,
+                                                            const Detector &detector) {
+  auto table = familyStrengths(model, detector);
+  if (!table)
+    return unexpected(table.error());
+  return FamilyStrength([table = std::move(*table)](int z, LineFamily family) {
+    return z >= 1 && z <= kLastElement ? table[std::size_t(z)][std::size_t(family)] : 0.0;
+  });
+}
+
 } // namespace brindavel

@@ -78,19 +78,23 @@ std::vector<double> topHatVariance(std::span<const double> variance, std::size_t
   return filterWhole(clipped, width, 2);
 }
 
-LinearFitResult fitLinear(std::span<const double> data, std::span<const double> variance,
-                          const std::vector<FitColumn> &columns, const LinearFitOptions &options) {
+NormalEquations normalEquations(std::span<const double> data, std::span<const double> variance,
+                                const std::vector<FitColumn> &columns,
+                                const LinearFitOptions &options) {
   const std::size_t n = std::min(data.size(), variance.size());
   const std::size_t m = columns.size();
   const std::size_t begin = std::min(options.begin, n), end = std::min(options.end, n);
 
   // What is fitted: the data (or its filtered form) and each column likewise.
-  std::vector<double> y, weight(n, 0.0);
-  std::vector<FitColumn> a;
+  NormalEquations eq;
+  eq.columns = m;
+  eq.weight.assign(n, 0.0);
+  std::vector<double> &weight = eq.weight;
+  std::vector<FitColumn> &a = eq.fitted;
   if (options.topHatWidth > 0) {
     const TopHat t = topHat(options.topHatWidth);
     const std::size_t h = t.half();
-    y = topHatFilter(data, options.topHatWidth);
+    eq.y = topHatFilter(data, options.topHatWidth);
     const std::vector<double> fv = topHatVariance(variance, options.topHatWidth);
     for (std::size_t i = begin; i < end; ++i)
       if (i >= h && i + h < n && fv[i] > 0.0)
@@ -111,24 +115,27 @@ LinearFitResult fitLinear(std::span<const double> data, std::span<const double> 
       a.push_back(std::move(f));
     }
   } else {
-    y.assign(data.begin(), data.begin() + std::ptrdiff_t(n));
+    eq.y.assign(data.begin(), data.begin() + std::ptrdiff_t(n));
     for (std::size_t i = begin; i < end; ++i)
       if (variance[i] > 0.0)
         weight[i] = 1.0 / variance[i];
     a = columns;
   }
-  std::size_t weighted = 0;
-  for (double w : weight)
-    weighted += w > 0.0;
+  for (std::size_t i = 0; i < n; ++i)
+    if (weight[i] > 0.0) {
+      ++eq.weighted;
+      eq.yWy += weight[i] * eq.y[i] * eq.y[i];
+    }
 
   // Normal matrix and right-hand side over the columns' overlaps.
-  Eigen::MatrixXd normal = Eigen::MatrixXd::Zero(Eigen::Index(m), Eigen::Index(m));
-  Eigen::VectorXd rhs = Eigen::VectorXd::Zero(Eigen::Index(m));
+  eq.normal.assign(m * m, 0.0);
+  eq.rhs.assign(m, 0.0);
+  const std::vector<double> &y = eq.y;
   for (std::size_t p = 0; p < m; ++p) {
     const FitColumn &cp = a[p];
     const std::size_t pe = std::min(cp.end(), n);
     for (std::size_t i = cp.first; i < pe; ++i)
-      rhs[Eigen::Index(p)] += weight[i] * cp.values[i - cp.first] * y[i];
+      eq.rhs[p] += weight[i] * cp.values[i - cp.first] * y[i];
     for (std::size_t q = p; q < m; ++q) {
       const FitColumn &cq = a[q];
       const std::size_t lo = std::max(cp.first, cq.first);
@@ -136,10 +143,16 @@ LinearFitResult fitLinear(std::span<const double> data, std::span<const double> 
       double s = 0.0;
       for (std::size_t i = lo; i < hi; ++i)
         s += weight[i] * cp.values[i - cp.first] * cq.values[i - cq.first];
-      normal(Eigen::Index(p), Eigen::Index(q)) = normal(Eigen::Index(q), Eigen::Index(p)) = s;
+      eq.normal[p * m + q] = eq.normal[q * m + p] = s;
     }
   }
+  return eq;
+}
 
+LinearFitResult solveNormalEquations(const NormalEquations &eq, const std::vector<bool> &use,
+                                     bool nonNegative) {
+  const std::size_t m = eq.columns;
+  const auto N = [&](std::size_t p, std::size_t q) { return eq.normal[p * m + q]; };
   LinearFitResult result;
   result.coefficient.assign(m, 0.0);
   result.sigma.assign(m, 0.0);
@@ -148,50 +161,55 @@ LinearFitResult fitLinear(std::span<const double> data, std::span<const double> 
   std::vector<bool> active(m, false);
   double largestDiagonal = 0.0;
   for (std::size_t p = 0; p < m; ++p)
-    largestDiagonal = std::max(largestDiagonal, normal(Eigen::Index(p), Eigen::Index(p)));
+    if (p < use.size() && use[p])
+      largestDiagonal = std::max(largestDiagonal, N(p, p));
   for (std::size_t p = 0; p < m; ++p)
-    active[p] = normal(Eigen::Index(p), Eigen::Index(p)) > 1e-14 * largestDiagonal &&
-                normal(Eigen::Index(p), Eigen::Index(p)) > 0.0;
+    active[p] = p < use.size() && use[p] && N(p, p) > 1e-14 * largestDiagonal && N(p, p) > 0.0;
   const std::vector<bool> usable = active;
 
   // Solves on the active set, with the columns scaled to unit diagonal so
   // that shapes of very different size stay well conditioned.
   Eigen::VectorXd x = Eigen::VectorXd::Zero(Eigen::Index(m));
   Eigen::MatrixXd inverse;
-  std::vector<std::size_t> use;
+  std::vector<std::size_t> on;
   const auto solve = [&] {
-    use.clear();
+    on.clear();
     for (std::size_t p = 0; p < m; ++p)
       if (active[p])
-        use.push_back(p);
-    const auto k = Eigen::Index(use.size());
+        on.push_back(p);
+    const auto k = Eigen::Index(on.size());
     Eigen::MatrixXd sub(k, k);
     Eigen::VectorXd b(k), d(k);
     for (Eigen::Index p = 0; p < k; ++p)
-      d[p] = 1.0 / std::sqrt(normal(Eigen::Index(use[std::size_t(p)]),
-                                    Eigen::Index(use[std::size_t(p)])));
+      d[p] = 1.0 / std::sqrt(N(on[std::size_t(p)], on[std::size_t(p)]));
     for (Eigen::Index p = 0; p < k; ++p) {
-      b[p] = d[p] * rhs[Eigen::Index(use[std::size_t(p)])];
+      b[p] = d[p] * eq.rhs[on[std::size_t(p)]];
       for (Eigen::Index q = 0; q < k; ++q)
-        sub(p, q) = d[p] * d[q] *
-                    normal(Eigen::Index(use[std::size_t(p)]), Eigen::Index(use[std::size_t(q)]));
+        sub(p, q) = d[p] * d[q] * N(on[std::size_t(p)], on[std::size_t(q)]);
     }
     const Eigen::LDLT<Eigen::MatrixXd> ldlt(sub);
     const Eigen::VectorXd z = ldlt.solve(b);
     inverse = d.asDiagonal() * ldlt.solve(Eigen::MatrixXd::Identity(k, k)) * d.asDiagonal();
     x.setZero();
     for (Eigen::Index p = 0; p < k; ++p)
-      x[Eigen::Index(use[std::size_t(p)])] = d[p] * z[p];
+      x[Eigen::Index(on[std::size_t(p)])] = d[p] * z[p];
+  };
+  // The gradient rhs − N x, for the columns held at zero.
+  const auto gradient = [&](std::size_t p) {
+    double g = eq.rhs[p];
+    for (std::size_t q : on)
+      g -= N(p, q) * x[Eigen::Index(q)];
+    return g;
   };
   solve();
-  if (options.nonNegative) {
+  if (nonNegative) {
     // Lawson–Hanson, in the simple form: drop the most negative column and
     // solve again; then take back a dropped column whose gradient says it
     // would come out positive. Bounded, since each column enters and leaves
     // a few times at most.
     for (std::size_t round = 0; round < 3 * m + 3; ++round) {
       std::size_t worst = m;
-      for (std::size_t p : use)
+      for (std::size_t p : on)
         if (x[Eigen::Index(p)] < 0.0 && (worst == m || x[Eigen::Index(p)] < x[Eigen::Index(worst)]))
           worst = p;
       if (worst != m) {
@@ -199,15 +217,13 @@ LinearFitResult fitLinear(std::span<const double> data, std::span<const double> 
         solve();
         continue;
       }
-      const Eigen::VectorXd gradient = rhs - normal * x;
       std::size_t best = m;
       double bestScore = 0.0;
       for (std::size_t p = 0; p < m; ++p) {
         if (active[p] || !usable[p])
           continue;
         // Gradient in units of the column's own σ: only a real gain counts.
-        const double score =
-            gradient[Eigen::Index(p)] / std::sqrt(normal(Eigen::Index(p), Eigen::Index(p)));
+        const double score = gradient(p) / std::sqrt(N(p, p));
         if (score > 1e-9 && score > bestScore) {
           bestScore = score;
           best = p;
@@ -225,14 +241,33 @@ LinearFitResult fitLinear(std::span<const double> data, std::span<const double> 
     }
   }
 
-  for (std::size_t p = 0; p < use.size(); ++p) {
-    const std::size_t i = use[p];
+  for (std::size_t p = 0; p < on.size(); ++p) {
+    const std::size_t i = on[p];
     result.active[i] = true;
     result.coefficient[i] = x[Eigen::Index(i)];
-    for (std::size_t q = 0; q < use.size(); ++q)
-      result.covariance[i * m + use[q]] = inverse(Eigen::Index(p), Eigen::Index(q));
+    for (std::size_t q = 0; q < on.size(); ++q)
+      result.covariance[i * m + on[q]] = inverse(Eigen::Index(p), Eigen::Index(q));
     result.sigma[i] = std::sqrt(std::max(inverse(Eigen::Index(p), Eigen::Index(p)), 0.0));
   }
+  // χ² = yᵀWy − 2 xᵀb + xᵀNx; fitLinear recomputes it channel by channel.
+  double chi2 = eq.yWy;
+  for (std::size_t p : on) {
+    chi2 -= 2.0 * x[Eigen::Index(p)] * eq.rhs[p];
+    for (std::size_t q : on)
+      chi2 += x[Eigen::Index(p)] * N(p, q) * x[Eigen::Index(q)];
+  }
+  result.chi2 = std::max(chi2, 0.0);
+  result.dof = eq.weighted > on.size() ? eq.weighted - on.size() : 0;
+  return result;
+}
+
+LinearFitResult fitLinear(std::span<const double> data, std::span<const double> variance,
+                          const std::vector<FitColumn> &columns, const LinearFitOptions &options) {
+  const std::size_t n = std::min(data.size(), variance.size());
+  const std::size_t m = columns.size();
+  const NormalEquations eq = normalEquations(data, variance, columns, options);
+  LinearFitResult result =
+      solveNormalEquations(eq, std::vector<bool>(m, true), options.nonNegative);
 
   // χ² in the fitted space; the model in the data's own.
   std::vector<double> fitted(n, 0.0);
@@ -241,17 +276,17 @@ LinearFitResult fitLinear(std::span<const double> data, std::span<const double> 
     if (!result.active[p])
       continue;
     const double c = result.coefficient[p];
-    for (std::size_t i = a[p].first; i < std::min(a[p].end(), n); ++i)
-      fitted[i] += c * a[p].values[i - a[p].first];
+    for (std::size_t i = eq.fitted[p].first; i < std::min(eq.fitted[p].end(), n); ++i)
+      fitted[i] += c * eq.fitted[p].values[i - eq.fitted[p].first];
     for (std::size_t i = columns[p].first; i < std::min(columns[p].end(), n); ++i)
       result.model[i] += c * columns[p].values[i - columns[p].first];
   }
+  result.chi2 = 0.0;
   for (std::size_t i = 0; i < n; ++i)
-    if (weight[i] > 0.0) {
-      const double r = y[i] - fitted[i];
-      result.chi2 += weight[i] * r * r;
+    if (eq.weight[i] > 0.0) {
+      const double r = eq.y[i] - fitted[i];
+      result.chi2 += eq.weight[i] * r * r;
     }
-  result.dof = weighted > use.size() ? weighted - use.size() : 0;
   return result;
 }
 

@@ -58,6 +58,26 @@ struct LinearFitResult {
 LinearFitResult fitLinear(std::span<const double> data, std::span<const double> variance,
                           const std::vector<FitColumn> &columns, const LinearFitOptions &options);
 
+// The same fit in two steps, for callers that fit many subsets of one set of
+// columns (forward–backward selection): the normal equations of all columns
+// once, then a solve on the columns marked in use. The solve's χ² is
+// yᵀWy − 2xᵀb + xᵀNx and it leaves the model empty.
+struct NormalEquations {
+  std::size_t columns = 0;
+  std::vector<double> normal;    // row-major, columns × columns: Σ w a_p a_q
+  std::vector<double> rhs;       // Σ w a_p y
+  double yWy = 0;                // Σ w y²
+  std::size_t weighted = 0;      // channels with weight
+  std::vector<double> y;         // what is fitted (filtered, if so), per channel
+  std::vector<double> weight;    // per channel
+  std::vector<FitColumn> fitted; // the columns as fitted (filtered, if so)
+};
+NormalEquations normalEquations(std::span<const double> data, std::span<const double> variance,
+                                const std::vector<FitColumn> &columns,
+                                const LinearFitOptions &options);
+LinearFitResult solveNormalEquations(const NormalEquations &equations, const std::vector<bool> &use,
+                                     bool nonNegative);
+
 // The zero-area top-hat filter: centre 1/m over m channels (m = width made
 // odd), each lobe −1/(m+1) over (m+1)/2 channels; linear in the channels.
 // Channels whose window would leave the spectrum are 0.

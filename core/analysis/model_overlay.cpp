@@ -40,12 +40,13 @@ expected<DetectorLayers, std::string> defaultModelLayers(ExcitationSource source
   return detector.layers;
 }
 
-expected<MeasuredConditions, std::string> measuredConditions(const MeasuredSpectrum &spectrum,
-                                                             const ModelOverlayQuery &query) {
+expected<ModelConditions, std::string> modelConditions(const MeasuredSpectrum &spectrum,
+                                                       const ModelOverlayQuery &query) {
   if (spectrum.channelCount() < 2 || !(spectrum.gainKeV > 0.0))
     return unexpected(std::string("the spectrum has no energy scale"));
-  MeasuredConditions out;
+  ModelConditions out;
   const double lastKeV = spectrum.energyKeV(spectrum.channelCount() - 1);
+
   Excitation &x = out.excitation;
   if (query.source)
     x.source = *query.source;
@@ -102,16 +103,6 @@ expected<MeasuredConditions, std::string> measuredConditions(const MeasuredSpect
                         ? std::string("the file's layers")
                         : windowPresetTitle(detector.layers.window.preset);
 
-  // A spectrum that starts below zero energy still has channels the
-  // simulated one starts at its own first: drawn from the first above 0.
-  const std::size_t n = spectrum.channelCount();
-  while (out.firstChannel < n && spectrum.energyKeV(out.firstChannel) <= 0.0)
-    ++out.firstChannel;
-  if (out.firstChannel + 2 > n)
-    return unexpected(std::string("the spectrum has no channel above 0 keV"));
-  out.grid = {spectrum.energyKeV(out.firstChannel), lastKeV, spectrum.gainKeV};
-  if (const auto refused = checkRange(out.grid.fromKeV, out.grid.toKeV, out.grid.stepKeV))
-    return unexpected(std::string(*refused));
   return out;
 }
 
@@ -124,23 +115,29 @@ expected<ModelOverlay, std::string> modelOverlay(const MeasuredSpectrum &spectru
       std::any_of(composition.weights.begin(), composition.weights.end(),
                   [](double w) { return !(w > 0.0) || !std::isfinite(w); }))
     return unexpected(std::string("every weight must be a number above 0"));
-
-  ModelOverlay out;
-  out.composition = composition;
-  auto conditions = measuredConditions(spectrum, query);
+  const auto conditions = modelConditions(spectrum, query);
   if (!conditions)
     return unexpected(conditions.error());
+  ModelOverlay out;
+  out.composition = composition;
   out.excitation = conditions->excitation;
   out.detector = conditions->detector;
-  out.fwhmSource = conditions->fwhmSource;
-  out.layersSource = conditions->layersSource;
   out.windowTitle = conditions->windowTitle;
+  out.layersSource = conditions->layersSource;
+  out.fwhmSource = conditions->fwhmSource;
+  const double lastKeV = spectrum.energyKeV(spectrum.channelCount() - 1);
   const Excitation &x = out.excitation;
-  const Detector &detector = out.detector;
   const bool electron = x.source == ExcitationSource::Electron;
+  const Detector &detector = out.detector;
+
+  // A spectrum that starts below zero energy still has channels the
+  // simulated one starts at its own first: drawn from the first above 0.
   const std::size_t n = spectrum.channelCount();
-  const std::size_t skipped = conditions->firstChannel;
-  const double lastKeV = spectrum.energyKeV(n - 1);
+  std::size_t skipped = 0;
+  while (skipped < n && spectrum.energyKeV(skipped) <= 0.0)
+    ++skipped;
+  if (skipped + 2 > n)
+    return unexpected(std::string("the spectrum has no channel above 0 keV"));
   SimulationRequest request{
       composition.z, LineModel{x, composition.weights, query.coat}, detector, {}};
   request.options.escapes = true;
@@ -149,8 +146,10 @@ expected<ModelOverlay, std::string> modelOverlay(const MeasuredSpectrum &spectru
   // of a beam of one energy, a tube's are its anode's lines and its
   // bremsstrahlung, which one factor cannot bring together.
   request.options.continuum = electron;
-  request.options.grid = conditions->grid;
+  request.options.grid = {spectrum.energyKeV(skipped), lastKeV, spectrum.gainKeV};
   const ChannelGrid &grid = request.options.grid;
+  if (const auto refused = checkRange(grid.fromKeV, grid.toKeV, grid.stepKeV))
+    return unexpected(std::string(*refused));
   const auto lines = simulateLines(request);
   if (!lines)
     return unexpected(describeWithReason(lines.error()));

@@ -57,26 +57,26 @@ struct ModelOverlayQuery {
   std::optional<Coat> coat;
 };
 
-// The conditions a measured spectrum states for the model, each unset field
-// of query from the file (E0 from #BEAMKV, the take-off angle, the FWHM at
-// Mn Kα, the layer keys each with its reason over defaultModelLayers), else
-// a default; the channels from its first above 0 keV to its last.
-struct MeasuredConditions {
-  Excitation excitation;
-  Detector detector;
-  std::string fwhmSource;   // "given", "file", "assumed"
-  std::string layersSource; // "given", "file: …", "assumed window; file: …", "assumed (…)"
-  std::string windowTitle;
-  ChannelGrid grid;
-  std::size_t firstChannel = 0; // the grid's first channel in the file
-};
-expected<MeasuredConditions, std::string> measuredConditions(const MeasuredSpectrum &spectrum,
-                                                             const ModelOverlayQuery &query);
-
-// An SDD (0.45 mm Si, 10 nm Al contact) behind the polymer window for
+// An SDD (0.45 mm Si, 10 nm Al contact, 30 nm dead layer) behind the polymer window for
 // electrons, as on most SEMs today; behind Be 8 µm for photons, as on XRF
 // spectrometers.
 expected<DetectorLayers, std::string> defaultModelLayers(ExcitationSource source);
+
+// What a measured spectrum was taken under, as the model sees it: the
+// excitation and the detector from the query, else the file, else the
+// defaults above; and where each came from.
+struct ModelConditions {
+  Excitation excitation;
+  Detector detector;
+  std::string windowTitle; // "polymer 0.3 µm + Al 40 nm (77 % open)"
+  std::string
+      layersSource; // "file: …", "assumed window; file: …" (each key's reason), "assumed (…)"
+  std::string fwhmSource; // "file (##MNFWHM)", "assumed"
+};
+// Fails, with a sentence, without an energy scale or for an E0 or take-off
+// angle out of bounds; query.composition plays no part.
+expected<ModelConditions, std::string> modelConditions(const MeasuredSpectrum &spectrum,
+                                                       const ModelOverlayQuery &query);
 
 struct FamilyComparison {
   int z = 0;

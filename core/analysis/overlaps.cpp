@@ -53,7 +53,8 @@ OverlapReport checkOverlaps(std::span<const SetElement> set, const OverlapQuery 
     });
     const std::vector<double> relatives = relativesAtExcitation(lines);
     ElementGroups &groups = elements[e];
-    groups.resolved = mergeWithinResolution(lines, [&](double e) { return query.shape.fwhmEv(e); });
+    groups.resolved =
+        mergeWithinResolution(lines, [&](double keV) { return query.shape.fwhmEv(keV); });
     const double weight = e < query.weights.size() ? query.weights[e] : 1.0;
     for (std::size_t g = 0; g < groups.resolved.groups.size(); ++g) {
       double relative = 0.0;

@@ -52,6 +52,14 @@ int fail(int exitCode, std::string_view what) {
   return exitCode;
 }
 
+void noteWideWindow(double halfWidthKeV) {
+  if (halfWidthKeV <= kWideWindowKeV)
+    return;
+  fail(0, "warning: --width is in keV: " + fixedText(halfWidthKeV, 3) + " keV searches ±" +
+              fixedText(halfWidthKeV * 1000.0, 0) + " eV; for " + fixedText(halfWidthKeV, 0) +
+              " eV type --width " + fixedText(halfWidthKeV / 1000.0, 3));
+}
+
 void appendRow(std::string &out, std::initializer_list<std::string_view> columns) {
   bool first = true;
   for (std::string_view c : columns) {

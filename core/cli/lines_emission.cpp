@@ -1,6 +1,7 @@
 // brindavel-lines spectrum SYM…: the simulated spectrum of a set of elements,
 // channel by channel.
 #include "lines_set_options.h"
+#include "lines_spectrum_output.h"
 
 #include "core/analysis/model_overlay.h"
 #include "core/output/set_tables.h"
@@ -22,7 +23,7 @@ std::optional<int> applyLike(std::string_view path, SetOptions &options, Channel
   const auto spectrum = readSpectrumFile(std::string(path));
   if (!spectrum)
     return fail(kExitDataUnreadable, std::string(kCommand) + ": --like: " + spectrum.error());
-  const auto c = measuredConditions(*spectrum, ModelOverlayQuery{});
+  const auto c = modelConditions(*spectrum, ModelOverlayQuery{});
   if (!c)
     return fail(kExitDataUnreadable,
                 std::string(kCommand) + ": --like: " + spectrum->fileName + ": " + c.error());
@@ -31,7 +32,15 @@ std::optional<int> applyLike(std::string_view path, SetOptions &options, Channel
   options.takeoffDeg = c->excitation.takeoffDeg;
   options.detector = c->detector;
   options.fwhmGiven = true;
-  grid = c->grid;
+  // Its own channels, from the first above 0 keV, as the overlay draws them.
+  const std::size_t n = spectrum->channelCount();
+  std::size_t first = 0;
+  while (first < n && spectrum->energyKeV(first) <= 0.0)
+    ++first;
+  if (first + 2 > n)
+    return fail(kExitDataUnreadable, std::string(kCommand) + ": --like: " + spectrum->fileName +
+                                         ": no channel above 0 keV");
+  grid = {spectrum->energyKeV(first), spectrum->energyKeV(n - 1), spectrum->gainKeV};
   fail(0, std::string(kCommand) + ": --like " + spectrum->fileName + ": " +
               std::string(excitationSourceName(options.source)) + " E0 " +
               numberText(options.excitationKeV) + " keV, take-off " +
@@ -46,12 +55,15 @@ int runSpectrum(const Context &context, std::span<char *const> args) {
   SetOptions options;
   SimulationOptions simulation;
   ChannelGrid &grid = simulation.grid;
+  SpectrumOutput output;
   // --like first, wherever it stands: what is typed besides it wins.
   for (std::size_t at = 0; at + 1 < args.size(); ++at)
     if (std::string_view(args[at]) == "--like")
       if (const auto exitCode = applyLike(args[at + 1], options, grid))
         return *exitCode;
   const auto own = [&](std::size_t &at) -> std::optional<std::string> {
+    if (auto taken = readSpectrumOutputOption(args, at, output))
+      return taken;
     const std::string_view argument = args[at];
     if (argument == "--like") {
       if (at + 1 >= args.size())
@@ -102,9 +114,7 @@ int runSpectrum(const Context &context, std::span<char *const> args) {
     return usageError(kCommand, "--excitation: " + std::string(kBelowEveryEdgeMessage));
   const SimulatedSpectrum spectrum =
       drawSpectrum(*lines, LineShape::ofDetector(options.detector), grid);
-  TableWriter table = openTable(context, spectrumColumns(spectrum));
-  writeSpectrumRows(spectrum, table);
-  return finishTable(table);
+  return writeModelledSpectrum(context, spectrum, options, output);
 }
 
 } // namespace brindavel::cli

@@ -4,7 +4,9 @@
 #include "lines_set_options.h"
 
 #include "core/analysis/identification.h"
+#include "core/physics/line_names.h"
 #include "core/spectrum/spectrum_file.h"
+#include "core/spectrum/spectrum_text.h"
 
 namespace brindavel::cli {
 
@@ -62,7 +64,44 @@ void appendPeak(TableWriter &table, const IdentifiedPeak &peak) {
     note += (note.empty() ? "with " : "; with ") + symbolOf(peak.labels[i].z) + ' ' +
             peak.labels[i].text;
   table.row({"peak", element, line, formatEnergyKeV(peak.peak.energyKeV),
-             fixedText(peak.peak.sigma, kSigmaDecimals), note});
+             fixedText(peak.peak.sigma, kSigmaDecimals), note, iupacLabel(line)});
+}
+
+// What the answer rests on, for the JSON's source: E0, excitation, detector,
+// FWHM and tube with where each came from, the energy scale applied and what
+// the lines imply of it, and the thresholds.
+JsonMembers identifyConditions(const MeasuredSpectrum &spectrum,
+                               const SpectrumIdentification &found) {
+  const Identification &id = found.result;
+  const IdentifyQuery &q = found.query;
+  const auto number = [](double value, int decimals) {
+    return jsonNumberOrNull(fixedText(value, decimals));
+  };
+  JsonMembers calibration = {{"offset_keV", jsonNumberOrNull(numberText(spectrum.offsetKeV, 8))},
+                             {"gain_keV", jsonNumberOrNull(numberText(spectrum.gainKeV, 8))},
+                             {"from", jsonString("file (applied as it is)")},
+                             {"checked", id.calibration.done ? "true" : "false"}};
+  if (id.calibration.done) {
+    calibration.emplace_back("implied_offset_shift_eV", number(id.calibration.offsetShiftEv, 1));
+    calibration.emplace_back("implied_gain_change_ppm", number(id.calibration.gainChangePpm, 0));
+    calibration.emplace_back("residual_eV_rms", number(id.calibration.rmsFileEv, 1));
+    calibration.emplace_back("residual_corrected_eV_rms", number(id.calibration.rmsImpliedEv, 1));
+  }
+  return {
+      {"e0_keV", number(q.excitationKeV, 3)},
+      {"e0_from", jsonString(found.excitationSource)},
+      {"excitation", jsonString(excitationSourceName(q.source))},
+      {"excitation_from", jsonString(found.sourceSource)},
+      {"detector", jsonString(materialConstants(q.detector.material).name)},
+      {"fwhm_mn_ka_eV", number(id.fwhmMnEv, 1)},
+      {"fwhm_from", jsonString(found.fwhmSource)},
+      {"tube", q.tubeZ ? jsonString(symbolOf(*q.tubeZ)) : "null"},
+      {"tube_from", q.tubeZ ? jsonString(found.tubeSource) : "null"},
+      {"calibration", jsonObject(calibration)},
+      {"thresholds", jsonObject({{"sigma", number(id.thresholdSigma, 2)},
+                                 {"min_element_share_pct", number(100.0 * q.minElementShare, 3)},
+                                 {"sums", q.sums ? "true" : "false"}})},
+  };
 }
 
 } // namespace
@@ -137,12 +176,15 @@ int runIdentify(const Context &context, std::span<char *const> args) {
     return dataError(kCommand, found.error());
   const Identification &id = found->result;
 
-  TableWriter table = openTable(context, {{"kind"},
-                                          {"element"},
-                                          {"line"},
-                                          {"energy_keV", ColumnKind::Number},
-                                          {"sigma", ColumnKind::Number},
-                                          {"note"}});
+  TableWriter table = openTable(context,
+                                {{"kind"},
+                                 {"element"},
+                                 {"line"},
+                                 {"energy_keV", ColumnKind::Number},
+                                 {"sigma", ColumnKind::Number},
+                                 {"note"},
+                                 {"iupac"}},
+                                identifyConditions(*spectrum, *found));
   for (const IdentifiedElement &element : id.elements) {
     const ElementPeak &line = element.lines[element.strongestSeen];
     std::string note;
@@ -152,7 +194,7 @@ int runIdentify(const Context &context, std::span<char *const> args) {
     if (!element.missing.empty())
       note += (note.empty() ? "lacks " : "; lacks ") + lineList(element, element.missing);
     table.row({"element", element.symbol, line.name, formatEnergyKeV(line.energyKeV),
-               fixedText(element.sigma, kSigmaDecimals), note});
+               fixedText(element.sigma, kSigmaDecimals), note, iupacLineName(line.name)});
   }
   for (const IdentifiedPeak &peak : id.peaks)
     appendPeak(table, peak);

@@ -6,12 +6,50 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 #include "core/platform/platform.h"
 
 namespace brindavel {
+
+namespace {
+
+std::string &folderInUse() {
+  static std::string folder("Data");
+  return folder;
+}
+
+bool isDirectory(const std::filesystem::path &path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
+}
+
+} // namespace
+
+const std::string &dataFolder() { return folderInUse(); }
+void useDataFolder(std::string path) { folderInUse() = std::move(path); }
+
+FoundDataFolder findDataFolder(std::string_view installedHome) {
+  const std::string here("Data");
+  if (isDirectory(here))
+    return {here, "in the working directory"};
+  const std::string folder = platform::executableFolder();
+  if (!folder.empty()) {
+    const std::pair<std::filesystem::path, std::string_view> candidates[] = {
+        {std::filesystem::path(installedHome) / here, "installed"},
+        {std::filesystem::path("..") / here, "beside the program, in its build tree"}};
+    for (const auto &[relative, how] : candidates) {
+      std::error_code error;
+      const auto path = std::filesystem::weakly_canonical(folder / relative, error);
+      if (!error && isDirectory(path))
+        return {path.string(), how};
+    }
+  }
+  return {here, "found neither in the working directory nor installed", false};
+}
 
 namespace {
 
@@ -73,17 +111,22 @@ struct SortHead {
   unsigned byte(int k) const { return unsigned(((k < 8 ? low : high) >> (8 * (k % 8))) & 0xFF); }
 };
 
-SortHead sortHead(std::string_view name) {
+// Bytes [skip, skip + 16) of the key.
+SortHead sortHead(std::string_view name, std::size_t skip = 0) {
   SortHead head;
-  int filled = 0;
+  std::size_t at = 0; // bytes of the key made so far, skipped ones included
+  const std::size_t stop = skip + 16;
   const auto put = [&](unsigned char byte) {
-    if (filled < 8)
-      head.high |= std::uint64_t(byte) << (8 * (7 - filled));
-    else if (filled < 16)
-      head.low |= std::uint64_t(byte) << (8 * (15 - filled));
-    ++filled;
+    if (at >= skip && at < stop) {
+      const std::size_t k = at - skip;
+      if (k < 8)
+        head.high |= std::uint64_t(byte) << (8 * (7 - k));
+      else
+        head.low |= std::uint64_t(byte) << (8 * (15 - k));
+    }
+    ++at;
   };
-  while (!name.empty() && filled < 16) {
+  while (!name.empty() && at < stop) {
     if (!isDigit(name.front())) {
       put(static_cast<unsigned char>(foldCase(name.front())));
       name.remove_prefix(1);
@@ -104,7 +147,7 @@ SortHead sortHead(std::string_view name) {
       for (int shift = 56; shift >= 0; shift -= 8)
         put(static_cast<unsigned char>(std::uint64_t(run.size()) >> shift));
     }
-    for (std::size_t i = 0; i < run.size() && filled < 16; ++i)
+    for (std::size_t i = 0; i < run.size() && at < stop; ++i)
       put(static_cast<unsigned char>(run[i]));
   }
   return head;
@@ -142,11 +185,17 @@ void sortNaturally(std::vector<std::string> &names) {
       std::size_t j = i + 1;
       while (j < entries.size() && entries[j].head == entries[i].head)
         ++j;
-      if (j - i > 1)
+      if (j - i > 1) {
+        // Names alike for sixteen bytes ("Sample 12 (copy 3)") are told
+        // apart by the key's next sixteen first.
+        for (std::size_t k = i; k < j; ++k)
+          entries[k].head = sortHead(names[entries[k].index], 16);
         std::sort(entries.begin() + std::ptrdiff_t(i), entries.begin() + std::ptrdiff_t(j),
                   [&names](const Entry &a, const Entry &b) {
-                    return naturalLess(names[a.index], names[b.index]);
+                    return a.head != b.head ? a.head < b.head
+                                            : naturalLess(names[a.index], names[b.index]);
                   });
+      }
       i = j;
     }
   } else {

@@ -11,6 +11,23 @@
 
 namespace brindavel {
 
+// Where the element files are. Data in the working directory first, as the
+// program has always read it; else the installed folder, installedHome
+// (relative to the program's folder) + "/Data"; else, in a build tree, the
+// copy beside the program's folder. The working directory is never changed,
+// so that relative paths a user types stay where the user stands.
+struct FoundDataFolder {
+  std::string path;     // "Data" when in the working directory, else absolute
+  std::string_view how; // "in the working directory", "installed", ...
+  bool found = true;
+};
+FoundDataFolder findDataFolder(std::string_view installedHome);
+
+// The folder the windows and readElementRecord read: "Data" until
+// useDataFolder names another.
+const std::string &dataFolder();
+void useDataFolder(std::string path);
+
 // Natural order: runs of digits compare by value ("2" before "10"), letters
 // without regard to case; names equal that way fall back to their bytes.
 bool naturalLess(std::string_view a, std::string_view b);

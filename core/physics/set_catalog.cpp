@@ -255,7 +255,7 @@ coatSet(std::span<const int> z, const LineModel &model, const Detector &detector
     auto element = buildElement(0, part.z, intensity);
     if (!element)
       return unexpected(element.error());
-    element->symbol += " coat";
+    element->symbol += "_coat";
     set.push_back(std::move(*element));
   }
   return set;

@@ -52,7 +52,7 @@ expected<std::vector<SetElement>, CatalogError>
 catalogSet(std::span<const int> z, const LineModel &model, const Detector &detector);
 
 // The coat's own lines under electrons, one element a coat element, named
-// "C coat": crossSection in photons per electron and sr, so that on the
+// "C_coat": crossSection in photons per electron and sr, so that on the
 // sample's scale the coat's weight is the sum of the sample's weights (as
 // the continuum takes it). Empty without a coat, with an empty coat or
 // under photons.

@@ -94,25 +94,25 @@ TEST(Coat, AbsorbsTheLinesAndGivesItsOwn) {
   const Coat c10 = parseCoat("C:10").value();
   const auto coated = simulateSpectrum(oxide(c10));
   ASSERT_TRUE(bare && coated);
-  EXPECT_EQ(columnArea(*bare, "C coat"), -1.0);
+  EXPECT_EQ(columnArea(*bare, "C_coat"), -1.0);
   EXPECT_NEAR(columnArea(*coated, "O") / columnArea(*bare, "O"), coatTransmission(c10, 0.525, 35.0),
               0.002);
-  const double carbon10 = columnArea(*coated, "C coat");
+  const double carbon10 = columnArea(*coated, "C_coat");
   EXPECT_GT(carbon10, 0.0);
   const auto thicker = simulateSpectrum(oxide(parseCoat("C:20").value()));
-  EXPECT_NEAR(columnArea(*thicker, "C coat") / carbon10, 2.0, 0.05);
+  EXPECT_NEAR(columnArea(*thicker, "C_coat") / carbon10, 2.0, 0.05);
   const auto onGold = simulateSpectrum(oxide(c10, {79}, {100.0}));
   const auto onSilicon = simulateSpectrum(oxide(c10, {14}, {100.0}));
-  EXPECT_GT(columnArea(*onGold, "C coat"), 1.3 * columnArea(*onSilicon, "C coat"));
+  EXPECT_GT(columnArea(*onGold, "C_coat"), 1.3 * columnArea(*onSilicon, "C_coat"));
   // Au-Pd: a column for each metal.
   const auto gold = simulateSpectrum(oxide(parseCoat("Au-Pd:5").value()));
-  EXPECT_GT(columnArea(*gold, "Au coat"), 0.0);
-  EXPECT_GT(columnArea(*gold, "Pd coat"), 0.0);
+  EXPECT_GT(columnArea(*gold, "Au_coat"), 0.0);
+  EXPECT_GT(columnArea(*gold, "Pd_coat"), 0.0);
   // Photons excite no coat line here: the film's own XRF is left out.
   SimulationRequest xrf = oxide(c10);
   xrf.model.excitation.source = ExcitationSource::Photon;
   const auto photons = simulateSpectrum(xrf);
-  EXPECT_EQ(columnArea(*photons, "C coat"), -1.0);
+  EXPECT_EQ(columnArea(*photons, "C_coat"), -1.0);
   EXPECT_EQ(simulatedColumns(oxide(c10)), 3u);
 }
 

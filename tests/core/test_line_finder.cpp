@@ -2,7 +2,7 @@
 // hand from xraylib 4.0.0 and the element files, and the index's counts and
 // order against a plain scan of every file's catalog.
 #include "core/analysis/line_finder.h"
-#include "tests/core/bundled_files.h"
+#include "testsupport/bundled_files.h"
 
 #include <gtest/gtest.h>
 
@@ -122,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                    withPairs(at(6.9288, 0.002), {26, 8}),
                    {"Fe Kα1 + O Kα"},
                    {"Fe Kα1 + O Kα1"}}),
-    [](const testing::TestParamInfo<FinderCase> &info) {
-      std::string name(info.param.name);
+    [](const testing::TestParamInfo<FinderCase> &test) {
+      std::string name(test.param.name);
       std::replace_if(
           name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
       return name;

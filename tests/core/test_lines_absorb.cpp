@@ -27,7 +27,7 @@ TEST(LinesAbsorb, FormulasElementsAndCompounds) {
   };
   const Case cases[] = {
       // A formula has no density of its own: length and transmission need one.
-      {"SiO2 --energy 1.74", "SiO2\t1.74\t715.053\t713.304\t---\t---\t---\t---"},
+      {"SiO2 --energy 1.74", "SiO2\t1.74\t715.053\t713.304\t\t\t\t"},
       // 1 / (715.053 · 2.2 · 1e-4) = 6.3568 µm; exp(−10 / 6.3568) = 0.207398.
       {"SiO2 --energy 1,74 --density 2.2 --thickness 10",
        "SiO2\t1.74\t715.053\t713.304\t2.2\t6.3568\t10\t0.207398"},
@@ -200,7 +200,8 @@ TEST(LinesSpectrum, LikeAMeasuredSpectrum) {
   const ToolRun r = run("spectrum O Si --weights 53 47 --like " + k412 + " --coat C:10");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::vector<std::string> rows = lines(r.out);
-  ASSERT_EQ(rows[0], "energy_keV\ttotal\tO\tSi\tC coat");
+  ASSERT_EQ(rows[0],
+            "energy_keV\ttotal_per_e_sr_keV\tO_per_e_sr_keV\tSi_per_e_sr_keV\tC_coat_per_e_sr_keV");
   // 4096 channels of 9.99856 eV from 1.63 eV: all of them, none below 0.
   EXPECT_EQ(rows.size(), 4097u);
   EXPECT_TRUE(rows[1].starts_with("0.0016\t")) << rows[1];

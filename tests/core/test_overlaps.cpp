@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Lα1,2", "none"},
                     "Sm Mα1,2/Mβ",
                     "Na Kα1,2"}),
-    [](const auto &info) { return std::string(info.param.what); });
+    [](const auto &test) { return std::string(test.param.what); });
 
 TEST_P(OverlapsOnTheLibrary, FreeLinesAndPairs) {
   const LibraryCase &c = GetParam();

@@ -319,28 +319,36 @@ void tst_WindowNavigator::standardFailureMessageIsPlainText() {
 void tst_WindowNavigator::shortcuts_data() {
   QTest::addColumn<WindowNavigator::OnFrameClose>("onFrameClose");
   QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
   QTest::addColumn<bool>("ends");
   QTest::addColumn<bool>("hides");
   using enum WindowNavigator::OnFrameClose;
+  const int ctrl = int(Qt::ControlModifier), none = int(Qt::NoModifier);
   QTest::newRow("Ctrl+Q on a window the program can do without")
-      << DestroyWindow << int(Qt::Key_Q) << true << true;
-  QTest::newRow("Ctrl+Q on an essential window") << EndProgram << int(Qt::Key_Q) << true << true;
+      << DestroyWindow << int(Qt::Key_Q) << ctrl << true << true;
+  QTest::newRow("Ctrl+Q on an essential window")
+      << EndProgram << int(Qt::Key_Q) << ctrl << true << true;
   QTest::newRow("Ctrl+W hides a window the program can do without")
-      << DestroyWindow << int(Qt::Key_W) << false << true;
+      << DestroyWindow << int(Qt::Key_W) << ctrl << false << true;
   QTest::newRow("Ctrl+W leaves an essential window")
-      << EndProgram << int(Qt::Key_W) << false << false;
+      << EndProgram << int(Qt::Key_W) << ctrl << false << false;
+  QTest::newRow("Escape hides a window the program can do without")
+      << DestroyWindow << int(Qt::Key_Escape) << none << false << true;
+  QTest::newRow("Escape leaves an essential window")
+      << EndProgram << int(Qt::Key_Escape) << none << false << false;
 }
 
 void tst_WindowNavigator::shortcuts() {
   QFETCH(WindowNavigator::OnFrameClose, onFrameClose);
   QFETCH(int, key);
+  QFETCH(int, modifiers);
   QFETCH(bool, ends);
   QFETCH(bool, hides);
   registerStandIn(WindowId::Chart, onFrameClose);
   QWidget *w = m_navigator->show(WindowId::Chart);
   QVERIFY(w);
   QVERIFY(QTest::qWaitForWindowActive(w));
-  QTest::keyClick(w, Qt::Key(key), Qt::ControlModifier);
+  QTest::keyClick(w, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
   QCOMPARE(m_program->exitStatuses, ends ? std::vector<int>{0} : std::vector<int>{});
   QCOMPARE(w->isVisible(), !hides);
   if (!ends) // hidden, as "Close" does, not destroyed

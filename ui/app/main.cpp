@@ -2,35 +2,25 @@
 #include "ui/app/translations.h"
 #include "ui/navigation/windownavigator.h"
 
+#include "core/citations.h"
 #include "core/element/element_record.h"
 #include "core/physics/xraylib_data.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLocale>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace {
 
-// Typed in a terminal anywhere, the installed program still finds element
-// files: without a Data here it moves into its installed share folder,
-// found relative to the executable so that any install prefix works.
-void enterInstalledDataHomeWhenNoData() {
-  const QString data =
-      QString::fromUtf8(brindavel::kDataFolder.data(), qsizetype(brindavel::kDataFolder.size()));
-  if (QDir(data).exists())
-    return;
-  const QString home = QDir(QCoreApplication::applicationDirPath())
-                           .absoluteFilePath(QStringLiteral(BRINDAVEL_INSTALLED_HOME));
-  if (QDir(home).exists(data))
-    QDir::setCurrent(home);
-}
+constexpr std::string_view kUsage = "usage: brindavel [Qt options] [--] [SPECTRUM...]\n"
+                                    "       brindavel --help | --version\n";
 
 // --version and --help answer in the terminal before any window or display.
 std::optional<int> answerInTerminal(int argc, char *argv[]) {
@@ -40,16 +30,17 @@ std::optional<int> answerInTerminal(int argc, char *argv[]) {
   std::string text;
   if (asked == "--version") {
     const std::string loaded = brindavel::xraylib::loadedFrom();
-    text = "brindavel " BRINDAVEL_VERSION "\nxraylib " BRINDAVEL_XRL_VERSION
+    text = "brindavel " BRINDAVEL_VERSION "\nxraylib " + std::string(brindavel::xraylibVersion()) +
            " (the line table was built with it)\nxraylib at run time: " +
            (loaded.empty() ? "not loaded (" + std::string(brindavel::xraylib::loadError()) + ")"
                            : loaded) +
-           "\n";
+           "\nModels and data:\n" + brindavel::citationLines();
   } else if (asked == "--help" || asked == "-h") {
-    text = "usage: brindavel [SPECTRUM...] [Qt options]\n"
-           "       brindavel --help | --version\n"
+    text = std::string(kUsage) +
            "The characteristic X-ray data of H to U in windows; spectrum files given\n"
-           "open over the title window. See brindavel(1).\n";
+           "open over the title window, relative to the working directory. The\n"
+           "element files: Data in the working directory, else the installed ones.\n"
+           "See brindavel(1).\n";
   } else {
     return std::nullopt;
   }
@@ -64,15 +55,23 @@ std::optional<int> answerInTerminal(int argc, char *argv[]) {
 int main(int argc, char *argv[]) {
   if (const auto answered = answerInTerminal(argc, argv))
     return *answered;
+  // As the command-line tools: an option no one takes is a usage error, not a file.
+  if (const std::string unknown =
+          brindavel::unknownOption(std::span<char *const>(argv + 1, std::size_t(argc - 1)));
+      !unknown.empty()) {
+    std::fprintf(stderr, "brindavel: unknown option %s\n%s", unknown.c_str(), kUsage.data());
+    return 64; // EX_USAGE
+  }
   QApplication app(argc, argv);
-  enterInstalledDataHomeWhenNoData();
+  brindavel::chooseDataFolder(BRINDAVEL_INSTALLED_HOME);
   brindavel::installTranslations(app, QLocale::system());
   brindavel::setUpApplication();
   brindavel::WindowNavigator navigator;
   brindavel::registerWindows(navigator);
   navigator.show(brindavel::WindowId::Title);
   // `brindavel FILE...`: spectra to look at, opened over the title window.
-  const QStringList files = QApplication::arguments().mid(1);
+  QStringList files = QApplication::arguments().mid(1);
+  files.removeOne(QStringLiteral("--"));
   if (!files.isEmpty())
     brindavel::openSpectrumFiles(navigator, files);
   return QApplication::exec();

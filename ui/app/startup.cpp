@@ -16,6 +16,9 @@
 
 #include <QApplication>
 
+#include <algorithm>
+#include <array>
+
 namespace brindavel {
 
 void setUpApplication() {
@@ -59,6 +62,41 @@ void registerWindows(WindowNavigator &navigator) {
                            [&navigator, set] { return new SpectrumWindow(navigator, *set); });
   navigator.setFileDropHandler(
       [&navigator](const QStringList &paths) { openSpectrumFiles(navigator, paths); });
+}
+
+std::string unknownOption(std::span<char *const> arguments) {
+  // QGuiApplication's and QApplication's options (Qt 6.4), those with a value first.
+  constexpr std::array<std::string_view, 14> kWithValue = {
+      "-platform",     "-platformpluginpath", "-platformtheme", "-plugin",     "-qwindowgeometry",
+      "-qwindowtitle", "-qwindowicon",        "-style",         "-stylesheet", "-session",
+      "-display",      "-geometry",           "-qmljsdebugger", "-name"};
+  constexpr std::array<std::string_view, 5> kAlone = {"-reverse", "-widgetcount", "-nograb",
+                                                      "-dograb", "-sync"};
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    std::string_view argument = arguments[i];
+    if (argument == "--")
+      return {};
+    if (argument.size() < 2 || argument.front() != '-')
+      continue;
+    // Qt takes its options with one dash or two, a value after "=" or apart.
+    std::string_view name = argument.substr(argument.starts_with("--") ? 1 : 0);
+    const bool joined = name.find('=') != std::string_view::npos;
+    name = name.substr(0, name.find('='));
+    if (std::ranges::find(kAlone, name) != kAlone.end())
+      continue;
+    if (std::ranges::find(kWithValue, name) != kWithValue.end()) {
+      i += joined ? 0 : 1;
+      continue;
+    }
+    return std::string(argument);
+  }
+  return {};
+}
+
+FoundDataFolder chooseDataFolder(std::string_view installedHome) {
+  FoundDataFolder found = findDataFolder(installedHome);
+  useDataFolder(found.path);
+  return found;
 }
 
 void openSpectrumFiles(WindowNavigator &navigator, const QStringList &paths) {

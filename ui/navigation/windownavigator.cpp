@@ -131,11 +131,16 @@ void WindowNavigator::addShortcuts(WindowId id, QWidget *window) {
   auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), window);
   quit->setContext(Qt::WindowShortcut);
   connect(quit, &QShortcut::activated, this, [this] { endProgram(0); });
-  // As "Close" does, on the windows the program can do without.
+  // As "Close" does, on the windows the program can do without: Ctrl+W,
+  // and Escape as in a dialog. A window's own Escape shortcut would make
+  // the key ambiguous, so this is the only one.
   if (slot(id).onFrameClose == OnFrameClose::DestroyWindow) {
-    auto *close = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), window);
-    close->setContext(Qt::WindowShortcut);
-    connect(close, &QShortcut::activated, this, [this, id] { hide(id); });
+    for (const QKeySequence &key :
+         {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)}) {
+      auto *close = new QShortcut(key, window);
+      close->setContext(Qt::WindowShortcut);
+      connect(close, &QShortcut::activated, this, [this, id] { hide(id); });
+    }
   }
 }
 

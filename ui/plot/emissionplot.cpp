@@ -1005,12 +1005,12 @@ void EmissionPlot::paint(QPainter &painter, QSize size, PaintOptions options) co
         QStringLiteral("%1 keV").arg(QString::number(energyAt(m_hoverX), 'f', 4));
     const int width = metrics.horizontalAdvance(energy) + 6;
     // Beside the line at its foot or its head, where no name is.
-    const int x = int(m_hoverX);
+    const int lineX = int(m_hoverX);
     const int foot = area.bottom() - metrics.height() - kMarkerPixels - 2;
     const int head = area.top() + 2;
     QRect tag;
-    for (const QPoint at : {QPoint(x + 3, foot), QPoint(x - 3 - width, foot), QPoint(x + 3, head),
-                            QPoint(x - 3 - width, head)}) {
+    for (const QPoint at : {QPoint(lineX + 3, foot), QPoint(lineX - 3 - width, foot),
+                            QPoint(lineX + 3, head), QPoint(lineX - 3 - width, head)}) {
       tag = QRect(at, QSize(width, metrics.height()));
       if (tag.left() < area.left() || tag.right() > area.right())
         continue;

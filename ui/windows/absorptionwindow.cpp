@@ -4,6 +4,7 @@
 #include "ui/plot/emissionplot.h"
 #include "ui/style/fonts.h"
 #include "ui/style/style.h"
+#include "ui/widgets/texttable.h"
 
 #include "core/physics/absorption.h"
 #include "core/physics/absorption_edges.h"
@@ -285,12 +286,9 @@ void AbsorptionWindow::createControls() {
   m_edgeEnergy = field("EdgeEnergy", QStringLiteral("7.112"),
                        tr("The edges of H–U nearest this energy (keV)"), 60);
   m_edges = new QTableWidget(0, 4, this);
-  m_edges->setObjectName(QStringLiteral("Edges"));
   m_edges->setHorizontalHeaderLabels(
       {tr("Element"), tr("Edge"), tr("Energy (keV)"), QStringLiteral("ΔE (eV)")});
-  m_edges->verticalHeader()->hide();
-  m_edges->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  m_edges->setSelectionBehavior(QAbstractItemView::SelectRows);
+  setUpTable(m_edges, QStringLiteral("Edges"), tr("Absorption edges nearest the energy"), {});
   m_edges->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   // The symbol and the edge's name are short: the energy gets the room its
   // heading needs in every language.
@@ -322,7 +320,7 @@ void AbsorptionWindow::createControls() {
   auto *edgeBox = new QGroupBox(tr("Edge finder"), this);
   auto *edgeLayout = new QVBoxLayout(edgeBox);
   auto *edgeInput = new QHBoxLayout;
-  edgeInput->addWidget(labelled(tr("Ne&ar (keV)"), m_edgeEnergy));
+  edgeInput->addWidget(labelled(tr("Nea&r (keV)"), m_edgeEnergy));
   edgeInput->addWidget(m_edgeEnergy);
   edgeInput->addStretch(1);
   edgeLayout->addLayout(edgeInput);

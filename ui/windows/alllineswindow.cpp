@@ -8,6 +8,7 @@
 #include "ui/widgets/linetexts.h"
 #include "ui/widgets/texttable.h"
 
+#include "core/citations.h"
 #include "core/element/cell_texts.h"
 #include "core/element/data_folder.h"
 #include "core/element/element_names.h"
@@ -47,9 +48,6 @@ constexpr const char *kEdgeHeadings[] = {
     QT_TRANSLATE_NOOP("brindavel::AllLinesWindow", "Energy (keV)"),
     QT_TRANSLATE_NOOP("brindavel::AllLinesWindow", "Fluorescence yield"),
     QT_TRANSLATE_NOOP("brindavel::AllLinesWindow", "Jump ratio")};
-
-constexpr std::string_view kLibrarySource =
-    "xraylib 4.0.0 (T. Schoonjans et al., Spectrochim. Acta B 66 (2011) 776-784)";
 
 QTableView *makeTable(QWidget *parent, TextTableModel *model, const QString &name,
                       const QString &accessibleName, std::function<QString()> citation,
@@ -114,7 +112,8 @@ void AllLinesWindow::createControls() {
       4, tr("Per cent of the family's reference line (Kα1, Lα1, Mα1 = 100); "
             "--- where the source has no rate"));
   m_lineModel->setHeadingToolTip(
-      5, tr("element file: as the data window shows it; library: xraylib 4.0.0"));
+      5, tr("element file: as the data window shows it; library: xraylib %1")
+             .arg(fromUtf8(xraylibVersion())));
   m_edgeModel = makeModel(this, kEdgeHeadings, {1, 2, 3});
   // With rows picked, Ctrl+C copies those; else both tables, as it always has.
   const auto citation = [this] { return citationText(); };
@@ -137,9 +136,8 @@ void AllLinesWindow::createControls() {
   // From the heading or anywhere else in the window: both tables.
   auto *copy = new QShortcut(QKeySequence::Copy, this);
   connect(copy, &QShortcut::activated, this, &AllLinesWindow::copyTable);
-  // Ctrl+W comes from the navigator, as on every window the program can do without.
-  auto *hide = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(hide, &QShortcut::activated, this, [this] { m_navigator.hide(WindowId::AllLines); });
+  // Escape and Ctrl+W come from the navigator, as on every window the
+  // program can do without.
   m_lines->setFocus();
 }
 
@@ -213,12 +211,12 @@ QString AllLinesWindow::tableText() const {
 QString AllLinesWindow::citationText() const {
   // The bundled source vouches only for its own files, byte for byte; the
   // file is opened by the folder's bytes, which a decoded name may not give back.
-  QString file = QStringLiteral("%1/%2").arg(fromUtf8(kDataFolder), shownName(m_fileName));
-  if (isBundledElementFile(std::string(kDataFolder) + '/' + m_fileName))
-    file += tr("; bundled ") + fromUtf8(kBundledDataSource);
+  QString file = QStringLiteral("%1/%2").arg(fromUtf8(dataFolder()), shownName(m_fileName));
+  if (isBundledElementFile(dataFolder() + '/' + m_fileName))
+    file += tr("; bundled ") + QString::fromStdString(bundledDataSource());
   return tr("Source: %1 for the lines from the element file; %2 for the others "
             "and the edges")
-      .arg(file, fromUtf8(kLibrarySource));
+      .arg(file, QString::fromStdString(xraylibSource()));
 }
 
 void AllLinesWindow::copyTable() {

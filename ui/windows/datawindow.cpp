@@ -393,7 +393,7 @@ QString folderMessage(int error, const QString &folder) {
 }
 
 QString fileMessage(const ReadFailure &failure, const std::string &fileName) {
-  const QString path = QString::fromLatin1(kDataFolder.data(), qsizetype(kDataFolder.size())) +
+  const QString path = QString::fromLatin1(dataFolder().data(), qsizetype(dataFolder().size())) +
                        QLatin1Char('/') + QFile::decodeName(QByteArray::fromStdString(fileName));
   return QStringLiteral("The data file %1 %2.")
       .arg(path, QString::fromLocal8Bit(describeWithReason(failure)));
@@ -590,10 +590,10 @@ void DataWindow::createShortcuts() {
 void DataWindow::copyElement() {
   if (!m_shownRecord)
     return;
-  std::string citation = "Source: " + std::string(kDataFolder) + '/' + m_shownFile;
+  std::string citation = "Source: " + dataFolder() + '/' + m_shownFile;
   // The bundled source vouches only for its own files, byte for byte.
-  if (isBundledElementFile(std::string(kDataFolder) + '/' + m_shownFile))
-    citation += "; bundled " + std::string(kBundledDataSource);
+  if (isBundledElementFile(dataFolder() + '/' + m_shownFile))
+    citation += "; bundled " + bundledDataSource();
   QGuiApplication::clipboard()->setText(
       QString::fromStdString(makeElementTable(*m_shownRecord, citation)));
 }
@@ -609,7 +609,7 @@ bool DataWindow::selectFile(std::string_view fileName) {
 }
 
 bool DataWindow::load() {
-  const std::string folder(kDataFolder);
+  const std::string folder = dataFolder();
   auto names = listDataFolder(folder);
   if (!names) {
     m_navigator.fail(nullptr, folderMessage(names.error(), QDir::current().absoluteFilePath(

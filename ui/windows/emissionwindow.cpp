@@ -265,8 +265,9 @@ void EmissionWindow::createControls() {
   m_overlapModel = new TextTableModel(headings, numbers, this);
   m_overlaps = new QTableView(this);
   m_overlaps->setModel(m_overlapModel);
-  setUpTable(m_overlaps, QStringLiteral("Overlaps"), tr("Overlapping lines"),
-             [this] { return fromUtf8(kSpectrumCitation) + tr("; ") + m_settingsText; });
+  setUpTable(m_overlaps, QStringLiteral("Overlaps"), tr("Overlapping lines"), [this] {
+    return QString::fromStdString(spectrumCitation()) + tr("; ") + m_settingsText;
+  });
   m_overlaps->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   m_overlaps->setToolTip(
       tr("Pairs of lines of two elements where either gives at least 1 % of the modelled counts "
@@ -424,8 +425,6 @@ void EmissionWindow::createControls() {
 
   auto *copy = new QShortcut(QKeySequence::Copy, this);
   connect(copy, &QShortcut::activated, this, &EmissionWindow::copySpectrum);
-  auto *hide = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(hide, &QShortcut::activated, this, [this] { m_navigator.hide(WindowId::Emission); });
   auto *periodicTable = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
   connect(periodicTable, &QShortcut::activated, this,
           [this] { m_navigator.show(WindowId::PeriodicTable); });
@@ -718,7 +717,7 @@ void EmissionWindow::refresh() {
 
 void EmissionWindow::pickWindowTable() {
   const QString path = QFileDialog::getOpenFileName(
-      this, tr("Window transmission: energy (keV) and transmission a line"));
+      this, tr("Window transmission: energy (keV) and transmission a line"), QDir::currentPath());
   if (path.isEmpty() || !loadWindowTable(path)) {
     // Cancelled or refused: the window as it was.
     if (m_windowTable.table.empty())
@@ -794,8 +793,8 @@ void EmissionWindow::showOverlaps(const std::vector<SetElement> &set, const Over
 QString EmissionWindow::spectrumText() const {
   if (m_plot->spectrum().channels() == 0)
     return {};
-  return QString::fromStdString(spectrumTable(m_plot->spectrum())) + fromUtf8(kSpectrumCitation) +
-         tr("; ") + m_settingsText + u'\n';
+  return QString::fromStdString(spectrumTable(m_plot->spectrum())) +
+         QString::fromStdString(spectrumCitation()) + tr("; ") + m_settingsText + u'\n';
 }
 
 void EmissionWindow::copySpectrum() {
@@ -829,7 +828,7 @@ QByteArray EmissionWindow::fileBytes(const QString &path) const {
     svg.setSize(size);
     svg.setViewBox(QRect(QPoint(0, 0), size));
     svg.setTitle(tr("Simulated spectrum"));
-    svg.setDescription(m_plot->caption() + tr("; ") + fromUtf8(kSpectrumCitation));
+    svg.setDescription(m_plot->caption() + tr("; ") + QString::fromStdString(spectrumCitation()));
     QPainter painter;
     if (!painter.begin(&svg))
       return {};

@@ -2,6 +2,8 @@
 
 #include "core/physics/element_set.h"
 #include "core/physics/line_catalog.h"
+#include "ui/style/style.h"
+#include "ui/widgets/texttable.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -98,14 +100,12 @@ QTableWidgetItem *cell(const QString &value) {
   return item;
 }
 
-QTableWidget *table(const QStringList &headers, QWidget *parent) {
+QTableWidget *table(const QStringList &headers, QWidget *parent, const QString &objectName,
+                    const QString &accessibleName) {
   auto *t = new QTableWidget(0, int(headers.size()), parent);
   t->setHorizontalHeaderLabels(headers);
-  t->verticalHeader()->hide();
-  t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
-  t->setSelectionBehavior(QAbstractItemView::SelectRows);
-  t->setSelectionMode(QAbstractItemView::SingleSelection);
-  t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // As every table of the program: Tab leaves it, Ctrl+C copies its rows.
+  setUpTable(t, objectName, accessibleName, {});
   t->horizontalHeader()->setStretchLastSection(true);
   return t;
 }
@@ -136,13 +136,13 @@ void IdentificationPanel::createControls() {
   m_tube->setAccessibleName(tr("XRF tube anode"));
   m_tube->setPlaceholderText(tr("none (SEM), Rh, W…"));
   m_source = new QComboBox(this);
-  m_source->setAccessibleName(tr("What excites the sample"));
+  nameComboBox(m_source, tr("What excites the sample"));
   m_source->addItem(tr("from the file"));
   m_source->addItem(tr("electrons (SEM)"));
   m_source->addItem(tr("photons (XRF)"));
   m_source->setToolTip(tr("From the file: electrons when it gives a beam kV and no "
                           "tube is named, else photons"));
-  m_sums = new QCheckBox(tr("Pile-up &sums"), this);
+  m_sums = new QCheckBox(tr("&Pile-up sums"), this);
   m_sums->setChecked(true);
   auto *settings = new QGridLayout;
   const auto add = [&](int row, int column, const QString &caption, QWidget *field) {
@@ -151,7 +151,7 @@ void IdentificationPanel::createControls() {
     settings->addWidget(label, row, column * 2);
     settings->addWidget(field, row, column * 2 + 1);
   };
-  add(0, 0, tr("&Threshold"), m_threshold);
+  add(0, 0, tr("T&hreshold"), m_threshold);
   add(0, 1, tr("&FWHM Mn (eV)"), m_fwhm);
   add(1, 0, tr("E&0 (keV)"), m_excitation);
   add(1, 1, tr("T&ube (XRF)"), m_tube);
@@ -163,12 +163,11 @@ void IdentificationPanel::createControls() {
 
   m_elements = table({tr("Element"), tr("Line"), QStringLiteral("σ"), tr("Lines seen"),
                       tr("Should show, not seen"), tr("Note")},
-                     this);
-  m_elements->setAccessibleName(tr("Elements found"));
+                     this, QStringLiteral("ElementsFound"), tr("Elements found"));
   m_elements->setMinimumHeight(kTableMinimumHeight);
   layout->addWidget(m_elements, 2);
-  m_peaks = table({tr("Energy (keV)"), QStringLiteral("σ"), tr("Assignment"), tr("Note")}, this);
-  m_peaks->setAccessibleName(tr("Peaks; Enter opens the line finder at one"));
+  m_peaks = table({tr("Energy (keV)"), QStringLiteral("σ"), tr("Assignment"), tr("Note")}, this,
+                  QStringLiteral("Peaks"), tr("Peaks; Enter opens the line finder at one"));
   m_peaks->setMinimumHeight(kTableMinimumHeight);
   m_peaks->setToolTip(tr("Click a peak to open the line finder at its energy"));
   layout->addWidget(m_peaks, 3);
@@ -181,13 +180,16 @@ void IdentificationPanel::createControls() {
   layout->addWidget(m_calibration);
   auto *buttons = new QHBoxLayout;
   m_applyCalibration = new QPushButton(tr("&Apply the implied calibration"), this);
+  makeFlatButton(m_applyCalibration);
   m_send = new QPushButton(tr("Send the elements to the &set"), this);
+  makeFlatButton(m_send);
   m_send->setToolTip(tr("The periodic table's set, which the overlap check and the simulated "
                         "spectrum use"));
   buttons->addWidget(m_applyCalibration);
   buttons->addWidget(m_send);
-  m_model = new QPushButton(tr("Model t&he identified set"), this);
+  m_model = new QPushButton(tr("Model the ide&ntified set"), this);
   m_model->setObjectName(QStringLiteral("ModelIdentified"));
+  makeFlatButton(m_model);
   m_model->setToolTip(tr("The model of these elements in equal weights, laid over the spectrum "
                          "and scaled onto it"));
   buttons->addWidget(m_model);

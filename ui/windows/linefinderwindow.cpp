@@ -7,6 +7,7 @@
 #include "ui/widgets/linetexts.h"
 #include "ui/widgets/texttable.h"
 
+#include "core/citations.h"
 #include "core/element/data_folder.h"
 #include "core/element/element_record.h"
 #include "core/physics/element_set.h"
@@ -98,7 +99,7 @@ constexpr Heading kHeadings[ColumnCount] = {
      QT_TRANSLATE_NOOP("brindavel::LineFinderWindow", "line, escape peak or sum peak")},
     {QT_TRANSLATE_NOOP("brindavel::LineFinderWindow", "Source"), 110,
      QT_TRANSLATE_NOOP("brindavel::LineFinderWindow",
-                       "element file: as the data window shows it; library: xraylib 4.0.0")},
+                       "element file: as the data window shows it; library: xraylib %1")},
     {QT_TRANSLATE_NOOP("brindavel::LineFinderWindow", "Group"), 64,
      QT_TRANSLATE_NOOP(
          "brindavel::LineFinderWindow",
@@ -199,6 +200,8 @@ public:
       return {};
     if (role == Qt::DisplayRole)
       return LineFinderWindow::tr(kHeadings[section].text);
+    if (role == Qt::ToolTipRole && section == SourceColumn)
+      return LineFinderWindow::tr(kHeadings[section].toolTip).arg(fromUtf8(xraylibVersion()));
     if (role == Qt::ToolTipRole)
       return LineFinderWindow::tr(kHeadings[section].toolTip);
     return {};
@@ -419,6 +422,17 @@ void LineFinderWindow::createControls() {
   m_sums = new QCheckBox(tr("S&um peaks"), this);
   m_sums->setObjectName(QStringLiteral("SumPeaks"));
   m_sums->setToolTip(tr("Twice each line's energy (pile-up)"));
+  m_rankSource = new QComboBox(this);
+  m_rankSource->setObjectName(QStringLiteral("RankSource"));
+  nameComboBox(m_rankSource, tr("Excitation the likely order ranks for"));
+  m_rankSource->addItem(tr("any (families alike)"));
+  m_rankSource->addItem(tr("photons"));
+  m_rankSource->addItem(tr("electrons"));
+  m_rankSource->setToolTip(
+      tr("The score weighs each family by how strongly the excitation and the detector make "
+         "its element's strongest line show (the line model of the overlaps and spectrum)"));
+  m_rankExcitation = field("RankExcitation", QStringLiteral("20"),
+                           tr("Excitation energy E0 for the ranking, keV"));
   m_detectorNote = new QLabel(this);
   m_detectorNote->setObjectName(QStringLiteral("DetectorNote"));
   m_detectorNote->setTextFormat(Qt::PlainText);
@@ -460,8 +474,12 @@ void LineFinderWindow::createControls() {
   grid->addLayout(peaks, 1, 4);
   grid->addWidget(label(QT_TR_NOOP("Sum peaks &of"), m_sumElements), 1, 5);
   grid->addWidget(m_sumElements, 1, 6);
-  grid->addWidget(m_detectorNote, 2, 0, 1, 5);
-  grid->addWidget(periodicTable, 2, 5, 1, 2, Qt::AlignRight);
+  grid->addWidget(label(QT_TR_NOOP("Ra&nk for"), m_rankSource), 2, 0);
+  grid->addWidget(m_rankSource, 2, 1);
+  grid->addWidget(label(QT_TR_NOOP("E&0 (keV)"), m_rankExcitation), 2, 2);
+  grid->addWidget(m_rankExcitation, 2, 3);
+  grid->addWidget(m_detectorNote, 3, 0, 1, 5);
+  grid->addWidget(periodicTable, 3, 5, 1, 2, Qt::AlignRight);
   grid->setColumnStretch(1, 2);
   grid->setColumnStretch(3, 1);
   grid->setColumnStretch(6, 2);
@@ -506,9 +524,9 @@ void LineFinderWindow::createControls() {
             : first;
     m_sortColumn = column;
     m_sortOrder = order;
-    QHeaderView *header = m_results->horizontalHeader();
-    header->setSortIndicatorShown(true);
-    header->setSortIndicator(column, order);
+    QHeaderView *clicked = m_results->horizontalHeader();
+    clicked->setSortIndicatorShown(true);
+    clicked->setSortIndicator(column, order);
     m_model->sort(column, order);
   });
 
@@ -522,8 +540,10 @@ void LineFinderWindow::createControls() {
   layout->addWidget(m_status);
 
   // Each keystroke searches: the index answers in a few milliseconds.
-  for (QLineEdit *edit : {m_energy, m_halfWidth, m_minRelative, m_fwhm, m_sumElements})
+  for (QLineEdit *edit :
+       {m_energy, m_halfWidth, m_minRelative, m_fwhm, m_sumElements, m_rankExcitation})
     connect(edit, &QLineEdit::textChanged, this, &LineFinderWindow::search);
+  connect(m_rankSource, &QComboBox::currentIndexChanged, this, &LineFinderWindow::search);
   for (QCheckBox *box : {m_families[0], m_families[1], m_families[2], m_escapes, m_sums})
     connect(box, &QCheckBox::toggled, this, &LineFinderWindow::search);
   connect(m_material, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -543,19 +563,21 @@ void LineFinderWindow::createControls() {
 
   auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
   connect(refresh, &QShortcut::activated, this, &LineFinderWindow::reread);
-  // Ctrl+W comes from the navigator, as on every window the program can do without.
-  auto *hide = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(hide, &QShortcut::activated, this, [this] { m_navigator.hide(WindowId::LineFinder); });
+  // Escape and Ctrl+W come from the navigator, as on every window the
+  // program can do without.
   auto *table = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
   connect(table, &QShortcut::activated, this,
           [this] { m_navigator.show(WindowId::PeriodicTable); });
 
   // Row by row, as laid out.
   const QList<QWidget *> order{
-      m_energy,      m_halfWidth,   m_families[0],
-      m_families[1], m_families[2], m_minRelative,
-      m_material,    m_fwhm,        m_escapes,
-      m_sums,        m_sumElements, findChild<QWidget *>(QStringLiteral("ShowPeriodicTable")),
+      m_energy,         m_halfWidth,
+      m_families[0],    m_families[1],
+      m_families[2],    m_minRelative,
+      m_material,       m_fwhm,
+      m_escapes,        m_sums,
+      m_sumElements,    m_rankSource,
+      m_rankExcitation, findChild<QWidget *>(QStringLiteral("ShowPeriodicTable")),
       m_results};
   for (qsizetype i = 1; i < order.size(); ++i)
     setTabOrder(order[i - 1], order[i]);
@@ -565,11 +587,9 @@ void LineFinderWindow::createControls() {
 }
 
 QString LineFinderWindow::citationText() const {
-  return tr("Sources: the element files in %1; xraylib 4.0.0 (T. Schoonjans et al., "
-            "Spectrochim. Acta B 66 (2011) 776-784); %2 detector, FWHM %3 eV at Mn Kα; "
-            "%4")
-      .arg(fromUtf8(kDataFolder), m_material->currentText(), m_fwhm->text().trimmed(),
-           m_status->text());
+  return tr("Sources: the element files in %1; %5; %2 detector, FWHM %3 eV at Mn Kα; %4")
+      .arg(fromUtf8(dataFolder()), m_material->currentText(), m_fwhm->text().trimmed(),
+           m_status->text(), QString::fromStdString(xraylibSource()));
 }
 
 void LineFinderWindow::showDetector() {
@@ -588,11 +608,11 @@ void LineFinderWindow::reread() {
   m_index.reset();
   m_skipped.clear();
   m_failure.clear();
-  const auto names = listDataFolder(std::string(kDataFolder));
+  const auto names = listDataFolder(dataFolder());
   if (!names) {
     m_failure =
         tr("the folder %1 cannot be read (%2)")
-            .arg(fromUtf8(kDataFolder), QString::fromLocal8Bit(std::strerror(names.error())));
+            .arg(fromUtf8(dataFolder()), QString::fromLocal8Bit(std::strerror(names.error())));
   } else {
     // One record at a time: the index takes what it needs of each.
     PeakIndex::Builder builder;
@@ -701,6 +721,35 @@ std::optional<LineQuery> LineFinderWindow::readQuery(QString &problem) const {
                     m_families[2]->isChecked()};
   query.escapes = m_escapes->isChecked();
   query.sums = m_sums->isChecked();
+
+  if (m_rankSource->currentIndex() > 0) {
+    const auto excitation = parseNumber(m_rankExcitation->text().trimmed());
+    if (!excitation || checkExcitation(*excitation)) {
+      problem = tr("E0: %1").arg(fromUtf8(kExcitationMessage));
+      return std::nullopt;
+    }
+    // The command's defaults for what the window does not ask: its usual
+    // take-off angle, a thin sample, a detector of no layers.
+    StrengthsOf wanted;
+    Excitation &x = wanted.model.excitation;
+    const bool electron = m_rankSource->currentIndex() == 2;
+    x.source = electron ? ExcitationSource::Electron : ExcitationSource::Photon;
+    x.energyKeV = *excitation;
+    x.takeoffDeg = electron ? kDefaultElectronTakeoffDeg : kDefaultPhotonAngleDeg;
+    wanted.model.weights = {1.0};
+    wanted.detector = query.detector;
+    wanted.detector.fwhmMnEv = kDefaultFwhmMnEv; // it changes no strength
+    if (m_strengthsOf != wanted) {
+      auto strengths = likelyOrderStrengths(wanted.model, wanted.detector);
+      if (!strengths) {
+        problem = QString::fromStdString(describeWithReason(strengths.error()));
+        return std::nullopt;
+      }
+      m_strengths = std::move(*strengths);
+      m_strengthsOf = std::move(wanted);
+    }
+    query.familyStrength = m_strengths;
+  }
   return query;
 }
 

@@ -68,6 +68,10 @@ private:
   QCheckBox *m_escapes = nullptr;
   QCheckBox *m_sums = nullptr;
   QLineEdit *m_sumElements = nullptr;
+  // The likely order's excitation: none (families alike), photons or
+  // electrons at E0, as the command's --source and --excitation.
+  QComboBox *m_rankSource = nullptr;
+  QLineEdit *m_rankExcitation = nullptr;
   QTableView *m_results = nullptr;
   int m_sortColumn = -1; // the heading last clicked; -1: the likely order
   Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
@@ -80,6 +84,15 @@ private:
   QString m_skippedStatus;
   QString m_skippedToolTip;
   QString m_failure; // Data cannot be listed, or the data library cannot be loaded
+  // The family strengths of the last model asked for: 92 elements' lines,
+  // too many to compute on every keystroke of the energy.
+  struct StrengthsOf {
+    LineModel model;
+    Detector detector;
+    bool operator==(const StrengthsOf &) const = default;
+  };
+  mutable std::optional<StrengthsOf> m_strengthsOf;
+  mutable FamilyStrength m_strengths;
 };
 
 } // namespace brindavel

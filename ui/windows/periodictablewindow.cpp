@@ -516,15 +516,13 @@ void PeriodicTableWindow::createControls() {
 
   auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
   connect(refresh, &QShortcut::activated, this, &PeriodicTableWindow::reread);
-  auto *hide = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(hide, &QShortcut::activated, this, [this] { m_navigator.hide(WindowId::PeriodicTable); });
   m_symbols->setFocus();
 }
 
 void PeriodicTableWindow::reread() {
   m_fileNames = {};
   std::array<bool, 93> available{};
-  const auto names = listDataFolder(std::string(kDataFolder));
+  const auto names = listDataFolder(dataFolder());
   if (names) {
     // Files are named for their element, "26-Fe.dat": the leading number is Z.
     for (const std::string &name : *names) {
@@ -541,7 +539,7 @@ void PeriodicTableWindow::reread() {
   if (!names)
     showStatus(
         tr("%1 cannot be read (%2): no element has a file")
-            .arg(fromUtf8(kDataFolder), QString::fromLocal8Bit(std::strerror(names.error()))));
+            .arg(fromUtf8(dataFolder()), QString::fromLocal8Bit(std::strerror(names.error()))));
   else
     showSet();
 }
@@ -558,7 +556,7 @@ void PeriodicTableWindow::applyTyped() {
     if (!m_table->isAvailable(z))
       missing.append(fromUtf8(elementSymbol(z)));
   if (!missing.isEmpty()) {
-    showStatus(tr("no file in %1 for %2").arg(fromUtf8(kDataFolder), missing.join(u", ")));
+    showStatus(tr("no file in %1 for %2").arg(fromUtf8(dataFolder()), missing.join(u", ")));
     return;
   }
   m_set.setElements(parsed.z);

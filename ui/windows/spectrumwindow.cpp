@@ -4,16 +4,17 @@
 #include "ui/style/fonts.h"
 #include "ui/style/style.h"
 #include "ui/widgets/elementset.h"
+#include "ui/widgets/texttable.h"
 #include "ui/windows/identificationpanel.h"
 
 #include "core/output/spectrum_tables.h"
 #include "core/physics/detector.h"
-#include "core/physics/emission.h"
 #include "core/physics/line_catalog.h"
 #include "core/spectrum/spectrum_file.h"
 #include "core/spectrum/spectrum_text.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -39,9 +40,6 @@ namespace {
 
 constexpr double kTextPoints = 9.0;
 constexpr int kScreenMargin = 10;
-// Lines weaker than this per cent of their family's reference line would
-// crowd the plot without telling anything at this scale.
-constexpr double kMinMarkerRelative = 1.0;
 constexpr QRgb kSpectrumColours[SpectrumWindow::kMaxSpectra] = {
     // Black first, then Okabe and Ito's colour-blind-safe set (Color
     // Universal Design, 2008), its yellow swapped for an olive that reads on
@@ -59,126 +57,26 @@ QString fromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// The highest count of the spectrum within ±halfWidthKeV of energyKeV.
-double highestNear(const MeasuredSpectrum &s, double energyKeV, double halfWidthKeV) {
-  const double last = double(s.channelCount() - 1);
-  const auto from = std::size_t(
-      std::clamp(std::floor((energyKeV - halfWidthKeV - s.offsetKeV) / s.gainKeV), 0.0, last));
-  const auto to = std::size_t(
-      std::clamp(std::ceil((energyKeV + halfWidthKeV - s.offsetKeV) / s.gainKeV), 0.0, last));
-  double high = 0.0;
-  for (std::size_t i = from; i <= to; ++i)
-    high = std::max(high, s.counts[i]);
-  return high;
-}
-
-const CatalogEdge *edgeOfShell(const ElementLines &lines, int shell) {
-  for (const CatalogEdge &edge : lines.edges)
-    if (edge.shell == shell)
-      return &edge;
-  return nullptr;
-}
-
 } // namespace
 
-std::vector<PlotMarker> klmMarkers(const MeasuredSpectrum &s, const std::vector<int> &z,
-                                   const std::vector<QColor> &colours,
-                                   const MarkerOptions &options) {
-  std::vector<PlotMarker> markers;
-  if (s.channelCount() < 2)
-    return markers;
-  const double firstKeV = s.energyKeV(0);
-  const double lastKeV = s.energyKeV(s.channelCount() - 1);
-  const Detector detector{DetectorMaterial::Si, options.fwhmMnEv, {}};
-  const auto inRange = [&](double e) { return e >= firstKeV && e <= lastKeV; };
-  const std::vector<EscapeLine> *escapes = nullptr;
-  if (options.escapesAndSums)
-    if (auto e = escapeLines(DetectorMaterial::Si))
-      escapes = *e;
-
-  struct Reference {
-    QString name;
-    double energyKeV;
-    double height;
-    QColor colour;
-  };
-  std::vector<Reference> references; // each family's reference line, for the sums
-  for (std::size_t k = 0; k < z.size(); ++k) {
-    const auto lines = libraryLines(z[k]);
-    if (!lines)
-      continue;
-    const QColor colour = k < colours.size() ? colours[k] : QColor(Qt::darkGray);
-    const QString symbol = fromUtf8(elementSymbol(z[k]));
-    for (const LineFamily family : {LineFamily::K, LineFamily::L, LineFamily::M}) {
-      const auto excited = [&](const CatalogLine &line) {
-        if (!s.beamKv)
-          return true;
-        const CatalogEdge *edge = edgeOfShell(**lines, line.initialShell);
-        return !edge || edge->energyKeV < *s.beamKv;
-      };
-      const CatalogLine *reference = nullptr;
-      for (const CatalogLine &line : (*lines)->lines)
-        if (line.family == family && line.relative && inRange(line.energyKeV) && excited(line) &&
-            (!reference || *line.relative > *reference->relative))
-          reference = &line;
-      if (!reference || !(*reference->relative > 0.0))
-        continue;
-      const double halfWidthKeV = fwhmEv(detector, reference->energyKeV) / 1000.0;
-      const double scale = highestNear(s, reference->energyKeV, halfWidthKeV);
-      for (const CatalogLine &line : (*lines)->lines) {
-        if (line.family != family || !line.relative || !inRange(line.energyKeV) || !excited(line))
-          continue;
-        const double share = *line.relative / *reference->relative;
-        if (share * 100.0 < kMinMarkerRelative)
-          continue;
-        const QString name = symbol + u' ' + fromUtf8(line.name());
-        // Only the family's reference line is named on the plot; the rest
-        // show in the readout, or Kα2 would sit on Kα1's name.
-        markers.push_back({PlotMarker::Kind::Line, line.energyKeV, scale * share, colour, name,
-                           &line == reference});
-        if (escapes)
-          for (const EscapeLine &escape : *escapes) {
-            const auto percent =
-                escapeFractionPercent(DetectorMaterial::Si, escape, line.energyKeV);
-            const double at = line.energyKeV - escape.energyKeV;
-            if (percent && *percent > 0.0 && inRange(at))
-              markers.push_back({PlotMarker::Kind::Escape, at, scale * share * *percent / 100.0,
-                                 colour, name + QStringLiteral(" − ") + fromUtf8(escape.label),
-                                 &line == reference});
-          }
-      }
-      references.push_back(
-          {symbol + u' ' + fromUtf8(reference->name()), reference->energyKeV, scale, colour});
-      if (options.edges)
-        if (const CatalogEdge *edge = edgeOfShell(**lines, reference->initialShell);
-            edge && inRange(edge->energyKeV))
-          markers.push_back(
-              {PlotMarker::Kind::Edge, edge->energyKeV, scale, colour,
-               brindavel::SpectrumWindow::tr("%1 %2 edge").arg(symbol, fromUtf8(edge->name))});
-    }
+std::vector<PlotMarker> plotMarkers(const std::vector<SpectrumMarker> &markers,
+                                    std::span<const int> z, const std::vector<QColor> &colours) {
+  std::vector<PlotMarker> out;
+  out.reserve(markers.size());
+  for (const SpectrumMarker &m : markers) {
+    const QColor colour = m.element < colours.size() ? colours[m.element] : QColor(Qt::darkGray);
+    const QString label =
+        m.kind == SpectrumMarker::Kind::Edge && m.element < z.size()
+            ? brindavel::SpectrumWindow::tr("%1 %2 edge")
+                  .arg(fromUtf8(elementSymbol(z[m.element])), QString::fromStdString(m.label))
+            : QString::fromStdString(m.label);
+    const PlotMarker::Kind kind = m.kind == SpectrumMarker::Kind::Escape ? PlotMarker::Kind::Escape
+                                  : m.kind == SpectrumMarker::Kind::Sum  ? PlotMarker::Kind::Sum
+                                  : m.kind == SpectrumMarker::Kind::Edge ? PlotMarker::Kind::Edge
+                                                                         : PlotMarker::Kind::Line;
+    out.push_back({kind, m.energyKeV, m.height, colour, label, m.labelled});
   }
-  if (options.escapesAndSums && !references.empty()) {
-    // Two photons counted as one, at a rate in proportion to the product of
-    // the two lines' rates (the emission model's pile-up share).
-    double highest = 0.0;
-    for (const Reference &r : references)
-      highest = std::max(highest, r.height);
-    for (std::size_t i = 0; i < references.size(); ++i)
-      for (std::size_t j = i; j < references.size(); ++j) {
-        const Reference &a = references[i];
-        const Reference &b = references[j];
-        const double at = a.energyKeV + b.energyKeV;
-        if (!inRange(at) || !(highest > 0.0))
-          continue;
-        markers.push_back(
-            {PlotMarker::Kind::Sum, at, kPileUpFraction * a.height * b.height / highest,
-             a.height >= b.height ? a.colour : b.colour, a.name + QStringLiteral(" + ") + b.name});
-      }
-  }
-  // The tallest first: they get the names where names would collide.
-  std::ranges::stable_sort(
-      markers, [](const PlotMarker &a, const PlotMarker &b) { return a.height > b.height; });
-  return markers;
+  return out;
 }
 
 SpectrumWindow::SpectrumWindow(WindowNavigator &navigator, ElementSet &set, QWidget *parent)
@@ -197,15 +95,15 @@ SpectrumWindow::SpectrumWindow(WindowNavigator &navigator, ElementSet &set, QWid
 void SpectrumWindow::createControls() {
   auto *open = new QPushButton(tr("&Open…"), this);
   open->setObjectName(QStringLiteral("OpenSpectrum"));
-  open->setAutoDefault(false);
+  makeFlatButton(open);
   open->setToolTip(tr("EMSA/MAS (.msa), Bruker (.spx), Amptek (.mca) or two columns "
                       "of energy and counts (Ctrl+O)"));
   auto *remove = new QPushButton(tr("&Remove"), this);
   remove->setObjectName(QStringLiteral("RemoveSpectrum"));
-  remove->setAutoDefault(false);
+  makeFlatButton(remove);
   auto *table = new QPushButton(tr("Periodic &table"), this);
   table->setObjectName(QStringLiteral("ShowPeriodicTable"));
-  table->setAutoDefault(false);
+  makeFlatButton(table);
   table->setToolTip(tr("Pick the elements whose lines are marked"));
   m_logarithmic = new QCheckBox(tr("&Log scale"), this);
   m_logarithmic->setObjectName(QStringLiteral("Logarithmic"));
@@ -221,7 +119,7 @@ void SpectrumWindow::createControls() {
   m_edges = new QCheckBox(tr("E&dges"), this);
   m_edges->setObjectName(QStringLiteral("Edges"));
   m_edges->setToolTip(tr("The absorption edge of each marked family (dash-dotted)"));
-  m_perLiveSecond = new QCheckBox(tr("Per live &second"), this);
+  m_perLiveSecond = new QCheckBox(tr("Per li&ve second"), this);
   m_perLiveSecond->setObjectName(QStringLiteral("PerLiveSecond"));
   m_perLiveSecond->setToolTip(
       tr("Counts divided by each file's live time, so spectra of different lengths compare; a "
@@ -255,12 +153,10 @@ void SpectrumWindow::createControls() {
   m_list->setObjectName(QStringLiteral("Spectra"));
   m_list->setAccessibleName(tr("Open spectra"));
   m_metadata = new QTableWidget(0, 2, this);
-  m_metadata->setObjectName(QStringLiteral("Metadata"));
-  m_metadata->setAccessibleName(tr("What the file says"));
   m_metadata->setHorizontalHeaderLabels({tr("Item"), tr("Value")});
-  m_metadata->verticalHeader()->hide();
-  m_metadata->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  m_metadata->setWordWrap(true);
+  // One line a row, as every table of the program: the tooltip holds a
+  // long value whole.
+  setUpTable(m_metadata, QStringLiteral("Metadata"), tr("What the file says"), {});
   m_metadata->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   m_metadata->horizontalHeader()->setStretchLastSection(true);
 
@@ -283,6 +179,18 @@ void SpectrumWindow::createControls() {
   top->addWidget(m_identifiedMarks);
   top->addWidget(m_model);
   top->addStretch(1);
+  // Tab runs along the row as it is laid out.
+  const QList<QWidget *> row = {open,
+                                remove,
+                                table,
+                                m_logarithmic,
+                                m_escapesAndSums,
+                                m_edges,
+                                m_perLiveSecond,
+                                m_identifiedMarks,
+                                m_model};
+  for (qsizetype i = 1; i < row.size(); ++i)
+    setTabOrder(row[i - 1], row[i]);
 
   auto *plotPane = new QWidget(this);
   auto *plotLayout = new QVBoxLayout(plotPane);
@@ -297,6 +205,8 @@ void SpectrumWindow::createControls() {
   m_identification->setTitle(QString()); // the tab names it
   sideTabs->addTab(m_identification, tr("Identification"));
   sideTabs->addTab(m_metadata, tr("What the file says"));
+  // From the list of spectra to the tabs under it, then into the page.
+  setTabOrder(m_list, sideTabs);
   auto *side = new QSplitter(Qt::Vertical, this);
   side->addWidget(m_list);
   side->addWidget(sideTabs);
@@ -417,7 +327,8 @@ void SpectrumWindow::openFiles(const QStringList &paths) {
 
 void SpectrumWindow::chooseFiles() {
   const QStringList paths = QFileDialog::getOpenFileNames(
-      this, tr("Open spectra"), QString(),
+      // Where the user started the program, as relative paths on its command line.
+      this, tr("Open spectra"), QDir::currentPath(),
       tr("Spectra (*.msa *.emsa *.ems *.spx *.mca *.txt *.csv *.dat);;All files (*)"));
   openFiles(paths);
 }
@@ -532,16 +443,8 @@ void SpectrumWindow::refreshModel() {
     if (!composition) {
       caption = tr("Model: the file states no composition and nothing is identified yet.");
     } else {
-      ModelOverlayQuery query;
+      ModelOverlayQuery query = conditionsQuery();
       query.composition = std::move(*composition);
-      // The identification's conditions: E0, source and FWHM as typed there
-      // or read from the file, and the FWHM it estimated where the file has none.
-      if (found) {
-        query.source = found->query.source;
-        query.excitationKeV = found->query.excitationKeV;
-        query.takeoffDeg = found->query.takeoffDeg;
-        query.fwhmMnEv = found->result.fwhmMnEv;
-      }
       auto overlay = brindavel::modelOverlay(*s, query);
       if (!overlay) {
         caption = tr("Model: %1").arg(QString::fromStdString(overlay.error()));
@@ -560,6 +463,19 @@ void SpectrumWindow::refreshModel() {
   // Identifying without the model on redraws nothing.
   if (hadModel || m_overlay)
     refreshPlot();
+}
+
+ModelOverlayQuery SpectrumWindow::conditionsQuery() const {
+  // The identification's conditions: E0, source and FWHM as typed there or
+  // read from the file, and the FWHM it estimated where the file has none.
+  ModelOverlayQuery query;
+  if (const auto &found = m_identifier->identification()) {
+    query.source = found->query.source;
+    query.excitationKeV = found->query.excitationKeV;
+    query.takeoffDeg = found->query.takeoffDeg;
+    query.fwhmMnEv = found->result.fwhmMnEv;
+  }
+  return query;
 }
 
 QString SpectrumWindow::modelCaption() const {
@@ -673,9 +589,18 @@ void SpectrumWindow::refreshMarkers() {
     MarkerOptions options;
     options.escapesAndSums = m_escapesAndSums->isChecked();
     options.edges = m_edges->isChecked();
-    if (s->fwhmMnKaEv)
-      options.fwhmMnEv = *s->fwhmMnKaEv;
-    markers = klmMarkers(*s, m_set.elements(), colours, options);
+    // The model's conditions: the overlay's where it is drawn, else as the
+    // identification or the file gives them.
+    std::optional<ModelConditions> conditions;
+    if (m_overlay) {
+      conditions = ModelConditions{m_overlay->excitation, m_overlay->detector, {}, {}, {}};
+    } else if (auto read = modelConditions(*s, conditionsQuery())) {
+      conditions = std::move(*read);
+    }
+    if (conditions)
+      if (const auto found = spectrumMarkers(*s, m_set.elements(), conditions->excitation,
+                                             conditions->detector, options))
+        markers = plotMarkers(*found, m_set.elements(), colours);
   }
   if (m_identifiedMarks->isChecked())
     markers.insert(markers.end(), m_identificationMarkers.begin(), m_identificationMarkers.end());

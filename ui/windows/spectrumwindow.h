@@ -8,10 +8,11 @@
 #include "ui/plot/emissionplot.h"
 
 #include "core/analysis/model_overlay.h"
+#include "core/analysis/spectrum_markers.h"
 #include "core/spectrum/measured_spectrum.h"
 
 #include <optional>
-
+#include <span>
 #include <vector>
 
 class QCheckBox;
@@ -26,23 +27,10 @@ class ElementSet;
 class IdentificationPanel;
 class WindowNavigator;
 
-// What the markers show besides the elements' lines.
-struct MarkerOptions {
-  bool escapesAndSums = false;
-  bool edges = false;
-  double fwhmMnEv = 130.0; // the peak width used to find each family's height
-};
-
-// The KLM markers of the elements on a spectrum. Each family's lines stand
-// in proportion to their relatives (the family's reference line = 100),
-// scaled so the strongest reaches the spectrum's highest count within a
-// FWHM of it; lines below 1 % of their family, outside the spectrum, or
-// (when the file gives E0) not excited, are left out. Escapes (Si
-// detector, Reed and Ware 1972) and pile-up sums of the families' reference
-// lines, and the edges, as asked. colours: one per element.
-std::vector<PlotMarker> klmMarkers(const MeasuredSpectrum &spectrum, const std::vector<int> &z,
-                                   const std::vector<QColor> &colours,
-                                   const MarkerOptions &options);
+// The KLM markers of core/analysis/spectrum_markers as the plot draws them,
+// each in its element's colour (colours: one per element).
+std::vector<PlotMarker> plotMarkers(const std::vector<SpectrumMarker> &markers,
+                                    std::span<const int> z, const std::vector<QColor> &colours);
 
 class SpectrumWindow : public QWidget {
   Q_OBJECT
@@ -134,6 +122,8 @@ private:
   QCheckBox *m_model = nullptr;
   QLabel *m_modelCaption = nullptr;
   std::optional<ModelOverlay> m_overlay;
+  // The model's conditions of the current spectrum besides the file's.
+  ModelOverlayQuery conditionsQuery() const;
   bool m_modelOfIdentified = false;
   QLabel *m_readout = nullptr;
   QLabel *m_status = nullptr;

@@ -6,6 +6,8 @@
 #include "ui/style/twips.h"
 #include "ui/widgets/picturebox.h"
 
+#include "core/citations.h"
+
 #include <QLabel>
 #include <QPushButton>
 
@@ -19,7 +21,11 @@ constexpr double kNotePoints = 9.75;
 constexpr double kTitlePoints = 48;
 
 // Where the element files come from; one line in small type.
-const char *const kNote = "Data: xraylib 4.0.0";
+QString note() {
+  const std::string_view version = elementDataXraylibVersion();
+  return QStringLiteral("Data: xraylib %1")
+      .arg(QString::fromUtf8(version.data(), qsizetype(version.size())));
+}
 
 QLabel *addTextLabel(QWidget *parent, const char *name, QPoint topLeft, const QString &text,
                      const QFont &font, QRgb colour) {
@@ -49,8 +55,7 @@ void TitleWindow::createControls() {
                                      QStringLiteral("Database on characteristic X-rays"),
                                      timesFont(kSubtitlePoints), kBlue),
                         kBlue);
-  addTextLabel(this, "Label2", twipsPoint(360, 8040), QString::fromUtf8(kNote),
-               timesFont(kNotePoints), kGrey);
+  addTextLabel(this, "Label2", twipsPoint(360, 8040), note(), timesFont(kNotePoints), kGrey);
   setReadableTextColour(addTextLabel(this, "Label5", twipsPoint(1800, 600),
                                      QStringLiteral("for elements of Z=1 to 92"),
                                      timesFont(kSubtitlePoints), kBlue),

@@ -1,5 +1,6 @@
 // The bundled element files as the tests and benchmarks load them: every
 // .dat file of the folder in name order. A file that cannot be read throws.
+// Here, apart from tests/ and bench/, so that both may use it.
 #pragma once
 
 #include "core/element/element_record.h"
