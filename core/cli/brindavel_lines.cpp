@@ -134,6 +134,21 @@ constexpr Option kIdentifyOptions[] = {
     {"--min-share", "PCT", "name elements above this share of the largest (0.4)"},
     {"--no-sums", "", "no pile-up sums among the artefacts"},
 };
+constexpr Option kQuantOptions[] = {
+    {"--standard", "FILE[=FORMULA]",
+     "a standard of the same session (again for more); its\n"
+     "composition from ##D2STDCMP or the formula; EL=FILE makes\n"
+     "FILE the standard of EL (default: the one holding most of it)"},
+    {"--elements", "El,El,...", "the elements (default: those identified)"},
+    {"--standardless", "", "the model's references, normalised to 100 %"},
+    {"--oxygen", "MODE", "measured (default) or stoichiometry (from the valences)"},
+    {"--valence", "EL=N", "a valence for stoichiometry (Fe=3), again for more"},
+    {"--balance", "EL", "an element by difference from 100 %"},
+    {"--coat", "MAT:NM", "a conductive coat on unknown and standards (C:20)"},
+    {"--dose-ratio", "R",
+     "the unknown's probe current over the standards', where\n"
+     "a file states none (default: equal)"},
+};
 
 constexpr Option kReadOptions[] = {
     {"--table", "T",
@@ -217,6 +232,17 @@ constexpr Command kCommands[] = {
      "or with --table keys what the file says. JSON carries both: \"metadata\"\n"
      "and \"keys\" beside the channels. Exit 1 when it cannot be read.",
      brindavel::cli::runRead},
+    {"quant", "FILE", kQuantOptions,
+     "How much of each element: Schamber's filter fit of the standards'\n"
+     "families (or the model's, --standardless) over the spectrum, k per unit\n"
+     "dose (live time x probe current), XPP matrix correction iterated:\n"
+     "  kind element line standard k_ratio k_sigma mass_pct mass_sigma\n"
+     "  normalized_pct atomic_pct note\n"
+     "one element row each, then the total row (the analytical total).\n"
+     "Exit 1 when a file is unreadable or refused (another E0 or take-off\n"
+     "angle, no composition, no standard for an element, a family the\n"
+     "standard does not show) or the iteration does not converge.",
+     brindavel::cli::runQuant},
 };
 
 } // namespace

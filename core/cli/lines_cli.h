@@ -99,5 +99,6 @@ int runEdges(const Context &context, std::span<char *const> args);
 int runKBetaFilter(const Context &context, std::span<char *const> args);
 int runIdentify(const Context &context, std::span<char *const> args);
 int runRead(const Context &context, std::span<char *const> args);
+int runQuant(const Context &context, std::span<char *const> args);
 
 } // namespace brindavel::cli

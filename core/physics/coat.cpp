@@ -1,7 +1,7 @@
 #include "core/physics/coat.h"
 
-#include "core/physics/absorption.h"
 #include "core/physics/electron_excitation.h"
+#include "core/physics/sample.h"
 #include "core/physics/xraylib_data.h"
 
 #include <charconv>
@@ -34,9 +34,8 @@ expected<Coat, std::string> materialOf(std::string_view name) {
     const auto pd = xraylib::elementDensityGPerCm3(kZPd);
     if (!au || !pd)
       return unexpected("the data library cannot be loaded: " + std::string(xraylib::loadError()));
-    coat.material.name = "Au-Pd";
-    coat.material.parts = {{kZPd, 1.0 - kAuPdGoldMassFraction, 0.0},
-                           {kZAu, kAuPdGoldMassFraction, 0.0}};
+    coat.name = "Au-Pd";
+    coat.parts = {{kZPd, 1.0 - kAuPdGoldMassFraction, 0.0}, {kZAu, kAuPdGoldMassFraction, 0.0}};
     coat.densityGPerCm3 = 1.0 / (kAuPdGoldMassFraction / *au + (1.0 - kAuPdGoldMassFraction) / *pd);
     return coat;
   }
@@ -46,9 +45,10 @@ expected<Coat, std::string> materialOf(std::string_view name) {
   auto material = parseFormula(symbol);
   if (!material)
     return unexpected(material.error());
-  coat.material = std::move(*material);
+  coat.name = symbol;
+  coat.parts = material->parts;
   coat.densityGPerCm3 =
-      symbol == "C" ? kCarbonFilmDensityGPerCm3 : coat.material.densityGPerCm3.value_or(0.0);
+      symbol == "C" ? kCarbonFilmDensityGPerCm3 : material->densityGPerCm3.value_or(0.0);
   if (!(coat.densityGPerCm3 > 0.0))
     return unexpected("the data library has no density of " + symbol);
   return coat;
@@ -72,21 +72,20 @@ expected<Coat, std::string> parseCoat(std::string_view text) {
     return unexpected("the coat's thickness must be a number of nm from 0 to " +
                       std::to_string(int(kMaxCoatNm)));
   coat->thicknessNm = nm;
-  coat->material.densityGPerCm3 = coat->densityGPerCm3;
   return coat;
 }
 
 std::string coatTitle(const Coat &coat) {
   char text[32];
   const auto [end, ec] = std::to_chars(text, text + sizeof text, coat.thicknessNm);
-  return std::string(text, ec == std::errc() ? end : text) + " nm " + coat.material.name;
+  return std::string(text, ec == std::errc() ? end : text) + " nm " + coat.name;
 }
 
 double coatTransmission(const Coat &coat, double energyKeV, double angleDeg) {
   const double rhoT = coat.massThicknessGPerCm2();
   if (!(rhoT > 0.0))
     return 1.0;
-  const auto mu = massAttenuationCm2PerG(coat.material, energyKeV);
+  const auto mu = sampleMassAttenuation(coat.parts, energyKeV);
   if (!mu)
     return 0.0;
   return std::exp(-*mu * rhoT / sinDeg(angleDeg));
@@ -95,7 +94,7 @@ double coatTransmission(const Coat &coat, double energyKeV, double angleDeg) {
 double coatLineIntensity(const Coat &coat, int z, const ElectronExcitation &substrate,
                          int initialShell, int finalShell, double lineKeV) {
   double fraction = 0.0;
-  for (const AbsorberPart &part : coat.material.parts)
+  for (const CompositionPart &part : coat.parts)
     if (part.z == z)
       fraction += part.massFraction;
   const double rhoT = coat.massThicknessGPerCm2();
@@ -108,7 +107,7 @@ double coatLineIntensity(const Coat &coat, int z, const ElectronExcitation &subs
   applyCosterKronig(z, n);
   const auto yield = xraylib::fluorescenceYield(z, initialShell);
   const auto rate = xraylib::radiativeRate(z, initialShell, finalShell);
-  const auto mu = massAttenuationCm2PerG(coat.material, lineKeV);
+  const auto mu = sampleMassAttenuation(coat.parts, lineKeV);
   if (!yield || !rate || !mu)
     return 0.0;
   // Made on average halfway through the film.

@@ -17,13 +17,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brindavel {
 
 class ElectronExcitation;
 
 struct Coat {
-  Absorber material;
+  std::string name;                   // "C", "Au-Pd"
+  std::vector<CompositionPart> parts; // by mass fraction
   double densityGPerCm3 = 0.0;
   double thicknessNm = 0.0;
   double massThicknessGPerCm2() const;

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 namespace brindavel {
 
@@ -133,16 +134,15 @@ expected<const std::vector<EscapeLine> *, CatalogError> escapeLines(DetectorMate
   if (!xrl::available())
     return unexpected(CatalogError::LibraryUnavailable);
   static std::array<std::unique_ptr<std::vector<EscapeLine>>, 3> cache;
+  static std::array<std::once_flag, 3> filled;
   auto &slot = cache[static_cast<int>(material)];
-  if (!slot) {
+  std::call_once(filled[static_cast<int>(material)], [&] {
     slot = std::make_unique<std::vector<EscapeLine>>();
-    const Composition *crystal = crystalComposition(material);
-    if (!crystal)
-      return unexpected(CatalogError::LibraryUnavailable);
-    for (const CompositionPart &part : crystal->parts)
-      for (EscapeLine &line : escapeLinesOf(part.z))
-        slot->push_back(line);
-  }
+    if (const Composition *crystal = crystalComposition(material))
+      for (const CompositionPart &part : crystal->parts)
+        for (EscapeLine &line : escapeLinesOf(part.z))
+          slot->push_back(line);
+  });
   return slot.get();
 }
 

@@ -250,7 +250,7 @@ coatSet(std::span<const int> z, const LineModel &model, const Detector &detector
     return set;
   if (!xraylib::available())
     return unexpected(CatalogError::LibraryUnavailable);
-  for (const AbsorberPart &part : model.coat->material.parts) {
+  for (const AbsorberPart &part : model.coat->parts) {
     const CoatIntensity intensity{model, detector, &*electron, part.z};
     auto element = buildElement(0, part.z, intensity);
     if (!element)

@@ -40,7 +40,7 @@ std::size_t simulatedColumns(const SimulationRequest &request) {
   const bool electron = isElectron(request);
   const auto &coat = request.model.coat;
   const std::size_t coatColumns =
-      electron && coat && coat->thicknessNm > 0.0 ? coat->material.parts.size() : 0;
+      electron && coat && coat->thicknessNm > 0.0 ? coat->parts.size() : 0;
   return request.z.size() + coatColumns + std::size_t(o.escapes) + std::size_t(o.sums) +
          std::size_t(o.continuum && electron) + std::size_t(o.scatter && !electron);
 }

@@ -1,7 +1,7 @@
 // The sample's coat: what it is made of, what it absorbs, and the lines it
 // gives under electrons through the one simulated-spectrum call.
-#include "core/physics/absorption.h"
 #include "core/physics/coat.h"
+#include "core/physics/sample.h"
 #include "core/physics/simulated_spectrum.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ TEST(Coat, ParsedFromMaterialAndNanometres) {
     const auto coat = parseCoat(c.text);
     ASSERT_TRUE(coat) << c.text << ": " << coat.error();
     std::vector<int> z;
-    for (const AbsorberPart &part : coat->material.parts)
+    for (const AbsorberPart &part : coat->parts)
       z.push_back(part.z);
     EXPECT_EQ(z, c.z) << c.text;
     EXPECT_NEAR(coat->densityGPerCm3, c.density, 0.05) << c.text;
@@ -55,7 +55,7 @@ TEST(Coat, ParsedFromMaterialAndNanometres) {
 // Beer–Lambert along the slant path at the take-off angle.
 TEST(Coat, AbsorbsAlongTheSlantPath) {
   const Coat carbon = parseCoat("C:10").value();
-  const double mu = massAttenuationCm2PerG(carbon.material, 0.525).value();
+  const double mu = sampleMassAttenuation(carbon.parts, 0.525).value();
   const double rhoT = 1.9 * 10e-7;
   for (double angle : {35.0, 90.0})
     EXPECT_NEAR(coatTransmission(carbon, 0.525, angle),

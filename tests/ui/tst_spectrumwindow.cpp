@@ -426,6 +426,7 @@ void tst_SpectrumWindow::k412IsIdentifiedAsItOpens() {
   clock.start();
   QVERIFY(w->openFile(fixture(u"sem-K412-20kV.msa"_s)));
   QApplication::processEvents();
+  QVERIFY(w->identifier()->waitForIdentification());
   qInfo("K412 opened, drawn and identified in %lld ms", clock.elapsed());
   QTableWidget *elements = w->identifier()->elementTable();
   QStringList symbols;
@@ -448,6 +449,7 @@ void tst_SpectrumWindow::identificationSendsThePeakTheSetAndTheCalibration() {
   SpectrumWindow *w = open();
   QVERIFY(w->openFile(fixture(u"sem-K412-20kV.msa"_s)));
   IdentificationPanel *panel = w->identifier();
+  QVERIFY(panel->waitForIdentification());
 
   emit panel->peakActivated(3.6949);
   QWidget *finder = m_navigator->window(WindowId::LineFinder);
@@ -460,6 +462,7 @@ void tst_SpectrumWindow::identificationSendsThePeakTheSetAndTheCalibration() {
   const CalibrationCheck expected = panel->identification()->result.calibration;
   QVERIFY(expected.done);
   panel->applyCalibrationButton()->click();
+  QVERIFY(panel->waitForIdentification());
   QCOMPARE(w->currentSpectrum()->offsetKeV, expected.implied.offsetKeV);
   QCOMPARE(w->currentSpectrum()->gainKeV, expected.implied.gainKeV);
   QCOMPARE(w->plot()->measured()[0].gainKeV, expected.implied.gainKeV);
@@ -521,6 +524,7 @@ void tst_SpectrumWindow::modelOverlayFollowsTheCurrentSpectrum() {
 
   // Another spectrum opened and so picked: its own composition and scale.
   QVERIFY(w->openFile(fixture(u"sem-SiO2-std-20kV.msa"_s)));
+  QVERIFY(w->identifier()->waitForIdentification());
   QCOMPARE(w->currentIndex(), 1);
   curve = modelCurve(w);
   QVERIFY(curve);
@@ -558,6 +562,7 @@ void tst_SpectrumWindow::modelOfTheIdentifiedSet() {
   SpectrumWindow *w = open();
   QVERIFY(w->openFile(fixture(u"sem-K412-20kV.msa"_s)));
   IdentificationPanel *panel = w->identifier();
+  QVERIFY(panel->waitForIdentification());
   QVERIFY(panel->modelButton()->isEnabled());
   panel->modelButton()->click();
   QVERIFY(w->findChild<QCheckBox *>(u"Model"_s)->isChecked());
@@ -580,6 +585,7 @@ void tst_SpectrumWindow::modelOfTheIdentifiedSet() {
 
   // Another spectrum picked goes back to its file's composition.
   QVERIFY(w->openFile(fixture(u"sem-MgO-std-20kV.msa"_s)));
+  QVERIFY(w->identifier()->waitForIdentification());
   QCOMPARE(w->modelOverlay()->composition.z, (std::vector<int>{8, 12}));
 }
 

@@ -4,6 +4,7 @@
 #include "ui/style/fonts.h"
 #include "ui/style/style.h"
 #include "ui/widgets/elementset.h"
+#include "ui/widgets/linetexts.h"
 #include "ui/widgets/texttable.h"
 #include "ui/windows/identificationpanel.h"
 
@@ -51,10 +52,6 @@ QString usageHint() {
   return brindavel::SpectrumWindow::tr(
       "Ctrl+O or drop files to open · wheel or +/−: zoom · drag: zoom to a range · "
       "right-drag or Shift+drag: pan · double-click: show all");
-}
-
-QString fromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 } // namespace
@@ -293,7 +290,7 @@ bool SpectrumWindow::openFile(const QString &path) {
   QPixmap swatch(12, 12);
   swatch.fill(shown.colour);
   auto *item = new QListWidgetItem(QIcon(swatch), name);
-  item->setToolTip(path);
+  item->setToolTip(plainToolTip(path));
   m_spectra.push_back(std::move(shown));
   m_list->addItem(item);
   QString status = tr("%1: %2 channels, %3")
@@ -628,7 +625,7 @@ void SpectrumWindow::showMetadata() {
     // Items hold plain text: a title like "<b>x</b>" shows as written.
     auto *a = new QTableWidgetItem(item);
     auto *b = new QTableWidgetItem(value);
-    b->setToolTip(value);
+    b->setToolTip(plainToolTip(value));
     m_metadata->setItem(row, 0, a);
     m_metadata->setItem(row, 1, b);
   };
