@@ -1,5 +1,6 @@
 #include "core/physics/coat.h"
 
+#include "core/element/text_decoding.h"
 #include "core/physics/electron_excitation.h"
 #include "core/physics/sample.h"
 #include "core/physics/xraylib_data.h"
@@ -16,18 +17,10 @@ constexpr double kCmPerNm = 1e-7;
 constexpr int kZPd = 46;
 constexpr int kZAu = 79;
 
-std::string lowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char &c : out)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 double sinDeg(double degrees) { return std::sin(degrees * std::numbers::pi / 180.0); }
 
 expected<Coat, std::string> materialOf(std::string_view name) {
-  const std::string lower = lowerAscii(name);
+  const std::string lower = asciiLower(name);
   Coat coat;
   if (lower == "au-pd" || lower == "aupd") {
     const auto au = xraylib::elementDensityGPerCm3(kZAu);

@@ -1,5 +1,6 @@
 #include "core/spectrum/emsa_layer_keys.h"
 
+#include "core/element/text_decoding.h"
 #include "core/spectrum/spectrum_text.h"
 
 #include <algorithm>
@@ -28,14 +29,6 @@ constexpr std::array<EmsaLayerKey, 9> kKeys = {{
     {"THCWIND", "hydrocarbon", EmsaLayerRole::Window, 0.05, 2.0, 0.0, 2.0, true},
 }};
 
-std::string upperAscii(std::string_view s) {
-  std::string out(s);
-  for (char &c : out)
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 struct Unit {
   std::string_view name; // as messages write it
   double umPerUnit;
@@ -46,7 +39,7 @@ constexpr std::array<Unit, 4> kUnits = {
 
 // The unit a keyword's tag names; nullopt for text that is no length.
 std::optional<Unit> unitOf(std::string_view tag) {
-  const std::string t = upperAscii(trimmed(tag));
+  const std::string t = asciiUpper(trimmed(tag));
   if (t.empty() || t == "CM")
     return kUnits[0];
   if (t == "MM")
@@ -80,7 +73,7 @@ std::span<const EmsaLayerKey> emsaLayerKeys() { return kKeys; }
 const EmsaLayerKey *findEmsaLayerKey(std::string_view name) {
   while (!name.empty() && name.front() == '#')
     name.remove_prefix(1);
-  const std::string wanted = upperAscii(trimmed(name));
+  const std::string wanted = asciiUpper(trimmed(name));
   const auto found = std::ranges::find(kKeys, wanted, &EmsaLayerKey::key);
   return found == kKeys.end() ? nullptr : &*found;
 }
