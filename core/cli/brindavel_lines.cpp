@@ -72,6 +72,9 @@ constexpr Option kOverlapsOptions[] = {
     {"--dead-layer", "UM", "the crystal's dead layer, 0 to 2 µm (after --crystal)"},
     {"--shelf", "SHARE", "each line's share on a flat shelf down to 0 keV (Hypermet)"},
     {"--tail", "S:EV", "each line's share in a low-energy tail of slope EV"},
+    {"--incomplete", "UM",
+     "photons absorbed within UM of the crystal's front give part of\n"
+     "their charge: their counts go to the shelf"},
 };
 constexpr Option kSpectrumOptions[] = {
     {"--weights", "W...", "one per element, mass fractions, 0 to 1e6 (default 1 each)"},
@@ -112,6 +115,7 @@ constexpr Option kSpectrumOptions[] = {
     {"--dead-layer", "UM", "the crystal's dead layer, as for overlaps"},
     {"--shelf", "SHARE", "the lines' shelf, as for overlaps"},
     {"--tail", "S:EV", "the lines' tail, as for overlaps"},
+    {"--incomplete", "UM", "the incomplete-charge layer, as for overlaps"},
 };
 constexpr Option kAbsorbOptions[] = {
     {"--energy", "KEV", "the photon energy (needed)"},

@@ -88,6 +88,12 @@ std::optional<std::string> readSetArgument(std::span<char *const> args, std::siz
       return "--dead-layer needs a thickness from 0 to " + numberText(most) + " µm";
     if (auto set = setDeadLayer(options.detector, *um); !set)
       return "--dead-layer: " + set.error();
+  } else if (argument == "--incomplete") {
+    const auto text = value();
+    const auto um = text ? parseTypedNumber(*text) : std::nullopt;
+    if (!um || !(*um >= 0) || *um > kMaxIncompleteLayerUm)
+      return "--incomplete needs a depth from 0 to " + numberText(kMaxIncompleteLayerUm) + " µm";
+    options.detector.tails.incompleteLayerUm = *um;
   } else if (argument == "--shelf" || argument == "--tail") {
     // --shelf SHARE, --tail SHARE:SLOPE_EV: the Hypermet shares of each line.
     const auto text = value();

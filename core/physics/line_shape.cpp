@@ -1,17 +1,67 @@
 #include "core/physics/line_shape.h"
 
+#include "core/physics/absorption.h"
+
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <vector>
 
 namespace brindavel {
 
 LineShape::LineShape(FwhmModel fwhmEv, double widthScale, LineTails tails)
     : m_fwhmEv(std::move(fwhmEv)), m_widthScale(widthScale), m_tails(tails) {}
 
+LineShape::LineShape(FwhmModel fwhmEv, double widthScale, LineTails tails, ShareModel shelfShare)
+    : m_fwhmEv(std::move(fwhmEv)), m_widthScale(widthScale), m_tails(tails),
+      m_shelfShare(std::move(shelfShare)) {}
+
+namespace {
+
+// The incomplete-charge share on a log-energy grid from 0.05 to 200 keV, 1200
+// points (0.7 % apart: an edge is smeared over no more), linear between.
+constexpr double kShareGridLowKeV = 0.05;
+constexpr double kShareGridHighKeV = 200.0;
+constexpr std::size_t kShareGridPoints = 1200;
+
+LineShape::ShareModel incompleteChargeShare(const Detector &detector) {
+  const double d = detector.tails.incompleteLayerUm;
+  const Composition *crystal = crystalComposition(detector.material);
+  if (!(d > 0.0) || !crystal)
+    return {};
+  const double rho = crystal->densityGPerCm3.value_or(0.0);
+  const double step = std::log(kShareGridHighKeV / kShareGridLowKeV) / (kShareGridPoints - 1);
+  auto table = std::make_shared<std::vector<double>>(kShareGridPoints, 0.0);
+  for (std::size_t i = 0; i < kShareGridPoints; ++i) {
+    const double e = kShareGridLowKeV * std::exp(double(i) * step);
+    const double mu = massAttenuationCm2PerG(*crystal, e).value_or(0.0);
+    const double near = -std::expm1(-mu * rho * d * kCmPerUm);
+    // Of the photons the crystal absorbs at all.
+    const double all = detector.layers.crystalMm
+                           ? -std::expm1(-mu * rho * *detector.layers.crystalMm * 1e3 * kCmPerUm)
+                           : 1.0;
+    (*table)[i] = all > 0.0 ? std::min(near / all, 1.0) : 0.0;
+  }
+  const double base = detector.tails.shelfShare;
+  return [table, step, base](double energyKeV) {
+    const double x = std::log(std::max(energyKeV, kShareGridLowKeV) / kShareGridLowKeV) / step;
+    const std::size_t i = std::min(std::size_t(x), kShareGridPoints - 2);
+    const double f = std::min(x - double(i), 1.0);
+    const double icc = (*table)[i] + f * ((*table)[i + 1] - (*table)[i]);
+    return std::min(base + (1.0 - base) * icc, 1.0);
+  };
+}
+
+} // namespace
+
 LineShape LineShape::ofDetector(const Detector &detector) {
   return LineShape([detector](double energyKeV) { return brindavel::fwhmEv(detector, energyKeV); },
-                   1.0, detector.tails);
+                   1.0, detector.tails, incompleteChargeShare(detector));
+}
+
+double LineShape::shelfShare(double energyKeV) const {
+  return m_shelfShare ? m_shelfShare(energyKeV) : m_tails.shelfShare;
 }
 
 namespace {
@@ -74,7 +124,7 @@ double tailBelow(double x, double sigma, double beta) {
 
 double LineShape::reachBelowKeV(double centreKeV) const {
   const double gaussianReach = kGaussianReachSigma * sigmaKeV(centreKeV);
-  if (m_tails.shelfShare > 0.0)
+  if (shelfShare(centreKeV) > 0.0)
     return std::max(centreKeV, gaussianReach);
   if (m_tails.tailShare > 0.0)
     return gaussianReach + kTailReachSlopes * m_tails.tailSlopeEv / kEvPerKeV;
@@ -87,9 +137,10 @@ double LineShape::profile(double centreKeV, double energyKeV) const {
     return 0.0;
   const double x = energyKeV - centreKeV;
   const LineTails &t = m_tails;
-  double value = (1.0 - t.shelfShare - t.tailShare) * gaussian(x, sigma);
-  if (t.shelfShare > 0.0)
-    value += t.shelfShare * shelfDensity(centreKeV, sigma, energyKeV);
+  const double shelf = shelfShare(centreKeV);
+  double value = (1.0 - shelf - t.tailShare) * gaussian(x, sigma);
+  if (shelf > 0.0)
+    value += shelf * shelfDensity(centreKeV, sigma, energyKeV);
   if (t.tailShare > 0.0)
     value += t.tailShare * tailDensity(x, sigma, t.tailSlopeEv / kEvPerKeV);
   return value;
@@ -101,9 +152,10 @@ double LineShape::cumulative(double centreKeV, double energyKeV) const {
     return energyKeV < centreKeV ? 0.0 : 1.0;
   const double x = energyKeV - centreKeV;
   const LineTails &t = m_tails;
-  double value = (1.0 - t.shelfShare - t.tailShare) * gaussianBelow(x, sigma);
-  if (t.shelfShare > 0.0)
-    value += t.shelfShare * shelfBelow(centreKeV, sigma, energyKeV);
+  const double shelf = shelfShare(centreKeV);
+  double value = (1.0 - shelf - t.tailShare) * gaussianBelow(x, sigma);
+  if (shelf > 0.0)
+    value += shelf * shelfBelow(centreKeV, sigma, energyKeV);
   if (t.tailShare > 0.0)
     value += t.tailShare * tailBelow(x, sigma, t.tailSlopeEv / kEvPerKeV);
   return value;
@@ -115,16 +167,16 @@ double LineShape::curvature(double centreKeV, double energyKeV) const {
     return 0.0;
   const double x = energyKeV - centreKeV, s2 = sigma * sigma;
   const LineTails &t = m_tails;
+  const double shelf = shelfShare(centreKeV);
   const double peak =
-      (1.0 - t.shelfShare - t.tailShare) * gaussian(x, sigma) * (x * x / (s2 * s2) - 1.0 / s2);
-  if (!(t.shelfShare > 0.0) && !(t.tailShare > 0.0))
+      (1.0 - shelf - t.tailShare) * gaussian(x, sigma) * (x * x / (s2 * s2) - 1.0 / s2);
+  if (!(shelf > 0.0) && !(t.tailShare > 0.0))
     return peak;
   // The shelf and tail change slowly against the peak: a central difference
   // of their density on a step of σ/20.
   const double h = sigma / 20.0;
   const auto tails = [&](double e) {
-    return profile(centreKeV, e) -
-           (1.0 - t.shelfShare - t.tailShare) * gaussian(e - centreKeV, sigma);
+    return profile(centreKeV, e) - (1.0 - shelf - t.tailShare) * gaussian(e - centreKeV, sigma);
   };
   return peak + (tails(energyKeV + h) - 2.0 * tails(energyKeV) + tails(energyKeV - h)) / (h * h);
 }

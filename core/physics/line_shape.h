@@ -35,6 +35,10 @@ class LineShape {
 public:
   LineShape() = default; // no width: draws nothing
   explicit LineShape(FwhmModel fwhmEv, double widthScale, LineTails tails = {});
+  // The shelf's share at a line's energy, when it varies with it (the
+  // incomplete-charge layer); else tails.shelfShare at every energy.
+  using ShareModel = std::function<double(double energyKeV)>;
+  LineShape(FwhmModel fwhmEv, double widthScale, LineTails tails, ShareModel shelfShare);
   // Any width law, in the one profile.
   template <class Law>
   requires std::is_invocable_r_v<double, const Law &, double> &&
@@ -47,8 +51,10 @@ public:
   // The same profile, every width times factor (the identification's
   // widened trial peaks).
   LineShape widened(double factor) const {
-    return LineShape(m_fwhmEv, m_widthScale * factor, m_tails);
+    return LineShape(m_fwhmEv, m_widthScale * factor, m_tails, m_shelfShare);
   }
+  // The shelf's share of a line at energyKeV.
+  double shelfShare(double energyKeV) const;
   const LineTails &tails() const { return m_tails; }
 
   double fwhmEv(double energyKeV) const { return m_widthScale * m_fwhmEv(energyKeV); }
@@ -83,6 +89,7 @@ private:
   FwhmModel m_fwhmEv;
   double m_widthScale = 1.0;
   LineTails m_tails;
+  ShareModel m_shelfShare; // empty: m_tails.shelfShare
 };
 
 // (2√(2 ln 2))² ε F of the material, eV: the Fano term of the width law.

@@ -3,6 +3,9 @@
 // drawing, the density and the share below agree with each other.
 #include "core/physics/line_shape.h"
 
+#include "core/physics/absorption.h"
+#include "core/physics/detector_efficiency.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -94,6 +97,40 @@ TEST(Hypermet, CurvatureIsTheDensitysSecondDerivative) {
                            (h * h);
     EXPECT_NEAR(shape.curvature(centre, e), numeric, 1e-3 * std::abs(numeric) + 1.0) << e;
   }
+}
+
+} // namespace
+
+namespace {
+
+// Incomplete charge near the entrance: the shelf's share is the share of the
+// crystal's photons absorbed within the layer, most for soft lines and just
+// above the Si K edge (1.839 keV), next to none for hard ones.
+TEST(IncompleteCharge, ShelfShareIsWhatTheLayerAbsorbs) {
+  Detector sdd;
+  applyCrystalPreset(sdd, CrystalPreset::Sdd);
+  sdd.tails.incompleteLayerUm = 0.27;
+  const LineShape shape = LineShape::ofDetector(sdd);
+  const Composition &si = *crystalComposition(DetectorMaterial::Si);
+  const auto expected = [&](double e) {
+    const double mu = massAttenuationCm2PerG(si, e).value();
+    return -std::expm1(-mu * 2.33 * 0.27e-4) / -std::expm1(-mu * 2.33 * 0.045);
+  };
+  for (double e : {0.525, 1.254, 1.74, 6.4})
+    EXPECT_NEAR(shape.shelfShare(e), expected(e), 0.01 * expected(e) + 1e-6) << e;
+  EXPECT_GT(shape.shelfShare(1.85), 3.0 * shape.shelfShare(1.80));
+  EXPECT_LT(shape.shelfShare(17.5), 1e-3);
+  // A given flat share adds to it; none given and no layer: none.
+  sdd.tails.shelfShare = 0.01;
+  EXPECT_NEAR(LineShape::ofDetector(sdd).shelfShare(6.4), 0.01 + 0.99 * expected(6.4), 1e-4);
+  EXPECT_EQ(LineShape::ofDetector(Detector{}).shelfShare(0.525), 0.0);
+  // The line keeps its area, the shelf taking its share from the peak.
+  std::vector<double> perKeV(400, 0.0);
+  shape.addToChannels(0.525, 1.0, 0.0025, 0.005, perKeV);
+  double drawn = 0.0;
+  for (double v : perKeV)
+    drawn += v * 0.005;
+  EXPECT_NEAR(drawn, 1.0, 1e-4);
 }
 
 } // namespace
