@@ -113,6 +113,9 @@ void applyCrystalPreset(Detector &detector, CrystalPreset preset);
 inline constexpr double kSddCrystalMm = 0.45;
 inline constexpr double kSddContactAlUm = 0.010;
 inline constexpr double kSddDeadLayerUm = 0.030;
+// Si(Li): the usual values of the textbooks (Reed 1993 §16; Goldstein et
+// al. 2018 ch. 16): a 3 mm crystal behind a 20 nm Au contact and 0.1 µm of
+// dead Si. CdTe: 1 mm, Amptek's XR-100T-CdTe crystal.
 inline constexpr double kSiLiCrystalMm = 3.0;
 inline constexpr double kSiLiContactAuUm = 0.020;
 inline constexpr double kSiLiDeadLayerUm = 0.1;
