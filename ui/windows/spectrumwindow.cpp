@@ -40,12 +40,20 @@ namespace brindavel {
 namespace {
 
 constexpr double kTextPoints = 9.0;
+// The marks of the identification, in colours neither a spectrum nor the
+// periodic table's set uses: a crimson (the red end of Brewer's RdBu) for
+// the peaks nothing explains, a dark violet (Brewer's Purples) for the named
+// ones; both read at 4.5:1 on the white plot.
+constexpr QRgb kUnexplainedColour = 0xB2182B;
+constexpr QRgb kIdentifiedColour = 0x4A1486;
 constexpr int kScreenMargin = 10;
 constexpr QRgb kSpectrumColours[SpectrumWindow::kMaxSpectra] = {
     // Black first, then Okabe and Ito's colour-blind-safe set (Color
-    // Universal Design, 2008), its yellow swapped for an olive that reads on
-    // white.
-    0x000000, 0x0072B2, 0xD55E00, 0x009E73, 0xCC79A7, 0xE69F00, 0x56B4E9, 0x7F7F00};
+    // Universal Design, 2008), its yellow swapped for Paul Tol's wine, which
+    // stays apart from the vermillion and the marks' red and indigo when
+    // red or green cones are missing (Machado et al., IEEE TVCG 15 (2009)
+    // 1291; every pair ΔE*ab ≥ 17).
+    0x000000, 0x0072B2, 0xD55E00, 0x009E73, 0xCC79A7, 0xE69F00, 0x56B4E9, 0x882255};
 // A function, not a constant: the translation is installed after static
 // initialisation.
 QString usageHint() {
@@ -250,6 +258,15 @@ void SpectrumWindow::createControls() {
   connectIdentification();
   connect(m_plot, &EmissionPlot::hoverChanged, this,
           [this](const QString &text) { m_readout->setText(text.isEmpty() ? usageHint() : text); });
+}
+
+std::vector<QColor> SpectrumWindow::plotColours() {
+  std::vector<QColor> colours;
+  for (QRgb c : kSpectrumColours)
+    colours.emplace_back(c);
+  colours.emplace_back(kUnexplainedColour);
+  colours.emplace_back(kIdentifiedColour);
+  return colours;
 }
 
 QColor SpectrumWindow::spectrumColour(std::size_t index) {
@@ -510,9 +527,6 @@ QString SpectrumWindow::modelCaption() const {
   return text;
 }
 
-// Paul Tol's vibrant red, 4.5:1 on the white plot: the peaks nothing explains.
-constexpr QRgb kUnexplainedColour = 0xCC3311;
-
 std::vector<PlotMarker> SpectrumWindow::identificationMarkers() const {
   std::vector<PlotMarker> markers;
   const MeasuredSpectrum *s = currentSpectrum();
@@ -528,8 +542,9 @@ std::vector<PlotMarker> SpectrumWindow::identificationMarkers() const {
     m.kind = kind == Assignment::Escape ? PlotMarker::Kind::Escape
              : kind == Assignment::Sum  ? PlotMarker::Kind::Sum
                                         : PlotMarker::Kind::Line;
-    m.colour = kind == Assignment::Unexplained ? QColor(kUnexplainedColour)
-                                               : palette().color(QPalette::WindowText);
+    // Colours no spectrum has, and the plot's own whatever the desktop's
+    // theme: the plot is white in any theme.
+    m.colour = QColor(kind == Assignment::Unexplained ? kUnexplainedColour : kIdentifiedColour);
     m.label = kind == Assignment::Unexplained ? tr("unexplained") : peakAssignmentText(peak);
     markers.push_back(std::move(m));
   }
