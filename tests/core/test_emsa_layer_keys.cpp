@@ -77,7 +77,7 @@ TEST_P(EmsaLayerKeyText, ReadsOnItsOwn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, EmsaLayerKeyText, testing::ValuesIn(kKeyCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &test) { return std::string(test.param.name); });
 
 TEST(EmsaLayerKeys, FoundByNameAnyCaseWithOrWithoutHash) {
   for (const char *name : {"TBEWIND", "#tbewind", "##TBEWIND", " TBeWind "})

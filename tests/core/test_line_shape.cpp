@@ -40,8 +40,9 @@ TEST_P(Hypermet, DensityAndShareBelowAgree) {
     for (double e = step / 2; e < centre + 1.0; e += step) {
       integral += shape.profile(centre, e) * step;
       if (std::abs(e + step / 2 - (centre - 0.2)) < step / 2 ||
-          std::abs(e + step / 2 - centre) < step / 2)
+          std::abs(e + step / 2 - centre) < step / 2) {
         EXPECT_NEAR(integral, shape.cumulative(centre, e + step / 2), 2e-5) << centre << " " << e;
+      }
     }
     EXPECT_NEAR(integral, 1.0, 2e-5) << centre;
     EXPECT_NEAR(shape.cumulative(centre, centre + 1.0), 1.0, 1e-12) << centre;
@@ -62,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Tails, Hypermet,
                                          TailCase{"Shelf", {0.02, 0.0, 0.0}},
                                          TailCase{"Tail", {0.0, 0.05, 40.0}},
                                          TailCase{"Both", {0.01, 0.03, 25.0}}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &test) { return std::string(test.param.name); });
 
 // The shelf is flat from 0 to its line: between 0.1 and 5 keV under Fe Kα
 // it holds its share pro rata; the tail's counts lie within a few slopes
