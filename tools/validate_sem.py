@@ -26,6 +26,8 @@ PEAKS = {
     "Mg": (1.254, (1.08, 1.12), (1.94, 2.00)), "Al": (1.487, (1.08, 1.12), (1.94, 2.00)),
     "Si": (1.740, (1.08, 1.12), (1.94, 2.00)), "Ca": (3.692, (3.30, 3.50), (4.25, 4.45)),
     "Fe": (6.400, (5.70, 6.00), (7.40, 7.70)),
+    # The coat's own line; CaF2's window above holds Ca Ll and Lα.
+    "C": (0.277, (0.19, 0.21), (0.36, 0.40)),
 }
 # file, symbols, mass %, the cation that scales the continuum, continuum bins (keV)
 FILES = [
@@ -96,7 +98,8 @@ def column(names, name):
 
 
 def area_near(names, rows, symbol):
-    e, j, step = PEAKS[symbol][0], column(names, symbol), rows[1][0] - rows[0][0]
+    e = PEAKS[symbol.removesuffix("_coat")][0]
+    j, step = column(names, symbol), rows[1][0] - rows[0][0]
     return sum(r[j] * step for r in rows if abs(r[0] - e) <= half_window(e))
 
 
@@ -117,6 +120,12 @@ def main():
             area, dose = net_area(name, symbol)
             ratio = (area_near(names, rows, symbol) / iron_model) / (area / dose / iron_measured)
             print(f"{name}\t{symbol} Kα\t{ratio:.3f}")
+        try:
+            coat = area_near(names, rows, "C_coat") if column(names, "C_coat") else 0.0
+        except KeyError:
+            continue
+        area, dose = net_area(name, "C")
+        print(f"{name}\tC Kα (coat)\t{(coat / iron_model) / (area / dose / iron_measured):.3f}")
     print("\nfile\tcontinuum bins (keV): measured / model")
     for name, symbols, weights, cation, bins in FILES + [(IRON[0], "Fe", "100", "Fe",
                                                           [(1, 1.5), (1.5, 2), (2, 2.5), (2.5, 3),
