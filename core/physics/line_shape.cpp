@@ -53,19 +53,6 @@ LineShape::ShareModel incompleteChargeShare(const Detector &detector) {
   };
 }
 
-} // namespace
-
-LineShape LineShape::ofDetector(const Detector &detector) {
-  return LineShape([detector](double energyKeV) { return brindavel::fwhmEv(detector, energyKeV); },
-                   1.0, detector.tails, incompleteChargeShare(detector));
-}
-
-double LineShape::shelfShare(double energyKeV) const {
-  return m_shelfShare ? m_shelfShare(energyKeV) : m_tails.shelfShare;
-}
-
-namespace {
-
 // A tail reaches this many slopes below its line before it holds nothing
 // measurable (e^−25 ≈ 10⁻¹¹ of its area).
 constexpr double kTailReachSlopes = 25.0;
@@ -122,99 +109,91 @@ double tailBelow(double x, double sigma, double beta) {
 
 } // namespace
 
-double LineShape::reachBelowKeV(double centreKeV) const {
-  const double gaussianReach = kGaussianReachSigma * sigmaKeV(centreKeV);
-  if (shelfShare(centreKeV) > 0.0)
+LineShape LineShape::ofDetector(const Detector &detector) {
+  return LineShape([detector](double energyKeV) { return brindavel::fwhmEv(detector, energyKeV); },
+                   1.0, detector.tails, incompleteChargeShare(detector));
+}
+
+double LineShape::shelfShare(double energyKeV) const {
+  return m_shelfShare ? m_shelfShare(energyKeV) : m_tails.shelfShare;
+}
+
+double LineProfile::reachBelowKeV() const {
+  const double gaussianReach = kGaussianReachSigma * sigmaKeV;
+  if (shelfShare > 0.0)
     return std::max(centreKeV, gaussianReach);
-  if (m_tails.tailShare > 0.0)
-    return gaussianReach + kTailReachSlopes * m_tails.tailSlopeEv / kEvPerKeV;
+  if (tailShare > 0.0)
+    return gaussianReach + kTailReachSlopes * tailSlopeKeV;
   return gaussianReach;
 }
 
-double LineShape::profile(double centreKeV, double energyKeV) const {
-  const double sigma = sigmaKeV(centreKeV);
-  if (!(sigma > 0.0))
+double LineProfile::density(double energyKeV) const {
+  if (!(sigmaKeV > 0.0))
     return 0.0;
   const double x = energyKeV - centreKeV;
-  const LineTails &t = m_tails;
-  const double shelf = shelfShare(centreKeV);
-  double value = (1.0 - shelf - t.tailShare) * gaussian(x, sigma);
-  if (shelf > 0.0)
-    value += shelf * shelfDensity(centreKeV, sigma, energyKeV);
-  if (t.tailShare > 0.0)
-    value += t.tailShare * tailDensity(x, sigma, t.tailSlopeEv / kEvPerKeV);
+  double value = (1.0 - shelfShare - tailShare) * gaussian(x, sigmaKeV);
+  if (shelfShare > 0.0)
+    value += shelfShare * shelfDensity(centreKeV, sigmaKeV, energyKeV);
+  if (tailShare > 0.0)
+    value += tailShare * tailDensity(x, sigmaKeV, tailSlopeKeV);
   return value;
 }
 
-double LineShape::cumulative(double centreKeV, double energyKeV) const {
-  const double sigma = sigmaKeV(centreKeV);
-  if (!(sigma > 0.0))
+double LineProfile::cumulative(double energyKeV) const {
+  if (!(sigmaKeV > 0.0))
     return energyKeV < centreKeV ? 0.0 : 1.0;
   const double x = energyKeV - centreKeV;
-  const LineTails &t = m_tails;
-  const double shelf = shelfShare(centreKeV);
-  double value = (1.0 - shelf - t.tailShare) * gaussianBelow(x, sigma);
-  if (shelf > 0.0)
-    value += shelf * shelfBelow(centreKeV, sigma, energyKeV);
-  if (t.tailShare > 0.0)
-    value += t.tailShare * tailBelow(x, sigma, t.tailSlopeEv / kEvPerKeV);
+  double value = (1.0 - shelfShare - tailShare) * gaussianBelow(x, sigmaKeV);
+  if (shelfShare > 0.0)
+    value += shelfShare * shelfBelow(centreKeV, sigmaKeV, energyKeV);
+  if (tailShare > 0.0)
+    value += tailShare * tailBelow(x, sigmaKeV, tailSlopeKeV);
   return value;
 }
 
-double LineShape::curvature(double centreKeV, double energyKeV) const {
-  const double sigma = sigmaKeV(centreKeV);
-  if (!(sigma > 0.0))
+double LineProfile::curvature(double energyKeV) const {
+  if (!(sigmaKeV > 0.0))
     return 0.0;
-  const double x = energyKeV - centreKeV, s2 = sigma * sigma;
-  const LineTails &t = m_tails;
-  const double shelf = shelfShare(centreKeV);
+  const double x = energyKeV - centreKeV, s2 = sigmaKeV * sigmaKeV;
   const double peak =
-      (1.0 - shelf - t.tailShare) * gaussian(x, sigma) * (x * x / (s2 * s2) - 1.0 / s2);
-  if (!(shelf > 0.0) && !(t.tailShare > 0.0))
+      (1.0 - shelfShare - tailShare) * gaussian(x, sigmaKeV) * (x * x / (s2 * s2) - 1.0 / s2);
+  if (!(shelfShare > 0.0) && !(tailShare > 0.0))
     return peak;
   // The shelf and tail change slowly against the peak: a central difference
   // of their density on a step of σ/20.
-  const double h = sigma / 20.0;
+  const double h = sigmaKeV / 20.0;
   const auto tails = [&](double e) {
-    return profile(centreKeV, e) - (1.0 - shelf - t.tailShare) * gaussian(e - centreKeV, sigma);
+    return density(e) - (1.0 - shelfShare - tailShare) * gaussian(e - centreKeV, sigmaKeV);
   };
   return peak + (tails(energyKeV + h) - 2.0 * tails(energyKeV) + tails(energyKeV - h)) / (h * h);
 }
 
-namespace {
-
-// The channels [begin, end) of a grid of `channels` that a line at centreKeV
-// reaches, each channel reaching half a step either side of its centre.
-struct Reach {
-  std::size_t begin = 0, end = 0;
-};
-Reach reachOf(const LineShape &shape, double centreKeV, double fromKeV, double stepKeV,
-              std::size_t channels, double halfChannel) {
+ChannelRange channelsReached(const LineProfile &line, double fromKeV, double stepKeV,
+                             std::size_t channels, double halfChannelKeV) {
   if (channels == 0 || !(stepKeV > 0.0))
     return {};
   const double first =
-      std::ceil((centreKeV - shape.reachBelowKeV(centreKeV) - halfChannel - fromKeV) / stepKeV);
+      std::ceil((line.centreKeV - line.reachBelowKeV() - halfChannelKeV - fromKeV) / stepKeV);
   const double last =
-      std::floor((centreKeV + shape.reachAboveKeV(centreKeV) + halfChannel - fromKeV) / stepKeV);
+      std::floor((line.centreKeV + line.reachAboveKeV() + halfChannelKeV - fromKeV) / stepKeV);
   if (!(last >= 0.0) || first > double(channels - 1))
     return {};
   return {std::size_t(std::max(first, 0.0)), std::size_t(std::min(last, double(channels - 1))) + 1};
 }
 
-} // namespace
-
 void LineShape::addToChannels(double centreKeV, double area, double fromKeV, double stepKeV,
                               std::span<double> perKeV) const {
-  if (!(sigmaKeV(centreKeV) > 0.0))
+  const LineProfile line = at(centreKeV);
+  if (!(line.sigmaKeV > 0.0))
     return;
   const double half = 0.5 * stepKeV;
-  const Reach r = reachOf(*this, centreKeV, fromKeV, stepKeV, perKeV.size(), half);
+  const ChannelRange r = channelsReached(line, fromKeV, stepKeV, perKeV.size(), half);
   if (r.begin >= r.end)
     return;
   const double scale = area / stepKeV;
-  double below = cumulative(centreKeV, fromKeV + double(r.begin) * stepKeV - half);
+  double below = line.cumulative(fromKeV + double(r.begin) * stepKeV - half);
   for (std::size_t channel = r.begin; channel < r.end; ++channel) {
-    const double above = cumulative(centreKeV, fromKeV + double(channel) * stepKeV + half);
+    const double above = line.cumulative(fromKeV + double(channel) * stepKeV + half);
     perKeV[channel] += scale * (above - below);
     below = above;
   }
@@ -222,11 +201,12 @@ void LineShape::addToChannels(double centreKeV, double area, double fromKeV, dou
 
 void LineShape::addSampled(double centreKeV, double area, double fromKeV, double stepKeV,
                            std::span<double> perChannel) const {
-  if (!(sigmaKeV(centreKeV) > 0.0))
+  const LineProfile line = at(centreKeV);
+  if (!(line.sigmaKeV > 0.0))
     return;
-  const Reach r = reachOf(*this, centreKeV, fromKeV, stepKeV, perChannel.size(), 0.0);
+  const ChannelRange r = channelsReached(line, fromKeV, stepKeV, perChannel.size(), 0.0);
   for (std::size_t channel = r.begin; channel < r.end; ++channel)
-    perChannel[channel] += area * stepKeV * profile(centreKeV, fromKeV + double(channel) * stepKeV);
+    perChannel[channel] += area * stepKeV * line.density(fromKeV + double(channel) * stepKeV);
 }
 
 double fanoTermEv(DetectorMaterial material) {

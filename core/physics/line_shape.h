@@ -5,9 +5,11 @@
 // Width: any law FWHM(E); the detector's is FWHM(E)² = FWHM_Mn² + (2√(2 ln 2))²
 // ε F (E − E_MnKα) (U. Fano, Phys. Rev. 72 (1947) 26), core/physics/detector.
 // Profile: a Gaussian of that width, drawn out to kGaussianReachSigma, with
-// the detector's shelf and low-energy tail (LineTails, core/physics/detector:
-// Hypermet after G. W. Phillips and K. W. Marlow, Nucl. Instrum. Methods 137
-// (1976) 525) taking their shares of each line's area:
+// the detector's shelf and low-energy tail (LineTails, core/physics/detector;
+// Hypermet: G. W. Phillips and K. W. Marlow, Nucl. Instrum. Methods 137
+// (1976) 525; for Si(Li), T. Papp, J. L. Campbell et al., Nucl. Instrum.
+// Methods A (1998) 109) taking their shares of each line's area, in
+// LineProfile, which every reader goes through:
 //   shelf: s/(N E0) · ½ erfc((E − E0)/(√2 σ)) for E ≥ 0, N making its area s;
 //   tail:  t/(2β) · exp((E − E0)/β + σ²/(2β²)) · erfc((E − E0)/(√2 σ) + σ/(√2 β)),
 // the Gaussian convolved with exp((E − E0)/β) below E0 (area t).
@@ -31,6 +33,35 @@ using FwhmModel = std::function<double(double energyKeV)>;
 // A Gaussian adds nothing measurable beyond this many σ (2·10⁻⁹ of its area).
 inline constexpr double kGaussianReachSigma = 6.0;
 
+// One line's profile, its width and shares fixed at its centre.
+struct LineProfile {
+  double centreKeV = 0.0;
+  double sigmaKeV = 0.0;
+  double shelfShare = 0.0; // on the flat shelf down to 0 keV
+  double tailShare = 0.0;  // in the exponential tail below the peak
+  double tailSlopeKeV = 0.0;
+
+  // Of a line of unit area: its density per keV at energyKeV, its share
+  // below energyKeV, and the density's second derivative (keV⁻³).
+  double density(double energyKeV) const;
+  double cumulative(double energyKeV) const;
+  double curvature(double energyKeV) const;
+  double share(double loKeV, double hiKeV) const { return cumulative(hiKeV) - cumulative(loKeV); }
+  // Beyond these distances below and above its centre the line holds
+  // nothing measurable.
+  double reachBelowKeV() const;
+  double reachAboveKeV() const { return kGaussianReachSigma * sigmaKeV; }
+};
+
+// The channels [begin, end) of a grid fromKeV + i·stepKeV (i < channels)
+// that a line reaches, each channel reaching halfChannelKeV either side of
+// its centre (half a step for integrated channels, 0 for sampled ones).
+struct ChannelRange {
+  std::size_t begin = 0, end = 0;
+};
+ChannelRange channelsReached(const LineProfile &line, double fromKeV, double stepKeV,
+                             std::size_t channels, double halfChannelKeV);
+
 class LineShape {
 public:
   LineShape() = default; // no width: draws nothing
@@ -53,26 +84,17 @@ public:
   LineShape widened(double factor) const {
     return LineShape(m_fwhmEv, m_widthScale * factor, m_tails, m_shelfShare);
   }
+  const LineTails &tails() const { return m_tails; }
   // The shelf's share of a line at energyKeV.
   double shelfShare(double energyKeV) const;
-  const LineTails &tails() const { return m_tails; }
 
   double fwhmEv(double energyKeV) const { return m_widthScale * m_fwhmEv(energyKeV); }
   double fwhmKeV(double energyKeV) const { return fwhmEv(energyKeV) / kEvPerKeV; }
   double sigmaKeV(double energyKeV) const { return fwhmKeV(energyKeV) / kFwhmPerSigma; }
-  // Beyond these distances below and above its centre a line holds nothing
-  // measurable.
-  double reachBelowKeV(double centreKeV) const;
-  double reachAboveKeV(double centreKeV) const { return kGaussianReachSigma * sigmaKeV(centreKeV); }
-
-  // A line of unit area at centreKeV: its density per keV at energyKeV, its
-  // share below energyKeV, and the density's second derivative (keV⁻³).
-  double profile(double centreKeV, double energyKeV) const;
-  double cumulative(double centreKeV, double energyKeV) const;
-  double curvature(double centreKeV, double energyKeV) const;
-  // Its share between loKeV and hiKeV.
-  double share(double centreKeV, double loKeV, double hiKeV) const {
-    return cumulative(centreKeV, hiKeV) - cumulative(centreKeV, loKeV);
+  // A line at centreKeV: the width law read once, for many energies.
+  LineProfile at(double centreKeV) const {
+    return {centreKeV, sigmaKeV(centreKeV), shelfShare(centreKeV), m_tails.tailShare,
+            m_tails.tailSlopeEv / kEvPerKeV};
   }
 
   // Adds a line of `area` to channels centred at fromKeV + i·stepKeV, each

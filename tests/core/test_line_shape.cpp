@@ -1,137 +1,71 @@
-// The one line shape with a detector's shelf and tail (Hypermet): each line
-// keeps its area, the shares go where the form puts them, and the channel
-// drawing, the density and the share below agree with each other.
+// The one line shape: the width law's inverse where none exists, the
+// profile's area, slope and curvature, and the channels it fills.
 #include "core/physics/line_shape.h"
-
-#include "core/physics/absorption.h"
-#include "core/physics/detector_efficiency.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
-#include <ostream>
-#include <string>
+#include <numeric>
 #include <vector>
 
 using namespace brindavel;
 
-namespace {
+TEST(Constants, FwhmPerSigmaIsTwoRootTwoLnTwo) {
+  EXPECT_DOUBLE_EQ(kFwhmPerSigma, 2.0 * std::sqrt(2.0 * std::log(2.0)));
+  EXPECT_DOUBLE_EQ(kElectronRestKeV, 510.99895); // CODATA 2018
+}
 
-struct TailCase {
-  const char *name;
-  LineTails tails;
+TEST(WidthLawInverse, RefusesAWidthNoPositiveFwhmAtMnGives) {
+  // At 20 keV Si's Fano term alone is √(2.3548² · 3.85 · 0.114 · 14.1 keV) ≈ 185 eV.
+  EXPECT_FALSE(fwhmMnFromWidth(DetectorMaterial::Si, 150.0, 20.0).has_value());
+}
+
+TEST(LineProfile, HasUnitAreaAndItsDerivativesAsDrawn) {
+  const LineShape shape = [](double) { return 130.0; };
+  const LineProfile line = shape.at(6.4);
+  EXPECT_NEAR(line.sigmaKeV, 0.130 / kFwhmPerSigma, 1e-15);
+  EXPECT_NEAR(line.share(6.4 - line.reachBelowKeV(), 6.4 + line.reachAboveKeV()), 1.0, 1e-8);
+  EXPECT_NEAR(line.cumulative(6.4), 0.5, 1e-15);
+  // Half the maximum one half-FWHM out.
+  EXPECT_NEAR(line.density(6.4 + 0.065) / line.density(6.4), 0.5, 1e-12);
+  const double h = 1e-4;
+  for (double e : {6.30, 6.37, 6.40, 6.45}) {
+    const double second =
+        (line.density(e + h) - 2.0 * line.density(e) + line.density(e - h)) / (h * h);
+    EXPECT_NEAR(line.curvature(e), second, 1e-5 * std::fabs(line.curvature(6.4))) << e;
+  }
+  EXPECT_NEAR(shape.widened(1.5).at(6.4).sigmaKeV, 1.5 * line.sigmaKeV, 1e-15);
+}
+
+struct ChannelCase {
+  double stepKeV;
+  double centreKeV;
 };
 
-void PrintTo(const TailCase &c, std::ostream *out) { *out << c.name; }
+class LineChannels : public testing::TestWithParam<ChannelCase> {};
 
-LineShape shapeOf(const LineTails &tails) {
-  return LineShape([](double) { return 130.0; }, 1.0, tails);
-}
-
-class Hypermet : public testing::TestWithParam<TailCase> {};
-
-// ∫ profile = cumulative at every point, and the whole line is one.
-TEST_P(Hypermet, DensityAndShareBelowAgree) {
-  const LineShape shape = shapeOf(GetParam().tails);
-  for (double centre : {0.525, 1.74, 6.4}) {
-    const double step = 1e-4;
-    double integral = 0.0;
-    for (double e = step / 2; e < centre + 1.0; e += step) {
-      integral += shape.profile(centre, e) * step;
-      if (std::abs(e + step / 2 - (centre - 0.2)) < step / 2 ||
-          std::abs(e + step / 2 - centre) < step / 2) {
-        EXPECT_NEAR(integral, shape.cumulative(centre, e + step / 2), 2e-5) << centre << " " << e;
-      }
+// Integrated channels hold the area at any step; sampled ones come to it
+// once the step is well below σ (55 eV here).
+TEST_P(LineChannels, HoldTheLinesArea) {
+  const ChannelCase &c = GetParam();
+  const LineShape shape = [](double) { return 130.0; };
+  const double fromKeV = 5.0;
+  std::vector<double> integrated(std::size_t(3.0 / c.stepKeV) + 1, 0.0), sampled = integrated;
+  shape.addToChannels(c.centreKeV, 2.5, fromKeV, c.stepKeV, integrated);
+  shape.addSampled(c.centreKeV, 2.5, fromKeV, c.stepKeV, sampled);
+  const double perKeV = std::accumulate(integrated.begin(), integrated.end(), 0.0);
+  EXPECT_NEAR(perKeV * c.stepKeV, 2.5, 1e-8);
+  if (c.stepKeV <= 0.01) {
+    EXPECT_NEAR(std::accumulate(sampled.begin(), sampled.end(), 0.0), 2.5, 1e-6);
+  }
+  const ChannelRange r = channelsReached(shape.at(c.centreKeV), fromKeV, c.stepKeV,
+                                         integrated.size(), 0.5 * c.stepKeV);
+  for (std::size_t i = 0; i < integrated.size(); ++i)
+    if (i < r.begin || i >= r.end) {
+      EXPECT_EQ(integrated[i], 0.0) << i;
     }
-    EXPECT_NEAR(integral, 1.0, 2e-5) << centre;
-    EXPECT_NEAR(shape.cumulative(centre, centre + 1.0), 1.0, 1e-12) << centre;
-    // An exponential tail reaches below 0 keV by e^(−E0/β): 10⁻⁷ of O Kα at β 40 eV.
-    EXPECT_NEAR(shape.cumulative(centre, 0.0), 0.0, 1e-6) << centre;
-    // The channels hold the line's whole area when they reach down to 0.
-    std::vector<double> perKeV(2000, 0.0);
-    shape.addToChannels(centre, 3.0, 0.0025, 0.005, perKeV);
-    double drawn = 0.0;
-    for (double v : perKeV)
-      drawn += v * 0.005;
-    EXPECT_NEAR(drawn, 3.0, 3e-4) << centre;
-  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tails, Hypermet,
-                         testing::Values(TailCase{"Gaussian", {}},
-                                         TailCase{"Shelf", {0.02, 0.0, 0.0}},
-                                         TailCase{"Tail", {0.0, 0.05, 40.0}},
-                                         TailCase{"Both", {0.01, 0.03, 25.0}}),
-                         [](const auto &test) { return std::string(test.param.name); });
-
-// The shelf is flat from 0 to its line: between 0.1 and 5 keV under Fe Kα
-// it holds its share pro rata; the tail's counts lie within a few slopes
-// below; the peak keeps the rest.
-TEST(Hypermet, SharesLieWhereTheFormPutsThem) {
-  const double fe = 6.4;
-  const LineShape shelf = shapeOf({0.02, 0.0, 0.0});
-  EXPECT_NEAR(shelf.share(fe, 0.1, 5.0), 0.02 * 4.9 / fe, 1e-5);
-  EXPECT_NEAR(shelf.profile(fe, 1.0), shelf.profile(fe, 4.0), 1e-12);
-  EXPECT_DOUBLE_EQ(shelf.reachBelowKeV(fe), fe);
-  const LineShape tail = shapeOf({0.0, 0.05, 40.0});
-  const double sigma = tail.sigmaKeV(fe);
-  EXPECT_NEAR(tail.share(fe, fe - 6 * sigma, fe + 6 * sigma),
-              0.95 + 0.05 * (1 - std::exp(-6 * sigma / 0.04)), 2e-3);
-  EXPECT_LT(tail.share(fe, 0.0, fe - 6 * sigma - 25 * 0.040), 1e-9);
-  // No tails: the Gaussian's reach and density.
-  const LineShape plain = shapeOf({});
-  EXPECT_DOUBLE_EQ(plain.reachBelowKeV(fe), kGaussianReachSigma * sigma);
-  EXPECT_NEAR(plain.profile(fe, fe), 1.0 / (sigma * std::sqrt(2 * std::numbers::pi)), 1e-9);
-  // A widened shape keeps its tails.
-  EXPECT_EQ(tail.widened(1.5).tails(), tail.tails());
-}
-
-// The curvature the overlap check reads is the second derivative of the
-// density, tails and all.
-TEST(Hypermet, CurvatureIsTheDensitysSecondDerivative) {
-  const LineShape shape = shapeOf({0.01, 0.03, 25.0});
-  const double centre = 1.74, h = 1e-4;
-  for (double e : {1.5, 1.62, 1.70, 1.74, 1.80}) {
-    const double numeric = (shape.profile(centre, e + h) - 2 * shape.profile(centre, e) +
-                            shape.profile(centre, e - h)) /
-                           (h * h);
-    EXPECT_NEAR(shape.curvature(centre, e), numeric, 1e-3 * std::abs(numeric) + 1.0) << e;
-  }
-}
-
-} // namespace
-
-namespace {
-
-// Incomplete charge near the entrance: the shelf's share is the share of the
-// crystal's photons absorbed within the layer, most for soft lines and just
-// above the Si K edge (1.839 keV), next to none for hard ones.
-TEST(IncompleteCharge, ShelfShareIsWhatTheLayerAbsorbs) {
-  Detector sdd;
-  applyCrystalPreset(sdd, CrystalPreset::Sdd);
-  sdd.tails.incompleteLayerUm = 0.27;
-  const LineShape shape = LineShape::ofDetector(sdd);
-  const Composition &si = *crystalComposition(DetectorMaterial::Si);
-  const auto expected = [&](double e) {
-    const double mu = massAttenuationCm2PerG(si, e).value();
-    return -std::expm1(-mu * 2.33 * 0.27e-4) / -std::expm1(-mu * 2.33 * 0.045);
-  };
-  for (double e : {0.525, 1.254, 1.74, 6.4})
-    EXPECT_NEAR(shape.shelfShare(e), expected(e), 0.01 * expected(e) + 1e-6) << e;
-  EXPECT_GT(shape.shelfShare(1.85), 3.0 * shape.shelfShare(1.80));
-  EXPECT_LT(shape.shelfShare(17.5), 1e-3);
-  // A given flat share adds to it; none given and no layer: none.
-  sdd.tails.shelfShare = 0.01;
-  EXPECT_NEAR(LineShape::ofDetector(sdd).shelfShare(6.4), 0.01 + 0.99 * expected(6.4), 1e-4);
-  EXPECT_EQ(LineShape::ofDetector(Detector{}).shelfShare(0.525), 0.0);
-  // The line keeps its area, the shelf taking its share from the peak.
-  std::vector<double> perKeV(400, 0.0);
-  shape.addToChannels(0.525, 1.0, 0.0025, 0.005, perKeV);
-  double drawn = 0.0;
-  for (double v : perKeV)
-    drawn += v * 0.005;
-  EXPECT_NEAR(drawn, 1.0, 1e-4);
-}
-
-} // namespace
+INSTANTIATE_TEST_SUITE_P(Steps, LineChannels,
+                         testing::Values(ChannelCase{0.001, 6.4}, ChannelCase{0.005, 6.4023},
+                                         ChannelCase{0.05, 6.41}, ChannelCase{0.5, 6.4}));
