@@ -234,7 +234,7 @@ EmissionPlot::EmissionPlot(QWidget *parent) : QWidget(parent) {
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
-  setAccessibleName(EmissionPlot::tr("Simulated spectrum"));
+  exposeAsChart(this, EmissionPlot::tr("Simulated spectrum"));
   m_intensityTitle = EmissionPlot::tr("Intensity (cm²/g per keV)");
   describe();
 }

@@ -343,7 +343,25 @@ QAccessibleInterface *namedComboBoxFactory(const QString &className, QObject *ob
   return nullptr;
 }
 
+constexpr const char *kChart = "brindavelChart";
+
+QAccessibleInterface *chartFactory(const QString &, QObject *object) {
+  if (auto *widget = qobject_cast<QWidget *>(object); widget && widget->property(kChart).toBool())
+    return new QAccessibleWidget(widget, QAccessible::Chart);
+  return nullptr;
+}
+
 } // namespace
+
+void exposeAsChart(QWidget *plot, const QString &name) {
+  static const bool installed = [] {
+    QAccessible::installFactory(chartFactory);
+    return true;
+  }();
+  Q_UNUSED(installed);
+  plot->setProperty(kChart, true);
+  plot->setAccessibleName(name);
+}
 
 void nameComboBox(QComboBox *box, const QString &name) {
   static const bool installed = [] {

@@ -125,6 +125,11 @@ QColor readableOn(QColor colour, QColor background);
 // gives on X11.
 void nameComboBox(QComboBox *box, const QString &name);
 
+// A widget that draws a plot, told to assistive technology as a chart by
+// this name (a bare widget is a "filler" to AT-SPI). Call before anything
+// else names the widget.
+void exposeAsChart(QWidget *plot, const QString &name);
+
 // Chains the named direct children in this keyboard focus order and gives
 // the focus to the first of them.
 void setFocusOrder(QWidget *window, std::initializer_list<const char *> objectNames);
