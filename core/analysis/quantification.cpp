@@ -605,6 +605,8 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
   };
   const std::vector<double> unknownNet = netOf(unknown.counts, unknownWork.background);
   out.fitted = unknownWork.background;
+  out.residualSigma.assign(n, 0.0);
+  std::vector<bool> inGroup(n, false);
   std::map<std::size_t, std::vector<double>> filteredData, filteredVariance;
   std::map<std::pair<std::size_t, std::size_t>, std::vector<double>> filteredStandard;
   for (std::size_t g = 0; g < members.size(); ++g) {
@@ -680,6 +682,14 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
         var += gp[i] * gp[i] * variance[i];
       r.sigma = std::sqrt(var);
     }
+    for (std::size_t i = fg.begin; i < fg.end; ++i) {
+      double model = 0.0;
+      for (std::size_t p = 0; p < m; ++p)
+        if (fit.active[p] && i >= columns[p].first && i < columns[p].end())
+          model += fit.coefficient[p] * columns[p].values[i - columns[p].first];
+      out.residualSigma[i] = fv[i] > 0.0 ? (y[i] - model) / std::sqrt(fv[i]) : 0.0;
+      inGroup[i] = true;
+    }
     // The fit in counts: each standard's net counts over its region.
     for (std::size_t p = 0; p < m; ++p) {
       const Reference &r = refs[group[p]];
@@ -697,9 +707,12 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
     }
     out.groups.push_back(std::move(fg));
   }
-  out.residual.resize(n);
-  for (std::size_t i = 0; i < n; ++i)
+  out.residual.assign(n, 0.0);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!inGroup[i])
+      out.fitted[i] = unknown.counts[i];
     out.residual[i] = unknown.counts[i] - out.fitted[i];
+  }
 
   // k-ratios and their detection limits.
   CorrectionQuery cq;

@@ -128,8 +128,13 @@ struct Quantification {
   // intensities per electron, when the total is taken as 100 %.
   std::optional<double> solidAngleSr;
   std::vector<FitGroup> groups;
-  std::vector<double> fitted; // counts per channel: the unknown's SNIP background + Σ c · reference
-  std::vector<double> residual;   // counts − fitted
+  // Per channel, within the fit groups' channels (elsewhere fitted is the
+  // counts and the residuals 0): the unknown's SNIP background + Σ c ·
+  // reference in counts, the counts less that, and the filter fit's own
+  // residual, (filtered counts − Σ c · filtered reference) over its σ.
+  std::vector<double> fitted;
+  std::vector<double> residual;
+  std::vector<double> residualSigma;
   std::vector<std::string> notes; // what was assumed, for people
 };
 

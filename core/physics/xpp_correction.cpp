@@ -1,5 +1,7 @@
 #include "core/physics/xpp_correction.h"
 
+#include "core/physics/absorber.h"
+#include "core/physics/element_set.h"
 #include "core/physics/ionisation_cross_section.h"
 
 #include <algorithm>
@@ -11,6 +13,8 @@ namespace brindavel {
 namespace {
 
 constexpr double kCmPerNm = 1e-7;
+// A coat is nanometres thick; ten micrometres is a layer of another kind.
+constexpr double kMaxCoatNm = 1e4;
 
 std::vector<SampleElement> normalised(std::vector<SampleElement> sample) {
   double total = 0.0;
@@ -29,6 +33,28 @@ std::size_t indexOf(std::span<const SampleElement> sample, int z) {
 }
 
 } // namespace
+
+expected<Coat, std::string> parseCoat(std::string_view text) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string_view::npos)
+    return unexpected(std::string("a coat is MATERIAL:NM, as C:20"));
+  const auto nm = parseTypedNumber(text.substr(colon + 1));
+  if (!nm || !(*nm > 0.0) || *nm > kMaxCoatNm)
+    return unexpected(std::string("the coat's thickness must be above 0 and at most 10000 nm"));
+  const auto absorber = parseAbsorber(text.substr(0, colon));
+  if (!absorber)
+    return unexpected("the coat: " + absorber.error());
+  if (!absorber->densityGPerCm3)
+    return unexpected("the library has no density for " + std::string(text.substr(0, colon)) +
+                      "; name an element or a NIST compound");
+  Coat coat;
+  coat.name = std::string(text.substr(0, colon));
+  coat.densityGPerCm3 = *absorber->densityGPerCm3;
+  coat.thicknessNm = *nm;
+  for (const AbsorberPart &p : absorber->parts)
+    coat.parts.push_back({p.z, p.massFraction});
+  return coat;
+}
 
 double coatTransmission(const Coat *coat, double energyKeV, double takeoffDeg) {
   if (!coat || !(coat->thicknessNm > 0.0))

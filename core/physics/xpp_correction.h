@@ -33,6 +33,11 @@ struct Coat {
   double thicknessNm = 0.0;
 };
 
+// "C:20": carbon 20 nm thick, at the library's density; an element or a
+// NIST compound (a formula has no density the library knows). The message
+// says what is wrong.
+expected<Coat, std::string> parseCoat(std::string_view text);
+
 // The share of photons of energyKeV that cross the coat toward a detector at
 // takeoffDeg; 1 without a coat or where the library lacks a μ/ρ.
 double coatTransmission(const Coat *coat, double energyKeV, double takeoffDeg);

@@ -94,7 +94,7 @@ TEST(LinesQuant, RefusedAndWrongUsageExitCodes) {
       {"quant " + kSpectra + "/sem-K412-20kV.msa" + standards() + " --oxygen guessed", 64,
        "--oxygen needs measured or stoichiometry"},
       {"quant " + kSpectra + "/sem-K412-20kV.msa" + standards() + " --coat C", 64,
-       "--coat needs MATERIAL:NM"},
+       "--coat: a coat is MATERIAL:NM"},
       {"quant " + kSpectra + "/sem-K412-20kV.msa" + standards() + " --valence Fe=2.5", 64,
        "--valence needs EL=N"},
   };
