@@ -68,6 +68,22 @@ TEST(LinesQuant, OxygenByStoichiometryGivesOxides) {
   EXPECT_TRUE(oxygen) << r.out;
 }
 
+TEST(LinesQuant, AStandardNamedForAnElementServesIt) {
+  const ToolRun r =
+      run("quant " + kSpectra + "/sem-K412-20kV.msa" + standards() +
+          " --elements O,Mg,Al,Si,Ca,Fe --standard O=" + kSpectra + "/sem-MgO-std-20kV.msa");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  bool seen = false;
+  for (const std::string &row : lines(r.out)) {
+    const auto c = cells(row);
+    if (c.size() > 3 && c[1] == "O") {
+      EXPECT_EQ(c[3], "sem-MgO-std-20kV.msa");
+      seen = true;
+    }
+  }
+  EXPECT_TRUE(seen) << r.out;
+}
+
 TEST(LinesQuant, JsonSourceHoldsConditionsMethodAndDoses) {
   const ToolRun r = run("--format json quant " + kSpectra + "/sem-SiO2-std-20kV.msa --standard " +
                         kSpectra + "/sem-SiO2-std-20kV.msa --elements O,Si");

@@ -366,6 +366,35 @@ TEST(Quantification, StandardlessIsNormalisedAndStatesItsScale) {
     EXPECT_EQ(e.standard, "model");
 }
 
+// Doses are live time × probe current; a file without a current is named,
+// the currents then taken as equal or in the ratio given.
+TEST(Quantification, DosesFromLiveTimeAndCurrentOrAsSaid) {
+  const QuantStandard silica = standardOf("sem-SiO2-std-20kV.msa");
+  MeasuredSpectrum unknown = silica.spectrum;
+  unknown.fileName = "unknown.msa";
+  std::erase_if(unknown.keys, [](const SpectrumKey &k) { return k.name == "PROBECUR"; });
+  QuantSettings settings;
+  settings.elements = {8, 14};
+  const auto equal = quantify(unknown, {silica}, settings);
+  ASSERT_TRUE(equal) << equal.error();
+  EXPECT_EQ(equal->doseUnit, "s");
+  ASSERT_FALSE(equal->notes.empty());
+  EXPECT_EQ(equal->notes.front(), "no probe current in unknown.msa: doses are live times, the "
+                                  "currents taken as equal");
+  settings.currentRatio = 2.0; // the unknown's current twice the standard's: half the k
+  const auto doubled = quantify(unknown, {silica}, settings);
+  ASSERT_TRUE(doubled) << doubled.error();
+  EXPECT_NEAR(find(*doubled, 14)->k, 0.5 * find(*equal, 14)->k, 1e-12);
+  // With both currents stated the live times and currents make the doses.
+  settings.currentRatio.reset();
+  MeasuredSpectrum longer = silica.spectrum;
+  *longer.liveTimeS *= 2.0;
+  const auto stated = quantify(longer, {silica}, settings);
+  ASSERT_TRUE(stated) << stated.error();
+  EXPECT_EQ(stated->doseUnit, "nA s");
+  EXPECT_NEAR(find(*stated, 14)->k, 0.5, 1e-9);
+}
+
 // Channels with no counts take their variance from the background model,
 // and counts read as 0 from negative values are noted.
 TEST(Quantification, EmptyAndNegativeChannelsAreWeightedByTheModel) {
