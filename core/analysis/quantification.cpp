@@ -883,7 +883,7 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
   out.elements = std::move(result);
 
   out.method =
-      std::string("Schamber filter fit (top-hat of one FWHM) of ") +
+      std::string("SNIP background off, Schamber filter fit (top-hat of one FWHM) of ") +
       (settings.standardless ? "the model's pure-element families" : "the standards' families") +
       ", Poisson weights; k per unit dose (" + out.doseUnit +
       "); XPP (Pouchou & Pichoir 1991), simple iteration to 1e-6 mass fraction" +

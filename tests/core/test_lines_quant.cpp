@@ -88,8 +88,9 @@ TEST(LinesQuant, JsonSourceHoldsConditionsMethodAndDoses) {
   const ToolRun r = run("--format json quant " + kSpectra + "/sem-SiO2-std-20kV.msa --standard " +
                         kSpectra + "/sem-SiO2-std-20kV.msa --elements O,Si");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  for (const char *key : {"\"beam_kV\": 20.00", "\"takeoff_deg\": 35.00", "\"method\": \"Schamber",
-                          "\"unknown\": 1302.08", "\"unit\": \"nA s\"", "\"k_ratio\": 1.00000"})
+  for (const char *key : {"\"beam_kV\": 20.00", "\"takeoff_deg\": 35.00",
+                          "\"method\": \"SNIP background off, Schamber", "\"unknown\": 1302.08",
+                          "\"unit\": \"nA s\"", "\"k_ratio\": 1.00000"})
     EXPECT_NE(r.out.find(key), std::string::npos) << key << "\n" << r.out;
 }
 

@@ -126,8 +126,9 @@ void tst_QuantifyPanel::csvHoldsTheTableAndTheMethod() {
   QVERIFY(lines.value(1).startsWith(QStringLiteral("element,O,K,sem-SiO2-std-20kV.msa,1.00000")));
   QVERIFY(lines.contains(QStringLiteral("\"unknown\",\"silica.msa\"")));
   QVERIFY(lines.contains(QStringLiteral("\"beam_kV\",20.00")));
-  QVERIFY(std::any_of(lines.begin(), lines.end(),
-                      [](const QString &l) { return l.startsWith(u"\"method\",\"Schamber"); }));
+  QVERIFY(std::any_of(lines.begin(), lines.end(), [](const QString &l) {
+    return l.startsWith(u"\"method\",\"SNIP background off, Schamber");
+  }));
 }
 
 void tst_QuantifyPanel::saysWhyItCannotQuantify_data() {
