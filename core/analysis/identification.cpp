@@ -1,6 +1,7 @@
 #include "core/analysis/identification.h"
 
 #include "core/analysis/background.h"
+#include "core/analysis/range_tables.h"
 #include "core/physics/set_catalog.h"
 
 #include <algorithm>
@@ -730,6 +731,7 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
     const TopHat onResidual = [&] {
       // The filter is linear: run it on the residual with the counts' widths.
       TopHat h = rhat;
+      const RangeMaximum fittedMax(fitted.model);
       std::vector<double> sum(counts.size() + 1, 0.0);
       for (std::size_t i = 0; i < counts.size(); ++i)
         sum[i + 1] = sum[i] + residual[i];
@@ -750,9 +752,8 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
         // fitted height within kMaskFwhm sets it.
         const auto reach =
             long(std::ceil(kMaskFwhm * cx.fwhmChannels(cx.scale.energyKeV(double(i)))));
-        double nearby = 0;
-        for (long j = std::max(0L, c - reach); j <= std::min(n - 1, c + reach); ++j)
-          nearby = std::max(nearby, fitted.model[std::size_t(j)]);
+        const double nearby = std::max(0.0, fittedMax.max(std::size_t(std::max(0L, c - reach)),
+                                                          std::size_t(std::min(n - 1, c + reach))));
         const double shape = kShapeErrorShare * nearby;
         h.variance[i] += shape * shape;
       }

@@ -24,19 +24,8 @@ constexpr double kMaxLiveTimeS = 1e7;
 constexpr double kMaxCurrentNa = 1e6;
 constexpr double kMaxSolidAngleSr = 2.0 * 3.14159265358979323846; // a half-space
 
-struct Unit {
-  std::string_view suffix; // of each intensity column
-  std::string_view text;
-};
-
-Unit intensityUnit(const SetOptions &options, const SpectrumOutput &output) {
-  if (output.counts())
-    return {"_counts", "counts per channel"};
-  if (options.source == ExcitationSource::Electron)
-    return {"_per_e_sr_keV", "photons per electron, steradian and keV"};
-  if (options.thick)
-    return {"_per_photon_keV", "photons per incident photon and keV, over 4 pi"};
-  return {"_cm2_g_keV", "cm2/g per keV: photons per incident photon per g/cm2 of the element"};
+IntensityUnit unitOf(const SetOptions &options, const SpectrumOutput &output) {
+  return intensityUnit(options.source, options.thick, output.counts());
 }
 
 ElectronDose doseOf(const SpectrumOutput &output) {
@@ -149,7 +138,7 @@ int writeModelledSpectrum(const Context &context, const SimulatedSpectrum &spect
                                 "beam's flux and the sample's mass are not modelled");
   if (context.emsa)
     return writeEmsa(spectrum, options, output);
-  const Unit unit = intensityUnit(options, output);
+  const IntensityUnit unit = unitOf(options, output);
   JsonMembers source = {{"intensity_unit", jsonString(unit.text)}};
   if (output.counts()) {
     const ElectronDose dose = doseOf(output);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <mutex>
 
 namespace brindavel {
 
@@ -626,8 +627,9 @@ expected<const ElementLines *, CatalogError> libraryLines(int z) {
   if (!xrl::available())
     return unexpected(CatalogError::LibraryUnavailable);
   static std::array<std::unique_ptr<ElementLines>, kLastElement + 1> cache;
-  if (!cache[z])
-    cache[z] = std::make_unique<ElementLines>(libraryLinesFromXraylib(z));
+  static std::array<std::once_flag, kLastElement + 1> filled;
+  std::call_once(filled[z],
+                 [z] { cache[z] = std::make_unique<ElementLines>(libraryLinesFromXraylib(z)); });
   return cache[z].get();
 }
 

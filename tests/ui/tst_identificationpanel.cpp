@@ -55,6 +55,7 @@ private slots:
   void typedTubeMakesRhLinesScattered();
   void badTypedValuesSayWhyAndKeepNothing();
   void excitationFollowsTheFileOrThePick();
+  void aHeldSpinBoxKeyAsksOnceAndTheLastAnswerStays();
 };
 
 void tst_IdentificationPanel::listsTheElementsOfEachFile_data() {
@@ -79,6 +80,7 @@ void tst_IdentificationPanel::listsTheElementsOfEachFile() {
   panel.tubeField()->setText(tube);
   const MeasuredSpectrum spectrum = shared(file);
   panel.setSpectrum(&spectrum);
+  QVERIFY(panel.waitForIdentification());
   QCOMPARE(column(panel.elementTable(), 0), elements);
   QVERIFY(panel.peakTable()->rowCount() >= elements.size());
 }
@@ -87,6 +89,7 @@ void tst_IdentificationPanel::k412SumPeakAndAClickOnIt() {
   IdentificationPanel panel;
   const MeasuredSpectrum spectrum = shared("sem-K412-20kV.msa");
   panel.setSpectrum(&spectrum);
+  QVERIFY(panel.waitForIdentification());
   const int sum = rowOf(panel.peakTable(), 2, "Ca Kα1 + Si Kα1");
   QVERIFY(sum >= 0);
   QCOMPARE(panel.peakTable()->item(sum, 3)->text(), "sum");
@@ -111,6 +114,7 @@ void tst_IdentificationPanel::sendsTheSetAndTheImpliedCalibration() {
   IdentificationPanel panel;
   const MeasuredSpectrum spectrum = shared("sem-K412-20kV.msa");
   panel.setSpectrum(&spectrum);
+  QVERIFY(panel.waitForIdentification());
   QSignalSpy sent(&panel, &IdentificationPanel::sendElements);
   panel.sendButton()->click();
   QCOMPARE(sent.size(), 1);
@@ -131,12 +135,14 @@ void tst_IdentificationPanel::typedTubeMakesRhLinesScattered() {
   IdentificationPanel panel;
   const MeasuredSpectrum spectrum = shared("xrf-Fe-Rh-50kV.msa");
   panel.setSpectrum(&spectrum);
+  QVERIFY(panel.waitForIdentification());
   const auto scattered = [&] {
     return column(panel.peakTable(), 3).filter("scattered (Rayleigh)").size();
   };
   QCOMPARE(scattered(), 0);
   panel.tubeField()->setText("Rh");
   emit panel.tubeField()->editingFinished();
+  QVERIFY(panel.waitForIdentification());
   QCOMPARE(scattered(), 3); // Rh Lα, Kα, Kβ
   QCOMPARE(column(panel.elementTable(), 0), QStringList{"Fe"});
 }
@@ -145,8 +151,10 @@ void tst_IdentificationPanel::badTypedValuesSayWhyAndKeepNothing() {
   IdentificationPanel panel;
   const MeasuredSpectrum spectrum = shared("sem-K412-20kV.msa");
   panel.setSpectrum(&spectrum);
+  QVERIFY(panel.waitForIdentification());
   panel.tubeField()->setText("Xx");
   emit panel.tubeField()->editingFinished();
+  QVERIFY(panel.waitForIdentification());
   QCOMPARE(panel.elementTable()->rowCount(), 0);
   QVERIFY(panel.statusLabel()->text().contains("Xx"));
   QVERIFY(!panel.sendButton()->isEnabled());
@@ -156,13 +164,41 @@ void tst_IdentificationPanel::excitationFollowsTheFileOrThePick() {
   IdentificationPanel panel;
   const MeasuredSpectrum spectrum = shared("sem-K412-20kV.msa");
   panel.setSpectrum(&spectrum);
+  QVERIFY(panel.waitForIdentification());
   // The file gives a beam kV and names no tube: electrons.
   QCOMPARE(panel.identification()->query.source, ExcitationSource::Electron);
   panel.sourceField()->setCurrentIndex(2);
+  QVERIFY(panel.waitForIdentification());
   QCOMPARE(panel.identification()->query.source, ExcitationSource::Photon);
   QVERIFY(panel.statusLabel()->text().contains("photons (typed)"));
   // Either model names the glass's elements.
   QCOMPARE(panel.elementTable()->rowCount(), 7);
+}
+
+// Twenty auto-repeated Up keys on the threshold: the GUI thread never
+// identifies, the answer shown stays until the new one is there, and one
+// identification follows once the key rests.
+void tst_IdentificationPanel::aHeldSpinBoxKeyAsksOnceAndTheLastAnswerStays() {
+  IdentificationPanel panel;
+  const MeasuredSpectrum spectrum = shared("sem-K412-20kV.msa");
+  panel.setSpectrum(&spectrum);
+  QVERIFY(panel.busy()); // setSpectrum returned before the answer
+  QVERIFY(panel.waitForIdentification());
+  QCOMPARE(panel.elementTable()->rowCount(), 7);
+  QSignalSpy answers(&panel, &IdentificationPanel::identified);
+  panel.show();
+  panel.thresholdField()->setFocus();
+  for (int step = 0; step < 20; ++step) {
+    QTest::keyClick(panel.thresholdField(), Qt::Key_Up);
+    QCOMPARE(answers.size(), 0);
+    QVERIFY(panel.identification().has_value());
+    QCOMPARE(panel.elementTable()->rowCount(), 7);
+  }
+  const double raised = kDefaultThresholdSigma + 20 * panel.thresholdField()->singleStep();
+  QCOMPARE(panel.thresholdField()->value(), raised);
+  QVERIFY(panel.waitForIdentification());
+  QCOMPARE(answers.size(), 1);
+  QCOMPARE(panel.identification()->result.thresholdSigma, raised);
 }
 
 QTEST_MAIN(tst_IdentificationPanel)

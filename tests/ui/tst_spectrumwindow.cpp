@@ -30,6 +30,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -39,6 +40,9 @@ using namespace brindavel::test;
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(std::vector<int>)
+// How a viewer's cones take linear sRGB.
+using Matrix = std::array<std::array<double, 3>, 3>;
+Q_DECLARE_METATYPE(Matrix)
 
 namespace {
 
@@ -62,6 +66,8 @@ private slots:
   void badFilesAreNamedAndChangeNothing_data();
   void badFilesAreNamedAndChangeNothing();
   void eightOverlaidInDistinctColoursThenRefused();
+  void coloursStayApartWithoutRedOrGreenCones_data();
+  void coloursStayApartWithoutRedOrGreenCones();
   void markersStandInProportionToTheirLines_data();
   void markersStandInProportionToTheirLines();
   void escapesSumsAndEdgesOnlyWhenAsked();
@@ -202,6 +208,59 @@ void tst_SpectrumWindow::eightOverlaidInDistinctColoursThenRefused() {
   QCOMPARE(w->spectrumCount(), std::size_t(7));
   QVERIFY(w->openFile(fixture(u"xrf-Fe-Rh-50kV.msa"_s)));
   QCOMPARE(w->plot()->measured().back().colour, freed);
+}
+
+namespace {
+
+// A colour as a viewer without one kind of cone sees it: Machado, Oliveira
+// and Fernandes, IEEE TVCG 15 (2009) 1291, severity 1, on linear sRGB; then
+// CIE L*a*b* under D65.
+
+std::array<double, 3> seenLab(QColor colour, const Matrix &m) {
+  const auto linear = [](double c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  const std::array<double, 3> rgb = {linear(colour.redF()), linear(colour.greenF()),
+                                     linear(colour.blueF())};
+  std::array<double, 3> seen{};
+  for (int i = 0; i < 3; ++i)
+    seen[i] = std::clamp(m[i][0] * rgb[0] + m[i][1] * rgb[1] + m[i][2] * rgb[2], 0.0, 1.0);
+  const double x = (0.4124 * seen[0] + 0.3576 * seen[1] + 0.1805 * seen[2]) / 0.95047;
+  const double y = 0.2126 * seen[0] + 0.7152 * seen[1] + 0.0722 * seen[2];
+  const double z = (0.0193 * seen[0] + 0.1192 * seen[1] + 0.9505 * seen[2]) / 1.08883;
+  const auto f = [](double t) {
+    return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0;
+  };
+  return {116.0 * f(y) - 16.0, 500.0 * (f(x) - f(y)), 200.0 * (f(y) - f(z))};
+}
+
+} // namespace
+
+void tst_SpectrumWindow::coloursStayApartWithoutRedOrGreenCones_data() {
+  QTest::addColumn<Matrix>("vision");
+  QTest::newRow("every cone") << Matrix{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  QTest::newRow("deuteranopia") << Matrix{{{0.367322, 0.860646, -0.227968},
+                                           {0.280085, 0.672501, 0.047413},
+                                           {-0.011820, 0.042940, 0.968881}}};
+  QTest::newRow("protanopia") << Matrix{{{0.152286, 1.052583, -0.204868},
+                                         {0.114503, 0.786281, 0.099216},
+                                         {-0.003882, -0.048116, 1.051998}}};
+}
+
+// The eight spectra and the identification's two marks: every pair at least
+// ΔE*ab 10 apart (about three just-noticeable differences) as such a viewer
+// sees them.
+void tst_SpectrumWindow::coloursStayApartWithoutRedOrGreenCones() {
+  QFETCH(Matrix, vision);
+  const std::vector<QColor> colours = SpectrumWindow::plotColours();
+  QCOMPARE(colours.size(), SpectrumWindow::kMaxSpectra + 2);
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    for (std::size_t j = i + 1; j < colours.size(); ++j) {
+      const auto a = seenLab(colours[i], vision), b = seenLab(colours[j], vision);
+      const double distance = std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+      QVERIFY2(distance >= 10.0, qPrintable(colours[i].name() + u" and "_s + colours[j].name() +
+                                            u": ΔE "_s + QString::number(distance, 'f', 1)));
+    }
 }
 
 void tst_SpectrumWindow::markersStandInProportionToTheirLines_data() {
@@ -426,6 +485,7 @@ void tst_SpectrumWindow::k412IsIdentifiedAsItOpens() {
   clock.start();
   QVERIFY(w->openFile(fixture(u"sem-K412-20kV.msa"_s)));
   QApplication::processEvents();
+  QVERIFY(w->identifier()->waitForIdentification());
   qInfo("K412 opened, drawn and identified in %lld ms", clock.elapsed());
   QTableWidget *elements = w->identifier()->elementTable();
   QStringList symbols;
@@ -448,6 +508,7 @@ void tst_SpectrumWindow::identificationSendsThePeakTheSetAndTheCalibration() {
   SpectrumWindow *w = open();
   QVERIFY(w->openFile(fixture(u"sem-K412-20kV.msa"_s)));
   IdentificationPanel *panel = w->identifier();
+  QVERIFY(panel->waitForIdentification());
 
   emit panel->peakActivated(3.6949);
   QWidget *finder = m_navigator->window(WindowId::LineFinder);
@@ -460,6 +521,7 @@ void tst_SpectrumWindow::identificationSendsThePeakTheSetAndTheCalibration() {
   const CalibrationCheck expected = panel->identification()->result.calibration;
   QVERIFY(expected.done);
   panel->applyCalibrationButton()->click();
+  QVERIFY(panel->waitForIdentification());
   QCOMPARE(w->currentSpectrum()->offsetKeV, expected.implied.offsetKeV);
   QCOMPARE(w->currentSpectrum()->gainKeV, expected.implied.gainKeV);
   QCOMPARE(w->plot()->measured()[0].gainKeV, expected.implied.gainKeV);
@@ -521,6 +583,7 @@ void tst_SpectrumWindow::modelOverlayFollowsTheCurrentSpectrum() {
 
   // Another spectrum opened and so picked: its own composition and scale.
   QVERIFY(w->openFile(fixture(u"sem-SiO2-std-20kV.msa"_s)));
+  QVERIFY(w->identifier()->waitForIdentification());
   QCOMPARE(w->currentIndex(), 1);
   curve = modelCurve(w);
   QVERIFY(curve);
@@ -558,6 +621,7 @@ void tst_SpectrumWindow::modelOfTheIdentifiedSet() {
   SpectrumWindow *w = open();
   QVERIFY(w->openFile(fixture(u"sem-K412-20kV.msa"_s)));
   IdentificationPanel *panel = w->identifier();
+  QVERIFY(panel->waitForIdentification());
   QVERIFY(panel->modelButton()->isEnabled());
   panel->modelButton()->click();
   QVERIFY(w->findChild<QCheckBox *>(u"Model"_s)->isChecked());
@@ -580,6 +644,7 @@ void tst_SpectrumWindow::modelOfTheIdentifiedSet() {
 
   // Another spectrum picked goes back to its file's composition.
   QVERIFY(w->openFile(fixture(u"sem-MgO-std-20kV.msa"_s)));
+  QVERIFY(w->identifier()->waitForIdentification());
   QCOMPARE(w->modelOverlay()->composition.z, (std::vector<int>{8, 12}));
 }
 

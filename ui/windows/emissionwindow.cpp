@@ -591,6 +591,7 @@ void EmissionWindow::refresh() {
   }
   const bool electron = settings->model.excitation.source == ExcitationSource::Electron;
   const bool thick = !electron && settings->model.excitation.thick;
+  m_unitSuffix = intensityUnit(settings->model.excitation.source, thick, false).suffix;
   const SimulationRequest request{m_set.elements(), settings->model, settings->detector,
                                   settings->options};
   const SimulatedLines *lines = simulatedLines(request, problem);
@@ -793,7 +794,7 @@ void EmissionWindow::showOverlaps(const std::vector<SetElement> &set, const Over
 QString EmissionWindow::spectrumText() const {
   if (m_plot->spectrum().channels() == 0)
     return {};
-  return QString::fromStdString(spectrumTable(m_plot->spectrum())) +
+  return QString::fromStdString(spectrumTable(m_plot->spectrum(), m_unitSuffix)) +
          QString::fromStdString(spectrumCitation()) + tr("; ") + m_settingsText + u'\n';
 }
 

@@ -7,7 +7,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDoubleSpinBox>
+#include <QPromise>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,6 +20,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QThreadPool>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -176,6 +181,7 @@ void IdentificationPanel::createControls() {
   layout->addWidget(m_residual);
 
   m_calibration = new QLabel(this);
+  m_calibration->setTextFormat(Qt::PlainText);
   m_calibration->setWordWrap(true);
   layout->addWidget(m_calibration);
   auto *buttons = new QHBoxLayout;
@@ -195,14 +201,28 @@ void IdentificationPanel::createControls() {
   buttons->addWidget(m_model);
   layout->addLayout(buttons);
   m_status = new QLabel(this);
+  m_status->setTextFormat(Qt::PlainText); // names from files
   m_status->setWordWrap(true);
   layout->addWidget(m_status);
 
-  connect(m_threshold, &QDoubleSpinBox::valueChanged, this, [this] { run(); });
+  m_settle = new QTimer(this);
+  m_settle->setSingleShot(true);
+  m_settle->setInterval(kSettleMs);
+  connect(m_settle, &QTimer::timeout, this, [this] { run(); });
+  // A sign only when the answer takes long enough to be noticed.
+  m_busySign = new QTimer(this);
+  m_busySign->setSingleShot(true);
+  m_busySign->setInterval(100);
+  connect(m_busySign, &QTimer::timeout, this,
+          [this] { m_status->setText(tr("Identifying…")); });
+  m_watcher = new QFutureWatcher<Outcome>(this);
+  connect(m_watcher, &QFutureWatcher<Outcome>::finished, this, [this] { finished(); });
+  const auto settle = [this] { m_settle->start(); };
+  connect(m_threshold, &QDoubleSpinBox::valueChanged, this, settle);
   for (QLineEdit *edit : {m_fwhm, m_excitation, m_tube})
-    connect(edit, &QLineEdit::editingFinished, this, [this] { run(); });
-  connect(m_sums, &QCheckBox::toggled, this, [this] { run(); });
-  connect(m_source, &QComboBox::currentIndexChanged, this, [this] { run(); });
+    connect(edit, &QLineEdit::editingFinished, this, settle);
+  connect(m_sums, &QCheckBox::toggled, this, settle);
+  connect(m_source, &QComboBox::currentIndexChanged, this, settle);
   const auto activate = [this](int row) {
     if (m_found && row >= 0 && std::size_t(row) < m_found->result.peaks.size())
       emit peakActivated(m_found->result.peaks[std::size_t(row)].peak.energyKeV);
@@ -227,10 +247,28 @@ void IdentificationPanel::createControls() {
 
 void IdentificationPanel::setSpectrum(const MeasuredSpectrum *spectrum) {
   if (spectrum)
-    m_spectrum = *spectrum;
+    m_spectrum = std::make_shared<const MeasuredSpectrum>(*spectrum);
   else
     m_spectrum.reset();
   run();
+}
+
+bool IdentificationPanel::busy() const { return m_settle->isActive() || m_running; }
+
+bool IdentificationPanel::waitForIdentification(int timeoutMs) {
+  const QDeadlineTimer deadline(timeoutMs);
+  while (busy()) {
+    if (deadline.hasExpired())
+      return false;
+    if (m_settle->isActive()) {
+      m_settle->stop();
+      run();
+    }
+    m_watcher->waitForFinished();
+    QCoreApplication::sendPostedEvents(m_watcher);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
 }
 
 std::vector<int> IdentificationPanel::elements() const {
@@ -242,7 +280,11 @@ std::vector<int> IdentificationPanel::elements() const {
 }
 
 void IdentificationPanel::run() {
-  m_found.reset();
+  m_settle->stop();
+  if (m_running) {
+    m_again = true; // one more run with what is set once this one ends
+    return;
+  }
   QString problem;
   if (m_spectrum) {
     IdentifySettings settings;
@@ -275,16 +317,45 @@ void IdentificationPanel::run() {
         problem = tr("no element %1 for the tube").arg(t);
     }
     if (problem.isEmpty()) {
-      auto found = identifySpectrum(*m_spectrum, settings);
-      if (found)
-        m_found = std::move(*found);
-      else
-        problem = text(std::string(describe(found.error())));
+      // The work holds its own copy of the spectrum and the settings, so
+      // the panel may change or close while it runs.
+      auto promise = std::make_shared<QPromise<Outcome>>();
+      m_running = true;
+      m_watcher->setFuture(promise->future());
+      promise->start();
+      QThreadPool::globalInstance()->start([promise, spectrum = m_spectrum, settings] {
+        promise->addResult(identifySpectrum(*spectrum, settings));
+        promise->finish();
+      });
+      m_busySign->start();
+      return;
     }
   }
+  m_found.reset();
   showAnswer();
   if (!problem.isEmpty())
     m_status->setText(problem);
+  emit identified();
+}
+
+void IdentificationPanel::finished() {
+  m_running = false;
+  m_busySign->stop();
+  if (m_again) {
+    m_again = false;
+    run();
+    return;
+  }
+  const QFuture<Outcome> future = m_watcher->future();
+  if (future.resultCount() == 0)
+    return;
+  Outcome outcome = future.result();
+  m_found.reset();
+  if (outcome)
+    m_found = std::move(*outcome);
+  showAnswer();
+  if (!outcome)
+    m_status->setText(text(std::string(describe(outcome.error()))));
   emit identified();
 }
 

@@ -4,6 +4,7 @@
 #include "ui/style/fonts.h"
 #include "ui/style/style.h"
 #include "ui/widgets/elementset.h"
+#include "ui/widgets/linetexts.h"
 #include "ui/widgets/texttable.h"
 #include "ui/windows/identificationpanel.h"
 #include "ui/windows/quantifypanel.h"
@@ -40,22 +41,26 @@ namespace brindavel {
 namespace {
 
 constexpr double kTextPoints = 9.0;
+// The marks of the identification, in colours neither a spectrum nor the
+// periodic table's set uses: a crimson (the red end of Brewer's RdBu) for
+// the peaks nothing explains, a dark violet (Brewer's Purples) for the named
+// ones; both read at 4.5:1 on the white plot.
+constexpr QRgb kUnexplainedColour = 0xB2182B;
+constexpr QRgb kIdentifiedColour = 0x4A1486;
 constexpr int kScreenMargin = 10;
 constexpr QRgb kSpectrumColours[SpectrumWindow::kMaxSpectra] = {
     // Black first, then Okabe and Ito's colour-blind-safe set (Color
-    // Universal Design, 2008), its yellow swapped for an olive that reads on
-    // white.
-    0x000000, 0x0072B2, 0xD55E00, 0x009E73, 0xCC79A7, 0xE69F00, 0x56B4E9, 0x7F7F00};
+    // Universal Design, 2008), its yellow swapped for Paul Tol's wine, which
+    // stays apart from the vermillion and the marks' red and indigo when
+    // red or green cones are missing (Machado et al., IEEE TVCG 15 (2009)
+    // 1291; every pair ΔE*ab ≥ 17).
+    0x000000, 0x0072B2, 0xD55E00, 0x009E73, 0xCC79A7, 0xE69F00, 0x56B4E9, 0x882255};
 // A function, not a constant: the translation is installed after static
 // initialisation.
 QString usageHint() {
   return brindavel::SpectrumWindow::tr(
       "Ctrl+O or drop files to open · wheel or +/−: zoom · drag: zoom to a range · "
       "right-drag or Shift+drag: pan · double-click: show all");
-}
-
-QString fromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 } // namespace
@@ -262,6 +267,15 @@ void SpectrumWindow::createControls() {
           [this](const QString &text) { m_readout->setText(text.isEmpty() ? usageHint() : text); });
 }
 
+std::vector<QColor> SpectrumWindow::plotColours() {
+  std::vector<QColor> colours;
+  for (QRgb c : kSpectrumColours)
+    colours.emplace_back(c);
+  colours.emplace_back(kUnexplainedColour);
+  colours.emplace_back(kIdentifiedColour);
+  return colours;
+}
+
 QColor SpectrumWindow::spectrumColour(std::size_t index) {
   return QColor::fromRgb(kSpectrumColours[index % kMaxSpectra]);
 }
@@ -300,7 +314,7 @@ bool SpectrumWindow::openFile(const QString &path) {
   QPixmap swatch(12, 12);
   swatch.fill(shown.colour);
   auto *item = new QListWidgetItem(QIcon(swatch), name);
-  item->setToolTip(path);
+  item->setToolTip(plainToolTip(path));
   m_spectra.push_back(std::move(shown));
   m_list->addItem(item);
   QString status = tr("%1: %2 channels, %3")
@@ -521,9 +535,6 @@ QString SpectrumWindow::modelCaption() const {
   return text;
 }
 
-// Paul Tol's vibrant red, 4.5:1 on the white plot: the peaks nothing explains.
-constexpr QRgb kUnexplainedColour = 0xCC3311;
-
 std::vector<PlotMarker> SpectrumWindow::identificationMarkers() const {
   std::vector<PlotMarker> markers;
   const MeasuredSpectrum *s = currentSpectrum();
@@ -539,8 +550,9 @@ std::vector<PlotMarker> SpectrumWindow::identificationMarkers() const {
     m.kind = kind == Assignment::Escape ? PlotMarker::Kind::Escape
              : kind == Assignment::Sum  ? PlotMarker::Kind::Sum
                                         : PlotMarker::Kind::Line;
-    m.colour = kind == Assignment::Unexplained ? QColor(kUnexplainedColour)
-                                               : palette().color(QPalette::WindowText);
+    // Colours no spectrum has, and the plot's own whatever the desktop's
+    // theme: the plot is white in any theme.
+    m.colour = QColor(kind == Assignment::Unexplained ? kUnexplainedColour : kIdentifiedColour);
     m.label = kind == Assignment::Unexplained ? tr("unexplained") : peakAssignmentText(peak);
     markers.push_back(std::move(m));
   }
@@ -636,7 +648,7 @@ void SpectrumWindow::showMetadata() {
     // Items hold plain text: a title like "<b>x</b>" shows as written.
     auto *a = new QTableWidgetItem(item);
     auto *b = new QTableWidgetItem(value);
-    b->setToolTip(value);
+    b->setToolTip(plainToolTip(value));
     m_metadata->setItem(row, 0, a);
     m_metadata->setItem(row, 1, b);
   };

@@ -58,6 +58,9 @@ public:
   void setCurrentIndex(int index);
   QString lastError() const { return m_lastError; }
   static QColor spectrumColour(std::size_t index);
+  // Every colour the plot draws data in: the spectra's, then the
+  // unexplained and the identified peaks' marks.
+  static std::vector<QColor> plotColours();
 
   EmissionPlot *plot() const { return m_plot; }
   // Where the identification of the current spectrum is shown: empty but
