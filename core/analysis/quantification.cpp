@@ -667,19 +667,23 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
       r.reducedChi2 = fg.reducedChi2;
       if (!fit.active[p])
         continue;
-      std::vector<double> v(n, 0.0);
+      // v lies within the group; g = Fᵀ v reaches h beyond it, and the
+      // filter leaves h channels at either end of what it is given: 2h each side.
+      const std::size_t from = fg.begin > 2 * h ? fg.begin - 2 * h : 0;
+      const std::size_t to = std::min(n, fg.end + 2 * h);
+      std::vector<double> v(to - from, 0.0);
       for (std::size_t q = 0; q < m; ++q) {
         const double cov = fit.covariance[q * m + p];
         if (cov == 0.0)
           continue;
         for (std::size_t i = columns[q].first; i < columns[q].end(); ++i)
           if (i >= fg.begin && i < fg.end && fv[i] > 0.0)
-            v[i] += columns[q].values[i - columns[q].first] * cov / fv[i];
+            v[i - from] += columns[q].values[i - columns[q].first] * cov / fv[i];
       }
       const std::vector<double> gp = topHatFilter(v, width);
       double var = 0.0;
-      for (std::size_t i = 0; i < n; ++i)
-        var += gp[i] * gp[i] * variance[i];
+      for (std::size_t i = 0; i < gp.size(); ++i)
+        var += gp[i] * gp[i] * variance[from + i];
       r.sigma = std::sqrt(var);
     }
     for (std::size_t i = fg.begin; i < fg.end; ++i) {
