@@ -348,10 +348,11 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
     }
   }
 
-  // Doses: live time × probe current.
+  // Doses: live time × probe current (EMSA's #PROBECUR, nA); other
+  // vendors' current keys name no unit this could trust.
   const auto current = [](const MeasuredSpectrum &m) -> std::optional<double> {
     for (const SpectrumKey &key : m.keys)
-      if (key.name == "PROBECUR" || key.name == "BEAMCUR" || key.name == "EMISSION") {
+      if (key.name == "PROBECUR") {
         const auto v = parseTypedNumber(key.value);
         if (v && *v > 0.0)
           return v;
