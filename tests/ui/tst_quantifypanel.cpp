@@ -66,7 +66,7 @@ void tst_QuantifyPanel::k412AgainstFiveStandards_data() {
   QTest::addColumn<QString>("siThird"); // Si's value in the view's column, its start
   QTest::newRow("O measured, normalised") << 0 << 0 << "K"
                                           << "20.";
-  QTest::newRow("O by stoichiometry, oxides") << 1 << 1 << "stoichiometry"
+  QTest::newRow("O by stoichiometry, oxides") << 1 << 1 << ""
                                               << "SiO2 44.";
   QTest::newRow("O measured, atomic") << 0 << 2 << "K"
                                       << "16.";
@@ -88,6 +88,9 @@ void tst_QuantifyPanel::k412AgainstFiveStandards() {
   const QTableWidget *t = panel.resultTable();
   QCOMPARE(t->rowCount(), 7); // six elements, C taken as the coat's, and the total
   QCOMPARE(cellText(t, rowOf(t, QStringLiteral("O")), 1), oxygenLine);
+  QCOMPARE(cellText(t, rowOf(t, QStringLiteral("Fe")), 2), QStringLiteral("sem-Fe-std-20kV"));
+  if (oxygenLine.isEmpty())
+    QCOMPARE(cellText(t, rowOf(t, QStringLiteral("O")), 8), QStringLiteral("by stoichiometry"));
   QVERIFY2(cellText(t, rowOf(t, QStringLiteral("Si")), 7).startsWith(siThird),
            qPrintable(cellText(t, rowOf(t, QStringLiteral("Si")), 7)));
   QCOMPARE(cellText(t, t->rowCount() - 1, 0), QStringLiteral("Total"));

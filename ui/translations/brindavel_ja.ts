@@ -1922,14 +1922,6 @@
         <translation>%1: %2</translation>
     </message>
     <message>
-        <source>stoichiometry</source>
-        <translation>化学量論</translation>
-    </message>
-    <message>
-        <source>difference</source>
-        <translation>差し引き</translation>
-    </message>
-    <message>
         <source>Total</source>
         <translation>合計</translation>
     </message>

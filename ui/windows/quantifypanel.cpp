@@ -293,11 +293,11 @@ void QuantifyPanel::showResult() {
       value = e.atomic;
     QString oxideName = view == View::Oxide && e.oxide ? text(e.oxideName) + u' ' : QString();
     m_table->setItem(row, 0, cell(text(e.symbol)));
-    m_table->setItem(row, 1,
-                     cell(measured ? text(std::string(familyName(e.family)))
-                          : e.source == ElementSource::Stoichiometry ? tr("stoichiometry")
-                                                                     : tr("difference")));
-    m_table->setItem(row, 2, cell(measured ? text(e.standard) : QString()));
+    // Narrow enough for the side of the window: the note says how a
+    // computed element was found, the standard is named without its suffix.
+    m_table->setItem(row, 1, cell(measured ? text(std::string(familyName(e.family))) : QString()));
+    m_table->setItem(row, 2,
+                     cell(measured ? QFileInfo(text(e.standard)).completeBaseName() : QString()));
     m_table->setItem(row, 3, cell(measured ? text(fixedText(e.k, 5)) : QString(), true));
     m_table->setItem(row, 4, cell(measured ? text(fixedText(e.kSigma, 5)) : QString(), true));
     m_table->setItem(row, 5, cell(shown ? percent(e.massFraction) : QString(), true));
