@@ -106,6 +106,8 @@ struct Reference {
   bool quantified = false;             // the element's quantified family
   // Fit results.
   double coefficient = 0.0, sigma = 0.0, reducedChi2 = 0.0;
+  std::vector<double> blankK;         // per standard without the element
+  std::vector<std::string> blankFrom; // their names
   std::size_t group = 0;
 };
 
@@ -659,6 +661,51 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
     options.nonNegative = true;
     const LinearFitResult fit = fitLinear(y, fv, columns, options);
     fg.reducedChi2 = fit.reducedChi2();
+    // Blanks: the same fit of each standard that holds none of a family's
+    // element; what it finds there is the instrument's, per dose.
+    if (settings.blanks && !settings.standardless) {
+      for (std::size_t t = 0; t < standards.size(); ++t) {
+        // A standard with a family in the group's channels that the group
+        // has no reference for (CaF2's F K among O K and Fe L) would give
+        // its peak to the references: no blank of this group from it.
+        const bool unmodelled =
+            std::any_of(standards[t].composition.begin(), standards[t].composition.end(),
+                        [&](const SampleElement &part) {
+                          for (LineFamily f : {LineFamily::K, LineFamily::L, LineFamily::M}) {
+                            const auto span = familySpan(part.z, f, out.e0KeV, lastKeV);
+                            if (!span || span->highKeV < unknown.energyKeV(fg.begin) ||
+                                span->lowKeV > unknown.energyKeV(fg.end - 1))
+                              continue;
+                            const bool referenced =
+                                std::any_of(group.begin(), group.end(), [&](std::size_t k) {
+                                  return refs[k].z == part.z && refs[k].family == f;
+                                });
+                            if (!referenced)
+                              return true;
+                          }
+                          return false;
+                        });
+        if (unmodelled)
+          continue;
+        const auto key = std::make_pair(t, width);
+        if (!filteredStandard.count(key))
+          filteredStandard[key] =
+              topHatFilter(netOf(standards[t].spectrum.counts, workFor(t).background), width);
+        std::vector<double> tv(standards[t].spectrum.counts);
+        for (double &c : tv)
+          c = std::max(c, 1.0);
+        const LinearFitResult blank =
+            fitLinear(filteredStandard[key], topHatVariance(tv, width), columns, options);
+        for (std::size_t p = 0; p < columns.size(); ++p) {
+          Reference &r = refs[group[p]];
+          if (!r.quantified || !r.standard || fractionIn(standards[t], r.z) > 0.0)
+            continue;
+          const double perDose = standardDose[*r.standard] / standardDose[t];
+          r.blankK.push_back(blank.coefficient[p] * perDose);
+          r.blankFrom.push_back(standards[t].name);
+        }
+      }
+    }
     // The coefficients are linear in the raw counts: x_p = Σ_i g_p[i] y_i
     // with g_p = Fᵀ W A (AᵀWA)⁻¹ e_p, F the (symmetric) filter.
     const std::size_t m = columns.size();
@@ -763,6 +810,34 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
     e.k = r.coefficient * doseRatio;
     e.kSigmaUnknown = r.sigma * doseRatio;
     e.kSigma = std::hypot(e.kSigmaUnknown, e.k * standardRelative);
+    if (r.blankK.size() == 1)
+      e.notes.push_back(
+          "no blank: " + r.blankFrom.front() + " alone lacks " + e.symbol +
+          ", and one standard cannot tell the instrument's signal from its own trace");
+    if (r.blankK.size() >= 2) {
+      // Their median taken off, so that one standard with a trace of the
+      // element (polishing Si on the Fe standard) does not decide; its
+      // standard error, 1.2533 σ/√n of a normal sample's median, added to σ.
+      std::vector<double> b = r.blankK;
+      std::sort(b.begin(), b.end());
+      const std::size_t nb = b.size();
+      const double median = nb % 2 ? b[nb / 2] : 0.5 * (b[nb / 2 - 1] + b[nb / 2]);
+      double mean = 0.0, squares = 0.0;
+      for (double x : b)
+        mean += x / double(nb);
+      for (double x : b)
+        squares += (x - mean) * (x - mean);
+      const double error =
+          nb > 1 ? 1.2533 * std::sqrt(squares / double(nb - 1)) / std::sqrt(double(nb)) : 0.0;
+      // The standard's own intensity holds the blank too: k = (k' − b)/(1 − b),
+      // so that a standard against itself still gives 1.
+      e.blankK = median;
+      e.k = (e.k - median) / (1.0 - median);
+      e.kSigmaUnknown /= 1.0 - median;
+      e.kSigma = std::hypot(e.kSigma / (1.0 - median), error);
+      e.notes.push_back("blank k " + fixedText(median, 5) + " off (median of " +
+                        std::to_string(nb) + " standards without " + e.symbol + ")");
+    }
     e.detectionK =
         kDetectionSigma * std::sqrt(std::max(backgroundUnder, 1.0)) / referenceNet * doseRatio;
     e.detected = e.k > 0.0 && e.k > e.detectionK;

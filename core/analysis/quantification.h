@@ -69,6 +69,13 @@ struct QuantSettings {
   std::optional<Coat> coat;
   // The unknown's probe current over the standards', where a file states none.
   std::optional<double> currentRatio;
+  // Blank correction (J. J. Donovan, H. A. Lowers and B. G. Rusk, Am.
+  // Mineral. 96 (2011) 274): the k each standard without an element shows
+  // for it, per dose, is the instrument's own signal (an SEM chamber's Fe);
+  // their median over two or more such standards is taken off the unknown's
+  // k. A standard with a family in the region that the fit has no reference
+  // for gives no blank there.
+  bool blanks = false;
 };
 
 // The valence the oxide table assigns z (Na2O, MgO, Al2O3, SiO2, FeO …);
@@ -92,6 +99,7 @@ struct QuantifiedElement {
   double kSigma = 0.0;        // counting, unknown and standard
   double kSigmaUnknown = 0.0; // the unknown's counting alone
   double detectionK = 0.0;    // k at the detection limit
+  double blankK = 0.0;        // taken off k (blank correction)
   bool detected = true;
   double massFraction = 0.0; // un-normalised
   double massSigma = 0.0;

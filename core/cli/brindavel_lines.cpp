@@ -133,6 +133,9 @@ constexpr Option kQuantOptions[] = {
     {"--valence", "EL=N", "a valence for stoichiometry (Fe=3), again for more"},
     {"--balance", "EL", "an element by difference from 100 %"},
     {"--coat", "MAT:NM", "a conductive coat on unknown and standards (C:20)"},
+    {"--blanks", "",
+     "take off the k each standard without an element shows for\n"
+     "it (the instrument's own signal, a blank correction)"},
     {"--dose-ratio", "R",
      "the unknown's probe current over the standards', where\n"
      "a file states none (default: equal)"},

@@ -99,6 +99,8 @@ int runQuant(const Context &context, std::span<char *const> args) {
       if (!coat)
         return usageError(kCommand, "--coat: " + coat.error());
       settings.coat = std::move(*coat);
+    } else if (o.name == "--blanks") {
+      settings.blanks = true;
     } else if (o.name == "--dose-ratio") {
       const auto v = parseTypedNumber(value);
       if (!v || !(*v > 0.0) || *v > 1e6)

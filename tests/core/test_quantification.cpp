@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -393,6 +394,50 @@ TEST(Quantification, DosesFromLiveTimeAndCurrentOrAsSaid) {
   ASSERT_TRUE(stated) << stated.error();
   EXPECT_EQ(stated->doseUnit, "nA s");
   EXPECT_NEAR(find(*stated, 14)->k, 0.5, 1e-9);
+}
+
+// The blank of Fe is the median of what the standards without Fe show for
+// it, each quantified on its own; one standard alone gives none; and a
+// standard against itself still gives k = 1.
+TEST(Quantification, BlanksAreWhatStandardsWithoutTheElementShow) {
+  const std::vector<QuantStandard> standards = fiveStandards();
+  std::vector<double> shown;
+  for (const QuantStandard &s : standards) {
+    if (certified(s.composition, 26) > 0.0)
+      continue;
+    QuantSettings own;
+    own.elements = zOf(s.composition);
+    own.elements.push_back(26);
+    const auto q = quantify(s.spectrum, standards, own);
+    ASSERT_TRUE(q) << q.error();
+    shown.push_back(find(*q, 26)->k);
+  }
+  ASSERT_EQ(shown.size(), 4u);
+  std::sort(shown.begin(), shown.end());
+  const double median = 0.5 * (shown[1] + shown[2]);
+  EXPECT_GT(median, 0.0);
+
+  QuantSettings settings;
+  settings.elements = {8, 12, 13, 14, 20, 26};
+  settings.blanks = true;
+  const auto glass = quantify(readFixture("sem-K412-20kV.msa"), standards, settings);
+  ASSERT_TRUE(glass) << glass.error();
+  // Within 3 %: each standard quantified on its own measures its own FWHM,
+  // the blank pass takes the unknown's (filter and regions a channel apart).
+  EXPECT_NEAR(find(*glass, 26)->blankK, median, 0.03 * median);
+  // O: only the Fe standard lacks it (CaF2's F K lies in O's region unfitted).
+  EXPECT_EQ(find(*glass, 8)->blankK, 0.0);
+  bool said = false;
+  for (const std::string &n : find(*glass, 8)->notes)
+    said |= n.rfind("no blank: sem-Fe-std-20kV.msa alone lacks O", 0) == 0;
+  EXPECT_TRUE(said);
+
+  const QuantStandard &silica = standards.back();
+  settings.elements = {8, 14};
+  const auto self = quantify(silica.spectrum, standards, settings);
+  ASSERT_TRUE(self) << self.error();
+  EXPECT_GT(find(*self, 14)->blankK, 0.0);
+  EXPECT_NEAR(find(*self, 14)->k, 1.0, 1e-12);
 }
 
 // Channels with no counts take their variance from the background model,

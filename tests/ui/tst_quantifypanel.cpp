@@ -53,6 +53,7 @@ class tst_QuantifyPanel : public QObject {
 private slots:
   void k412AgainstFiveStandards_data();
   void k412AgainstFiveStandards();
+  void blanksAreTakenOffWhenAsked();
   void standardsSayWhomTheyServe();
   void csvHoldsTheTableAndTheMethod();
   void saysWhyItCannotQuantify_data();
@@ -97,6 +98,21 @@ void tst_QuantifyPanel::k412AgainstFiveStandards() {
   const double total = cellText(t, t->rowCount() - 1, 5).toDouble();
   QVERIFY2(total > 98.0 && total < 102.0, qPrintable(cellText(t, t->rowCount() - 1, 5)));
   QVERIFY(panel.statusLabel()->text().contains(QStringLiteral("XPP")));
+}
+
+void tst_QuantifyPanel::blanksAreTakenOffWhenAsked() {
+  QuantifyPanel panel;
+  openFive(panel);
+  const MeasuredSpectrum glass = shared(QStringLiteral("sem-K412-20kV.msa"));
+  panel.setSpectrum(&glass, {8, 12, 13, 14, 20, 26});
+  QVERIFY(panel.result());
+  const int fe = rowOf(panel.resultTable(), QStringLiteral("Fe"));
+  const double before = cellText(panel.resultTable(), fe, 3).toDouble();
+  panel.blanksField()->setChecked(true);
+  QVERIFY(panel.result());
+  QVERIFY(cellText(panel.resultTable(), fe, 3).toDouble() < before);
+  QVERIFY2(cellText(panel.resultTable(), fe, 8).contains(QStringLiteral("blank k")),
+           qPrintable(cellText(panel.resultTable(), fe, 8)));
 }
 
 void tst_QuantifyPanel::standardsSayWhomTheyServe() {

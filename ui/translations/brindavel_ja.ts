@@ -1746,6 +1746,18 @@
 <context>
     <name>brindavel::QuantifyPanel</name>
     <message>
+        <source>blank k %1 off</source>
+        <translation>ブランク k %1 を差し引き</translation>
+    </message>
+    <message>
+        <source>Blan&amp;k correction</source>
+        <translation>ブランク補正(&amp;Z)</translation>
+    </message>
+    <message>
+        <source>Take off the k the standards without an element show for it: the instrument&apos;s own signal (a chamber&apos;s Fe, the detector&apos;s Si)</source>
+        <translation>その元素を含まない標準試料が示す k を差し引く: 装置自身の信号 (試料室の Fe、検出器の Si)</translation>
+    </message>
+    <message>
         <source>by stoichiometry</source>
         <translation>化学量論から</translation>
     </message>

@@ -61,6 +61,8 @@ QString noteOf(const QuantifiedElement &e) {
     parts << QuantifyPanel::tr("not detected, < %1 %").arg(percent(e.detectionLimit));
   else if (e.source == ElementSource::Measured)
     parts << QuantifyPanel::tr("detection limit %1 %").arg(percent(e.detectionLimit, 3));
+  if (e.blankK != 0.0)
+    parts << QuantifyPanel::tr("blank k %1 off").arg(text(fixedText(e.blankK, 5)));
   return parts.join(QStringLiteral("; "));
 }
 
@@ -115,6 +117,9 @@ void QuantifyPanel::createControls() {
   m_elements->setAccessibleName(tr("Elements to quantify"));
   m_elements->setPlaceholderText(tr("the identified"));
   m_standardless = new QCheckBox(tr("&Quantify standardless"), this);
+  m_blanks = new QCheckBox(tr("Blan&k correction"), this);
+  m_blanks->setToolTip(tr("Take off the k the standards without an element show for it: the "
+                          "instrument's own signal (a chamber's Fe, the detector's Si)"));
   auto *settings = new QGridLayout;
   const auto add = [&](int row, int column, const QString &caption, QWidget *field) {
     auto *label = new QLabel(caption, this);
@@ -127,6 +132,7 @@ void QuantifyPanel::createControls() {
   add(1, 0, tr("Coat"), m_coat);
   add(1, 1, tr("Elements"), m_elements);
   settings->addWidget(m_standardless, 2, 0, 1, 2);
+  settings->addWidget(m_blanks, 2, 2, 1, 2);
   settings->setColumnStretch(1, 1);
   settings->setColumnStretch(3, 1);
   layout->addLayout(settings);
@@ -152,6 +158,7 @@ void QuantifyPanel::createControls() {
   connect(m_oxygen, &QComboBox::currentIndexChanged, this, &QuantifyPanel::run);
   connect(m_view, &QComboBox::currentIndexChanged, this, &QuantifyPanel::showResult);
   connect(m_standardless, &QCheckBox::toggled, this, &QuantifyPanel::run);
+  connect(m_blanks, &QCheckBox::toggled, this, &QuantifyPanel::run);
   connect(m_coat, &QLineEdit::editingFinished, this, &QuantifyPanel::run);
   connect(m_elements, &QLineEdit::editingFinished, this, &QuantifyPanel::run);
   showResult();
@@ -217,6 +224,7 @@ void QuantifyPanel::run() {
   } else {
     QuantSettings settings;
     settings.standardless = m_standardless->isChecked();
+    settings.blanks = m_blanks->isChecked();
     settings.oxygen =
         m_oxygen->currentIndex() == 1 ? OxygenMode::Stoichiometry : OxygenMode::Measured;
     const QString coat = m_coat->text().trimmed();

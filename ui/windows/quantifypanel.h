@@ -47,6 +47,7 @@ public:
   QComboBox *oxygenField() const { return m_oxygen; }
   QComboBox *viewField() const { return m_view; }
   QCheckBox *standardlessField() const { return m_standardless; }
+  QCheckBox *blanksField() const { return m_blanks; }
   QLineEdit *coatField() const { return m_coat; }
   QLineEdit *elementsField() const { return m_elements; }
   QLabel *statusLabel() const { return m_status; }
@@ -73,6 +74,7 @@ private:
   QComboBox *m_oxygen = nullptr;
   QComboBox *m_view = nullptr;
   QCheckBox *m_standardless = nullptr;
+  QCheckBox *m_blanks = nullptr;
   QLineEdit *m_coat = nullptr;
   QLineEdit *m_elements = nullptr;
   QTableWidget *m_table = nullptr;
