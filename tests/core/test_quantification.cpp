@@ -285,25 +285,36 @@ TEST(Quantification, OxideFormulasFromValences) {
   EXPECT_FALSE(defaultValence(2));
 }
 
-// K412 against the five standards, O measured and by stoichiometry. The goal
-// is ±3 % relative; measured today: O +4.4 % and Fe +3.4 % miss it (README).
-// This guards what is reached: ±5 % and a total of 98–102 %.
+// K412 (held out) against the five standards. The goal is ±3 % relative
+// and a total of 98–102 %; reached with O by stoichiometry and the blanks,
+// not with O measured (+4.4 %: the oxide standards disagree among
+// themselves) nor without the blanks (Fe +3.4 %). Each case guards what it
+// reaches (README).
 TEST(Quantification, K412AgainstFiveStandards) {
   const MeasuredSpectrum glass = readFixture("sem-K412-20kV.msa");
   const auto stated = statedComposition(glass);
   ASSERT_TRUE(stated);
-  for (const OxygenMode oxygen : {OxygenMode::Measured, OxygenMode::Stoichiometry}) {
-    SCOPED_TRACE(oxygen == OxygenMode::Measured ? "O measured" : "O by stoichiometry");
+  const struct {
+    const char *what;
+    OxygenMode oxygen;
+    bool blanks;
+    double within;
+  } cases[] = {{"O measured", OxygenMode::Measured, false, 0.05},
+               {"O by stoichiometry", OxygenMode::Stoichiometry, false, 0.035},
+               {"O measured, blanks", OxygenMode::Measured, true, 0.05},
+               {"O by stoichiometry, blanks", OxygenMode::Stoichiometry, true, 0.03}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
     QuantSettings settings;
-    settings.oxygen = oxygen;
+    settings.oxygen = c.oxygen;
+    settings.blanks = c.blanks;
     settings.coat = Coat{"C", {{6, 1.0}}, 2.0, 20.0};
     const auto q = quantify(glass, fiveStandards(), settings);
     ASSERT_TRUE(q) << q.error();
     ASSERT_EQ(q->elements.size(), stated->size());
-    for (const QuantifiedElement &e : q->elements) {
-      const double c = certified(*stated, e.z);
-      EXPECT_NEAR(e.massFraction / c, 1.0, 0.05) << e.symbol << " " << e.massFraction;
-    }
+    for (const QuantifiedElement &e : q->elements)
+      EXPECT_NEAR(e.massFraction / certified(*stated, e.z), 1.0, c.within)
+          << e.symbol << " " << e.massFraction;
     EXPECT_GT(q->total, 0.98);
     EXPECT_LT(q->total, 1.02);
   }
