@@ -156,6 +156,26 @@ TEST(XppCorrection, RecoversTheCompositionItsOwnKRatiosCameFrom) {
   }
 }
 
+// Stopped before it converges: said, with the last values, not a guess.
+TEST(XppCorrection, AnIterationCutShortSaysSoAndKeepsItsLastValues) {
+  CorrectionQuery query;
+  query.e0KeV = 20.0;
+  query.takeoffDeg = 35.0;
+  query.measured = {{26, LineFamily::K, 0.06688, {{26, 1.0}}},
+                    {14, LineFamily::K, 0.35079, {{8, 0.532565}, {14, 0.467435}}}};
+  query.maxIterations = 1;
+  const auto cut = correctXpp(query);
+  ASSERT_TRUE(cut) << cut.error();
+  EXPECT_FALSE(cut->converged);
+  EXPECT_EQ(cut->iterations, 1);
+  EXPECT_GT(cut->lastChange, query.tolerance);
+  query.maxIterations = 100;
+  const auto whole = correctXpp(query);
+  ASSERT_TRUE(whole);
+  EXPECT_TRUE(whole->converged);
+  EXPECT_NE(cut->composition[0].massFraction, whole->composition[0].massFraction);
+}
+
 TEST(XppCorrection, ACoatAbsorbsLowEnergyLinesMost) {
   const Coat carbon{"C", {{6, 1.0}}, 2.0, 20.0};
   EXPECT_EQ(coatTransmission(nullptr, 0.525, 35.0), 1.0);
