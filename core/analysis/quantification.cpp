@@ -222,6 +222,8 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
   const std::string &uname = unknown.fileName;
   if (unknown.channelCount() < 16 || !(unknown.gainKeV > 0.0))
     return unexpected(uname + ": the spectrum has no energy scale or too few channels");
+  if (unknown.signalType == "XRF")
+    return unexpected(uname + ": an XRF spectrum; the quantification models electron excitation");
   if (!unknown.beamKv || !(*unknown.beamKv > 0.0))
     return unexpected(uname + ": the file states no beam energy (#BEAMKV)");
   if (!unknown.takeOffAngleDeg || !(*unknown.takeOffAngleDeg > 0.0) ||

@@ -224,6 +224,11 @@ TEST(Quantification, RefusesWhatItCannotQuantifyAndSaysWhy) {
          q.elements = {22};
        },
        {"sem-SiO2-std-20kV.msa", "does not show Ti K"}},
+      {"an XRF spectrum",
+       [](MeasuredSpectrum &u, std::vector<QuantStandard> &, QuantSettings &) {
+         u.signalType = "XRF";
+       },
+       {"unknown.msa", "XRF", "electron excitation"}},
       {"an unknown without a live time",
        [](MeasuredSpectrum &u, std::vector<QuantStandard> &, QuantSettings &) {
          u.liveTimeS.reset();
