@@ -79,8 +79,18 @@ constexpr Option kSpectrumOptions[] = {
      "photon (default): CS_FluorLine_Kissel_Cascade(Z, line, E0),\n"
      "a thin sample; electron: a bulk sample under an E0 beam,\n"
      "Bote-Salvat cross sections, XPP phi(rho z), photons per\n"
-     "electron and sr"},
-    {"--thick", "", "photons: a bulk sample absorbing beam and lines"},
+     "electron and sr; tube: photons from an X-ray tube\n"
+     "(Ebel 1999, 2003), per s, sr and mA of the tube"},
+    {"--anode", "SYM", "tube: Cr, Cu, Mo, Rh (default), Ag or W"},
+    {"--kv", "KV", "tube: its voltage (sets --excitation)"},
+    {"--tube-window", "beUM", "tube: its Be window in µm (default be125)"},
+    {"--filter", "MAT:UM", "tube: a filter in the beam (repeatable), e.g. Al:100"},
+    {"--optic-kev", "KEV",
+     "tube: a polycapillary lens passing (KEV/E)^2 above KEV\n"
+     "(default: no lens)"},
+    {"--thick", "",
+     "photons: a bulk sample absorbing beam and lines\n"
+     "(tube: with secondary fluorescence, Sherman 1955)"},
     {"--incidence", "DEG", "photons: the beam's angle to the surface (default 45)"},
     {"--takeoff", "DEG",
      "the detector's angle to the surface (photons 45,\n"
@@ -90,8 +100,12 @@ constexpr Option kSpectrumOptions[] = {
     {"--step", "KEV", "the channel width, at least 0.000001 (default 0.005)"},
     {"--escapes", "", "the detector's escape peaks"},
     {"--sums", "", "pile-up sums (1 % of the counts)"},
-    {"--continuum", "", "electrons: the continuum (Castellano 2004) column"},
-    {"--scatter", "", "photons: the Rayleigh and Compton source lines"},
+    {"--continuum", "",
+     "electrons: the continuum (Castellano 2004) column;\n"
+     "tube: its continuum scattered by the sample"},
+    {"--scatter", "",
+     "photons: the Rayleigh and Compton source lines (tube:\n"
+     "of each of its lines)"},
     {"--live-time", "S", "electrons: counts for this live time (default 100)"},
     {"--current", "NA", "electrons: counts for this beam current (default 1)"},
     {"--solid-angle", "SR", "electrons: counts into this solid angle (default 0.01)"},
@@ -182,7 +196,8 @@ constexpr Command kCommands[] = {
      "times the detector's efficiency; per channel:\n"
      "  energy_keV total SYM1 SYM2 ... [escape] [sum] [scatter] [continuum]\n"
      "each intensity column named with its unit: _cm2_g_keV (photons, thin),\n"
-     "_per_photon_keV (--thick), _per_e_sr_keV (electrons), or _counts for a\n"
+     "_per_photon_keV (--thick), _per_e_sr_keV (electrons), _per_s_sr_ma_keV\n"
+     "(--source tube --thick; thin: _cm2_g_per_s_sr_ma_keV), or _counts for a\n"
      "dose (--live-time, --current, --solid-angle). --format emsa writes the\n"
      "counts as an EMSA/MAS file (electrons only).\n"
      "The lines come from the library; --data does not change them.",

@@ -25,7 +25,7 @@ constexpr double kMaxCurrentNa = 1e6;
 constexpr double kMaxSolidAngleSr = 2.0 * 3.14159265358979323846; // a half-space
 
 IntensityUnit unitOf(const SetOptions &options, const SpectrumOutput &output) {
-  return intensityUnit(options.source, options.thick, output.counts());
+  return intensityUnit(options.source, options.thick, output.counts(), options.tube.has_value());
 }
 
 ElectronDose doseOf(const SpectrumOutput &output) {

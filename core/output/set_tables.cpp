@@ -114,11 +114,16 @@ bool writeSpectrumRows(const SimulatedSpectrum &spectrum, TableWriter &table) {
   return true;
 }
 
-IntensityUnit intensityUnit(ExcitationSource source, bool thick, bool counts) {
+IntensityUnit intensityUnit(ExcitationSource source, bool thick, bool counts, bool tube) {
   if (counts)
     return {"_counts", "counts per channel"};
   if (source == ExcitationSource::Electron)
     return {"_per_e_sr_keV", "photons per electron, steradian and keV"};
+  if (tube && thick)
+    return {"_per_s_sr_ma_keV", "photons per s, sr and mA of the tube and keV, over 4 pi"};
+  if (tube)
+    return {"_cm2_g_per_s_sr_ma_keV",
+            "cm2/g per keV per s, sr and mA of the tube: per g/cm2 of the element"};
   if (thick)
     return {"_per_photon_keV", "photons per incident photon and keV, over 4 pi"};
   return {"_cm2_g_keV", "cm2/g per keV: photons per incident photon per g/cm2 of the element"};

@@ -38,7 +38,8 @@ struct IntensityUnit {
   std::string_view suffix;
   std::string_view text;
 };
-IntensityUnit intensityUnit(ExcitationSource source, bool thick, bool counts);
+// tube: photons from an X-ray tube (per s, sr and mA of it).
+IntensityUnit intensityUnit(ExcitationSource source, bool thick, bool counts, bool tube = false);
 
 // The spectrum as a table in any format: energy_keV total SYM1 … [escape] [sum].
 // unitSuffix follows each intensity column's name ("total_per_e_sr_keV").

@@ -92,7 +92,7 @@ ResolvedGroups mergeWithinResolution(std::span<const SetLine> lines, const FwhmM
     while (next < order.size()) {
       const SetLine &line = lines[order[next]];
       if (line.family != first.family ||
-          (line.energyKeV - first.energyKeV) * 1000.0 >= fwhmEv(line.energyKeV))
+          (line.energyKeV - first.energyKeV) * kEvPerKeV >= fwhmEv(line.energyKeV))
         break;
       members.push_back(order[next++]);
     }

@@ -2,9 +2,9 @@
 
 #include <array>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string_view>
-#include <mutex>
 
 namespace brindavel {
 

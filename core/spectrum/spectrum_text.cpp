@@ -184,9 +184,8 @@ void LineRange::iterator::advance() {
   for (std::size_t i = 0; i < m_rest.size(); ++i) {
     if (m_rest[i] == '\n' || m_rest[i] == '\r') {
       m_line = m_rest.substr(0, i);
-      const std::size_t next = m_rest[i] == '\r' && i + 1 < m_rest.size() && m_rest[i + 1] == '\n'
-                                   ? i + 2
-                                   : i + 1;
+      const std::size_t next =
+          m_rest[i] == '\r' && i + 1 < m_rest.size() && m_rest[i + 1] == '\n' ? i + 2 : i + 1;
       m_rest = next < m_rest.size() ? m_rest.substr(next) : std::string_view();
       return;
     }
@@ -212,7 +211,8 @@ bool keepKey(const MeasuredSpectrum &spectrum, std::string_view name, std::strin
 
 void addKeyWarning(MeasuredSpectrum &spectrum, const KeyBudget &budget) {
   if (budget.dropped > 0)
-    spectrum.warnings.push_back(std::to_string(budget.dropped) + " more header keys are not kept (" +
+    spectrum.warnings.push_back(std::to_string(budget.dropped) +
+                                " more header keys are not kept (" +
                                 std::to_string(kMaxSpectrumKeys) + " keys and " +
                                 std::to_string(kMaxSpectrumKeyBytes / 1024) + " KiB at most)");
 }

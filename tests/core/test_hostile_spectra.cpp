@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string(kTakeoffBound.message)},
         StatedCase{"SpxBeamPastTubes", spx("", "<PrimaryEnergy>2E5</PrimaryEnergy>"),
                    &MeasuredSpectrum::beamKv, std::nullopt, kBeamWhy}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &p) { return std::string(p.param.name); });
 
 // 1e-400 is a number that rounds to zero, not an infinite one.
 TEST(StatedNumbers, AnUnderflowIsZeroAndAnOverflowIsInfinite) {

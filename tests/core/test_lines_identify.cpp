@@ -176,8 +176,9 @@ TEST(LinesIdentify, StatedValuesPassTheOptionsBounds) {
     const ToolRun r = run("identify " + path.string());
     EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ": " << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
-    if (c.exitCode == 0)
+    if (c.exitCode == 0) {
       EXPECT_NE(r.out.find("element\tSi\t"), std::string::npos) << c.name;
+    }
   }
   std::filesystem::remove_all(dir);
 }

@@ -838,8 +838,9 @@ void tst_EmissionWindow::thickSampleAndScatteredSource() {
     if (p.source == PeakSource::Scatter)
       scattered.append(
           QStringLiteral("%1 %2").arg(QString::fromStdString(p.label)).arg(p.energyKeV, 0, 'f', 2));
-  // θ = 180° − 45° − 35° (the window's take-off): 17.48 / (1 + 17.48/511 · (1 − cos θ)).
-  QCOMPARE(scattered, (QStringList{u"Rayleigh 17.48"_s, u"Compton 16.81"_s}));
+  // θ = 45° + 35° (the window's take-off; beam and detector on either side of
+  // the normal): 17.48 / (1 + 17.48/511 · (1 − cos θ)).
+  QCOMPARE(scattered, (QStringList{u"Rayleigh 17.48"_s, u"Compton 17.00"_s}));
 }
 
 QTEST_MAIN(tst_EmissionWindow)
@@ -919,16 +920,16 @@ void tst_EmissionWindow::theCommandLineDrawsTheWindowsSpectrum() {
   for (std::size_t channel = 0; channel < shown.channels(); ++channel) {
     const QStringList cells = rows[qsizetype(channel) + 1].split(u'\t');
     QCOMPARE(cells.size(), qsizetype(shown.columns.size()) + 2);
-    std::vector<double> window = {shown.energyKeV(channel), shown.total[channel]};
+    std::vector<double> held = {shown.energyKeV(channel), shown.total[channel]};
     for (const std::vector<double> &column : shown.columns)
-      window.push_back(column[channel]);
+      held.push_back(column[channel]);
     for (qsizetype i = 0; i < cells.size(); ++i) {
-      const double printed = cells[i].toDouble(), held = window[std::size_t(i)];
-      QVERIFY2(std::fabs(printed - held) <= 5e-6 * std::fabs(held) + 1e-300,
+      const double printed = cells[i].toDouble(), value = held[std::size_t(i)];
+      QVERIFY2(std::fabs(printed - value) <= 5e-6 * std::fabs(value) + 1e-300,
                qPrintable(u"channel %1, column %2: %3 printed, %4 in the window"_s.arg(channel)
                               .arg(i)
                               .arg(cells[i])
-                              .arg(held, 0, 'g', 17)));
+                              .arg(value, 0, 'g', 17)));
     }
   }
 }

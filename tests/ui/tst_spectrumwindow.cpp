@@ -13,20 +13,26 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -68,6 +74,7 @@ private slots:
   void eightOverlaidInDistinctColoursThenRefused();
   void coloursStayApartWithoutRedOrGreenCones_data();
   void coloursStayApartWithoutRedOrGreenCones();
+  void savesCopiesAndOffersAMenu();
   void markersStandInProportionToTheirLines_data();
   void markersStandInProportionToTheirLines();
   void escapesSumsAndEdgesOnlyWhenAsked();
@@ -261,6 +268,80 @@ void tst_SpectrumWindow::coloursStayApartWithoutRedOrGreenCones() {
       QVERIFY2(distance >= 10.0, qPrintable(colours[i].name() + u" and "_s + colours[j].name() +
                                             u": ΔE "_s + QString::number(distance, 'f', 1)));
     }
+}
+
+// The plot leaves the window as a figure (SVG, PNG at twice its pixels),
+// its curves as CSV with the files' conditions, or a picture on the
+// clipboard; a right-click that does not pan asks for the menu.
+void tst_SpectrumWindow::savesCopiesAndOffersAMenu() {
+  SpectrumWindow *w = open();
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  QCOMPARE(w->saveTo(u"/nonexistent/x.svg"_s),
+           std::optional<QString>(u"there is no spectrum to save"_s));
+  QVERIFY2(w->openFile(fixture(u"sem-K412-20kV.msa"_s)), qPrintable(w->lastError()));
+  QVERIFY2(w->openFile(fixture(u"sem-Fe-std-20kV.msa"_s)), qPrintable(w->lastError()));
+  w->plot()->setView(6.0, 7.0);
+  QTemporaryDir dir;
+  const auto saved = [&](const QString &name) {
+    const std::optional<QString> failure = w->saveTo(dir.filePath(name));
+    if (failure)
+      qWarning() << *failure;
+    QFile f(dir.filePath(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  QVERIFY(saved(u"plot.svg"_s).contains("<svg"));
+  QImage png;
+  QVERIFY(png.loadFromData(saved(u"plot.png"_s), "PNG"));
+  QCOMPARE(png.size(), w->plot()->size() * 2);
+  const QList<QByteArray> rows = saved(u"plot.csv"_s).split('\n');
+  QCOMPARE(rows.front(), QByteArray("spectrum,energy_keV,value\r"));
+  // Both files' channels within 6–7 keV (10 eV a channel), and nothing else.
+  qsizetype k412 = 0, fe = 0;
+  for (const QByteArray &row : rows.mid(1)) {
+    const QList<QByteArray> fields = row.split(',');
+    if (fields.size() != 3)
+      continue;
+    const double e = fields[1].toDouble();
+    QVERIFY2(e >= 6.0 && e <= 7.0, row.constData());
+    k412 += fields[0] == "sem-K412-20kV.msa";
+    fe += fields[0] == "sem-Fe-std-20kV.msa";
+  }
+  QVERIFY(k412 >= 99 && k412 <= 101);
+  QCOMPARE(fe, k412);
+  QVERIFY(rows.last().isEmpty() && rows[rows.size() - 2].contains("E0 20 kV"));
+
+  QGuiApplication::clipboard()->clear();
+  w->copyPlot();
+  QCOMPARE(QGuiApplication::clipboard()->image().size(), w->plot()->size() * 2);
+
+  // The menu as it comes up, read and closed again.
+  QStringList offered;
+  const auto readMenu = [&offered] {
+    if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+      for (const QAction *action : menu->actions())
+        offered << action->text();
+      menu->close();
+    }
+  };
+  QSignalSpy asked(w->plot(), &EmissionPlot::menuRequested);
+  const QPoint at = w->plot()->plotArea().center();
+  QTimer::singleShot(100, w, readMenu);
+  QTest::mousePress(w->plot(), Qt::RightButton, {}, at);
+  QTest::mouseRelease(w->plot(), Qt::RightButton, {}, at);
+  QCOMPARE(asked.size(), 1);
+  QCOMPARE(offered,
+           (QStringList{u"&Save the plot or its curves…"_s, u"&Copy the plot"_s, u"Show &all"_s}));
+  QTest::mousePress(w->plot(), Qt::RightButton, {}, at);
+  QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(60, 0)),
+                   w->plot()->mapToGlobal(QPointF(at + QPoint(60, 0))), Qt::NoButton,
+                   Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(w->plot(), &move);
+  QTest::mouseRelease(w->plot(), Qt::RightButton, {}, at + QPoint(60, 0));
+  QCOMPARE(asked.size(), 1); // a pan, not a menu
+  bool ctrlS = false;
+  for (const QShortcut *shortcut : w->findChildren<QShortcut *>())
+    ctrlS = ctrlS || shortcut->key() == QKeySequence(QKeySequence::Save);
+  QVERIFY(ctrlS);
 }
 
 void tst_SpectrumWindow::markersStandInProportionToTheirLines_data() {

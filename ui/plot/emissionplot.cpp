@@ -3,6 +3,7 @@
 #include "ui/style/style.h"
 
 #include <QAccessible>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -423,7 +424,7 @@ QString EmissionPlot::readout(double energyKeV) const {
     const double distanceKeV = peak.energyKeV - energyKeV;
     if (std::fabs(distanceKeV) * kEvPerKeV >= 0.5 * peak.fwhmEv)
       continue;
-    const double here = peak.area * m_spectrum.shape.profile(peak.energyKeV, energyKeV);
+    const double here = peak.area * m_spectrum.shape.at(peak.energyKeV).density(energyKeV);
     if (here >= kReadoutShare * total)
       near.emplace_back(here, &peak);
   }
@@ -1119,6 +1120,14 @@ void EmissionPlot::mouseMoveEvent(QMouseEvent *event) {
 }
 
 void EmissionPlot::mouseReleaseEvent(QMouseEvent *event) {
+  // The right button pans when dragged, so its click asks for the menu
+  // only as it is let go, and only where it did not move.
+  if (event->button() == Qt::RightButton &&
+      (event->position().toPoint() - m_dragStart).manhattanLength() < kMinDragPixels) {
+    m_drag = Drag::None;
+    emit menuRequested(event->globalPosition().toPoint());
+    return;
+  }
   if (m_drag == Drag::Range &&
       std::abs(event->position().toPoint().x() - m_dragStart.x()) >= kMinDragPixels) {
     const double a = energyAt(m_dragStart.x());
@@ -1131,6 +1140,14 @@ void EmissionPlot::mouseReleaseEvent(QMouseEvent *event) {
 }
 
 void EmissionPlot::mouseDoubleClickEvent(QMouseEvent *) { showAll(); }
+
+void EmissionPlot::contextMenuEvent(QContextMenuEvent *event) {
+  // From the mouse it comes as the button goes down, before a pan could
+  // start: the release decides instead.
+  if (event->reason() == QContextMenuEvent::Mouse)
+    return;
+  emit menuRequested(mapToGlobal(plotArea().center()));
+}
 
 void EmissionPlot::leaveEvent(QEvent *) {
   setHover(-1.0);

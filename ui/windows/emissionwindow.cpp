@@ -2,6 +2,7 @@
 
 #include "ui/navigation/windownavigator.h"
 #include "ui/plot/emissionplot.h"
+#include "ui/plot/plotfigure.h"
 #include "ui/style/fonts.h"
 #include "ui/style/style.h"
 #include "ui/widgets/elementnames.h"
@@ -16,7 +17,6 @@
 #include "core/physics/set_catalog.h"
 
 #include <QAbstractItemView>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -28,17 +28,13 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
-#include <QSettings>
 #include <QShortcut>
 #include <QSplitter>
-#include <QStandardPaths>
-#include <QSvgGenerator>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -535,23 +531,16 @@ std::optional<EmissionWindow::Settings> EmissionWindow::readSettings(QString &pr
   return settings;
 }
 
-namespace {
-
-// Two requests give the same lines: they differ at most in the FWHM and the grid.
-bool sameLines(const SimulationRequest &a, const SimulationRequest &b) {
-  Detector da = a.detector, db = b.detector;
-  da.fwhmMnEv = db.fwhmMnEv = 0.0;
-  SimulationOptions oa = a.options, ob = b.options;
-  oa.grid = ob.grid = {};
-  return a.z == b.z && a.model == b.model && da == db && oa == ob;
-}
-
-} // namespace
-
 const SimulatedLines *EmissionWindow::simulatedLines(const SimulationRequest &request,
                                                      QString &problem) {
-  if (m_simulated && m_simulatedFor && sameLines(*m_simulatedFor, request))
+  if (m_simulated && m_simulatedFor && sameIntensities(*m_simulatedFor, request)) {
+    if (const auto failed = applyPeakOptions(*m_simulated, request)) {
+      problem = QString::fromStdString(describeWithReason(*failed));
+      return nullptr;
+    }
+    m_simulatedFor = request;
     return &*m_simulated;
+  }
   m_simulated.reset();
   m_simulatedFor.reset();
   m_continuumGrid.reset();
@@ -819,35 +808,8 @@ void EmissionWindow::copySpectrum() {
 QByteArray EmissionWindow::fileBytes(const QString &path) const {
   if (path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
     return csvFromTsv(spectrumText());
-  const QSize size = m_plot->size();
-  const EmissionPlot::PaintOptions figure{.labels = true, .caption = true, .hover = false};
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
-  if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(size);
-    svg.setViewBox(QRect(QPoint(0, 0), size));
-    svg.setTitle(tr("Simulated spectrum"));
-    svg.setDescription(m_plot->caption() + tr("; ") + QString::fromStdString(spectrumCitation()));
-    QPainter painter;
-    if (!painter.begin(&svg))
-      return {};
-    painter.setFont(m_plot->font());
-    m_plot->paint(painter, size, figure);
-    if (!painter.end())
-      return {};
-    return buffer.data();
-  }
-  QImage image(size * 2, QImage::Format_RGB32);
-  image.setDevicePixelRatio(2.0);
-  QPainter painter(&image);
-  painter.setFont(m_plot->font());
-  m_plot->paint(painter, size, figure);
-  painter.end();
-  if (!image.save(&buffer, "PNG"))
-    return {};
-  return buffer.data();
+  return plotFigureBytes(*m_plot, path, tr("Simulated spectrum"),
+                         m_plot->caption() + tr("; ") + QString::fromStdString(spectrumCitation()));
 }
 
 std::optional<QString> EmissionWindow::saveTo(const QString &path) const {
@@ -860,27 +822,11 @@ std::optional<QString> EmissionWindow::saveTo(const QString &path) const {
 }
 
 void EmissionWindow::save() {
-  // The installed data folder is read-only: start where pictures go, or
-  // where the user saved last.
-  QSettings settings;
-  QString folder = settings.value(QStringLiteral("save/folder")).toString();
-  if (folder.isEmpty() || !QDir(folder).exists())
-    folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-  if (folder.isEmpty() || !QDir(folder).exists())
-    folder = QDir::homePath();
-  QString filter;
-  const QString path = QFileDialog::getSaveFileName(
-      this, tr("Save the plot or its table"), QDir(folder).filePath(QStringLiteral("spectrum.svg")),
-      tr("SVG (*.svg);;PNG (*.png);;CSV table (*.csv)"), &filter);
-  if (path.isEmpty())
+  const QString target =
+      askWhereToSaveFigure(this, tr("Save the plot or its table"), QStringLiteral("spectrum.svg"),
+                           tr("SVG (*.svg);;PNG (*.png);;CSV table (*.csv)"));
+  if (target.isEmpty())
     return;
-  QString target = path;
-  const QString suffix = QFileInfo(target).suffix().toLower();
-  if (suffix != u"svg" && suffix != u"png" && suffix != u"csv")
-    target += filter.startsWith(QStringLiteral("PNG"))   ? QStringLiteral(".png")
-              : filter.startsWith(QStringLiteral("CSV")) ? QStringLiteral(".csv")
-                                                         : QStringLiteral(".svg");
-  settings.setValue(QStringLiteral("save/folder"), QFileInfo(target).absolutePath());
   const std::optional<QString> failure = saveTo(target);
   showStatus(failure ? tr("%1 was not saved: %2").arg(target, *failure)
                      : tr("Saved %1").arg(target));

@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDoubleSpinBox>
-#include <QPromise>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,6 +17,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPromise>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QThreadPool>
@@ -213,8 +213,7 @@ void IdentificationPanel::createControls() {
   m_busySign = new QTimer(this);
   m_busySign->setSingleShot(true);
   m_busySign->setInterval(100);
-  connect(m_busySign, &QTimer::timeout, this,
-          [this] { m_status->setText(tr("Identifying…")); });
+  connect(m_busySign, &QTimer::timeout, this, [this] { m_status->setText(tr("Identifying…")); });
   m_watcher = new QFutureWatcher<Outcome>(this);
   connect(m_watcher, &QFutureWatcher<Outcome>::finished, this, [this] { finished(); });
   const auto settle = [this] { m_settle->start(); };

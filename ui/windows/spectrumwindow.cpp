@@ -1,10 +1,12 @@
 #include "ui/windows/spectrumwindow.h"
 
 #include "ui/navigation/windownavigator.h"
+#include "ui/plot/plotfigure.h"
 #include "ui/style/fonts.h"
 #include "ui/style/style.h"
 #include "ui/widgets/elementset.h"
 #include "ui/widgets/linetexts.h"
+#include "ui/widgets/savefile.h"
 #include "ui/widgets/texttable.h"
 #include "ui/windows/identificationpanel.h"
 #include "ui/windows/quantifypanel.h"
@@ -16,17 +18,22 @@
 #include "core/spectrum/spectrum_text.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -236,6 +243,20 @@ void SpectrumWindow::createControls() {
   layout->addWidget(m_status);
 
   connect(open, &QPushButton::clicked, this, &SpectrumWindow::chooseFiles);
+  auto *saveKey = new QShortcut(QKeySequence::Save, this);
+  connect(saveKey, &QShortcut::activated, this, &SpectrumWindow::save);
+  connect(m_plot, &EmissionPlot::menuRequested, this, [this](QPoint at) {
+    QMenu menu(this);
+    QAction *saveAction =
+        menu.addAction(tr("&Save the plot or its curves…"), this, &SpectrumWindow::save);
+    saveAction->setShortcut(QKeySequence::Save);
+    menu.addAction(tr("&Copy the plot"), this, &SpectrumWindow::copyPlot);
+    menu.addAction(tr("Show &all"), m_plot, &EmissionPlot::showAll);
+    const bool any = !m_spectra.empty();
+    for (QAction *action : menu.actions())
+      action->setEnabled(any);
+    menu.exec(at);
+  });
   connect(remove, &QPushButton::clicked, this, [this] {
     if (currentIndex() >= 0)
       removeSpectrum(std::size_t(currentIndex()));
@@ -614,8 +635,17 @@ void SpectrumWindow::refreshMarkers() {
     std::optional<ModelConditions> conditions;
     if (m_overlay) {
       conditions = ModelConditions{m_overlay->excitation, m_overlay->detector, {}, {}, {}};
-    } else if (auto read = modelConditions(*s, conditionsQuery())) {
-      conditions = std::move(*read);
+    } else {
+      auto read = modelConditions(*s, conditionsQuery());
+      // Channels past the highest E0 the model takes, without a stated one:
+      // the lines E0 at that bound excites are still marked.
+      if (!read && !s->beamKv) {
+        ModelOverlayQuery bounded = conditionsQuery();
+        bounded.excitationKeV = kMaxExcitationKeV;
+        read = modelConditions(*s, bounded);
+      }
+      if (read)
+        conditions = std::move(*read);
     }
     if (conditions)
       if (const auto found = spectrumMarkers(*s, m_set.elements(), conditions->excitation,
@@ -663,6 +693,86 @@ void SpectrumWindow::showMetadata() {
 void SpectrumWindow::showStatus(const QString &text) {
   m_lastError = text;
   m_status->setText(text);
+}
+
+QByteArray SpectrumWindow::curvesCsv() const {
+  const auto number = [](double value, int decimals) {
+    return QByteArray::number(value, 'f', decimals);
+  };
+  QByteArray csv = "spectrum,energy_keV,value\r\n";
+  const double from = m_plot->viewFromKeV(), to = m_plot->viewToKeV();
+  const std::vector<MeasuredCurve> &curves = m_plot->measured();
+  for (const MeasuredCurve &curve : curves) {
+    // A name with a comma or a quote is quoted, as RFC 4180 asks.
+    QByteArray name = curve.name.toUtf8();
+    if (name.contains(',') || name.contains('"') || name.contains('\n'))
+      name = '"' + name.replace("\"", "\"\"") + '"';
+    for (std::size_t i = 0; i < curve.counts.size(); ++i) {
+      const double e = curve.offsetKeV + curve.gainKeV * double(i);
+      if (e < from || e > to)
+        continue;
+      csv += name + ',' + number(e, 6) + ',' + number(curve.counts[i], 4) + "\r\n";
+    }
+  }
+  // What each file says of how it was measured, in one last line.
+  QStringList conditions;
+  for (const Shown &shown : m_spectra) {
+    const MeasuredSpectrum &r = shown.record;
+    QStringList parts;
+    if (r.beamKv)
+      parts << tr("E0 %1 kV").arg(*r.beamKv);
+    if (r.liveTimeS)
+      parts << tr("live time %1 s").arg(*r.liveTimeS);
+    if (r.takeOffAngleDeg)
+      parts << tr("take-off %1°").arg(*r.takeOffAngleDeg);
+    parts << tr("offset %1 keV, gain %2 keV a channel").arg(r.offsetKeV).arg(r.gainKeV);
+    conditions << fromUtf8(r.fileName) + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
+  }
+  QString unit = curves.empty() ? QString() : curves.front().unit;
+  QString last = tr("Values in %1; %2").arg(unit, conditions.join(QStringLiteral("; ")));
+  last.replace(u'"', u'\'');
+  csv += '"' + last.toUtf8() + "\"\r\n";
+  return csv;
+}
+
+std::optional<QString> SpectrumWindow::saveTo(const QString &path) const {
+  if (m_spectra.empty())
+    return tr("there is no spectrum to save");
+  const QByteArray bytes =
+      path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)
+          ? curvesCsv()
+          : plotFigureBytes(*m_plot, path, tr("Measured spectrum"), m_plot->caption());
+  if (bytes.isEmpty())
+    return tr("the picture could not be drawn");
+  return writeWholeFile(path, bytes);
+}
+
+void SpectrumWindow::save() {
+  if (m_spectra.empty()) {
+    showStatus(tr("Open a spectrum first: there is nothing to save"));
+    return;
+  }
+  const QString target =
+      askWhereToSaveFigure(this, tr("Save the plot or its curves"), QStringLiteral("measured.svg"),
+                           tr("SVG (*.svg);;PNG (*.png);;CSV table (*.csv)"));
+  if (target.isEmpty())
+    return;
+  const std::optional<QString> failure = saveTo(target);
+  showStatus(failure ? tr("%1 was not saved: %2").arg(QFileInfo(target).fileName(), *failure)
+                     : tr("Saved %1").arg(QFileInfo(target).fileName()));
+}
+
+void SpectrumWindow::copyPlot() const {
+  if (m_spectra.empty())
+    return;
+  QImage image(m_plot->size() * 2, QImage::Format_RGB32);
+  image.setDevicePixelRatio(2.0);
+  QPainter painter(&image);
+  painter.setFont(m_plot->font());
+  m_plot->paint(painter, m_plot->size(),
+                EmissionPlot::PaintOptions{.labels = true, .caption = true, .hover = false});
+  painter.end();
+  QGuiApplication::clipboard()->setImage(image);
 }
 
 } // namespace brindavel

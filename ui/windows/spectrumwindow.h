@@ -86,6 +86,18 @@ public:
   void showModelOfIdentified();
   static QColor modelColour();
 
+  // The curves shown, each channel in view a row (spectrum, energy_keV,
+  // value), then a line of each file's conditions: a table that every
+  // spreadsheet reads, whatever each file's calibration.
+  QByteArray curvesCsv() const;
+  // The plot as a figure (.svg, .png) or its curves (.csv) at path: empty
+  // on success, else why not.
+  std::optional<QString> saveTo(const QString &path) const;
+  // The save dialog (Ctrl+S, and the plot's menu).
+  void save();
+  // The plot as a picture on the clipboard.
+  void copyPlot() const;
+
 signals:
   // A spectrum opened, closed or picked: the identification follows.
   void currentSpectrumChanged();
