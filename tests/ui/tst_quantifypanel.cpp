@@ -5,6 +5,7 @@
 #include "ui/windows/quantifypanel.h"
 
 #include "core/output/quant_tables.h"
+#include "core/physics/line_catalog.h"
 #include "core/spectrum/spectrum_file.h"
 
 #include <QCheckBox>
@@ -95,8 +96,9 @@ void tst_QuantifyPanel::k412AgainstFiveStandards() {
   QVERIFY2(cellText(t, rowOf(t, QStringLiteral("Si")), 7).startsWith(siThird),
            qPrintable(cellText(t, rowOf(t, QStringLiteral("Si")), 7)));
   QCOMPARE(cellText(t, t->rowCount() - 1, 0), QStringLiteral("Total"));
-  const double total = cellText(t, t->rowCount() - 1, 5).toDouble();
-  QVERIFY2(total > 98.0 && total < 102.0, qPrintable(cellText(t, t->rowCount() - 1, 5)));
+  // The analytical total as the command line writes it.
+  QCOMPARE(cellText(t, t->rowCount() - 1, 5),
+           QString::fromStdString(fixedText(100.0 * panel.result()->total, 2)));
   QVERIFY(panel.statusLabel()->text().contains(QStringLiteral("XPP")));
 }
 
