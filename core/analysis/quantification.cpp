@@ -973,7 +973,8 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
            ? "; coat " + settings.coat->name + " " + fixedText(settings.coat->thicknessNm, 1) +
                  " nm, " + fixedText(settings.coat->densityGPerCm3, 2) + " g/cm³"
            : std::string()) +
-      "; no secondary fluorescence" +
+      "; secondary fluorescence by lines and continuum (Reed 1965)" +
+      (settings.blanks ? std::string("; blanks off") : std::string()) +
       (settings.standardless ? "; normalised to 100 %" : std::string());
   if (!out.converged)
     out.notes.push_back("the iteration did not converge in " + std::to_string(out.iterations) +

@@ -21,7 +21,8 @@
 // quadrature to k's σ.
 //
 // k = unknown's intensity / standard's, each per unit dose (live time ×
-// probe current); the matrix correction is XPP (core/physics/xpp_correction).
+// probe current); the matrix correction is XPP with Reed's secondary
+// fluorescence (core/physics/xpp_correction).
 #pragma once
 
 #include "core/expected.h"
