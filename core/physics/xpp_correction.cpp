@@ -2,7 +2,7 @@
 
 #include "core/physics/absorber.h"
 #include "core/physics/element_set.h"
-#include "core/physics/ionisation_cross_section.h"
+#include "core/physics/ionisation_bote_salvat2009.h"
 
 #include <algorithm>
 #include <array>

@@ -9,6 +9,9 @@
 #include "ui/windows/emissionwindow.h"
 #include "uitestsupport.h"
 
+#include "core/output/emsa_writer.h"
+#include "core/spectrum/emsa_reader.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -61,6 +64,7 @@ private slots:
   void hoverNamesTheLinesUnderThePointer();
   void copiesTheSpectrumWithItsCitation();
   void savesPngAndSvg();
+  void savesAnEmsaFileOfCounts();
   void axisTicksAreFiniteForAnyRange_data();
   void axisTicksAreFiniteForAnyRange();
   void tickTextsArePlainOrPowersOfTen_data();
@@ -465,6 +469,33 @@ void tst_EmissionWindow::savesPngAndSvg() {
   QVERIFY(text.contains("Energy (keV)"));
   QVERIFY(text.contains("Mo K")); // the Greek letters may come from a font of their own
   QVERIFY(text.contains("<polyline"));
+}
+
+// Save as .msa: the model's counts for the stated dose as an EMSA/MAS file
+// the reader takes back on the window's grid; photons refused, since their
+// flux is not modelled.
+void tst_EmissionWindow::savesAnEmsaFileOfCounts() {
+  EmissionWindow *spectrum = open({26, 28});
+  const QString msa = m_folder->dataPath().section(u'/', 0, -2) + u"/model.msa"_s;
+  const auto refused = spectrum->saveTo(msa);
+  QVERIFY(refused && refused->contains(u"electron"_s));
+  QVERIFY(!QFile::exists(msa));
+  child<QComboBox>("Source")->setCurrentIndex(1);
+  QCOMPARE(spectrum->saveTo(msa), std::nullopt);
+  const auto read = readEmsaFile(msa.toStdString());
+  QVERIFY2(read, read ? "" : read.error().c_str());
+  const SimulatedSpectrum &shown = spectrum->plot()->spectrum();
+  QCOMPARE(read->counts.size(), shown.channels());
+  QVERIFY(std::fabs(read->offsetKeV - shown.fromKeV) < 1e-9);
+  QVERIFY(std::fabs(read->gainKeV - shown.stepKeV) < 1e-12);
+  QCOMPARE(read->beamKv, std::optional<double>(20.0));
+  QCOMPARE(read->liveTimeS, std::optional<double>(100.0));
+  QVERIFY(read->title.starts_with("Model of Fe Ni"));
+  const ElectronDose dose;
+  const std::vector<double> expected = countsForDose(shown.total, shown.stepKeV, dose, {});
+  const double sum = std::accumulate(read->counts.begin(), read->counts.end(), 0.0);
+  QVERIFY(sum > 0.0);
+  QVERIFY(std::fabs(sum / std::accumulate(expected.begin(), expected.end(), 0.0) - 1.0) < 1e-6);
 }
 
 void tst_EmissionWindow::oneInstanceFollowingTheSet() {
