@@ -1,7 +1,5 @@
 #include "core/physics/xpp_correction.h"
 
-#include "core/physics/absorber.h"
-#include "core/physics/element_set.h"
 #include "core/physics/ionisation_bote_salvat2009.h"
 
 #include <algorithm>
@@ -12,10 +10,6 @@
 namespace brindavel {
 
 namespace {
-
-constexpr double kCmPerNm = 1e-7;
-// A coat is nanometres thick; ten micrometres is a layer of another kind.
-constexpr double kMaxCoatNm = 1e4;
 
 std::vector<SampleElement> normalised(std::vector<SampleElement> sample) {
   double total = 0.0;
@@ -35,36 +29,8 @@ std::size_t indexOf(std::span<const SampleElement> sample, int z) {
 
 } // namespace
 
-expected<Coat, std::string> parseCoat(std::string_view text) {
-  const auto colon = text.rfind(':');
-  if (colon == std::string_view::npos)
-    return unexpected(std::string("a coat is MATERIAL:NM, as C:20"));
-  const auto nm = parseTypedNumber(text.substr(colon + 1));
-  if (!nm || !(*nm > 0.0) || *nm > kMaxCoatNm)
-    return unexpected(std::string("the coat's thickness must be above 0 and at most 10000 nm"));
-  const auto absorber = parseAbsorber(text.substr(0, colon));
-  if (!absorber)
-    return unexpected("the coat: " + absorber.error());
-  if (!absorber->densityGPerCm3)
-    return unexpected("the library has no density for " + std::string(text.substr(0, colon)) +
-                      "; name an element or a NIST compound");
-  Coat coat;
-  coat.name = std::string(text.substr(0, colon));
-  coat.densityGPerCm3 = *absorber->densityGPerCm3;
-  coat.thicknessNm = *nm;
-  for (const AbsorberPart &p : absorber->parts)
-    coat.parts.push_back({p.z, p.massFraction});
-  return coat;
-}
-
 double coatTransmission(const Coat *coat, double energyKeV, double takeoffDeg) {
-  if (!coat || !(coat->thicknessNm > 0.0))
-    return 1.0;
-  const auto mu = sampleMassAttenuation(coat->parts, energyKeV);
-  if (!mu)
-    return 1.0;
-  const double cosec = 1.0 / std::sin(takeoffDeg * std::numbers::pi / 180.0);
-  return std::exp(-*mu * coat->densityGPerCm3 * coat->thicknessNm * kCmPerNm * cosec);
+  return coat ? coatTransmission(*coat, energyKeV, takeoffDeg) : 1.0;
 }
 
 std::vector<FamilyLine> familyLines(int z, LineFamily family, double e0KeV) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "core/expected.h"
+#include "core/physics/coat.h"
 #include "core/physics/electron_excitation.h"
 #include "core/physics/line_catalog.h"
 #include "core/physics/sample.h"
@@ -29,21 +30,8 @@
 
 namespace brindavel {
 
-// A conductive film on the sample's surface.
-struct Coat {
-  std::string name; // "C"
-  std::vector<SampleElement> parts;
-  double densityGPerCm3 = 0.0;
-  double thicknessNm = 0.0;
-};
-
-// "C:20": carbon 20 nm thick, at the library's density; an element or a
-// NIST compound (a formula has no density the library knows). The message
-// says what is wrong.
-expected<Coat, std::string> parseCoat(std::string_view text);
-
-// The share of photons of energyKeV that cross the coat toward a detector at
-// takeoffDeg; 1 without a coat or where the library lacks a μ/ρ.
+// The share of photons of energyKeV that cross the coat (core/physics/coat)
+// toward a detector at takeoffDeg; 1 without a coat.
 double coatTransmission(const Coat *coat, double energyKeV, double takeoffDeg);
 
 // The lines of a family as the model emits them: every line of the catalog
