@@ -41,7 +41,8 @@ TEST_P(Hypermet, DensityAndShareBelowAgree) {
       integral += shape.at(centre).density(e) * step;
       if (std::abs(e + step / 2 - (centre - 0.2)) < step / 2 ||
           std::abs(e + step / 2 - centre) < step / 2) {
-        EXPECT_NEAR(integral, shape.at(centre).cumulative(e + step / 2), 2e-5) << centre << " " << e;
+        EXPECT_NEAR(integral, shape.at(centre).cumulative(e + step / 2), 2e-5)
+            << centre << " " << e;
       }
     }
     EXPECT_NEAR(integral, 1.0, 2e-5) << centre;
