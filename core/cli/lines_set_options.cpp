@@ -137,8 +137,8 @@ std::optional<std::string> readSetArgument(std::span<char *const> args, std::siz
     const double most = findEmsaLayerKey("TDEADLYR")->maxUm;
     if (!um || !(*um >= 0) || *um > most)
       return "--dead-layer needs a thickness from 0 to " + numberText(most) + " µm";
-    if (auto set = setDeadLayer(options.detector, *um); !set)
-      return "--dead-layer: " + set.error();
+    if (const auto failed = setDeadLayer(options.detector, *um))
+      return "--dead-layer: " + *failed;
   } else if (argument == "--incomplete") {
     const auto text = value();
     const auto um = text ? parseTypedNumber(*text) : std::nullopt;
