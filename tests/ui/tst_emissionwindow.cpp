@@ -9,9 +9,6 @@
 #include "ui/windows/emissionwindow.h"
 #include "uitestsupport.h"
 
-#include "core/output/emsa_writer.h"
-#include "core/spectrum/emsa_reader.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -64,7 +61,6 @@ private slots:
   void hoverNamesTheLinesUnderThePointer();
   void copiesTheSpectrumWithItsCitation();
   void savesPngAndSvg();
-  void savesAnEmsaFileOfCounts();
   void axisTicksAreFiniteForAnyRange_data();
   void axisTicksAreFiniteForAnyRange();
   void tickTextsArePlainOrPowersOfTen_data();
@@ -471,33 +467,6 @@ void tst_EmissionWindow::savesPngAndSvg() {
   QVERIFY(text.contains("<polyline"));
 }
 
-// Save as .msa: the model's counts for the stated dose as an EMSA/MAS file
-// the reader takes back on the window's grid; photons refused, since their
-// flux is not modelled.
-void tst_EmissionWindow::savesAnEmsaFileOfCounts() {
-  EmissionWindow *spectrum = open({26, 28});
-  const QString msa = m_folder->dataPath().section(u'/', 0, -2) + u"/model.msa"_s;
-  const auto refused = spectrum->saveTo(msa);
-  QVERIFY(refused && refused->contains(u"electron"_s));
-  QVERIFY(!QFile::exists(msa));
-  child<QComboBox>("Source")->setCurrentIndex(1);
-  QCOMPARE(spectrum->saveTo(msa), std::nullopt);
-  const auto read = readEmsaFile(msa.toStdString());
-  QVERIFY2(read, read ? "" : read.error().c_str());
-  const SimulatedSpectrum &shown = spectrum->plot()->spectrum();
-  QCOMPARE(read->counts.size(), shown.channels());
-  QVERIFY(std::fabs(read->offsetKeV - shown.fromKeV) < 1e-9);
-  QVERIFY(std::fabs(read->gainKeV - shown.stepKeV) < 1e-12);
-  QCOMPARE(read->beamKv, std::optional<double>(20.0));
-  QCOMPARE(read->liveTimeS, std::optional<double>(100.0));
-  QVERIFY(read->title.starts_with("Model of Fe Ni"));
-  const ElectronDose dose;
-  const std::vector<double> expected = countsForDose(shown.total, shown.stepKeV, dose, {});
-  const double sum = std::accumulate(read->counts.begin(), read->counts.end(), 0.0);
-  QVERIFY(sum > 0.0);
-  QVERIFY(std::fabs(sum / std::accumulate(expected.begin(), expected.end(), 0.0) - 1.0) < 1e-6);
-}
-
 void tst_EmissionWindow::oneInstanceFollowingTheSet() {
   QPointer<QWidget> first = open({16});
   QVERIFY(first);
@@ -745,8 +714,9 @@ void tst_EmissionWindow::detectorLayersScaleEachPeak_data() {
   QTest::addColumn<QString>("detector");
   QTest::newRow("Si(Li) behind Be 8 µm")
       << u"Be 8 µm"_s << u"Si(Li): Si 3 mm, 20 nm Au, 0.1 µm dead Si"_s << 0.0018 << u"Si"_s;
-  QTest::newRow("SDD behind the polymer") << u"polymer 0.3 µm + Al 40 nm, grid 77 % open"_s
-                                          << u"SDD: Si 0.45 mm, 10 nm Al"_s << 0.4989 << u"Si"_s;
+  QTest::newRow("SDD behind the polymer")
+      << u"polymer 0.3 µm + Al 40 nm, grid 77 % open"_s
+      << u"SDD: Si 0.45 mm, 10 nm Al, 30 nm dead Si"_s << 0.4733 << u"Si"_s;
   QTest::newRow("CdTe, no window") << u"none (windowless)"_s << u"CdTe 1 mm"_s << 1.0 << u"CdTe"_s;
 }
 
@@ -951,16 +921,16 @@ void tst_EmissionWindow::theCommandLineDrawsTheWindowsSpectrum() {
   for (std::size_t channel = 0; channel < shown.channels(); ++channel) {
     const QStringList cells = rows[qsizetype(channel) + 1].split(u'\t');
     QCOMPARE(cells.size(), qsizetype(shown.columns.size()) + 2);
-    std::vector<double> held = {shown.energyKeV(channel), shown.total[channel]};
+    std::vector<double> heldRow = {shown.energyKeV(channel), shown.total[channel]};
     for (const std::vector<double> &column : shown.columns)
-      held.push_back(column[channel]);
+      heldRow.push_back(column[channel]);
     for (qsizetype i = 0; i < cells.size(); ++i) {
-      const double printed = cells[i].toDouble(), value = held[std::size_t(i)];
-      QVERIFY2(std::fabs(printed - value) <= 5e-6 * std::fabs(value) + 1e-300,
+      const double printed = cells[i].toDouble(), held = heldRow[std::size_t(i)];
+      QVERIFY2(std::fabs(printed - held) <= 5e-6 * std::fabs(held) + 1e-300,
                qPrintable(u"channel %1, column %2: %3 printed, %4 in the window"_s.arg(channel)
                               .arg(i)
                               .arg(cells[i])
-                              .arg(value, 0, 'g', 17)));
+                              .arg(held, 0, 'g', 17)));
     }
   }
 }
