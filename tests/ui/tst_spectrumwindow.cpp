@@ -212,6 +212,25 @@ void tst_SpectrumWindow::eightOverlaidInDistinctColoursThenRefused() {
            u"xrf-Fe-Rh-50kV.msa: not opened; 8 spectra are shown at most, remove one first"_s);
   QCOMPARE(w->spectrumCount(), SpectrumWindow::kMaxSpectra);
 
+  // The legend wraps: every name whole, within the width, above the plot,
+  // wide and narrow.
+  for (const int width : {1000, 500}) {
+    const QSize size(width, 400);
+    const auto entries = w->plot()->legendLayout(size, w->plot()->font());
+    QCOMPARE(entries.size(), SpectrumWindow::kMaxSpectra);
+    const QFontMetricsF metrics(w->plot()->font());
+    const int top = w->plot()->plotAreaFor(size).top();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const auto &entry = entries[i];
+      QCOMPARE(entry.name, w->plot()->measured()[i].name);
+      QVERIFY2(entry.box.width() >= metrics.horizontalAdvance(entry.name) &&
+                   entry.box.left() >= 0 && entry.box.right() <= width && entry.box.bottom() <= top,
+               qPrintable(entry.name));
+      for (std::size_t j = 0; j < i; ++j)
+        QVERIFY(!entries[j].box.intersects(entry.box));
+    }
+  }
+
   // The colour of one removed goes to the next opened.
   const QColor freed = w->plot()->measured()[2].colour;
   w->removeSpectrum(2);

@@ -23,7 +23,9 @@ namespace {
 constexpr int kLeftMargin = 70;
 constexpr int kRightMargin = 14;
 constexpr int kTopMargin = 26;
-constexpr int kAxisGap = 6; // between the plot's frame and the tick texts
+constexpr double kLegendSwatch = 20; // the line of the curve's colour and its gap
+constexpr double kLegendGap = 10;    // between one name and the next swatch
+constexpr int kAxisGap = 6;          // between the plot's frame and the tick texts
 constexpr int kMajorTickPixels = 5;
 constexpr int kMinorTickPixels = 3;
 constexpr int kMarkerPixels = 5;    // a line's mark along the bottom
@@ -385,6 +387,54 @@ void EmissionPlot::zoom(double factor, double aroundKeV) {
           aroundKeV + (m_viewTo - aroundKeV) * factor);
 }
 
+std::vector<EmissionPlot::LegendEntry> EmissionPlot::legendLayout(QSize size,
+                                                                  const QFont &font) const {
+  std::vector<std::pair<QColor, QString>> named;
+  if (!m_measured.empty()) {
+    for (const MeasuredCurve &c : m_measured)
+      named.emplace_back(c.colour, c.name);
+  } else {
+    for (std::size_t column = 0; column < m_spectrum.columns.size(); ++column)
+      named.emplace_back(m_colours[column],
+                         column < std::size_t(m_legendNames.size())
+                             ? m_legendNames[qsizetype(column)]
+                             : QString::fromStdString(m_spectrum.columnNames[column]));
+    named.emplace_back(Qt::black, EmissionPlot::tr("total"));
+  }
+  if (!m_efficiency.empty())
+    named.emplace_back(QColor::fromRgb(kEfficiencyColour), EmissionPlot::tr("ε efficiency"));
+  // Row by row over the plot's width: a name that would pass the right edge
+  // starts the next row, so none is cut.
+  const QFontMetricsF metrics(font);
+  const double rowHeight = std::ceil(metrics.height());
+  const double left = kLeftMargin;
+  const double right = std::max(left + 1, double(size.width() - kRightMargin));
+  std::vector<LegendEntry> entries;
+  double x = left;
+  double y = (kTopMargin - rowHeight) / 2.0;
+  for (auto &[colour, name] : named) {
+    // Whole pixels and one to spare: eliding rounds down.
+    const double width =
+        std::min(std::ceil(kLegendSwatch + metrics.horizontalAdvance(name)) + 1, right - left);
+    if (x > left && x + width > right) {
+      x = left;
+      y += rowHeight;
+    }
+    entries.push_back({colour, name, QRectF(x, y, width, rowHeight)});
+    x += width + kLegendGap;
+  }
+  return entries;
+}
+
+int EmissionPlot::topMarginFor(QSize size, const QFont &font) const {
+  const std::vector<LegendEntry> entries = legendLayout(size, font);
+  if (entries.empty())
+    return kTopMargin;
+  return std::max(kTopMargin,
+                  int(std::ceil(entries.back().box.bottom() +
+                                (kTopMargin - std::ceil(QFontMetricsF(font).height())) / 2.0)));
+}
+
 QRect EmissionPlot::plotAreaFor(QSize size, const QFont &font, bool caption) const {
   const QFontMetrics metrics(font);
   // Tick texts, the axis title and, in a saved figure, the caption.
@@ -395,8 +445,9 @@ QRect EmissionPlot::plotAreaFor(QSize size, const QFont &font, bool caption) con
                                 Qt::TextWordWrap, m_caption)
                   .height() +
               6;
-  return QRect(kLeftMargin, kTopMargin, std::max(1, size.width() - kLeftMargin - kRightMargin),
-               std::max(1, size.height() - kTopMargin - bottom));
+  const int top = topMarginFor(size, font);
+  return QRect(kLeftMargin, top, std::max(1, size.width() - kLeftMargin - kRightMargin),
+               std::max(1, size.height() - top - bottom));
 }
 
 QRect EmissionPlot::plotArea() const { return plotAreaFor(size(), font(), false); }
@@ -1083,28 +1134,19 @@ void EmissionPlot::paint(QPainter &painter, QSize size, PaintOptions options) co
   painter.drawRect(area.adjusted(0, 0, -1, -1));
 
   // Legend above the plot: a line of each curve's colour and its name.
-  double legendX = area.left();
-  const double legendY = (kTopMargin - metrics.height()) / 2.0;
-  const auto legend = [&](const QColor &colour, const QString &name) {
-    painter.setPen(QPen(colour, 2));
-    painter.drawLine(QPointF(legendX, legendY + metrics.height() / 2.0),
-                     QPointF(legendX + 16, legendY + metrics.height() / 2.0));
+  const std::vector<LegendEntry> entries = legendLayout(size, painter.font());
+  for (const LegendEntry &entry : entries) {
+    const double middle = entry.box.center().y();
+    painter.setPen(QPen(entry.colour, 2));
+    painter.drawLine(QPointF(entry.box.left(), middle), QPointF(entry.box.left() + 16, middle));
     painter.setPen(Qt::black);
-    painter.drawText(QPointF(legendX + 20, legendY + metrics.ascent()), name);
-    legendX += 30 + metrics.horizontalAdvance(name);
-  };
-  if (!m_measured.empty()) {
-    for (const MeasuredCurve &c : m_measured)
-      legend(c.colour, c.name);
-  } else {
-    for (std::size_t column = 0; column < m_spectrum.columns.size(); ++column)
-      legend(m_colours[column], column < std::size_t(m_legendNames.size())
-                                    ? m_legendNames[qsizetype(column)]
-                                    : QString::fromStdString(m_spectrum.columnNames[column]));
-    legend(Qt::black, EmissionPlot::tr("total"));
+    painter.drawText(
+        entry.box.adjusted(kLegendSwatch, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+        metrics.elidedText(entry.name, Qt::ElideMiddle, int(entry.box.width() - kLegendSwatch)));
   }
-  if (!m_efficiency.empty())
-    legend(QColor::fromRgb(kEfficiencyColour), EmissionPlot::tr("ε efficiency"));
+  const double legendX = entries.empty() ? area.left() : entries.back().box.right() + kLegendGap;
+  const double legendY =
+      entries.empty() ? (kTopMargin - metrics.height()) / 2.0 : entries.back().box.top();
   if (unplaced > 0) {
     const QString more = EmissionPlot::tr("+%1 more lines: zoom in to name them").arg(unplaced);
     painter.setPen(QColor::fromRgb(kMoreColour));

@@ -142,6 +142,16 @@ public:
   // The name boxes as paint() places them at this size, strongest peak
   // first, and how many peaks had no room for even a box of their own.
   std::vector<PlotLabel> labelLayout(QSize size, int *unplaced = nullptr) const;
+  // The legend above the plot at this size: each curve's colour, name and
+  // the box of its swatch and name, wrapped row by row within the width.
+  struct LegendEntry {
+    QColor colour;
+    QString name;
+    QRectF box;
+  };
+  std::vector<LegendEntry> legendLayout(QSize size, const QFont &font) const;
+  // The plot's frame at this size, in the widget's font, without a caption.
+  QRect plotAreaFor(QSize size) const { return plotAreaFor(size, font(), false); }
 
   QSize sizeHint() const override { return {800, 380}; }
   QSize minimumSizeHint() const override { return {300, 200}; }
@@ -185,6 +195,7 @@ private:
   std::vector<LabelGroup> measuredLabelGroups(Frame &frame) const;
   mutable std::vector<PlotLabel> m_measuredLabels; // as last painted
   QRect plotAreaFor(QSize size, const QFont &font, bool caption) const;
+  int topMarginFor(QSize size, const QFont &font) const;
   void setHover(double x);
   void describe();
 
