@@ -53,42 +53,10 @@ std::int64_t fileTime() {
 
 int writeEmsa(const SimulatedSpectrum &spectrum, const SetOptions &options,
               const SpectrumOutput &output) {
-  const ElectronDose dose = doseOf(output);
-  EmsaDocument d;
-  std::string symbols;
-  for (const int z : options.elements)
-    symbols += (symbols.empty() ? "" : " ") + std::string(elementSymbol(z));
-  // No colon: HyperSpy 1.7 reads a value with one as no value.
-  d.title = "Model of " + symbols + " at " + numberOf(options.excitationKeV) + " kV";
-  d.owner = "brindavel-lines " BRINDAVEL_VERSION " (a model, not a measurement)";
-  const std::int64_t when = fileTime();
-  d.date = emsaDate(when);
-  d.time = emsaTime(when);
-  d.offsetEv = spectrum.fromKeV * 1000.0;
-  d.evPerChannel = spectrum.stepKeV * 1000.0;
-  d.counts = countsForDose(spectrum.total, spectrum.stepKeV, dose, output.noiseSeed);
-  std::string weights;
-  for (std::size_t i = 0; i < options.elements.size(); ++i)
-    weights += (i > 0 ? "," : "") + std::string(elementSymbol(options.elements[i])) + ":" +
-               numberText(options.weights.at(i), 6);
-  const double takeoff = options.takeoffDeg.value_or(kDefaultElectronTakeoffDeg);
-  d.keywords = {
-      {"SIGNALTYPE", "", "EDS"},
-      {"BEAMKV", "kV", numberOf(options.excitationKeV)},
-      {"PROBECUR", "nA", numberOf(dose.currentNa)},
-      {"LIVETIME", "s", numberOf(dose.liveTimeS)},
-      // No dead time is modelled.
-      {"REALTIME", "s", numberOf(dose.liveTimeS)},
-      {"ELEVANGLE", "dg", numberOf(takeoff)},
-      {"SOLIDANGLE", "sr", numberOf(dose.solidAngleSr)},
-      {"MNFWHM", "eV", numberText(options.detector.fwhmMnEv, 6), true},
-      {"WEIGHTS", "", weights, true},
-      {"NOISE", "",
-       output.noiseSeed ? "Poisson, seed " + std::to_string(*output.noiseSeed)
-                        : "none: expected counts",
-       true},
-  };
-  return writeTable(emsaText(d));
+  const SimulationRequest request{options.elements, lineModel(options), options.detector, {}};
+  return writeTable(emsaText(modelledSpectrumDocument(
+      spectrum, request, doseOf(output), output.noiseSeed, fileTime(),
+      "brindavel-lines " BRINDAVEL_VERSION " (a model, not a measurement)")));
 }
 
 } // namespace
@@ -139,7 +107,8 @@ int writeModelledSpectrum(const Context &context, const SimulatedSpectrum &spect
   if (context.emsa)
     return writeEmsa(spectrum, options, output);
   const IntensityUnit unit = unitOf(options, output);
-  JsonMembers source = {{"intensity_unit", jsonString(unit.text)}};
+  JsonMembers source = setConditions(options);
+  source.emplace_back("intensity_unit", jsonString(unit.text));
   if (output.counts()) {
     const ElectronDose dose = doseOf(output);
     source.emplace_back("live_time_s", jsonNumberOrNull(numberOf(dose.liveTimeS)));

@@ -714,8 +714,9 @@ void tst_EmissionWindow::detectorLayersScaleEachPeak_data() {
   QTest::addColumn<QString>("detector");
   QTest::newRow("Si(Li) behind Be 8 µm")
       << u"Be 8 µm"_s << u"Si(Li): Si 3 mm, 20 nm Au, 0.1 µm dead Si"_s << 0.0018 << u"Si"_s;
-  QTest::newRow("SDD behind the polymer") << u"polymer 0.3 µm + Al 40 nm, grid 77 % open"_s
-                                          << u"SDD: Si 0.45 mm, 10 nm Al"_s << 0.4989 << u"Si"_s;
+  QTest::newRow("SDD behind the polymer")
+      << u"polymer 0.3 µm + Al 40 nm, grid 77 % open"_s
+      << u"SDD: Si 0.45 mm, 10 nm Al, 30 nm dead Si"_s << 0.4733 << u"Si"_s;
   QTest::newRow("CdTe, no window") << u"none (windowless)"_s << u"CdTe 1 mm"_s << 1.0 << u"CdTe"_s;
 }
 
@@ -920,16 +921,16 @@ void tst_EmissionWindow::theCommandLineDrawsTheWindowsSpectrum() {
   for (std::size_t channel = 0; channel < shown.channels(); ++channel) {
     const QStringList cells = rows[qsizetype(channel) + 1].split(u'\t');
     QCOMPARE(cells.size(), qsizetype(shown.columns.size()) + 2);
-    std::vector<double> held = {shown.energyKeV(channel), shown.total[channel]};
+    std::vector<double> heldRow = {shown.energyKeV(channel), shown.total[channel]};
     for (const std::vector<double> &column : shown.columns)
-      held.push_back(column[channel]);
+      heldRow.push_back(column[channel]);
     for (qsizetype i = 0; i < cells.size(); ++i) {
-      const double printed = cells[i].toDouble(), value = held[std::size_t(i)];
-      QVERIFY2(std::fabs(printed - value) <= 5e-6 * std::fabs(value) + 1e-300,
+      const double printed = cells[i].toDouble(), held = heldRow[std::size_t(i)];
+      QVERIFY2(std::fabs(printed - held) <= 5e-6 * std::fabs(held) + 1e-300,
                qPrintable(u"channel %1, column %2: %3 printed, %4 in the window"_s.arg(channel)
                               .arg(i)
                               .arg(cells[i])
-                              .arg(value, 0, 'g', 17)));
+                              .arg(held, 0, 'g', 17)));
     }
   }
 }

@@ -14,6 +14,7 @@
 
 #include "core/citations.h"
 #include "core/element/element_names.h"
+#include "core/output/emsa_writer.h"
 #include "core/output/set_tables.h"
 #include "core/physics/line_catalog.h"
 #include "core/physics/set_catalog.h"
@@ -22,6 +23,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -86,7 +88,7 @@ struct CrystalChoice {
 };
 const CrystalChoice kCrystals[] = {
     {QT_TRANSLATE_NOOP("brindavel::EmissionWindow", "ideal (absorbs all)"), std::nullopt},
-    {QT_TRANSLATE_NOOP("brindavel::EmissionWindow", "SDD: Si 0.45 mm, 10 nm Al"),
+    {QT_TRANSLATE_NOOP("brindavel::EmissionWindow", "SDD: Si 0.45 mm, 10 nm Al, 30 nm dead Si"),
      CrystalPreset::Sdd},
     {QT_TRANSLATE_NOOP("brindavel::EmissionWindow", "Si(Li): Si 3 mm, 20 nm Au, 0.1 µm dead Si"),
      CrystalPreset::SiLi},
@@ -813,13 +815,24 @@ void EmissionWindow::copySpectrum() {
 QByteArray EmissionWindow::fileBytes(const QString &path) const {
   if (path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
     return csvFromTsv(spectrumText());
+  if (path.endsWith(QStringLiteral(".msa"), Qt::CaseInsensitive)) {
+    // Counts for the dose the file states, the command line's default one.
+    const std::string text = emsaText(modelledSpectrumDocument(
+        m_plot->spectrum(), *m_simulatedFor, ElectronDose{}, std::nullopt,
+        QDateTime::currentSecsSinceEpoch(), "Brindavel " BRINDAVEL_VERSION " (a model)"));
+    return QByteArray::fromStdString(text);
+  }
   return plotFigureBytes(*m_plot, path, tr("Simulated spectrum"),
                          m_plot->caption() + tr("; ") + QString::fromStdString(spectrumCitation()));
 }
 
 std::optional<QString> EmissionWindow::saveTo(const QString &path) const {
-  if (m_plot->spectrum().channels() == 0)
+  if (m_plot->spectrum().channels() == 0 || !m_simulatedFor)
     return tr("there is no spectrum to save");
+  if (path.endsWith(QStringLiteral(".msa"), Qt::CaseInsensitive) &&
+      m_simulatedFor->model.excitation.source != ExcitationSource::Electron)
+    return tr("an EMSA/MAS file holds counts, which need electron excitation: a photon "
+              "beam's flux is not modelled");
   const QByteArray bytes = fileBytes(path);
   if (bytes.isEmpty())
     return tr("the picture could not be drawn");
@@ -829,7 +842,8 @@ std::optional<QString> EmissionWindow::saveTo(const QString &path) const {
 void EmissionWindow::save() {
   const QString target =
       askWhereToSaveFigure(this, tr("Save the plot or its table"), QStringLiteral("spectrum.svg"),
-                           tr("SVG (*.svg);;PNG (*.png);;CSV table (*.csv)"));
+                           tr("SVG (*.svg);;PNG (*.png);;CSV table (*.csv);;"
+                              "EMSA/MAS spectrum, counts of 1 nA for 100 s into 0.01 sr (*.msa)"));
   if (target.isEmpty())
     return;
   const std::optional<QString> failure = saveTo(target);

@@ -4,11 +4,13 @@
 #include "ui/plot/plotfigure.h"
 #include "ui/style/fonts.h"
 #include "ui/style/style.h"
+#include "ui/widgets/coretext.h"
 #include "ui/widgets/elementset.h"
 #include "ui/widgets/linetexts.h"
 #include "ui/widgets/savefile.h"
 #include "ui/widgets/texttable.h"
 #include "ui/windows/identificationpanel.h"
+#include "ui/windows/quantifypanel.h"
 
 #include "core/output/spectrum_tables.h"
 #include "core/physics/detector.h"
@@ -216,6 +218,12 @@ void SpectrumWindow::createControls() {
   sideTabs->setObjectName(QStringLiteral("SideTabs"));
   m_identification->setTitle(QString()); // the tab names it
   sideTabs->addTab(m_identification, tr("Identification"));
+  m_quantify = new QuantifyPanel(this);
+  m_quantify->setObjectName(QStringLiteral("Quantify"));
+  sideTabs->addTab(m_quantify, tr("Quantify"));
+  // Laid out before it is first shown, as the pages a window opens on are:
+  // its buttons then have a face for a picture of the window.
+  m_quantify->adjustSize();
   sideTabs->addTab(m_metadata, tr("What the file says"));
   // From the list of spectra to the tabs under it, then into the page.
   setTabOrder(m_list, sideTabs);
@@ -385,6 +393,7 @@ void SpectrumWindow::connectIdentification() {
   connect(m_identifier, &IdentificationPanel::identified, this, [this] {
     setIdentificationMarkers(identificationMarkers());
     refreshModel();
+    m_quantify->setSpectrum(currentSpectrum(), m_identifier->elements());
   });
   connect(m_identifier, &IdentificationPanel::modelElements, this,
           &SpectrumWindow::showModelOfIdentified);
@@ -526,7 +535,7 @@ QString SpectrumWindow::modelCaption() const {
       found && found->excitationSource.starts_with("assumed") ? tr(" (assumed)") : QString();
   // The identification's FWHM says how it was had: "estimated from 5 peaks".
   const QString fwhmNote = o.fwhmSource.starts_with("estimated")
-                               ? QStringLiteral(" (%1)").arg(QString::fromStdString(o.fwhmSource))
+                               ? QStringLiteral(" (%1)").arg(coreText(o.fwhmSource))
                                : assumed(o.fwhmSource);
   QString text =
       tr("Model (dashed): %1, E0 %2, take-off %3°, window %4%5, FWHM %6 eV at Mn Kα%7; "
