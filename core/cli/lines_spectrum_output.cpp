@@ -51,9 +51,13 @@ std::int64_t fileTime() {
       .count();
 }
 
-int writeEmsa(const SimulatedSpectrum &spectrum, const SetOptions &options,
-              const SpectrumOutput &output) {
+// Channels drawn and written at a time: the table's memory stays a few MiB
+// whatever the grid.
+constexpr std::size_t kPieceChannels = 16384;
+
+int writeEmsa(SpectrumPieces &pieces, const SetOptions &options, const SpectrumOutput &output) {
   const ElectronDose dose = doseOf(output);
+  const SimulatedSpectrum &spectrum = pieces.spectrum();
   EmsaDocument d;
   std::string symbols;
   for (const int z : options.elements)
@@ -66,7 +70,13 @@ int writeEmsa(const SimulatedSpectrum &spectrum, const SetOptions &options,
   d.time = emsaTime(when);
   d.offsetEv = spectrum.fromKeV * 1000.0;
   d.evPerChannel = spectrum.stepKeV * 1000.0;
-  d.counts = countsForDose(spectrum.total, spectrum.stepKeV, dose, output.noiseSeed);
+  DoseCounts counts(spectrum.stepKeV, dose, output.noiseSeed);
+  d.counts.reserve(pieces.channels());
+  std::vector<double> piece;
+  while (pieces.next(kPieceChannels)) {
+    counts.count(spectrum.total, piece);
+    d.counts.insert(d.counts.end(), piece.begin(), piece.end());
+  }
   std::string weights;
   for (std::size_t i = 0; i < options.elements.size(); ++i)
     weights += (i > 0 ? "," : "") + std::string(elementSymbol(options.elements[i])) + ":" +
@@ -131,13 +141,13 @@ std::optional<std::string> readSpectrumOutputOption(std::span<char *const> args,
   return std::nullopt;
 }
 
-int writeModelledSpectrum(const Context &context, const SimulatedSpectrum &spectrum,
+int writeModelledSpectrum(const Context &context, SpectrumPieces &pieces,
                           const SetOptions &options, const SpectrumOutput &output) {
   if ((context.emsa || output.counts()) && options.source != ExcitationSource::Electron)
     return usageError(kCommand, "counts and --format emsa need --source electron: a photon "
                                 "beam's flux and the sample's mass are not modelled");
   if (context.emsa)
-    return writeEmsa(spectrum, options, output);
+    return writeEmsa(pieces, options, output);
   const IntensityUnit unit = unitOf(options, output);
   JsonMembers source = {{"intensity_unit", jsonString(unit.text)}};
   if (output.counts()) {
@@ -148,20 +158,32 @@ int writeModelledSpectrum(const Context &context, const SimulatedSpectrum &spect
     source.emplace_back("noise_seed",
                         output.noiseSeed ? std::to_string(*output.noiseSeed) : "null");
   }
+  const SimulatedSpectrum &spectrum = pieces.spectrum();
   TableWriter table = openTable(context, spectrumColumns(spectrum, unit.suffix), source);
+  // The counts of the total, each column's share of it as expected counts.
+  std::optional<DoseCounts> total, columns;
+  SimulatedSpectrum inCounts;
   if (output.counts()) {
-    // The counts of the total, each column's share of it as expected counts.
-    SimulatedSpectrum inCounts;
+    const ElectronDose dose = doseOf(output);
+    total.emplace(spectrum.stepKeV, dose, output.noiseSeed);
+    columns.emplace(spectrum.stepKeV, dose, std::nullopt);
     inCounts.fromKeV = spectrum.fromKeV;
     inCounts.stepKeV = spectrum.stepKeV;
     inCounts.columnNames = spectrum.columnNames;
-    const ElectronDose dose = doseOf(output);
-    inCounts.total = countsForDose(spectrum.total, spectrum.stepKeV, dose, output.noiseSeed);
-    for (const std::vector<double> &column : spectrum.columns)
-      inCounts.columns.push_back(countsForDose(column, spectrum.stepKeV, dose, std::nullopt));
-    writeSpectrumRows(inCounts, table);
-  } else {
-    writeSpectrumRows(spectrum, table);
+    inCounts.columns.resize(spectrum.columns.size());
+  }
+  while (pieces.next(kPieceChannels)) {
+    if (!total) {
+      if (!writeSpectrumRows(spectrum, table))
+        break;
+      continue;
+    }
+    inCounts.firstChannel = spectrum.firstChannel;
+    total->count(spectrum.total, inCounts.total);
+    for (std::size_t k = 0; k < spectrum.columns.size(); ++k)
+      columns->count(spectrum.columns[k], inCounts.columns[k]);
+    if (!writeSpectrumRows(inCounts, table))
+      break;
   }
   return finishTable(table);
 }
