@@ -1,5 +1,7 @@
 #include "core/analysis/identification.h"
 
+#include "core/messages.h"
+
 #include "core/analysis/background.h"
 #include "core/analysis/range_tables.h"
 #include "core/physics/set_catalog.h"
@@ -857,43 +859,43 @@ expected<SpectrumIdentification, CatalogError> identifySpectrum(const MeasuredSp
       spectrum.counts.empty() ? 0.0 : spectrum.energyKeV(spectrum.counts.size() - 1);
   if (settings.excitationKeV) {
     query.excitationKeV = *settings.excitationKeV;
-    out.excitationSource = "typed";
+    out.excitationSource = message::kTyped;
   } else if (spectrum.beamKv && *spectrum.beamKv > 0.0) {
     query.excitationKeV = *spectrum.beamKv;
-    out.excitationSource = "file";
+    out.excitationSource = message::kFile;
   } else {
     // No line above the spectrum's end can show, so taking E0 there loses
     // none that could.
     query.excitationKeV = std::clamp(lastKeV, 1.0, kMaxExcitationKeV);
-    out.excitationSource = "assumed: the spectrum's last channel";
+    out.excitationSource = message::kAssumedLastChannel;
   }
   bool fwhmGiven = true;
   if (settings.fwhmMnEv) {
     query.detector.fwhmMnEv = *settings.fwhmMnEv;
-    out.fwhmSource = "typed";
+    out.fwhmSource = message::kTyped;
   } else if (spectrum.fwhmMnKaEv && *spectrum.fwhmMnKaEv > 0.0) {
     query.detector.fwhmMnEv = *spectrum.fwhmMnKaEv;
-    out.fwhmSource = "file";
+    out.fwhmSource = message::kFile;
   } else {
     fwhmGiven = false;
   }
   if (settings.tubeZ) {
     query.tubeZ = settings.tubeZ;
-    out.tubeSource = "typed";
+    out.tubeSource = message::kTyped;
   } else if (const auto z = tubeAnodeOf(spectrum)) {
     query.tubeZ = z;
-    out.tubeSource = "file";
+    out.tubeSource = message::kFile;
   }
   if (settings.source) {
     query.source = *settings.source;
-    out.sourceSource = "typed";
+    out.sourceSource = message::kTyped;
   } else if (spectrum.beamKv && *spectrum.beamKv > 0.0 && !query.tubeZ &&
              spectrum.signalType != "XRF") {
     query.source = ExcitationSource::Electron;
-    out.sourceSource = "file (#BEAMKV, no tube)";
+    out.sourceSource = message::kFileBeamKvNoTube;
   } else {
     query.source = ExcitationSource::Photon;
-    out.sourceSource = query.tubeZ ? "a tube" : "no beam kV in the file";
+    out.sourceSource = query.tubeZ ? message::kATube : message::kNoBeamKv;
   }
   if (spectrum.takeOffAngleDeg && *spectrum.takeOffAngleDeg > 0.0 &&
       *spectrum.takeOffAngleDeg <= 90.0)
@@ -903,10 +905,10 @@ expected<SpectrumIdentification, CatalogError> identifySpectrum(const MeasuredSp
     return unexpected(result.error());
   out.result = std::move(*result);
   if (!fwhmGiven)
-    out.fwhmSource =
-        out.result.fwhmEstimated
-            ? "estimated from " + std::to_string(out.result.fwhmPeaksKeV.size()) + " peaks"
-            : "assumed: no isolated peak to measure";
+    out.fwhmSource = out.result.fwhmEstimated
+                         ? message::fillMessage(message::kEstimatedFromPeaks,
+                                                std::to_string(out.result.fwhmPeaksKeV.size()))
+                         : std::string(message::kAssumedNoIsolatedPeak);
   query.detector.fwhmMnEv = out.result.fwhmMnEv;
   return out;
 }

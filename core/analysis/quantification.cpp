@@ -7,7 +7,7 @@
 #include "core/analysis/peak_search.h"
 #include "core/physics/absorber.h"
 #include "core/physics/emission.h"
-#include "core/physics/ionisation_cross_section.h"
+#include "core/physics/ionisation_bote_salvat2009.h"
 #include "core/physics/set_catalog.h"
 #include "core/physics/xraylib_data.h"
 

@@ -55,50 +55,14 @@ std::int64_t fileTime() {
 // whatever the grid.
 constexpr std::size_t kPieceChannels = 16384;
 
+// The file is written whole, so drawn whole.
 int writeEmsa(SpectrumPieces &pieces, const SetOptions &options, const SpectrumOutput &output) {
-  const ElectronDose dose = doseOf(output);
+  pieces.next(pieces.channels());
   const SimulatedSpectrum &spectrum = pieces.spectrum();
-  EmsaDocument d;
-  std::string symbols;
-  for (const int z : options.elements)
-    symbols += (symbols.empty() ? "" : " ") + std::string(elementSymbol(z));
-  // No colon: HyperSpy 1.7 reads a value with one as no value.
-  d.title = "Model of " + symbols + " at " + numberOf(options.excitationKeV) + " kV";
-  d.owner = "brindavel-lines " BRINDAVEL_VERSION " (a model, not a measurement)";
-  const std::int64_t when = fileTime();
-  d.date = emsaDate(when);
-  d.time = emsaTime(when);
-  d.offsetEv = spectrum.fromKeV * 1000.0;
-  d.evPerChannel = spectrum.stepKeV * 1000.0;
-  DoseCounts counts(spectrum.stepKeV, dose, output.noiseSeed);
-  d.counts.reserve(pieces.channels());
-  std::vector<double> piece;
-  while (pieces.next(kPieceChannels)) {
-    counts.count(spectrum.total, piece);
-    d.counts.insert(d.counts.end(), piece.begin(), piece.end());
-  }
-  std::string weights;
-  for (std::size_t i = 0; i < options.elements.size(); ++i)
-    weights += (i > 0 ? "," : "") + std::string(elementSymbol(options.elements[i])) + ":" +
-               numberText(options.weights.at(i), 6);
-  const double takeoff = options.takeoffDeg.value_or(kDefaultElectronTakeoffDeg);
-  d.keywords = {
-      {"SIGNALTYPE", "", "EDS"},
-      {"BEAMKV", "kV", numberOf(options.excitationKeV)},
-      {"PROBECUR", "nA", numberOf(dose.currentNa)},
-      {"LIVETIME", "s", numberOf(dose.liveTimeS)},
-      // No dead time is modelled.
-      {"REALTIME", "s", numberOf(dose.liveTimeS)},
-      {"ELEVANGLE", "dg", numberOf(takeoff)},
-      {"SOLIDANGLE", "sr", numberOf(dose.solidAngleSr)},
-      {"MNFWHM", "eV", numberText(options.detector.fwhmMnEv, 6), true},
-      {"WEIGHTS", "", weights, true},
-      {"NOISE", "",
-       output.noiseSeed ? "Poisson, seed " + std::to_string(*output.noiseSeed)
-                        : "none: expected counts",
-       true},
-  };
-  return writeTable(emsaText(d));
+  const SimulationRequest request{options.elements, lineModel(options), options.detector, {}};
+  return writeTable(emsaText(modelledSpectrumDocument(
+      spectrum, request, doseOf(output), output.noiseSeed, fileTime(),
+      "brindavel-lines " BRINDAVEL_VERSION " (a model, not a measurement)")));
 }
 
 } // namespace

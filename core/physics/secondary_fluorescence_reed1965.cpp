@@ -1,7 +1,7 @@
 #include "core/physics/secondary_fluorescence_reed1965.h"
 
-#include "core/physics/continuum.h"
-#include "core/physics/ionisation_cross_section.h"
+#include "core/physics/continuum_castellano2004.h"
+#include "core/physics/ionisation_bote_salvat2009.h"
 #include "core/physics/line_catalog.h"
 #include "core/physics/xraylib_data.h"
 

@@ -12,7 +12,7 @@
 // family, 1/0.24 for an L line on a K shell and 0.24 for a K line on an L
 // shell, ω_B p_B the line's photons per vacancy of its shell.
 // The continuum is taken as Reed's term band by band: of the generated
-// continuum photons 4π N(E) dE (core/physics/continuum), the share C_A τ_A
+// continuum photons 4π N(E) dE (core/physics/continuum_castellano2004), the share C_A τ_A
 // J_A/μ absorbed in the shell, with the same geometric bracket (u and v at
 // E), against the primary vacancies of the shell (core/physics/electron_excitation).
 // Both are added to the primary emission as 1 + I_f/I_p.

@@ -1,6 +1,6 @@
 #include "core/physics/set_catalog.h"
 
-#include "core/physics/continuum.h"
+#include "core/physics/continuum_castellano2004.h"
 #include "core/physics/detector_efficiency.h"
 #include "core/physics/electron_excitation.h"
 #include "core/physics/photon_excitation.h"

@@ -62,7 +62,7 @@ expected<std::vector<SetElement>, CatalogError>
 catalogSet(std::span<const int> z, const LineModel &model, const Detector &detector);
 
 // The background the model puts under the lines, per keV on the scale of
-// weight × crossSection: the electron continuum (core/physics/continuum)
+// weight × crossSection: the electron continuum (core/physics/continuum_castellano2004)
 // times ε; an empty function for photon excitation.
 std::function<double(double energyKeV)>
 continuumModel(std::span<const int> z, const LineModel &model, const Detector &detector);

@@ -1,6 +1,6 @@
 #include "core/physics/xpp_correction.h"
 
-#include "core/physics/ionisation_cross_section.h"
+#include "core/physics/ionisation_bote_salvat2009.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,7 @@
 // Files that state values no option would accept, or that are built to make
 // a reader hold more than the file cap: each is read within bounds or
 // refused with its reason.
+#include "core/spectrum/small_xml.h"
 #include "core/spectrum/spectrum_file.h"
 #include "core/spectrum/spectrum_text.h"
 #include "core/spectrum/stated_bounds.h"
@@ -11,6 +12,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace brindavel;
 
@@ -109,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string(kTakeoffBound.message)},
         StatedCase{"SpxBeamPastTubes", spx("", "<PrimaryEnergy>2E5</PrimaryEnergy>"),
                    &MeasuredSpectrum::beamKv, std::nullopt, kBeamWhy}),
-    [](const auto &p) { return std::string(p.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // 1e-400 is a number that rounds to zero, not an infinite one.
 TEST(StatedNumbers, AnUnderflowIsZeroAndAnOverflowIsInfinite) {
@@ -142,6 +144,74 @@ TEST(StatedNumbers, CountsPastWhatADetectorHoldsAreRefused) {
   ASSERT_FALSE(past.has_value());
   EXPECT_EQ(past.error(),
             "f: channel 2 holds 1e+28 counts; " + std::string(kChannelCountsBound.message));
+}
+
+} // namespace
+
+namespace {
+
+// Lines at CR LF, CR or LF alike, walked one at a time.
+TEST(HeldMemory, LinesSplitAtEveryLineEndWithoutAListOfThem) {
+  const struct {
+    std::string text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", {}},       {"a", {"a"}},
+      {"a\n", {"a"}}, {"a\n\n", {"a", ""}},
+      {"\n", {""}},   {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+      {"a\r", {"a"}}, {"\r\n\r\n", {"", ""}},
+  };
+  for (const auto &c : cases) {
+    std::vector<std::string> got;
+    for (const std::string_view line : splitLines(c.text))
+      got.emplace_back(line);
+    EXPECT_EQ(got, c.lines) << testing::PrintToString(c.text);
+  }
+}
+
+// Twenty thousand keys: the first kMaxSpectrumKeys are kept and the rest
+// counted, and a key that matters after them is still read.
+TEST(HeldMemory, HeaderKeysAreKeptUpToTheirBound) {
+  std::string keys;
+  for (int k = 0; k < 20000; ++k)
+    keys += "#A" + std::to_string(k) + " : x\n";
+  const auto emsaFile = readSpectrumText(emsa(keys + "#BEAMKV : 15\n"), "f");
+  ASSERT_TRUE(emsaFile.has_value()) << emsaFile.error();
+  EXPECT_EQ(emsaFile->keys.size(), kMaxSpectrumKeys);
+  EXPECT_EQ(emsaFile->beamKv, 15.0);
+  ASSERT_FALSE(emsaFile->warnings.empty());
+  EXPECT_NE(emsaFile->warnings.back().find("more header keys are not kept"), std::string::npos);
+
+  std::string mcaKeys;
+  for (int k = 0; k < 20000; ++k)
+    mcaKeys += "K" + std::to_string(k) + " - v\n";
+  const auto mcaFile = readSpectrumText(mca(mcaKeys + "LIVE_TIME - 12\n"), "f");
+  ASSERT_TRUE(mcaFile.has_value()) << mcaFile.error();
+  EXPECT_EQ(mcaFile->keys.size(), kMaxSpectrumKeys);
+  EXPECT_EQ(mcaFile->liveTimeS, 12.0);
+
+  // Long values: the byte bound holds before the count does.
+  const std::string value(1000, 'v');
+  std::string wide;
+  for (int k = 0; k < 3000; ++k)
+    wide += "#B" + std::to_string(k) + " : " + value + "\n";
+  const auto wideFile = readSpectrumText(emsa(wide), "f");
+  ASSERT_TRUE(wideFile.has_value()) << wideFile.error();
+  std::size_t bytes = 0;
+  for (const SpectrumKey &k : wideFile->keys)
+    bytes += k.name.size() + k.value.size();
+  EXPECT_LE(bytes, kMaxSpectrumKeyBytes);
+  EXPECT_LT(wideFile->keys.size(), 3000u);
+}
+
+// Twelve million attributes on one element took 1.1 GB.
+TEST(HeldMemory, XmlAttributesAreBounded) {
+  std::string attributes;
+  for (std::size_t k = 0; k <= kMaxXmlAttributes; ++k)
+    attributes += " a=\"\"";
+  const auto s = readSpectrumText(spx("<X" + attributes + "/>"), "f");
+  ASSERT_FALSE(s.has_value());
+  EXPECT_NE(s.error().find("more than 200000 attributes"), std::string::npos) << s.error();
 }
 
 } // namespace

@@ -60,10 +60,11 @@ TEST_P(LineChannels, HoldTheLinesArea) {
   }
   const ChannelRange r = channelsReached(shape.at(c.centreKeV), fromKeV, c.stepKeV,
                                          integrated.size(), 0.5 * c.stepKeV);
-  for (std::size_t i = 0; i < integrated.size(); ++i)
+  for (std::size_t i = 0; i < integrated.size(); ++i) {
     if (i < r.begin || i >= r.end) {
       EXPECT_EQ(integrated[i], 0.0) << i;
     }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, LineChannels,

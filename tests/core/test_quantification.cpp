@@ -137,7 +137,8 @@ TEST(XppCorrection, RecoversTheCompositionItsOwnKRatiosCameFrom) {
       // O from the cations with the valences of the glass's oxides.
       if (stoichiometry) {
         const double oxygenShare = glass[0].massFraction / (1.0 - glass[0].massFraction);
-        query.complete = [&](std::vector<SampleElement> &sample) {
+        // oxygenShare by value: the query is used after this block ends.
+        query.complete = [&query, oxygenShare](std::vector<SampleElement> &sample) {
           sample.resize(query.measured.size());
           double cations = 0.0;
           for (const SampleElement &e : sample)
@@ -329,7 +330,9 @@ TEST(Quantification, SigmaAgreesWithPoissonResampling) {
   for (int round = 0; round < kRounds; ++round) {
     MeasuredSpectrum copy = glass;
     for (double &c : copy.counts)
-      c = double(std::poisson_distribution<long>(std::max(c, 0.0))(random));
+      // A Poisson mean must be above 0 (the library checks it in a build
+      // with its assertions); an empty channel stays empty.
+      c = c > 0.0 ? double(std::poisson_distribution<long>(c)(random)) : 0.0;
     const auto q = quantify(copy, standards, settings);
     ASSERT_TRUE(q) << q.error();
     for (std::size_t i = 0; i < q->elements.size(); ++i) {

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                    r.z = {26, 29};
                  },
                  false}),
-    [](const testing::TestParamInfo<EditCase> &p) { return std::string(p.param.name); });
+    [](const testing::TestParamInfo<EditCase> &row) { return std::string(row.param.name); });
 
 // The columns a request's spectrum holds, counted before it is drawn, are
 // the columns drawn.

@@ -920,16 +920,16 @@ void tst_EmissionWindow::theCommandLineDrawsTheWindowsSpectrum() {
   for (std::size_t channel = 0; channel < shown.channels(); ++channel) {
     const QStringList cells = rows[qsizetype(channel) + 1].split(u'\t');
     QCOMPARE(cells.size(), qsizetype(shown.columns.size()) + 2);
-    std::vector<double> held = {shown.energyKeV(channel), shown.total[channel]};
+    std::vector<double> heldRow = {shown.energyKeV(channel), shown.total[channel]};
     for (const std::vector<double> &column : shown.columns)
-      held.push_back(column[channel]);
+      heldRow.push_back(column[channel]);
     for (qsizetype i = 0; i < cells.size(); ++i) {
-      const double printed = cells[i].toDouble(), value = held[std::size_t(i)];
-      QVERIFY2(std::fabs(printed - value) <= 5e-6 * std::fabs(value) + 1e-300,
+      const double printed = cells[i].toDouble(), held = heldRow[std::size_t(i)];
+      QVERIFY2(std::fabs(printed - held) <= 5e-6 * std::fabs(held) + 1e-300,
                qPrintable(u"channel %1, column %2: %3 printed, %4 in the window"_s.arg(channel)
                               .arg(i)
                               .arg(cells[i])
-                              .arg(value, 0, 'g', 17)));
+                              .arg(held, 0, 'g', 17)));
     }
   }
 }

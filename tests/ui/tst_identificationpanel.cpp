@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -56,7 +57,50 @@ private slots:
   void badTypedValuesSayWhyAndKeepNothing();
   void excitationFollowsTheFileOrThePick();
   void aHeldSpinBoxKeyAsksOnceAndTheLastAnswerStays();
+  void oneDecimalSeparatorTheLocales_data();
+  void oneDecimalSeparatorTheLocales();
 };
+
+// Under a comma locale every number of the panel has the comma, as its
+// spin box does; under English the period.
+void tst_IdentificationPanel::oneDecimalSeparatorTheLocales_data() {
+  QTest::addColumn<QLocale>("locale");
+  QTest::addColumn<QChar>("separator");
+  QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany) << QChar(u',');
+  QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates) << QChar(u'.');
+}
+
+void tst_IdentificationPanel::oneDecimalSeparatorTheLocales() {
+  QFETCH(QLocale, locale);
+  QFETCH(QChar, separator);
+  const QLocale before;
+  QLocale::setDefault(locale);
+  {
+    IdentificationPanel panel;
+    const MeasuredSpectrum spectrum = shared("sem-K412-20kV.msa");
+    panel.setSpectrum(&spectrum);
+    QVERIFY(panel.waitForIdentification());
+    const QChar other = separator == u',' ? QChar(u'.') : QChar(u',');
+    QStringList texts = {panel.thresholdField()->text()};
+    for (QLineEdit *field : panel.findChildren<QLineEdit *>())
+      texts << field->placeholderText();
+    texts << column(panel.elementTable(), 2) << column(panel.peakTable(), 0)
+          << column(panel.peakTable(), 1);
+    for (QLabel *label : panel.findChildren<QLabel *>())
+      texts << label->text();
+    const QRegularExpression wrong(u"[0-9]"_qs + QRegularExpression::escape(other) + u"[0-9]"_qs);
+    const QRegularExpression right(u"[0-9]"_qs + QRegularExpression::escape(separator) +
+                                   u"[0-9]"_qs);
+    bool any = false;
+    for (const QString &t : texts) {
+      // "#BEAMKV" and file names aside, no number in the other separator.
+      QVERIFY2(!wrong.match(t).hasMatch() || t.contains(u".msa"_qs), qPrintable(t));
+      any |= right.match(t).hasMatch();
+    }
+    QVERIFY(any);
+  }
+  QLocale::setDefault(before);
+}
 
 void tst_IdentificationPanel::listsTheElementsOfEachFile_data() {
   QTest::addColumn<QString>("file");

@@ -365,7 +365,9 @@ void EmissionPlot::setView(double fromKeV, double toKeV) {
     toKeV = middle + 0.5 * minWidth;
   }
   const double width = std::min(toKeV - fromKeV, last - first);
-  fromKeV = std::clamp(fromKeV, first, last - width);
+  // last − (last − first) may round one ulp below first, and std::clamp
+  // with its bounds reversed is undefined.
+  fromKeV = std::clamp(fromKeV, first, std::max(first, last - width));
   m_viewFrom = fromKeV;
   m_viewTo = fromKeV + width;
   describe();
@@ -619,7 +621,9 @@ void EmissionPlot::paintMeasured(QPainter &painter, Frame &frame) const {
       continue;
     const double at = frame.x(m.energyKeV);
     const double width = metrics.horizontalAdvance(m.label) + 2;
-    const double left = std::clamp(at - width / 2, double(area.left()), area.right() - width);
+    // A name wider than the plot starts at its left edge.
+    const double left = std::clamp(at - width / 2, double(area.left()),
+                                   std::max(double(area.left()), area.right() - width));
     // Straight above the marker, raised a row at a time past names placed;
     // on a light ground where it crosses a neighbouring peak.
     double bottom = topOf(m) - 1;

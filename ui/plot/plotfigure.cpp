@@ -64,9 +64,10 @@ QString askWhereToSaveFigure(QWidget *parent, const QString &caption, const QStr
     return {};
   QString target = path;
   const QString suffix = QFileInfo(target).suffix().toLower();
-  if (suffix != u"svg" && suffix != u"png" && suffix != u"csv")
+  if (suffix != u"svg" && suffix != u"png" && suffix != u"csv" && suffix != u"msa")
     target += filter.contains(QStringLiteral("*.png"))   ? QStringLiteral(".png")
               : filter.contains(QStringLiteral("*.csv")) ? QStringLiteral(".csv")
+              : filter.contains(QStringLiteral("*.msa")) ? QStringLiteral(".msa")
                                                          : QStringLiteral(".svg");
   settings.setValue(QStringLiteral("save/folder"), QFileInfo(target).absolutePath());
   return target;

@@ -7,11 +7,14 @@
 #include "ui/style/style.h"
 #include "ui/widgets/elementnames.h"
 #include "ui/widgets/elementset.h"
+#include "ui/widgets/linetexts.h"
 #include "ui/widgets/savefile.h"
 #include "ui/widgets/tabletext.h"
 #include "ui/widgets/texttable.h"
 
+#include "core/citations.h"
 #include "core/element/element_names.h"
+#include "core/output/emsa_writer.h"
 #include "core/output/set_tables.h"
 #include "core/physics/line_catalog.h"
 #include "core/physics/set_catalog.h"
@@ -20,6 +23,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -100,10 +104,6 @@ struct Material {
 };
 constexpr Material kMaterials[] = {
     {"Si", DetectorMaterial::Si}, {"Ge", DetectorMaterial::Ge}, {"CdTe", DetectorMaterial::CdTe}};
-
-QString fromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 std::optional<double> parseNumber(const QString &text) {
   return parseTypedNumber(text.toStdString());
@@ -224,8 +224,11 @@ void EmissionWindow::createControls() {
          "180° − 45° − take-off (xraylib DCS_Rayl, DCS_Compt)"));
   m_continuum = new QCheckBox(tr("Co&ntinuum"), this);
   m_continuum->setObjectName(QStringLiteral("Continuum"));
+  const Citation &continuum = citation("castellano-2004");
   m_continuum->setToolTip(
-      tr("Electrons: the continuum of Castellano et al. (2004) under the lines, ending at E0"));
+      tr("Electrons: the continuum of %1 et al. (%2) under the lines, ending at E0")
+          .arg(QString::fromStdString(surnames(continuum).front()))
+          .arg(continuum.year));
   m_minRelative = field("MinRelative", QStringLiteral("5"),
                         tr("Lines of a lower relative (within the family, Kα1, Lα1, "
                            "Mα1 = 100) are left out of the overlap check"));
@@ -682,20 +685,24 @@ void EmissionWindow::refresh() {
   if (!lines->scatter.empty())
     model += tr(" Scattered source: Rayleigh and Compton (xraylib).");
   if (lines->continuum)
-    model += tr(" Continuum: Castellano, Osán and Trincavelli (2004), XPP absorption.");
+    model += tr(" Continuum: %1 et al. (%2), XPP absorption.")
+                 .arg(QString::fromStdString(surnames(citation("castellano-2004")).front()))
+                 .arg(citation("castellano-2004").year);
   if (m_escapes->isChecked())
-    model += tr(" Escape peaks: Reed–Ware fractions.");
+    model += tr(" Escape peaks: %1 fractions.")
+                 .arg(QString::fromStdString(surnames(citation("reed-ware-1972")).front() + "–" +
+                                             surnames(citation("reed-ware-1972")).back()));
   if (m_sums->isChecked())
     model += tr(" Sum peaks: %1 % of the counts pile up.").arg(kPileUpFraction * 100);
   m_model->setText(model);
   m_plot->setCaption(electron ? tr("E0 %1 keV · %2 (5.8987 keV) · electron excitation, bulk "
-                                   "sample, take-off %4°, %3; Bote–Salvat, XPP, xraylib 4.0.0")
+                                   "sample, take-off %4°, %3; Bote–Salvat, XPP, xraylib %5")
                                     .arg(QString::number(settings->excitationKeV, 'g', 6), detector,
-                                         counted, takeoffText)
+                                         counted, takeoffText, fromUtf8(xraylibVersion()))
                               : tr("E0 %1 keV · %2 (5.8987 keV) · photon excitation, %4, %3; "
-                                   "cross-sections from xraylib 4.0.0")
+                                   "cross-sections from xraylib %5")
                                     .arg(QString::number(settings->excitationKeV, 'g', 6), detector,
-                                         counted, sample));
+                                         counted, sample, fromUtf8(xraylibVersion())));
   QString status = set.empty() ? tr("No elements: pick them in the periodic table (Ctrl+T)")
                                : tr("%1 overlapping pairs · %2 channels")
                                      .arg(m_pairCount)
@@ -808,13 +815,24 @@ void EmissionWindow::copySpectrum() {
 QByteArray EmissionWindow::fileBytes(const QString &path) const {
   if (path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
     return csvFromTsv(spectrumText());
+  if (path.endsWith(QStringLiteral(".msa"), Qt::CaseInsensitive)) {
+    // Counts for the dose the file states, the command line's default one.
+    const std::string text = emsaText(modelledSpectrumDocument(
+        m_plot->spectrum(), *m_simulatedFor, ElectronDose{}, std::nullopt,
+        QDateTime::currentSecsSinceEpoch(), "Brindavel " BRINDAVEL_VERSION " (a model)"));
+    return QByteArray::fromStdString(text);
+  }
   return plotFigureBytes(*m_plot, path, tr("Simulated spectrum"),
                          m_plot->caption() + tr("; ") + QString::fromStdString(spectrumCitation()));
 }
 
 std::optional<QString> EmissionWindow::saveTo(const QString &path) const {
-  if (m_plot->spectrum().channels() == 0)
+  if (m_plot->spectrum().channels() == 0 || !m_simulatedFor)
     return tr("there is no spectrum to save");
+  if (path.endsWith(QStringLiteral(".msa"), Qt::CaseInsensitive) &&
+      m_simulatedFor->model.excitation.source != ExcitationSource::Electron)
+    return tr("an EMSA/MAS file holds counts, which need electron excitation: a photon "
+              "beam's flux is not modelled");
   const QByteArray bytes = fileBytes(path);
   if (bytes.isEmpty())
     return tr("the picture could not be drawn");
@@ -824,7 +842,8 @@ std::optional<QString> EmissionWindow::saveTo(const QString &path) const {
 void EmissionWindow::save() {
   const QString target =
       askWhereToSaveFigure(this, tr("Save the plot or its table"), QStringLiteral("spectrum.svg"),
-                           tr("SVG (*.svg);;PNG (*.png);;CSV table (*.csv)"));
+                           tr("SVG (*.svg);;PNG (*.png);;CSV table (*.csv);;"
+                              "EMSA/MAS spectrum, counts of 1 nA for 100 s into 0.01 sr (*.msa)"));
   if (target.isEmpty())
     return;
   const std::optional<QString> failure = saveTo(target);

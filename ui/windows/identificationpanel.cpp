@@ -1,5 +1,7 @@
 #include "ui/windows/identificationpanel.h"
 
+#include "ui/widgets/coretext.h"
+
 #include "core/physics/element_set.h"
 #include "core/physics/line_catalog.h"
 #include "ui/style/style.h"
@@ -42,7 +44,8 @@ QString symbolOf(int z) {
   return QString::fromUtf8(elementSymbol(z).data(), elementSymbol(z).size());
 }
 QString text(const std::string &s) { return QString::fromStdString(s); }
-QString number(double value, int decimals) { return text(fixedText(value, decimals)); }
+// In the locale's decimals, as the threshold's spin box shows its value.
+QString number(double value, int decimals) { return localeNumber(value, decimals); }
 
 } // namespace
 
@@ -398,7 +401,7 @@ void IdentificationPanel::showAnswer() {
   for (std::size_t r = 0; r < id.peaks.size(); ++r) {
     const IdentifiedPeak &p = id.peaks[r];
     const int row = int(r);
-    m_peaks->setItem(row, 0, cell(text(formatEnergyKeV(p.peak.energyKeV))));
+    m_peaks->setItem(row, 0, cell(number(p.peak.energyKeV, 4)));
     m_peaks->setItem(row, 1, cell(number(p.peak.sigma, 1)));
     m_peaks->setItem(row, 2, cell(peakAssignmentText(p)));
     m_peaks->setItem(row, 3, cell(noteText(p)));
@@ -437,9 +440,9 @@ void IdentificationPanel::showAnswer() {
   }
   m_send->setEnabled(!id.elements.empty());
   m_model->setEnabled(!id.elements.empty());
-  m_fwhm->setPlaceholderText(tr("%1 (%2)").arg(number(id.fwhmMnEv, 1), text(f.fwhmSource)));
+  m_fwhm->setPlaceholderText(tr("%1 (%2)").arg(number(id.fwhmMnEv, 1), coreText(f.fwhmSource)));
   m_excitation->setPlaceholderText(
-      tr("%1 (%2)").arg(number(f.query.excitationKeV, 1), text(f.excitationSource)));
+      tr("%1 (%2)").arg(number(f.query.excitationKeV, 1), coreText(f.excitationSource)));
   std::size_t unexplained = 0;
   for (const IdentifiedPeak &p : id.peaks)
     unexplained += p.unexplained() ? 1 : 0;
@@ -451,7 +454,7 @@ void IdentificationPanel::showAnswer() {
           .arg(number(id.thresholdSigma, 1))
           .arg(unexplained)
           .arg(f.query.source == ExcitationSource::Electron ? tr("electrons") : tr("photons"),
-               text(f.sourceSource)));
+               coreText(f.sourceSource)));
 }
 
 ResidualStrip::ResidualStrip(QWidget *parent) : QWidget(parent) {

@@ -4,6 +4,7 @@
 #include "ui/plot/plotfigure.h"
 #include "ui/style/fonts.h"
 #include "ui/style/style.h"
+#include "ui/widgets/coretext.h"
 #include "ui/widgets/elementset.h"
 #include "ui/widgets/linetexts.h"
 #include "ui/widgets/savefile.h"
@@ -526,7 +527,7 @@ QString SpectrumWindow::modelCaption() const {
       found && found->excitationSource.starts_with("assumed") ? tr(" (assumed)") : QString();
   // The identification's FWHM says how it was had: "estimated from 5 peaks".
   const QString fwhmNote = o.fwhmSource.starts_with("estimated")
-                               ? QStringLiteral(" (%1)").arg(QString::fromStdString(o.fwhmSource))
+                               ? QStringLiteral(" (%1)").arg(coreText(o.fwhmSource))
                                : assumed(o.fwhmSource);
   QString text =
       tr("Model (dashed): %1, E0 %2, take-off %3°, window %4%5, FWHM %6 eV at Mn Kα%7; "
