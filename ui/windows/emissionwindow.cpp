@@ -8,6 +8,7 @@
 #include "ui/widgets/elementnames.h"
 #include "ui/widgets/elementset.h"
 #include "ui/widgets/linetexts.h"
+#include "ui/widgets/paragraphlabel.h"
 #include "ui/widgets/savefile.h"
 #include "ui/widgets/tabletext.h"
 #include "ui/widgets/texttable.h"
@@ -271,19 +272,15 @@ void EmissionWindow::createControls() {
   m_overlaps->setToolTip(
       tr("Pairs of lines of two elements where either gives at least 1 % of the modelled counts "
          "within ±FWHM/2 of the other (weights × intensity at E0), the largest share first"));
-  m_freeLines = new QLabel(this);
+  m_freeLines = new ParagraphLabel(this);
   m_freeLines->setObjectName(QStringLiteral("FreeLines"));
-  m_freeLines->setTextFormat(Qt::PlainText);
-  m_freeLines->setWordWrap(true);
   m_freeLines->setToolTip(
       tr("Each element's strongest line where the other elements give less than 10 % of the "
          "counts within ±FWHM/2, that shows as a maximum or shoulder and holds at least 5 % of "
          "the element's strongest line at E0"));
   m_plot = new EmissionPlot(this);
-  m_model = new QLabel(this);
+  m_model = new ParagraphLabel(this);
   m_model->setObjectName(QStringLiteral("Model"));
-  m_model->setTextFormat(Qt::PlainText);
-  m_model->setWordWrap(true);
   m_readout = new QLabel(this);
   m_readout->setObjectName(QStringLiteral("Readout"));
   m_readout->setTextFormat(Qt::PlainText);
@@ -769,7 +766,7 @@ void EmissionWindow::showOverlaps(const std::vector<SetElement> &set, const Over
                              fixed(100.0 * pair.shareB, 1)};
     rows.emplace_back(std::begin(cells), std::end(cells));
   }
-  m_overlapModel->setRows(std::move(rows));
+  m_overlapModel->updateRows(std::move(rows));
   QStringList free;
   for (std::size_t e = 0; e < set.size(); ++e) {
     const auto &line = report.freeLine[e];
