@@ -1036,8 +1036,7 @@ void EmissionPlot::paint(QPainter &painter, QSize size, PaintOptions options) co
   double legendX = area.left();
   const double legendY = (kTopMargin - metrics.height()) / 2.0;
   const auto legend = [&](const QColor &colour, const QString &name) {
-    // Past the right edge nothing shows: 92 names laid out for none to see
-    // took a tenth of a frame.
+    // Past the right edge nothing shows: those names are not laid out.
     if (legendX >= size.width())
       return;
     painter.setPen(QPen(colour, 2));

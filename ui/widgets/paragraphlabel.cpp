@@ -2,14 +2,14 @@
 
 #include <QFontMetrics>
 
-#include <algorithm>
-
 namespace brindavel {
 
 namespace {
 
-// A paragraph's preferred width, in average characters: a readable line.
+// A paragraph's preferred width, in average characters: a readable line;
+// and the least, a long word.
 constexpr int kPreferredCharacters = 80;
+constexpr int kMinimumCharacters = 12;
 
 } // namespace
 
@@ -19,17 +19,20 @@ ParagraphLabel::ParagraphLabel(QWidget *parent) : QLabel(parent) {
 }
 
 QSize ParagraphLabel::sizeHint() const {
+  // The height is an estimate from the length: a layout asks the height for
+  // the width it gives (heightForWidth) and takes that.
   const QMargins m = contentsMargins();
-  const int width = fontMetrics().averageCharWidth() * kPreferredCharacters + m.left() + m.right();
-  return {width, heightForWidth(width)};
+  const QFontMetrics metrics = fontMetrics();
+  const int lines = 1 + int(text().size()) / kPreferredCharacters;
+  return {metrics.averageCharWidth() * kPreferredCharacters + m.left() + m.right(),
+          metrics.lineSpacing() * lines + m.top() + m.bottom()};
 }
 
 QSize ParagraphLabel::minimumSizeHint() const {
-  // The widest word across, one line high, as QLabel gives it.
   const QMargins m = contentsMargins();
-  const QRect words =
-      fontMetrics().boundingRect(QRect(0, 0, 0, 2000), int(alignment()) | Qt::TextWordWrap, text());
-  return {words.width() + m.left() + m.right(), fontMetrics().height() + m.top() + m.bottom()};
+  const QFontMetrics metrics = fontMetrics();
+  return {metrics.averageCharWidth() * kMinimumCharacters + m.left() + m.right(),
+          metrics.height() + m.top() + m.bottom()};
 }
 
 int ParagraphLabel::heightForWidth(int width) const {

@@ -2,8 +2,9 @@
 // types. QLabel's size hints for wrapped text try several widths for a
 // pleasing shape, laying the text out each time, on every change: for the
 // 92 free lines of the simulated-spectrum window about 18 ms a keystroke.
-// Here each hint lays the text out once, and the height for a width is kept
-// until the text or the width changes.
+// Here the hints lay nothing out (a readable line across, a long word at
+// least), and the height for a width is kept until the text or the width
+// changes.
 #pragma once
 
 #include <QLabel>
