@@ -1086,6 +1086,9 @@ void EmissionPlot::paint(QPainter &painter, QSize size, PaintOptions options) co
   double legendX = area.left();
   const double legendY = (kTopMargin - metrics.height()) / 2.0;
   const auto legend = [&](const QColor &colour, const QString &name) {
+    // Past the right edge nothing shows: those names are not laid out.
+    if (legendX >= size.width())
+      return;
     painter.setPen(QPen(colour, 2));
     painter.drawLine(QPointF(legendX, legendY + metrics.height() / 2.0),
                      QPointF(legendX + 16, legendY + metrics.height() / 2.0));
