@@ -25,7 +25,8 @@ constexpr int kRightMargin = 14;
 constexpr int kTopMargin = 26;
 constexpr double kLegendSwatch = 20; // the line of the curve's colour and its gap
 constexpr double kLegendGap = 10;    // between one name and the next swatch
-constexpr int kAxisGap = 6;          // between the plot's frame and the tick texts
+constexpr int kLegendRows = 3;
+constexpr int kAxisGap = 6; // between the plot's frame and the tick texts
 constexpr int kMajorTickPixels = 5;
 constexpr int kMinorTickPixels = 3;
 constexpr int kMarkerPixels = 5;    // a line's mark along the bottom
@@ -409,14 +410,30 @@ std::vector<EmissionPlot::LegendEntry> EmissionPlot::legendLayout(QSize size,
   const double rowHeight = std::ceil(metrics.height());
   const double left = kLeftMargin;
   const double right = std::max(left + 1, double(size.width() - kRightMargin));
+  // Every measured file's name; of up to 92 elements, a few rows at most:
+  // past them the names are counted, not laid out (92 names for none to see
+  // took a tenth of a frame).
+  const int rows = m_measured.empty() ? kLegendRows : int(named.size());
   std::vector<LegendEntry> entries;
   double x = left;
   double y = (kTopMargin - rowHeight) / 2.0;
-  for (auto &[colour, name] : named) {
+  int row = 0;
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    const auto &[colour, name] = named[i];
     // Whole pixels and one to spare: eliding rounds down.
     const double width =
         std::min(std::ceil(kLegendSwatch + metrics.horizontalAdvance(name)) + 1, right - left);
     if (x > left && x + width > right) {
+      if (++row == rows) {
+        const QString more = EmissionPlot::tr("+%1 more").arg(named.size() - i);
+        const double moreWidth = std::ceil(metrics.horizontalAdvance(more)) + 1;
+        // In the last row, in place of the names that would not fit beside it.
+        while (!entries.empty() && entries.back().box.right() + kLegendGap + moreWidth > right)
+          entries.pop_back();
+        const double at = entries.empty() ? left : entries.back().box.right() + kLegendGap;
+        entries.push_back({QColor(), more, QRectF(at, y, moreWidth, rowHeight)});
+        break;
+      }
       x = left;
       y += rowHeight;
     }
@@ -1136,6 +1153,11 @@ void EmissionPlot::paint(QPainter &painter, QSize size, PaintOptions options) co
   // Legend above the plot: a line of each curve's colour and its name.
   const std::vector<LegendEntry> entries = legendLayout(size, painter.font());
   for (const LegendEntry &entry : entries) {
+    if (!entry.colour.isValid()) { // the count of names left out
+      painter.setPen(QColor::fromRgb(kMoreColour));
+      painter.drawText(entry.box, Qt::AlignLeft | Qt::AlignVCenter, entry.name);
+      continue;
+    }
     const double middle = entry.box.center().y();
     painter.setPen(QPen(entry.colour, 2));
     painter.drawLine(QPointF(entry.box.left(), middle), QPointF(entry.box.left() + 16, middle));
@@ -1148,10 +1170,17 @@ void EmissionPlot::paint(QPainter &painter, QSize size, PaintOptions options) co
   const double legendY =
       entries.empty() ? (kTopMargin - metrics.height()) / 2.0 : entries.back().box.top();
   if (unplaced > 0) {
-    const QString more = EmissionPlot::tr("+%1 more lines: zoom in to name them").arg(unplaced);
-    painter.setPen(QColor::fromRgb(kMoreColour));
-    painter.drawText(QRectF(legendX, legendY, area.right() - legendX, metrics.height()),
-                     Qt::AlignRight | Qt::AlignVCenter, more);
+    // Whole beside the legend's last row, or short, or not at all: never
+    // cut nor over a name.
+    const double room = area.right() - legendX;
+    QString more = EmissionPlot::tr("+%1 more lines: zoom in to name them").arg(unplaced);
+    if (metrics.horizontalAdvance(more) > room)
+      more = EmissionPlot::tr("+%1 lines unnamed").arg(unplaced);
+    if (metrics.horizontalAdvance(more) <= room) {
+      painter.setPen(QColor::fromRgb(kMoreColour));
+      painter.drawText(QRectF(legendX, legendY, room, metrics.height()),
+                       Qt::AlignRight | Qt::AlignVCenter, more);
+    }
   }
 }
 

@@ -143,7 +143,8 @@ public:
   // first, and how many peaks had no room for even a box of their own.
   std::vector<PlotLabel> labelLayout(QSize size, int *unplaced = nullptr) const;
   // The legend above the plot at this size: each curve's colour, name and
-  // the box of its swatch and name, wrapped row by row within the width.
+  // the box of its swatch and name, wrapped row by row within the width;
+  // where the rows run out, last, "+N more" without a colour.
   struct LegendEntry {
     QColor colour;
     QString name;

@@ -702,6 +702,10 @@
         <source>+%1 more lines: zoom in to name them</source>
         <translation>ほか %1 本: 拡大すると名前を表示</translation>
     </message>
+    <message>
+        <source>+%1 lines unnamed</source>
+        <translation>ほか %1 本は名前なし</translation>
+    </message>
 </context>
 <context>
     <name>brindavel::EmissionWindow</name>
