@@ -13,6 +13,8 @@
 #include "ui/windows/spectrumwindow.h"
 #include "uitestsupport.h"
 
+#include "core/output/spectrum_tables.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -336,6 +338,33 @@ void tst_JapaneseWindows::measuredSpectrumAndItsIdentificationInJapanese() {
   QVERIFY(w->identifier()->waitForIdentification());
   QCOMPARE(w->windowTitle(), u"測定スペクトル"_s);
   QCOMPARE(captionOf(w, u"OpenSpectrum"_s), u"開く(&O)…"_s);
+  // What the file says, in Japanese where the program speaks: every row the
+  // program names (the file's own keys follow them as written).
+  auto *metadata = w->findChild<QTableWidget *>(u"Metadata"_s);
+  QVERIFY(metadata);
+  const std::size_t named = spectrumMetadata(w->spectrum(0)).size();
+  QVERIFY(named > 10 && std::size_t(metadata->rowCount()) >= named);
+  const auto japanese = [](const QString &text) {
+    return std::ranges::any_of(text, [](QChar c) { return c.unicode() >= 0x3000; });
+  };
+  bool layerSaid = false;
+  for (int row = 0; row < int(named); ++row) {
+    const QString item = metadata->item(row, 0)->text();
+    const QString value = metadata->item(row, 1)->text();
+    QVERIFY2(japanese(item), qPrintable(item));
+    QVERIFY2(!value.contains(u"not stated"_s), qPrintable(value));
+    if (value.startsWith(u"TDEADLYR"_s)) {
+      // The value read once, not again at the head of its sentence.
+      QVERIFY2(!value.contains(QRegularExpression(u"= ([^:]+): \\1:"_s)), qPrintable(value));
+      layerSaid = true;
+    }
+  }
+  QVERIFY(layerSaid);
+  // The Open dialog's title, an order, and the list of files opened: two
+  // meanings, two strings.
+  QCOMPARE(w->findChild<QWidget *>(u"Spectra"_s)->accessibleName(), u"開いたスペクトル"_s);
+  QCOMPARE(QCoreApplication::translate("brindavel::SpectrumWindow", "Open spectra"),
+           u"スペクトルを開く"_s);
   auto *tabs = w->findChild<QTabWidget *>(u"SideTabs"_s);
   QVERIFY(tabs);
   int identificationTab = -1;

@@ -2040,6 +2040,10 @@
     </message>
     <message>
         <source>Open spectra</source>
+        <translation>スペクトルを開く</translation>
+    </message>
+    <message>
+        <source>Spectra opened</source>
         <translation>開いたスペクトル</translation>
     </message>
     <message>
@@ -2145,6 +2149,86 @@
     <message>
         <source>Quantify</source>
         <translation>定量</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>ファイル</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>形式</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>表題</translation>
+    </message>
+    <message>
+        <source>Signal</source>
+        <translation>信号</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>チャンネル数</translation>
+    </message>
+    <message>
+        <source>First channel (keV)</source>
+        <translation>最初のチャンネル (keV)</translation>
+    </message>
+    <message>
+        <source>Energy per channel (keV)</source>
+        <translation>チャンネルあたりのエネルギー (keV)</translation>
+    </message>
+    <message>
+        <source>Energies written in</source>
+        <translation>エネルギーの単位</translation>
+    </message>
+    <message>
+        <source>Beam or tube (kV)</source>
+        <translation>ビームまたは管電圧 (kV)</translation>
+    </message>
+    <message>
+        <source>Live time (s)</source>
+        <translation>ライブタイム (s)</translation>
+    </message>
+    <message>
+        <source>Real time (s)</source>
+        <translation>リアルタイム (s)</translation>
+    </message>
+    <message>
+        <source>Take-off angle (°)</source>
+        <translation>取り出し角 (°)</translation>
+    </message>
+    <message>
+        <source>FWHM at Mn Kα (eV)</source>
+        <translation>Mn Kα での半値幅 (eV)</translation>
+    </message>
+    <message>
+        <source>Fano factor</source>
+        <translation>ファノ因子</translation>
+    </message>
+    <message>
+        <source>Detector</source>
+        <translation>検出器</translation>
+    </message>
+    <message>
+        <source>Composition (mass %)</source>
+        <translation>組成 (質量 %)</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>注記</translation>
+    </message>
+    <message>
+        <source>not stated</source>
+        <translation>記載なし</translation>
+    </message>
+    <message>
+        <source>the file states no such layer</source>
+        <translation>ファイルはこの層がないと記す</translation>
+    </message>
+    <message>
+        <source>Layer %1</source>
+        <translation>層 %1</translation>
     </message>
 </context>
 <context>
