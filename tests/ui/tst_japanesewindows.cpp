@@ -8,6 +8,7 @@
 #include "ui/navigation/windownavigator.h"
 #include "ui/plot/emissionplot.h"
 #include "ui/widgets/elementnames.h"
+#include "ui/windows/datawindow.h"
 #include "ui/windows/identificationpanel.h"
 #include "ui/windows/periodictablewindow.h"
 #include "ui/windows/spectrumwindow.h"
@@ -62,6 +63,7 @@ private slots:
   void finderAnswersInJapanese();
   void measuredSpectrumAndItsIdentificationInJapanese();
   void dataWindowMenuIsJapanese();
+  void theCoresNotesInJapanese();
   void elementNamesAreJapanese_data();
   void elementNamesAreJapanese();
   void everyElementHasItsJapaneseName();
@@ -396,6 +398,32 @@ void tst_JapaneseWindows::measuredSpectrumAndItsIdentificationInJapanese() {
 
 // The data window keeps its own texts; its menu of the other windows speaks
 // the desktop's language, the keys unchanged.
+void tst_JapaneseWindows::theCoresNotesInJapanese() {
+  // The Kβ filter's note for copper, the window's first element.
+  QWidget *absorption = m_navigator->show(WindowId::Absorption);
+  QVERIFY(absorption);
+  const QString filter = captionOf(absorption, u"Filter"_s);
+  QVERIFY2(filter.contains(u"Z−1 則"_s) && !filter.contains(u"rule"_s), qPrintable(filter));
+  // The source of each of lead's lines, from its file or the library.
+  auto *data = qobject_cast<DataWindow *>(m_navigator->show(WindowId::Main));
+  QVERIFY(data && data->selectFile("82-Pb.dat"));
+  data->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(data));
+  QTest::keyClick(data, Qt::Key_L, Qt::ControlModifier);
+  auto *lines = m_navigator->window(WindowId::AllLines)->findChild<QTableView *>(u"Lines"_s);
+  QVERIFY(lines && lines->model()->rowCount() > 10);
+  const int sourceColumn = lines->model()->columnCount() - 1;
+  QSet<QString> sources;
+  for (int row = 0; row < lines->model()->rowCount(); ++row)
+    sources.insert(lines->model()->index(row, sourceColumn).data().toString());
+  for (const QString &source : sources)
+    QVERIFY2(!source.contains(u"library"_s) && !source.contains(u"element file"_s) &&
+                 !source.contains(u"approximate"_s) && !source.contains(u"doubtful"_s),
+             qPrintable(source));
+  QVERIFY2(sources.contains(u"元素ファイル"_s) && sources.contains(u"ライブラリ"_s),
+           qPrintable(QStringList(sources.begin(), sources.end()).join(u" | "_s)));
+}
+
 void tst_JapaneseWindows::dataWindowMenuIsJapanese() {
   QWidget *data = m_navigator->show(WindowId::Main);
   QVERIFY(data);

@@ -557,6 +557,18 @@
         <source>: %1 µm passes %2 % of Kα, %3 % of Kβ</source>
         <translation>: %1 µm で Kα 透過率 %2 %、Kβ 透過率 %3 %</translation>
     </message>
+    <message>
+        <source>Z−1 rule</source>
+        <translation>Z−1 則</translation>
+    </message>
+    <message>
+        <source>no element&apos;s K edge lies between Kα1 and Kβ1</source>
+        <translation>Kα1 と Kβ1 の間に K 吸収端をもつ元素はない</translation>
+    </message>
+    <message>
+        <source>Zr (Z−2) by convention; Nb (Z−1) serves too</source>
+        <translation>慣例で Zr (Z−2)。Nb (Z−1) も使える</translation>
+    </message>
 </context>
 <context>
     <name>brindavel::AllLinesWindow</name>
@@ -631,6 +643,30 @@
     <message>
         <source>Source: %1 for the lines from the element file; %2 for the others and the edges</source>
         <translation>出典: 元素ファイルのラインは %1、その他のラインと吸収端は %2</translation>
+    </message>
+    <message>
+        <source>approximate: edge energy</source>
+        <translation>近似: 吸収端エネルギー</translation>
+    </message>
+    <message>
+        <source>estimated relative</source>
+        <translation>相対値は推定</translation>
+    </message>
+    <message>
+        <source>doubtful yield: the model takes the smooth trend</source>
+        <translation>収率に疑義: モデルは滑らかな傾向を使う</translation>
+    </message>
+    <message>
+        <source>element file</source>
+        <translation>元素ファイル</translation>
+    </message>
+    <message>
+        <source>library</source>
+        <translation>ライブラリ</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
     </message>
 </context>
 <context>
