@@ -374,6 +374,9 @@ void EmissionPlot::setView(double fromKeV, double toKeV) {
   m_viewFrom = fromKeV;
   m_viewTo = fromKeV + width;
   describe();
+  // The pointer stays where it is; the energy under it has moved.
+  if (m_hoverX >= 0)
+    setHover(m_hoverX);
   update();
   emit viewChanged();
 }
@@ -381,6 +384,17 @@ void EmissionPlot::setView(double fromKeV, double toKeV) {
 void EmissionPlot::showAll() {
   if (m_spectrum.channels() >= 2)
     setView(m_spectrum.fromKeV, m_spectrum.energyKeV(m_spectrum.channels() - 1));
+}
+
+void EmissionPlot::setHomeView(std::optional<std::pair<double, double>> fromToKeV) {
+  m_home = fromToKeV;
+}
+
+void EmissionPlot::goHome() {
+  if (m_home)
+    setView(m_home->first, m_home->second);
+  else
+    showAll();
 }
 
 void EmissionPlot::zoom(double factor, double aroundKeV) {
@@ -1210,7 +1224,7 @@ void EmissionPlot::keyPressEvent(QKeyEvent *event) {
     setView(m_viewFrom + shift, m_viewTo + shift);
     break;
   case Qt::Key_Home:
-    showAll();
+    goHome();
     break;
   default:
     QWidget::keyPressEvent(event);
@@ -1264,7 +1278,7 @@ void EmissionPlot::mouseReleaseEvent(QMouseEvent *event) {
   update();
 }
 
-void EmissionPlot::mouseDoubleClickEvent(QMouseEvent *) { showAll(); }
+void EmissionPlot::mouseDoubleClickEvent(QMouseEvent *) { goHome(); }
 
 void EmissionPlot::contextMenuEvent(QContextMenuEvent *event) {
   // From the mouse it comes as the button goes down, before a pan could

@@ -14,6 +14,8 @@ class QFontMetricsF;
 
 #include "core/physics/emission.h"
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -119,6 +121,10 @@ public:
   double viewFromKeV() const { return m_viewFrom; }
   double viewToKeV() const { return m_viewTo; }
   void showAll();
+  // The view Home and a double-click go back to (the one a measured file
+  // opened on); none: the whole range.
+  void setHomeView(std::optional<std::pair<double, double>> fromToKeV);
+  void goHome();
   void zoom(double factor, double aroundKeV); // factor < 1 zooms in
 
   // The energy under a point of the widget, and back.
@@ -222,6 +228,7 @@ private:
   double m_panFrom = 0.0; // the view when the pan began
   double m_panTo = 0.0;
   double m_hoverX = -1.0; // -1: the pointer is not over the plot
+  std::optional<std::pair<double, double>> m_home;
   QString m_hoverText;
 
   // The boxes of the last layout: hovering repaints without moving them.

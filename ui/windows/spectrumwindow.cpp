@@ -398,6 +398,9 @@ bool SpectrumWindow::openFile(const QString &path) {
   if (first && m_spectra.front().record.beamKv)
     m_plot->setView(m_plot->viewFromKeV(),
                     std::min(m_plot->viewToKeV(), *m_spectra.front().record.beamKv));
+  // Home goes back to the view the first file opened on.
+  if (first)
+    m_plot->setHomeView(std::pair(m_plot->viewFromKeV(), m_plot->viewToKeV()));
   m_list->setCurrentRow(int(m_spectra.size() - 1));
   return true;
 }
@@ -425,6 +428,8 @@ void SpectrumWindow::removeSpectrum(std::size_t index) {
     return;
   m_spectra.erase(m_spectra.begin() + long(index));
   delete m_list->takeItem(int(index));
+  if (m_spectra.empty())
+    m_plot->setHomeView(std::nullopt);
   refreshPlot();
   showMetadata();
   refreshMarkers();
