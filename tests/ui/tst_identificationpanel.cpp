@@ -112,6 +112,8 @@ void tst_IdentificationPanel::listsTheElementsOfEachFile_data() {
                                   << "Rh" << QStringList{"Fe", "Cr", "Ni", "Mo", "Ti", "Mn"};
   QTest::newRow("Fe standard") << "sem-Fe-std-20kV.msa"
                                << "" << QStringList{"Fe", "C"};
+  QTest::newRow("Fe alone, a simulated spectrum") << "sim-Fe-cr-line-ends.msa"
+                                                  << "" << QStringList{"Fe"};
   QTest::newRow("albite, Bruker spx") << "sem-albite-20kV.spx"
                                       << "" << QStringList{"Si", "O", "Al", "Na", "C"};
 }
@@ -127,6 +129,19 @@ void tst_IdentificationPanel::listsTheElementsOfEachFile() {
   QVERIFY(panel.waitForIdentification());
   QCOMPARE(column(panel.elementTable(), 0), elements);
   QVERIFY(panel.peakTable()->rowCount() >= elements.size());
+  // The status counts them in words that agree with the numbers.
+  const auto counted = [](qsizetype n, const char *one) {
+    return n == 1 ? QStringLiteral("1 %1").arg(QLatin1String(one))
+                  : QStringLiteral("%1 %2s").arg(n).arg(QLatin1String(one));
+  };
+  QString status;
+  for (const QLabel *label : panel.findChildren<QLabel *>())
+    if (label->text().contains(QStringLiteral(" above ")))
+      status = label->text();
+  QVERIFY2(status.startsWith(counted(elements.size(), "element") + QStringLiteral(", ") +
+                             counted(panel.peakTable()->rowCount(), "peak") +
+                             QStringLiteral(" above")),
+           qPrintable(status));
 }
 
 void tst_IdentificationPanel::k412SumPeakAndAClickOnIt() {

@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QImage>
@@ -182,7 +183,8 @@ void tst_SpectrumWindow::badFilesAreNamedAndChangeNothing() {
   file.write(bytes);
   file.close();
   QSignalSpy changed(w, &SpectrumWindow::currentSpectrumChanged);
-  QVERIFY(!w->openFile(name));
+  // By its full path, as the Open dialog gives it; named by its name alone.
+  QVERIFY(!w->openFile(QFileInfo(name).absoluteFilePath()));
   QCOMPARE(w->lastError(), name + u": "_s + message);
   auto *status = w->findChild<QLabel *>(u"Status"_s);
   QCOMPARE(status->text(), w->lastError());

@@ -1375,8 +1375,24 @@
         <translation>%1 (%2)</translation>
     </message>
     <message>
-        <source>%1 elements, %2 peaks above %3 σ, %4 unexplained; the model's %5 (%6).</source>
-        <translation>元素 %1、%3 σ を超えるピーク %2 (未同定 %4)。モデルの励起源: %5 (%6)。</translation>
+        <source>%1, %2 above %3 σ, %4 unexplained; the model's %5 (%6).</source>
+        <translation>%1、%3 σ を超える%2 (未同定 %4)。モデルの励起源: %5 (%6)。</translation>
+    </message>
+    <message>
+        <source>1 element</source>
+        <translation>元素 1</translation>
+    </message>
+    <message>
+        <source>%1 elements</source>
+        <translation>元素 %1</translation>
+    </message>
+    <message>
+        <source>1 peak</source>
+        <translation>ピーク 1</translation>
+    </message>
+    <message>
+        <source>%1 peaks</source>
+        <translation>ピーク %1</translation>
     </message>
     <message>
         <source>electrons</source>

@@ -446,11 +446,11 @@ void IdentificationPanel::showAnswer() {
   std::size_t unexplained = 0;
   for (const IdentifiedPeak &p : id.peaks)
     unexplained += p.unexplained() ? 1 : 0;
+  const std::size_t elements = id.elements.size(), peaks = id.peaks.size();
   m_status->setText(
-      tr("%1 elements, %2 peaks above %3 σ, %4 unexplained; the "
-         "model's %5 (%6).")
-          .arg(id.elements.size())
-          .arg(id.peaks.size())
+      tr("%1, %2 above %3 σ, %4 unexplained; the model's %5 (%6).")
+          .arg(elements == 1 ? tr("1 element") : tr("%1 elements").arg(elements),
+               peaks == 1 ? tr("1 peak") : tr("%1 peaks").arg(peaks))
           .arg(number(id.thresholdSigma, 1))
           .arg(unexplained)
           .arg(f.query.source == ExcitationSource::Electron ? tr("electrons") : tr("photons"),

@@ -367,7 +367,14 @@ bool SpectrumWindow::openFile(const QString &path) {
   }
   auto read = readSpectrumFile(QFile::encodeName(path).toStdString());
   if (!read) {
-    showStatus(QString::fromStdString(read.error()));
+    // Named as the list names files, the folders in the tooltip: a full
+    // path fills the status line.
+    QString error = QString::fromStdString(read.error());
+    const QString given = QString::fromLocal8Bit(QFile::encodeName(path));
+    if (error.startsWith(given + QStringLiteral(": ")))
+      error.replace(0, given.size(), QFileInfo(path).fileName());
+    showStatus(error);
+    m_status->setToolTip(plainToolTip(path));
     return false;
   }
   // The free colour of the lowest index, so a removed one's comes back.
@@ -391,6 +398,7 @@ bool SpectrumWindow::openFile(const QString &path) {
     status += tr(" · ") + QString::fromStdString(m_spectra.back().record.warnings.front());
   m_lastError.clear();
   m_status->setText(status);
+  m_status->setToolTip(QString());
   const bool first = m_spectra.size() == 1;
   refreshPlot();
   // Nothing but the continuum's tail lies above E0 (Duane and Hunt): the
@@ -787,6 +795,7 @@ void SpectrumWindow::showMetadata() {
 void SpectrumWindow::showStatus(const QString &text) {
   m_lastError = text;
   m_status->setText(text);
+  m_status->setToolTip(QString());
 }
 
 QByteArray SpectrumWindow::curvesCsv() const {
