@@ -23,6 +23,9 @@ namespace {
 constexpr int kLeftMargin = 70;
 constexpr int kRightMargin = 14;
 constexpr int kTopMargin = 26;
+constexpr double kLegendSwatch = 20; // the line of the curve's colour and its gap
+constexpr double kLegendGap = 10;    // between one name and the next swatch
+constexpr int kLegendRows = 3;
 constexpr int kAxisGap = 6; // between the plot's frame and the tick texts
 constexpr int kMajorTickPixels = 5;
 constexpr int kMinorTickPixels = 3;
@@ -371,6 +374,9 @@ void EmissionPlot::setView(double fromKeV, double toKeV) {
   m_viewFrom = fromKeV;
   m_viewTo = fromKeV + width;
   describe();
+  // The pointer stays where it is; the energy under it has moved.
+  if (m_hoverX >= 0)
+    setHover(m_hoverX);
   update();
   emit viewChanged();
 }
@@ -380,9 +386,84 @@ void EmissionPlot::showAll() {
     setView(m_spectrum.fromKeV, m_spectrum.energyKeV(m_spectrum.channels() - 1));
 }
 
+void EmissionPlot::setHomeView(std::optional<std::pair<double, double>> fromToKeV) {
+  m_home = fromToKeV;
+}
+
+void EmissionPlot::goHome() {
+  if (m_home)
+    setView(m_home->first, m_home->second);
+  else
+    showAll();
+}
+
 void EmissionPlot::zoom(double factor, double aroundKeV) {
   setView(aroundKeV - (aroundKeV - m_viewFrom) * factor,
           aroundKeV + (m_viewTo - aroundKeV) * factor);
+}
+
+std::vector<EmissionPlot::LegendEntry> EmissionPlot::legendLayout(QSize size,
+                                                                  const QFont &font) const {
+  std::vector<std::pair<QColor, QString>> named;
+  if (!m_measured.empty()) {
+    for (const MeasuredCurve &c : m_measured)
+      named.emplace_back(c.colour, c.name);
+  } else {
+    for (std::size_t column = 0; column < m_spectrum.columns.size(); ++column)
+      named.emplace_back(m_colours[column],
+                         column < std::size_t(m_legendNames.size())
+                             ? m_legendNames[qsizetype(column)]
+                             : QString::fromStdString(m_spectrum.columnNames[column]));
+    named.emplace_back(Qt::black, EmissionPlot::tr("total"));
+  }
+  if (!m_efficiency.empty())
+    named.emplace_back(QColor::fromRgb(kEfficiencyColour), EmissionPlot::tr("ε efficiency"));
+  // Row by row over the plot's width: a name that would pass the right edge
+  // starts the next row, so none is cut.
+  const QFontMetricsF metrics(font);
+  const double rowHeight = std::ceil(metrics.height());
+  const double left = kLeftMargin;
+  const double right = std::max(left + 1, double(size.width() - kRightMargin));
+  // Every measured file's name; of up to 92 elements, a few rows at most:
+  // past them the names are counted, not laid out (92 names for none to see
+  // took a tenth of a frame).
+  const int rows = m_measured.empty() ? kLegendRows : int(named.size());
+  std::vector<LegendEntry> entries;
+  double x = left;
+  double y = (kTopMargin - rowHeight) / 2.0;
+  int row = 0;
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    const auto &[colour, name] = named[i];
+    // Whole pixels and one to spare: eliding rounds down.
+    const double width =
+        std::min(std::ceil(kLegendSwatch + metrics.horizontalAdvance(name)) + 1, right - left);
+    if (x > left && x + width > right) {
+      if (++row == rows) {
+        const QString more = EmissionPlot::tr("+%1 more").arg(named.size() - i);
+        const double moreWidth = std::ceil(metrics.horizontalAdvance(more)) + 1;
+        // In the last row, in place of the names that would not fit beside it.
+        while (!entries.empty() && entries.back().box.right() + kLegendGap + moreWidth > right)
+          entries.pop_back();
+        const double at = entries.empty() ? left : entries.back().box.right() + kLegendGap;
+        entries.push_back({QColor(), more, QRectF(at, y, moreWidth, rowHeight)});
+        break;
+      }
+      x = left;
+      y += rowHeight;
+    }
+    entries.push_back({colour, name, QRectF(x, y, width, rowHeight)});
+    x += width + kLegendGap;
+  }
+  return entries;
+}
+
+int EmissionPlot::topMarginFor(QSize size, const QFont &font) const {
+  const std::vector<LegendEntry> entries = legendLayout(size, font);
+  if (entries.empty())
+    return kTopMargin;
+  return std::max(kTopMargin,
+                  int(std::ceil(entries.back().box.bottom() +
+                                (kTopMargin - std::ceil(QFontMetricsF(font).height())) / 2.0)));
 }
 
 QRect EmissionPlot::plotAreaFor(QSize size, const QFont &font, bool caption) const {
@@ -395,8 +476,9 @@ QRect EmissionPlot::plotAreaFor(QSize size, const QFont &font, bool caption) con
                                 Qt::TextWordWrap, m_caption)
                   .height() +
               6;
-  return QRect(kLeftMargin, kTopMargin, std::max(1, size.width() - kLeftMargin - kRightMargin),
-               std::max(1, size.height() - kTopMargin - bottom));
+  const int top = topMarginFor(size, font);
+  return QRect(kLeftMargin, top, std::max(1, size.width() - kLeftMargin - kRightMargin),
+               std::max(1, size.height() - top - bottom));
 }
 
 QRect EmissionPlot::plotArea() const { return plotAreaFor(size(), font(), false); }
@@ -1080,36 +1162,36 @@ void EmissionPlot::paintLegend(QPainter &painter, const Frame &frame, QSize size
   const QRect area = frame.area;
   const QFontMetrics metrics(painter.font());
   // Legend above the plot: a line of each curve's colour and its name.
-  double legendX = area.left();
-  const double legendY = (kTopMargin - metrics.height()) / 2.0;
-  const auto legend = [&](const QColor &colour, const QString &name) {
-    // Past the right edge nothing shows: those names are not laid out.
-    if (legendX >= size.width())
-      return;
-    painter.setPen(QPen(colour, 2));
-    painter.drawLine(QPointF(legendX, legendY + metrics.height() / 2.0),
-                     QPointF(legendX + 16, legendY + metrics.height() / 2.0));
+  const std::vector<LegendEntry> entries = legendLayout(size, painter.font());
+  for (const LegendEntry &entry : entries) {
+    if (!entry.colour.isValid()) { // the count of names left out
+      painter.setPen(QColor::fromRgb(kMoreColour));
+      painter.drawText(entry.box, Qt::AlignLeft | Qt::AlignVCenter, entry.name);
+      continue;
+    }
+    const double middle = entry.box.center().y();
+    painter.setPen(QPen(entry.colour, 2));
+    painter.drawLine(QPointF(entry.box.left(), middle), QPointF(entry.box.left() + 16, middle));
     painter.setPen(Qt::black);
-    painter.drawText(QPointF(legendX + 20, legendY + metrics.ascent()), name);
-    legendX += 30 + metrics.horizontalAdvance(name);
-  };
-  if (!m_measured.empty()) {
-    for (const MeasuredCurve &c : m_measured)
-      legend(c.colour, c.name);
-  } else {
-    for (std::size_t column = 0; column < m_spectrum.columns.size(); ++column)
-      legend(m_colours[column], column < std::size_t(m_legendNames.size())
-                                    ? m_legendNames[qsizetype(column)]
-                                    : QString::fromStdString(m_spectrum.columnNames[column]));
-    legend(Qt::black, EmissionPlot::tr("total"));
+    painter.drawText(
+        entry.box.adjusted(kLegendSwatch, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+        metrics.elidedText(entry.name, Qt::ElideMiddle, int(entry.box.width() - kLegendSwatch)));
   }
-  if (!m_efficiency.empty())
-    legend(QColor::fromRgb(kEfficiencyColour), EmissionPlot::tr("ε efficiency"));
+  const double legendX = entries.empty() ? area.left() : entries.back().box.right() + kLegendGap;
+  const double legendY =
+      entries.empty() ? (kTopMargin - metrics.height()) / 2.0 : entries.back().box.top();
   if (unplaced > 0) {
-    const QString more = EmissionPlot::tr("+%1 more lines: zoom in to name them").arg(unplaced);
-    painter.setPen(QColor::fromRgb(kMoreColour));
-    painter.drawText(QRectF(legendX, legendY, area.right() - legendX, metrics.height()),
-                     Qt::AlignRight | Qt::AlignVCenter, more);
+    // Whole beside the legend's last row, or short, or not at all: never
+    // cut nor over a name.
+    const double room = area.right() - legendX;
+    QString more = EmissionPlot::tr("+%1 more lines: zoom in to name them").arg(unplaced);
+    if (metrics.horizontalAdvance(more) > room)
+      more = EmissionPlot::tr("+%1 lines unnamed").arg(unplaced);
+    if (metrics.horizontalAdvance(more) <= room) {
+      painter.setPen(QColor::fromRgb(kMoreColour));
+      painter.drawText(QRectF(legendX, legendY, room, metrics.height()),
+                       Qt::AlignRight | Qt::AlignVCenter, more);
+    }
   }
 }
 
@@ -1171,7 +1253,7 @@ void EmissionPlot::keyPressEvent(QKeyEvent *event) {
     setView(m_viewFrom + shift, m_viewTo + shift);
     break;
   case Qt::Key_Home:
-    showAll();
+    goHome();
     break;
   default:
     QWidget::keyPressEvent(event);
@@ -1225,7 +1307,7 @@ void EmissionPlot::mouseReleaseEvent(QMouseEvent *event) {
   update();
 }
 
-void EmissionPlot::mouseDoubleClickEvent(QMouseEvent *) { showAll(); }
+void EmissionPlot::mouseDoubleClickEvent(QMouseEvent *) { goHome(); }
 
 void EmissionPlot::contextMenuEvent(QContextMenuEvent *event) {
   // From the mouse it comes as the button goes down, before a pan could
