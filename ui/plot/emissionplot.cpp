@@ -970,26 +970,13 @@ std::vector<PlotLabel> EmissionPlot::placeLabels(const Frame &frame, const QFont
   return placed;
 }
 
-void EmissionPlot::paint(QPainter &painter, QSize size, PaintOptions options) const {
-  painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
-  Frame frame = frameFor(size, painter.font(), options.caption);
+void EmissionPlot::paintAxes(QPainter &painter, const Frame &frame, QSize size,
+                             bool caption) const {
   const QRect area = frame.area;
   const QFontMetrics metrics(painter.font());
-  const std::size_t channels = m_spectrum.channels();
-  painter.setPen(Qt::black);
-  if (channels < 2) {
-    painter.drawRect(area.adjusted(0, 0, -1, -1));
-    painter.drawText(
-        area, Qt::AlignCenter | Qt::TextWordWrap,
-        !m_noSpectrum.isEmpty()
-            ? m_noSpectrum
-            : EmissionPlot::tr("Pick elements in the periodic table (Ctrl+T in the data window)"));
-    return;
-  }
   const auto x = [&](double energy) { return frame.x(energy); };
   const auto y = [&](double value) { return frame.y(value); };
-
-  // Axes, grid and ticks.
+  // Grid and ticks.
   const std::vector<AxisTick> xTicks =
       linearTicks(frame.from, frame.to, std::max(2, int(area.width() / kMajorXPixels)));
   const int yMajors = std::max(2, int(area.height() / kMajorYPixels));
@@ -1033,15 +1020,17 @@ void EmissionPlot::paint(QPainter &painter, QSize size, PaintOptions options) co
                    m_logarithmic ? m_intensityTitle + EmissionPlot::tr(", log scale")
                                  : m_intensityTitle);
   painter.restore();
-  if (options.caption && !m_caption.isEmpty())
+  if (caption && !m_caption.isEmpty())
     painter.drawText(QRect(kRightMargin, titleTop + metrics.height() + 6,
                            size.width() - 2 * kRightMargin, size.height()),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_caption);
+}
 
-  // Curves, the total in black over the elements.
-  painter.save();
-  painter.setClipRect(area);
-  painter.setRenderHint(QPainter::Antialiasing, true);
+void EmissionPlot::paintCurves(QPainter &painter, Frame &frame, bool labels) const {
+  const QRect area = frame.area;
+  const QFontMetrics metrics(painter.font());
+  const auto x = [&](double energy) { return frame.x(energy); };
+  const auto y = [&](double value) { return frame.y(value); };
   // Names stay above the line markers along the bottom too.
   frame.envelope.assign(std::size_t(area.width()), area.bottom() - kMarkerPixels - 1.0);
   const auto channelX = [&](std::size_t c) { return x(m_spectrum.energyKeV(c)); };
@@ -1067,7 +1056,7 @@ void EmissionPlot::paint(QPainter &painter, QSize size, PaintOptions options) co
       drawCurve(m_spectrum.columns[column], m_colours[column], wide);
     drawCurve(m_spectrum.total, Qt::black, true);
   } else {
-    paintMeasured(painter, frame, options.labels);
+    paintMeasured(painter, frame, labels);
   }
   if (!m_efficiency.empty()) {
     // On its own 0–1 scale over the whole height; not in the envelope, so
@@ -1084,8 +1073,10 @@ void EmissionPlot::paint(QPainter &painter, QSize size, PaintOptions options) co
           QRectF(area.right() - 60, area.bottom() - epsilon * area.height(), 56, metrics.height()),
           Qt::AlignRight | Qt::AlignTop, QStringLiteral("ε %1").arg(epsilon));
   }
-  painter.setRenderHint(QPainter::Antialiasing, false);
+}
 
+void EmissionPlot::paintLineTicks(QPainter &painter, const Frame &frame) const {
+  const QRect area = frame.area;
   // A tick under every line in view.
   double strongest = 0.0;
   for (const SpectrumPeak &peak : m_spectrum.peaks)
@@ -1096,44 +1087,48 @@ void EmissionPlot::paint(QPainter &painter, QSize size, PaintOptions options) co
     if (peak.source != PeakSource::Line || peak.energyKeV < frame.from ||
         peak.energyKeV > frame.to || peak.area < kTickShare * strongest)
       continue;
-    const double at = x(peak.energyKeV);
+    const double at = frame.x(peak.energyKeV);
     painter.setPen(readableOn(m_colours[peak.element], Qt::white));
     painter.drawLine(QPointF(at, area.bottom() - kMarkerPixels), QPointF(at, area.bottom()));
   }
+}
 
-  int unplaced = 0;
-  if (options.labels) {
-    // Laid out once for a view and size; hovering only repaints.
-    const QString fontKey = painter.font().key();
-    LayoutCache &cache = m_layoutCache;
-    if (cache.size != size || cache.from != frame.from || cache.to != frame.to ||
-        cache.logarithmic != m_logarithmic || cache.spectrum != m_spectrumSerial ||
-        cache.font != fontKey || options.caption) {
-      cache.labels = layOut(frame, QFontMetricsF(painter.font()), &cache.unplaced);
-      if (!options.caption) {
-        cache.size = size;
-        cache.from = frame.from;
-        cache.to = frame.to;
-        cache.logarithmic = m_logarithmic;
-        cache.spectrum = m_spectrumSerial;
-        cache.font = fontKey;
-      } else {
-        cache.size = {};
-      }
+int EmissionPlot::paintLabels(QPainter &painter, const Frame &frame, QSize size,
+                              bool caption) const {
+  // Laid out once for a view and size; hovering only repaints.
+  const QString fontKey = painter.font().key();
+  LayoutCache &cache = m_layoutCache;
+  if (cache.size != size || cache.from != frame.from || cache.to != frame.to ||
+      cache.logarithmic != m_logarithmic || cache.spectrum != m_spectrumSerial ||
+      cache.font != fontKey || caption) {
+    cache.labels = layOut(frame, QFontMetricsF(painter.font()), &cache.unplaced);
+    if (!caption) {
+      cache.size = size;
+      cache.from = frame.from;
+      cache.to = frame.to;
+      cache.logarithmic = m_logarithmic;
+      cache.spectrum = m_spectrumSerial;
+      cache.font = fontKey;
+    } else {
+      cache.size = {};
     }
-    unplaced = cache.unplaced;
-    const double lineHeight = std::ceil(QFontMetricsF(painter.font()).height());
-    for (const PlotLabel &label : cache.labels)
-      drawLabel(painter, label, lineHeight);
   }
+  const double lineHeight = std::ceil(QFontMetricsF(painter.font()).height());
+  for (const PlotLabel &label : cache.labels)
+    drawLabel(painter, label, lineHeight);
+  return cache.unplaced;
+}
 
+void EmissionPlot::paintDragAndHover(QPainter &painter, const Frame &frame, bool hover) const {
+  const QRect area = frame.area;
+  const QFontMetrics metrics(painter.font());
   if (m_drag == Drag::Range) {
     const QRect range =
         QRect(QPoint(m_dragStart.x(), area.top()), QPoint(m_dragNow.x(), area.bottom()))
             .normalized();
     painter.fillRect(range, QColor(0x00, 0x72, 0xB2, 0x40));
   }
-  if (options.hover && m_hoverX >= area.left() && m_hoverX <= area.right()) {
+  if (hover && m_hoverX >= area.left() && m_hoverX <= area.right()) {
     painter.setPen(QPen(QColor(0x60, 0x60, 0x60), 1, Qt::DashLine));
     painter.drawLine(QPointF(m_hoverX, area.top()), QPointF(m_hoverX, area.bottom()));
     // The energy at the line's foot, on the side with room; the rest of the
@@ -1160,10 +1155,12 @@ void EmissionPlot::paint(QPainter &painter, QSize size, PaintOptions options) co
     painter.setPen(Qt::black);
     painter.drawText(tag, Qt::AlignCenter, energy);
   }
-  painter.restore();
-  painter.setPen(Qt::black);
-  painter.drawRect(area.adjusted(0, 0, -1, -1));
+}
 
+void EmissionPlot::paintLegend(QPainter &painter, const Frame &frame, QSize size,
+                               int unplaced) const {
+  const QRect area = frame.area;
+  const QFontMetrics metrics(painter.font());
   // Legend above the plot: a line of each curve's colour and its name.
   const std::vector<LegendEntry> entries = legendLayout(size, painter.font());
   for (const LegendEntry &entry : entries) {
@@ -1196,6 +1193,38 @@ void EmissionPlot::paint(QPainter &painter, QSize size, PaintOptions options) co
                        Qt::AlignRight | Qt::AlignVCenter, more);
     }
   }
+}
+
+void EmissionPlot::paint(QPainter &painter, QSize size, PaintOptions options) const {
+  painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+  Frame frame = frameFor(size, painter.font(), options.caption);
+  const QRect area = frame.area;
+  painter.setPen(Qt::black);
+  if (m_spectrum.channels() < 2) {
+    painter.drawRect(area.adjusted(0, 0, -1, -1));
+    painter.drawText(
+        area, Qt::AlignCenter | Qt::TextWordWrap,
+        !m_noSpectrum.isEmpty()
+            ? m_noSpectrum
+            : EmissionPlot::tr("Pick elements in the periodic table (Ctrl+T in the data window)"));
+    return;
+  }
+  paintAxes(painter, frame, size, options.caption);
+
+  // Curves, the total in black over the elements.
+  painter.save();
+  painter.setClipRect(area);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  paintCurves(painter, frame, options.labels);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  paintLineTicks(painter, frame);
+  const int unplaced = options.labels ? paintLabels(painter, frame, size, options.caption) : 0;
+  paintDragAndHover(painter, frame, options.hover);
+  painter.restore();
+  painter.setPen(Qt::black);
+  painter.drawRect(area.adjusted(0, 0, -1, -1));
+
+  paintLegend(painter, frame, size, unplaced);
 }
 
 void EmissionPlot::wheelEvent(QWheelEvent *event) {

@@ -206,6 +206,15 @@ private:
   void setHover(double x);
   void describe();
 
+  // paint's phases: the axes with their ticks, titles and caption; the
+  // curves (and the efficiency) into the frame's envelope; a tick under each
+  // line; the names; the dragged range and the hover line; the legend.
+  void paintAxes(QPainter &painter, const Frame &frame, QSize size, bool caption) const;
+  void paintCurves(QPainter &painter, Frame &frame, bool labels) const;
+  void paintLineTicks(QPainter &painter, const Frame &frame) const;
+  int paintLabels(QPainter &painter, const Frame &frame, QSize size, bool caption) const;
+  void paintDragAndHover(QPainter &painter, const Frame &frame, bool hover) const;
+  void paintLegend(QPainter &painter, const Frame &frame, QSize size, int unplaced) const;
   void paintMeasured(QPainter &painter, Frame &frame, bool labels) const;
   QString measuredReadout(double energyKeV) const;
 
