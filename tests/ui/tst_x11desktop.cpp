@@ -225,13 +225,14 @@ void tst_X11Desktop::framesStayOnAvailableArea() {
 }
 
 void tst_X11Desktop::pickedFileShownOnScreen_data() {
-  QTest::addColumn<bool>("typed");
-  QTest::newRow("typed in the list") << true;
-  QTest::newRow("picked in another window") << false; // the finder, the periodic table
+  QTest::addColumn<int>("how"); // 0 typed, 1 picked elsewhere, 2 the arrow keys
+  QTest::newRow("typed in the list") << 0;
+  QTest::newRow("picked in another window") << 1; // the finder, the periodic table
+  QTest::newRow("down the list by the arrow keys") << 2;
 }
 
 void tst_X11Desktop::pickedFileShownOnScreen() {
-  QFETCH(bool, typed);
+  QFETCH(int, how);
   // Enough files that 26-Fe.dat lies below the list's first page.
   for (int z = 1; z <= 40; ++z)
     QVERIFY(z == 26 || m_folder->writeDataFile(
@@ -243,14 +244,24 @@ void tst_X11Desktop::pickedFileShownOnScreen() {
   auto *list = w->findChild<QListView *>(QStringLiteral("File1"));
   QVERIFY(list);
   list->setFocus();
-  if (typed)
+  if (how == 0) {
     QTest::keyClicks(list, QStringLiteral("26"));
-  else
+  } else if (how == 1) {
     QVERIFY(w->selectFile("26-Fe.dat"));
+  } else {
+    list->setCurrentIndex(list->model()->index(0, 0));
+    for (int row = 1; row < 26; ++row)
+      QTest::keyClick(list, Qt::Key_Down);
+  }
   QTRY_COMPARE(list->currentIndex().data().toString(), QStringLiteral("26-Fe.dat"));
   const QRect row = list->visualRect(list->currentIndex());
   QVERIFY(list->viewport()->rect().contains(row));
-  const QRect onScreen(list->viewport()->mapToGlobal(row.topLeft()), row.size());
+  QRect onScreen(list->viewport()->mapToGlobal(row.topLeft()), row.size());
+  // Clipped by what holds the list: a window that scrolls its layout shows
+  // only part of it.
+  for (const QWidget *up = list->parentWidget(); up; up = up->parentWidget())
+    onScreen &= QRect(up->mapToGlobal(QPoint()), up->size());
+  QCOMPARE(onScreen.size(), row.size());
   const QRect area = w->screen()->availableGeometry();
   QVERIFY2(area.contains(onScreen), qPrintable(QStringLiteral("row at %1,%2 %3x%4, area to y %5")
                                                    .arg(onScreen.x())

@@ -2019,8 +2019,8 @@
 <context>
     <name>brindavel::SpectrumWindow</name>
     <message>
-        <source>Ctrl+O or drop files to open · wheel or +/−: zoom · drag: zoom to a range · right-drag or Shift+drag: pan · double-click: show all</source>
-        <translation>Ctrl+O またはファイルのドロップで開く · ホイールまたは +/−: 拡大縮小 · ドラッグ: 範囲を拡大 · 右ドラッグまたは Shift+ドラッグ: 移動 · ダブルクリック: 全体表示</translation>
+        <source>Ctrl+O or drop files to open · wheel or +/−: zoom · drag: zoom to a range · right-drag or Shift+drag: pan · double-click or Home: the view opened on</source>
+        <translation>Ctrl+O またはファイルのドロップで開く · ホイールまたは +/−: 拡大縮小 · ドラッグ: 範囲を拡大 · 右ドラッグまたは Shift+ドラッグ: 移動 · ダブルクリックまたは Home: 開いたときの表示</translation>
     </message>
     <message>
         <source>%1 %2 edge</source>

@@ -28,6 +28,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 
 #include <algorithm>
@@ -318,13 +319,37 @@ public:
     const QScreen *screen = this->screen();
     if (!screen)
       return;
+    revealInScrolledWindow(index);
     const QRect area = screen->availableGeometry();
-    const QRect shown = QRect(viewport()->mapFromGlobal(area.topLeft()), area.size())
-                            .intersected(viewport()->rect());
+    QRect shown = QRect(viewport()->mapFromGlobal(area.topLeft()), area.size())
+                      .intersected(viewport()->rect());
+    // Where the window scrolls its layout, the part in its view.
+    for (const QWidget *up = parentWidget(); up; up = up->parentWidget())
+      shown &= QRect(viewport()->mapFrom(window(), up->mapTo(window(), QPoint())), up->size());
     if (!shown.contains(visualRect(index)))
       scrollTo(index, PositionAtTop);
   }
 
+  // A window too large for its screen scrolls its layout (scrollWhenTooLarge):
+  // the row the list scrolled to has to be in that view too.
+  void revealInScrolledWindow(const QModelIndex &index) {
+    for (QWidget *up = parentWidget(); up; up = up->parentWidget())
+      if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
+        const QRect row = visualRect(index);
+        const QPoint centre = viewport()->mapTo(scroll->widget(), row.center());
+        scroll->ensureVisible(centre.x(), centre.y(), 0, row.height());
+        return;
+      }
+  }
+
+protected:
+  void currentChanged(const QModelIndex &current, const QModelIndex &previous) override {
+    QListView::currentChanged(current, previous);
+    if (current.isValid())
+      revealInScrolledWindow(current);
+  }
+
+public:
   // Gives the keys of the rows, working them out on the first call.
   void setTypeAhead(std::function<const TypeAhead &()> keys) { m_keys = std::move(keys); }
 

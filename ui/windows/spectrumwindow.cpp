@@ -70,7 +70,7 @@ constexpr QRgb kSpectrumColours[SpectrumWindow::kMaxSpectra] = {
 QString usageHint() {
   return brindavel::SpectrumWindow::tr(
       "Ctrl+O or drop files to open · wheel or +/−: zoom · drag: zoom to a range · "
-      "right-drag or Shift+drag: pan · double-click: show all");
+      "right-drag or Shift+drag: pan · double-click or Home: the view opened on");
 }
 
 } // namespace
