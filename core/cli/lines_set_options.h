@@ -30,11 +30,17 @@ struct SetOptions {
   // One per element (--weights W…); 1 each when not given.
   std::vector<double> weights;
   bool weightsGiven = false;
-  bool fwhmGiven = false; // else the material's defaultFwhmMnEv
+  bool fwhmGiven = false;   // else the material's defaultFwhmMnEv
+  std::optional<Coat> coat; // --coat MAT:NM
   // --source tube (--anode, --kv, --tube-window, --filter): photons from an
   // X-ray tube's spectrum (core/physics/xray_tube_ebel1999).
   std::optional<XrayTube> tube;
 };
+
+// The conditions of a set's answer for the JSON's source: E0, excitation,
+// take-off angle, sample, detector and its FWHM at Mn Kα and whether typed
+// or the detector's default, and the weights.
+JsonMembers setConditions(const SetOptions &options);
 
 // The set's line model from the options, their weights as mass fractions.
 LineModel lineModel(const SetOptions &options);

@@ -113,7 +113,8 @@ int writeModelledSpectrum(const Context &context, SpectrumPieces &pieces,
   if (context.emsa)
     return writeEmsa(pieces, options, output);
   const IntensityUnit unit = unitOf(options, output);
-  JsonMembers source = {{"intensity_unit", jsonString(unit.text)}};
+  JsonMembers source = setConditions(options);
+  source.emplace_back("intensity_unit", jsonString(unit.text));
   if (output.counts()) {
     const ElectronDose dose = doseOf(output);
     source.emplace_back("live_time_s", jsonNumberOrNull(numberOf(dose.liveTimeS)));
