@@ -346,9 +346,9 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
   std::vector<int> elements = settings.elements;
   if (elements.empty()) {
     for (const IdentifiedElement &e : identified->result.elements) {
-      const bool coat =
-          unknownCoat && std::any_of(unknownCoat->parts.begin(), unknownCoat->parts.end(),
-                                     [&](const SampleElement &p) { return p.z == e.z; });
+      const bool coat = unknownCoat && unknownCoat->thicknessNm > 0.0 &&
+                        std::any_of(unknownCoat->parts.begin(), unknownCoat->parts.end(),
+                                    [&](const SampleElement &p) { return p.z == e.z; });
       if (coat) {
         out.notes.push_back(e.symbol + " identified, taken as the coat's");
         continue;

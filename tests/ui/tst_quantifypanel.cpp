@@ -55,6 +55,8 @@ private slots:
   void k412AgainstFiveStandards_data();
   void k412AgainstFiveStandards();
   void blanksAreTakenOffWhenAsked();
+  void coatsAreTheFilesUnlessTyped_data();
+  void coatsAreTheFilesUnlessTyped();
   void standardsSayWhomTheyServe();
   void csvHoldsTheTableAndTheMethod();
   void saysWhyItCannotQuantify_data();
@@ -115,6 +117,35 @@ void tst_QuantifyPanel::blanksAreTakenOffWhenAsked() {
   QVERIFY(cellText(panel.resultTable(), fe, 3).toDouble() < before);
   QVERIFY2(cellText(panel.resultTable(), fe, 8).contains(QStringLiteral("blank k")),
            qPrintable(cellText(panel.resultTable(), fe, 8)));
+}
+
+// An empty field takes each file's ##CONDCOATING (SiO2's 10 nm of C, and
+// its identified C is the coat's); a typed coat, or "none", holds for all.
+void tst_QuantifyPanel::coatsAreTheFilesUnlessTyped_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<bool>("carbonIdentified");
+  QTest::addColumn<double>("nm");
+  QTest::newRow("empty: the file's") << QString() << true << 10.0;
+  QTest::newRow("typed") << QStringLiteral("C:20") << true << 20.0;
+  QTest::newRow("none") << QStringLiteral("none") << false << 0.0;
+}
+
+void tst_QuantifyPanel::coatsAreTheFilesUnlessTyped() {
+  QFETCH(QString, typed);
+  QFETCH(bool, carbonIdentified);
+  QFETCH(double, nm);
+  QuantifyPanel panel;
+  panel.coatField()->setText(typed);
+  QVERIFY(panel.addStandard(kSpectra + QStringLiteral("/sem-SiO2-std-20kV.msa")));
+  const MeasuredSpectrum silica = shared(QStringLiteral("sem-SiO2-std-20kV.msa"));
+  panel.setSpectrum(&silica,
+                    carbonIdentified ? std::vector<int>{14, 8, 6} : std::vector<int>{14, 8});
+  QVERIFY2(panel.result(), qPrintable(panel.statusLabel()->text()));
+  QVERIFY(panel.result()->unknownCoat);
+  QCOMPARE(panel.result()->unknownCoat->thicknessNm, nm);
+  QCOMPARE(panel.result()->standardCoats.size(), std::size_t(1));
+  QCOMPARE(panel.result()->standardCoats.front().second->thicknessNm, nm);
+  QCOMPARE(panel.resultTable()->rowCount(), 3); // O, Si and the total
 }
 
 void tst_QuantifyPanel::standardsSayWhomTheyServe() {

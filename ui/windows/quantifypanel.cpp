@@ -227,14 +227,19 @@ void QuantifyPanel::run() {
     settings.blanks = m_blanks->isChecked();
     settings.oxygen =
         m_oxygen->currentIndex() == 1 ? OxygenMode::Stoichiometry : OxygenMode::Measured;
+    // Empty: each file's own coat; "none": no coat on any.
     const QString coat = m_coat->text().trimmed();
-    if (!coat.isEmpty() && coat != tr("none")) {
-      auto parsed = parseCoat(coat.toStdString());
+    if (!coat.isEmpty()) {
+      auto parsed = parseCoat(coat == tr("none") ? "C:0" : coat.toStdString());
       if (!parsed)
         problem = text(parsed.error());
       else
         settings.coat = std::move(*parsed);
     }
+    std::optional<Coat> unknownCoat = settings.coat;
+    if (!unknownCoat)
+      if (auto stated = statedCoat(*m_spectrum); stated && *stated)
+        unknownCoat = std::move(**stated);
     const QString named = m_elements->text().trimmed();
     if (!named.isEmpty()) {
       const ParsedSymbols parsed = parseElementSet(named.toStdString());
@@ -244,8 +249,9 @@ void QuantifyPanel::run() {
     } else {
       // The identified, less a stated coat's.
       for (int z : m_identified)
-        if (!settings.coat || std::none_of(settings.coat->parts.begin(), settings.coat->parts.end(),
-                                           [&](const SampleElement &p) { return p.z == z; }))
+        if (!unknownCoat || !(unknownCoat->thicknessNm > 0.0) ||
+            std::none_of(unknownCoat->parts.begin(), unknownCoat->parts.end(),
+                         [&](const SampleElement &p) { return p.z == z; }))
           settings.elements.push_back(z);
     }
     if (problem.isEmpty()) {
