@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -57,6 +58,8 @@ private slots:
   void blanksAreTakenOffWhenAsked();
   void coatsAreTheFilesUnlessTyped_data();
   void coatsAreTheFilesUnlessTyped();
+  void standardlessTakesTheIncompleteChargeLayer_data();
+  void standardlessTakesTheIncompleteChargeLayer();
   void standardsSayWhomTheyServe();
   void csvHoldsTheTableAndTheMethod();
   void saysWhyItCannotQuantify_data();
@@ -146,6 +149,36 @@ void tst_QuantifyPanel::coatsAreTheFilesUnlessTyped() {
   QCOMPARE(panel.result()->standardCoats.size(), std::size_t(1));
   QCOMPARE(panel.result()->standardCoats.front().second->thicknessNm, nm);
   QCOMPARE(panel.resultTable()->rowCount(), 3); // O, Si and the total
+}
+
+// K412 standardless, its coat taken as the standards' 10 nm: without the
+// layer O is some 14 % low (README); with the calibrated 0.25 µm within ±10 %.
+void tst_QuantifyPanel::standardlessTakesTheIncompleteChargeLayer_data() {
+  QTest::addColumn<double>("um");
+  QTest::addColumn<double>("lowest");
+  QTest::addColumn<double>("highest");
+  QTest::newRow("none") << 0.0 << 0.0 << 0.90;
+  QTest::newRow("0.25 µm") << 0.25 << 0.90 << 1.10;
+}
+
+void tst_QuantifyPanel::standardlessTakesTheIncompleteChargeLayer() {
+  QFETCH(double, um);
+  QFETCH(double, lowest);
+  QFETCH(double, highest);
+  QuantifyPanel panel;
+  panel.coatField()->setText(QStringLiteral("C:10"));
+  panel.standardlessField()->setChecked(true);
+  panel.incompleteField()->setValue(um);
+  const MeasuredSpectrum glass = shared(QStringLiteral("sem-K412-20kV.msa"));
+  panel.setSpectrum(&glass, {14, 8, 20, 12, 13, 26, 6});
+  QVERIFY2(panel.result(), qPrintable(panel.statusLabel()->text()));
+  double oxygen = 0.0;
+  for (const QuantifiedElement &e : panel.result()->elements)
+    if (e.z == 8)
+      oxygen = e.normalized;
+  const double certified = 0.42758 / 0.991922; // the file's, normalised
+  QVERIFY2(oxygen / certified > lowest && oxygen / certified < highest,
+           qPrintable(QString::number(oxygen)));
 }
 
 void tst_QuantifyPanel::standardsSayWhomTheyServe() {

@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -120,6 +121,15 @@ void QuantifyPanel::createControls() {
   m_blanks = new QCheckBox(tr("Blan&k correction"), this);
   m_blanks->setToolTip(tr("Take off the k the standards without an element show for it: the "
                           "instrument's own signal (a chamber's Fe, the detector's Si)"));
+  // The calibrated layer is the user's to give: no detector preset sets it.
+  m_incomplete = new QDoubleSpinBox(this);
+  m_incomplete->setRange(0.0, kMaxIncompleteLayerUm);
+  m_incomplete->setDecimals(2);
+  m_incomplete->setSingleStep(0.05);
+  m_incomplete->setSuffix(QStringLiteral(" µm"));
+  m_incomplete->setAccessibleName(tr("Incomplete-charge layer of the detector"));
+  m_incomplete->setToolTip(tr("Standardless: the depth below the crystal's front within which "
+                              "charge is lost (0.25 µm is a calibration of NIST's SDD)"));
   auto *settings = new QGridLayout;
   const auto add = [&](int row, int column, const QString &caption, QWidget *field) {
     auto *label = new QLabel(caption, this);
@@ -133,6 +143,7 @@ void QuantifyPanel::createControls() {
   add(1, 1, tr("Elements"), m_elements);
   settings->addWidget(m_standardless, 2, 0, 1, 2);
   settings->addWidget(m_blanks, 2, 2, 1, 2);
+  add(3, 0, tr("Incomplete c&harge"), m_incomplete);
   settings->setColumnStretch(1, 1);
   settings->setColumnStretch(3, 1);
   layout->addLayout(settings);
@@ -159,6 +170,7 @@ void QuantifyPanel::createControls() {
   connect(m_view, &QComboBox::currentIndexChanged, this, &QuantifyPanel::showResult);
   connect(m_standardless, &QCheckBox::toggled, this, &QuantifyPanel::run);
   connect(m_blanks, &QCheckBox::toggled, this, &QuantifyPanel::run);
+  connect(m_incomplete, &QDoubleSpinBox::editingFinished, this, &QuantifyPanel::run);
   connect(m_coat, &QLineEdit::editingFinished, this, &QuantifyPanel::run);
   connect(m_elements, &QLineEdit::editingFinished, this, &QuantifyPanel::run);
   showResult();
@@ -225,6 +237,7 @@ void QuantifyPanel::run() {
     QuantSettings settings;
     settings.standardless = m_standardless->isChecked();
     settings.blanks = m_blanks->isChecked();
+    settings.incompleteLayerUm = m_incomplete->value();
     settings.oxygen =
         m_oxygen->currentIndex() == 1 ? OxygenMode::Stoichiometry : OxygenMode::Measured;
     // Empty: each file's own coat; "none": no coat on any.
