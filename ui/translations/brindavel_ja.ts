@@ -1762,8 +1762,8 @@
         <translation>ブランク補正(&amp;Z)</translation>
     </message>
     <message>
-        <source>Incomplete c&amp;harge</source>
-        <translation>不完全電荷収集(&amp;H)</translation>
+        <source>Incomplete charge</source>
+        <translation>不完全電荷収集</translation>
     </message>
     <message>
         <source>Incomplete-charge layer of the detector</source>

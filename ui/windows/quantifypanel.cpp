@@ -143,7 +143,7 @@ void QuantifyPanel::createControls() {
   add(1, 1, tr("Elements"), m_elements);
   settings->addWidget(m_standardless, 2, 0, 1, 2);
   settings->addWidget(m_blanks, 2, 2, 1, 2);
-  add(3, 0, tr("Incomplete c&harge"), m_incomplete);
+  add(3, 0, tr("Incomplete charge"), m_incomplete);
   settings->setColumnStretch(1, 1);
   settings->setColumnStretch(3, 1);
   layout->addLayout(settings);
