@@ -261,8 +261,44 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
                         fixedText(m.gainKeV * 1000.0, 3) + " eV)");
   }
 
+  // Each spectrum's coat: the one given, else its file's own (DTSA-II
+  // writes ##CONDCOATING); a coat alike on unknown and standard cancels for
+  // each line, one on the standards alone (K412's file states none) does not.
+  const auto coatOf = [&](const MeasuredSpectrum &m,
+                          const std::string &name) -> expected<std::optional<Coat>, std::string> {
+    if (settings.coat)
+      return settings.coat;
+    auto stated = statedCoat(m);
+    if (!stated)
+      return unexpected(name + ": " + stated.error());
+    return *stated;
+  };
+  {
+    auto coat = coatOf(unknown, uname);
+    if (!coat)
+      return unexpected(coat.error());
+    out.unknownCoat = std::move(*coat);
+    for (const QuantStandard &s : standards) {
+      auto sc = coatOf(s.spectrum, s.name);
+      if (!sc)
+        return unexpected(sc.error());
+      out.standardCoats.emplace_back(s.name, std::move(*sc));
+    }
+    const auto described = [&](const std::optional<Coat> &c) {
+      return c ? coatTitle(*c) + " at " + fixedText(c->densityGPerCm3, 2) + " g/cm³"
+               : std::string("none");
+    };
+    std::string said = std::string(settings.coat ? "coat given" : "coats from the files") + ": " +
+                       uname + " " + described(out.unknownCoat);
+    for (const auto &[name, c] : out.standardCoats)
+      said += ", " + name + " " + described(c);
+    out.notes.push_back(said);
+  }
+  const Coat *unknownCoat = out.unknownCoat ? &*out.unknownCoat : nullptr;
+
   // The detector: the file's FWHM, else the identification's estimate.
   Detector detector;
+  detector.tails.incompleteLayerUm = settings.standardless ? settings.incompleteLayerUm : 0.0;
   std::optional<SpectrumIdentification> identified;
   if (settings.elements.empty()) {
     IdentifySettings is;
@@ -311,9 +347,9 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
   std::vector<int> elements = settings.elements;
   if (elements.empty()) {
     for (const IdentifiedElement &e : identified->result.elements) {
-      const bool coat =
-          settings.coat && std::any_of(settings.coat->parts.begin(), settings.coat->parts.end(),
-                                       [&](const SampleElement &p) { return p.z == e.z; });
+      const bool coat = unknownCoat && unknownCoat->thicknessNm > 0.0 &&
+                        std::any_of(unknownCoat->parts.begin(), unknownCoat->parts.end(),
+                                    [&](const SampleElement &p) { return p.z == e.z; });
       if (coat) {
         out.notes.push_back(e.symbol + " identified, taken as the coat's");
         continue;
@@ -445,8 +481,7 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
     SetElement element = (*set)[0];
     std::erase_if(element.lines, [&](const SetLine &l) { return l.family != family; });
     for (SetLine &l : element.lines)
-      l.crossSection *=
-          coatTransmission(settings.coat ? &*settings.coat : nullptr, l.energyKeV, out.takeoffDeg);
+      l.crossSection *= coatTransmission(unknownCoat, l.energyKeV, out.takeoffDeg);
     auto escapes = escapeRules(detector.material);
     if (!escapes)
       return unexpected(describeWithReason(escapes.error()));
@@ -770,7 +805,7 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
   CorrectionQuery cq;
   cq.e0KeV = out.e0KeV;
   cq.takeoffDeg = out.takeoffDeg;
-  cq.coat = settings.coat;
+  cq.coat = out.unknownCoat;
   cq.normalise = settings.standardless;
   std::vector<QuantifiedElement> measured;
   for (const Reference &r : refs) {
@@ -841,7 +876,9 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
     e.detectionK =
         kDetectionSigma * std::sqrt(std::max(backgroundUnder, 1.0)) / referenceNet * doseRatio;
     e.detected = e.k > 0.0 && e.k > e.detectionK;
-    cq.measured.push_back({r.z, r.family, e.detected ? e.k : 0.0, standardComposition});
+    // Standardless, the model's pure element wears the unknown's coat, as its references do.
+    cq.measured.push_back({r.z, r.family, e.detected ? e.k : 0.0, standardComposition,
+                           r.standard ? out.standardCoats[*r.standard].second : out.unknownCoat});
     measured.push_back(std::move(e));
   }
   if (measured.empty() && !settings.balance)
@@ -970,6 +1007,10 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
       (settings.coat
            ? "; coat " + settings.coat->name + " " + fixedText(settings.coat->thicknessNm, 1) +
                  " nm, " + fixedText(settings.coat->densityGPerCm3, 2) + " g/cm³"
+           : std::string("; each file's own coat")) +
+      (detector.tails.incompleteLayerUm > 0.0
+           ? "; incomplete charge within " + fixedText(detector.tails.incompleteLayerUm, 3) +
+                 " µm of the crystal's front"
            : std::string()) +
       "; secondary fluorescence by lines and continuum (" + namesAndYear(citation("reed-1965")) +
       ")" + (settings.blanks ? std::string("; blanks off") : std::string()) +

@@ -67,7 +67,12 @@ struct QuantSettings {
   OxygenMode oxygen = OxygenMode::Measured;
   std::vector<std::pair<int, int>> valence; // over the table's
   std::optional<int> balance;               // by difference
+  // Given: the coat of the unknown and of every standard, over what their
+  // files state; unset, each file's ##CONDCOATING, none where it states none.
   std::optional<Coat> coat;
+  // Standardless: the detector's incomplete-charge layer in the model's
+  // references (LineTails::incompleteLayerUm).
+  double incompleteLayerUm = 0.0;
   // The unknown's probe current over the standards', where a file states none.
   std::optional<double> currentRatio;
   // Blank correction (J. J. Donovan, H. A. Lowers and B. G. Rusk, Am.
@@ -129,6 +134,8 @@ struct Quantification {
   double unknownDose = 0.0; // nA·s, or s where no current is stated
   std::string doseUnit;     // "nA s" or "s"
   std::vector<std::pair<std::string, double>> standardDoses;
+  std::optional<Coat> unknownCoat; // as taken
+  std::vector<std::pair<std::string, std::optional<Coat>>> standardCoats;
   std::string method; // one sentence: the fit, the correction, the iteration
   int iterations = 0;
   bool converged = false;

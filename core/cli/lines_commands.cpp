@@ -158,7 +158,12 @@ constexpr Option kQuantOptions[] = {
     {"--oxygen", "MODE", "measured (default) or stoichiometry (from the valences)"},
     {"--valence", "EL=N", "a valence for stoichiometry (Fe=3), again for more"},
     {"--balance", "EL", "an element by difference from 100 %"},
-    {"--coat", "MAT:NM", "a conductive coat on unknown and standards (C:20)"},
+    {"--coat", "MAT:NM",
+     "a conductive coat on unknown and standards (C:20), over\n"
+     "what their files state (default: each file's ##CONDCOATING)"},
+    {"--incomplete", "UM",
+     "standardless: the detector's incomplete-charge layer\n"
+     "(default 0; 0.25 is a calibration of NIST's SDD)"},
     {"--blanks", "",
      "take off the k each standard without an element shows for\n"
      "it (the instrument's own signal, a blank correction)"},

@@ -99,6 +99,12 @@ int runQuant(const Context &context, std::span<char *const> args) {
       if (!coat)
         return usageError(kCommand, "--coat: " + coat.error());
       settings.coat = std::move(*coat);
+    } else if (o.name == "--incomplete") {
+      const auto um = parseTypedNumber(value);
+      if (!um || !(*um >= 0.0) || *um > kMaxIncompleteLayerUm)
+        return usageError(kCommand, "--incomplete needs a depth from 0 to " +
+                                        formatSignificant(kMaxIncompleteLayerUm, 3) + " µm");
+      settings.incompleteLayerUm = *um;
     } else if (o.name == "--blanks") {
       settings.blanks = true;
     } else if (o.name == "--dose-ratio") {

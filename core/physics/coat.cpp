@@ -2,8 +2,11 @@
 
 #include "core/element/text_decoding.h"
 #include "core/physics/electron_excitation.h"
+#include "core/physics/element_set.h"
+#include "core/physics/line_catalog.h"
 #include "core/physics/sample.h"
 #include "core/physics/xraylib_data.h"
+#include "core/spectrum/spectrum_text.h"
 
 #include <charconv>
 #include <cmath>
@@ -66,6 +69,66 @@ expected<Coat, std::string> parseCoat(std::string_view text) {
                       std::to_string(int(kMaxCoatNm)));
   coat->thicknessNm = nm;
   return coat;
+}
+
+expected<Coat, std::string> parseStatedCoat(std::string_view text) {
+  std::vector<std::string_view> fields;
+  for (std::size_t pos = 0; pos <= text.size();) {
+    const std::size_t comma = text.find(',', pos);
+    fields.push_back(trimmed(text.substr(pos, comma == text.npos ? text.npos : comma - pos)));
+    if (comma == text.npos)
+      break;
+    pos = comma + 1;
+  }
+  const std::string_view head = fields.front();
+  const std::size_t unit = head.find(" nm");
+  const auto nm = unit == head.npos ? std::nullopt : parseTypedNumber(head.substr(0, unit));
+  if (!nm || !(*nm >= 0.0) || *nm > kMaxCoatNm)
+    return unexpected("\"" + std::string(text) + "\": no thickness of 0 to " +
+                      std::to_string(int(kMaxCoatNm)) + " nm first (\"10.000 nm of …\")");
+  Coat coat;
+  coat.thicknessNm = *nm;
+  double total = 0.0;
+  for (std::size_t i = 1; i < fields.size(); ++i) {
+    std::string_view part = fields[i];
+    if (part.size() > 2 && part.front() == '(' && part.back() == ')') {
+      part = part.substr(1, part.size() - 2);
+      const std::size_t colon = part.find(':');
+      const auto z =
+          colon == part.npos ? std::nullopt : atomicNumber(trimmed(part.substr(0, colon)));
+      const auto percent =
+          colon == part.npos ? std::nullopt : parseTypedNumber(part.substr(colon + 1));
+      if (!z || !percent || !(*percent > 0.0))
+        return unexpected("\"" + std::string(text) + "\": the part (" + std::string(part) +
+                          ") is no element with a mass per cent above 0");
+      coat.parts.push_back({*z, *percent, 0.0});
+      total += *percent;
+      coat.name += (coat.name.empty() ? "" : "-") + std::string(elementSymbol(*z));
+    } else if (i + 1 == fields.size()) {
+      const auto density = parseTypedNumber(part);
+      if (!density || !(*density > 0.0))
+        return unexpected("\"" + std::string(text) + "\": the density " + std::string(part) +
+                          " is no number of g/cm³ above 0");
+      coat.densityGPerCm3 = *density;
+    }
+  }
+  if (coat.parts.empty() || !(coat.densityGPerCm3 > 0.0))
+    return unexpected("\"" + std::string(text) +
+                      "\": it names no part (El:per cent) or no density after them");
+  for (CompositionPart &part : coat.parts)
+    part.massFraction /= total;
+  return coat;
+}
+
+expected<std::optional<Coat>, std::string> statedCoat(const MeasuredSpectrum &spectrum) {
+  for (const SpectrumKey &key : spectrum.keys)
+    if (key.userDefined && asciiLower(key.name) == "##condcoating") {
+      auto coat = parseStatedCoat(key.value);
+      if (!coat)
+        return unexpected("##CONDCOATING " + coat.error());
+      return std::optional<Coat>(std::move(*coat));
+    }
+  return std::optional<Coat>();
 }
 
 std::string coatTitle(const Coat &coat) {

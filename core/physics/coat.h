@@ -13,6 +13,7 @@
 
 #include "core/expected.h"
 #include "core/physics/absorber.h"
+#include "core/spectrum/measured_spectrum.h"
 
 #include <optional>
 #include <string>
@@ -45,6 +46,15 @@ inline constexpr double kMaxCoatNm = 1000.0;
 // "C:10", "Au:5", "Au-Pd:5" (or "AuPd"), "Cr:20": the material and its
 // thickness in nm. The message names what is wrong.
 expected<Coat, std::string> parseCoat(std::string_view text);
+// The coat a file states in DTSA-II's ##CONDCOATING, "10.000 nm of Pure
+// Carbon,(C:100.0),1.9": the thickness, a name, the parts in mass per cent
+// and the film's density in g/cm³, taken as written. The message says what
+// is wrong.
+expected<Coat, std::string> parseStatedCoat(std::string_view text);
+// The spectrum's ##CONDCOATING; nullopt when it has none, an error when it
+// has one that cannot be read.
+expected<std::optional<Coat>, std::string> statedCoat(const MeasuredSpectrum &spectrum);
+
 // "10 nm C".
 std::string coatTitle(const Coat &coat);
 

@@ -127,8 +127,9 @@ expected<CorrectionResult, std::string> correctXpp(const CorrectionQuery &query)
     std::optional<ShellRatios> ratios;
     if (query.fluorescence)
       ratios = fluorescenceRatios(*standard, at, lines[i], ReedFluorescence(*standard));
-    out.standardEmission[i] = familyEmission(
-        *standard, at, lines[i], coat, ratios ? &*ratios : nullptr, &out.standardFluorescence[i]);
+    out.standardEmission[i] =
+        familyEmission(*standard, at, lines[i], m.standardCoat ? &*m.standardCoat : nullptr,
+                       ratios ? &*ratios : nullptr, &out.standardFluorescence[i]);
     if (!(out.standardEmission[i] > 0.0))
       return unexpected(name + ": the model gives the standard no emission");
   }

@@ -5,13 +5,12 @@
 //   k = C_u Φ_u(C_u…) / (C_s Φ_s),
 // Φ the family's photons leaving the sample per electron, steradian and unit
 // mass fraction (core/physics/electron_excitation), so the unknown's
-// composition is found by iteration. A stated coat on the sample absorbs the
-// photons on their way out (Beer–Lambert along cosec ψ); the electrons' loss
-// in it is left out (a 20 nm carbon film takes some 0.1 keV of a 20 keV beam).
-// Secondary fluorescence by characteristic lines and by the continuum is
-// Reed's (core/physics/secondary_fluorescence_reed1965), each of a
-// family's shells taken at its strongest line, on unknown and standards
-// alike. Left out: a tilted sample.
+// composition is found by iteration. A stated coat on each sample (the
+// unknown's, each standard's own) absorbs the photons on their way out (Beer–Lambert along cosec
+// ψ); the electrons' loss in it is left out (a 20 nm carbon film takes some 0.1 keV of a 20 keV
+// beam). Secondary fluorescence by characteristic lines and by the continuum is Reed's
+// (core/physics/secondary_fluorescence_reed1965), each of a family's shells taken at its strongest
+// line, on unknown and standards alike. Left out: a tilted sample.
 #pragma once
 
 #include "core/expected.h"
@@ -65,12 +64,13 @@ struct MeasuredFamily {
   LineFamily family = LineFamily::K;
   double k = 0.0;                      // over the standard, per unit dose
   std::vector<SampleElement> standard; // its composition, mass fractions; holds z
+  std::optional<Coat> standardCoat;    // the standard's own
 };
 
 struct CorrectionQuery {
   double e0KeV = 0.0;
   double takeoffDeg = 0.0;
-  std::optional<Coat> coat; // on the unknown and on every standard alike
+  std::optional<Coat> coat; // on the unknown; each standard's is its MeasuredFamily's
   std::vector<MeasuredFamily> measured;
   // Sets the elements not measured (by stoichiometry, by difference) from
   // the measured ones; it may append elements. Called after every step.

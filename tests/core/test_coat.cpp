@@ -3,6 +3,7 @@
 #include "core/physics/coat.h"
 #include "core/physics/sample.h"
 #include "core/physics/simulated_spectrum.h"
+#include "core/spectrum/spectrum_file.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,55 @@ TEST(Coat, ParsedFromMaterialAndNanometres) {
     const auto coat = parseCoat(c.text);
     ASSERT_FALSE(coat) << c.text;
     EXPECT_EQ(coat.error(), c.message);
+  }
+}
+
+// A file's own coat as DTSA-II writes it, ##CONDCOATING: thickness, name,
+// parts in mass per cent and the film's density, taken as written.
+TEST(Coat, ReadAsAFileStatesIt) {
+  const struct {
+    const char *text;
+    std::vector<int> z;
+    std::vector<double> fractions;
+    double density, nm;
+  } good[] = {
+      {"10.000 nm of Pure Carbon,(C:100.0),1.9", {6}, {1.0}, 1.9, 10.0},
+      {"5 nm of Gold-Palladium,(Au:80),(Pd:20),17.2", {79, 46}, {0.8, 0.2}, 17.2, 5.0},
+      {"2.5 nm of half,(Au:40),(Pd:10),17", {79, 46}, {0.8, 0.2}, 17.0, 2.5},
+  };
+  for (const auto &c : good) {
+    const auto coat = parseStatedCoat(c.text);
+    ASSERT_TRUE(coat) << c.text << ": " << coat.error();
+    ASSERT_EQ(coat->parts.size(), c.z.size()) << c.text;
+    for (std::size_t i = 0; i < c.z.size(); ++i) {
+      EXPECT_EQ(coat->parts[i].z, c.z[i]) << c.text;
+      EXPECT_NEAR(coat->parts[i].massFraction, c.fractions[i], 1e-12) << c.text;
+    }
+    EXPECT_DOUBLE_EQ(coat->densityGPerCm3, c.density) << c.text;
+    EXPECT_DOUBLE_EQ(coat->thicknessNm, c.nm) << c.text;
+  }
+  for (const char *bad :
+       {"of Pure Carbon,(C:100.0),1.9", "10 nm of Carbon,(Xx:100),1.9", "10 nm of Carbon,(C:0),1.9",
+        "10 nm of Carbon,(C:100)", "10 nm of Carbon,(C:100),-1", "5000 nm of Carbon,(C:100),1.9"}) {
+    const auto coat = parseStatedCoat(bad);
+    EXPECT_FALSE(coat) << bad;
+  }
+  // The shared standards state 10 nm of C; K412's and the Fe standard's files state none.
+  const struct {
+    const char *file;
+    double nm; // -1: none stated
+  } files[] = {{"sem-SiO2-std-20kV.msa", 10.0},
+               {"sem-MgO-std-20kV.msa", 10.0},
+               {"sem-Fe-std-20kV.msa", -1.0},
+               {"sem-K412-20kV.msa", -1.0}};
+  for (const auto &f : files) {
+    const auto spectrum = readSpectrumFile(std::string(BRINDAVEL_SPECTRA) + "/" + f.file);
+    ASSERT_TRUE(spectrum) << f.file;
+    const auto coat = statedCoat(*spectrum);
+    ASSERT_TRUE(coat) << f.file << ": " << coat.error();
+    EXPECT_EQ(coat->has_value() ? (*coat)->thicknessNm : -1.0, f.nm) << f.file;
+    if (coat->has_value())
+      EXPECT_DOUBLE_EQ((*coat)->densityGPerCm3, 1.9) << f.file;
   }
 }
 

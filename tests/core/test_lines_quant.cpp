@@ -114,6 +114,8 @@ TEST(LinesQuant, RefusedAndWrongUsageExitCodes) {
        "--coat: a coat is MATERIAL:NM"},
       {"quant " + kSpectra + "/sem-K412-20kV.msa" + standards() + " --valence Fe=2.5", 64,
        "--valence needs EL=N"},
+      {"quant " + kSpectra + "/sem-K412-20kV.msa --standardless --incomplete 20", 64,
+       "--incomplete needs a depth from 0 to 10"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.arguments);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -139,7 +140,8 @@ TEST(XppCorrection, RecoversTheCompositionItsOwnKRatiosCameFrom) {
                          familyEmission(*unknown, i, lines, coat, &inGlass) /
                          (standards[i][at].massFraction *
                           familyEmission(*standard, at, lines, coat, &inStandard));
-        query.measured.push_back({z, LineFamily::K, k, standards[i]});
+        query.measured.push_back(
+            {z, LineFamily::K, k, standards[i], coated ? std::optional(carbon) : std::nullopt});
       }
       // O from the cations with the valences of the glass's oxides.
       if (stoichiometry) {
@@ -412,6 +414,95 @@ TEST(Quantification, StandardlessIsNormalisedAndStatesItsScale) {
     EXPECT_EQ(e.standard, "model");
 }
 
+// Standardless with the one model's detector: the SDD preset's dead layer,
+// each spectrum's coat and the incomplete-charge layer of 0.25 µm, a
+// calibration of this detector on the four standards' O and F lines (README).
+// The standards are that calibration's own set; K412 is held out of it,
+// its coat unstated in its file and taken as the standards' 10 nm of C.
+// Without the layer O Kα is modelled too strong against the cations and O
+// comes out low; with it every major element is within ±10 % (README).
+TEST(Quantification, StandardlessWithTheIncompleteChargeLayer) {
+  const struct {
+    const char *file;
+    std::vector<int> elements;
+    double incompleteUm;
+    bool coat10; // else the file's own
+    double within;
+  } cases[] = {
+      {"sem-MgO-std-20kV.msa", {8, 12}, 0.25, false, 0.03},
+      {"sem-Al2O3-std-20kV.msa", {8, 13}, 0.25, false, 0.03},
+      {"sem-SiO2-std-20kV.msa", {8, 14}, 0.25, false, 0.03},
+      {"sem-CaF2-std-20kV.msa", {9, 20}, 0.25, false, 0.03},
+      {"sem-K412-20kV.msa", {8, 12, 13, 14, 20, 26}, 0.25, true, 0.10},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    const MeasuredSpectrum spectrum = readFixture(c.file);
+    const auto stated = statedComposition(spectrum);
+    ASSERT_TRUE(stated);
+    double sum = 0.0;
+    for (const SampleElement &e : *stated)
+      sum += e.massFraction;
+    QuantSettings settings;
+    settings.elements = c.elements;
+    settings.standardless = true;
+    if (c.coat10)
+      settings.coat = Coat{"C", {{6, 1.0}}, 1.9, 10.0};
+    double oxygenWithout = 0.0;
+    for (const double um : {0.0, c.incompleteUm}) {
+      settings.incompleteLayerUm = um;
+      const auto q = quantify(spectrum, {}, settings);
+      ASSERT_TRUE(q) << q.error();
+      const QuantifiedElement *light = find(*q, c.elements.front());
+      ASSERT_NE(light, nullptr);
+      if (um == 0.0) {
+        oxygenWithout = light->massFraction;
+        continue;
+      }
+      EXPECT_GT(light->massFraction, oxygenWithout) << "the layer takes the soft line's counts";
+      for (const QuantifiedElement &e : q->elements) {
+        const double expected = certified(*stated, e.z) / sum;
+        if (expected > 0.10)
+          EXPECT_NEAR(e.massFraction / expected, 1.0, c.within) << e.symbol;
+      }
+    }
+  }
+}
+
+// Each spectrum wears the coat its file states (##CONDCOATING), a given coat
+// all alike; a coat on the standard alone is no longer cancelled: K412's
+// file states none, so against the standards' own 10 nm its O reads lower
+// than with one coat given for all.
+TEST(Quantification, EachSpectrumWearsItsOwnStatedCoat) {
+  const MeasuredSpectrum glass = readFixture("sem-K412-20kV.msa");
+  const std::vector<QuantStandard> standards = fiveStandards();
+  const Coat given{"C", {{6, 1.0}}, 1.9, 20.0};
+  const struct {
+    const char *what;
+    std::optional<Coat> coat;
+    double unknownNm, coatedNm, ironNm; // -1: none; coated: the four non-metals
+  } cases[] = {{"from the files", std::nullopt, -1.0, 10.0, -1.0},
+               {"given", given, 20.0, 20.0, 20.0}};
+  std::vector<double> oxygen;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    QuantSettings settings;
+    settings.elements = {8, 12, 13, 14, 20, 26};
+    settings.coat = c.coat;
+    const auto q = quantify(glass, standards, settings);
+    ASSERT_TRUE(q) << q.error();
+    const auto nm = [](const std::optional<Coat> &coat) { return coat ? coat->thicknessNm : -1.0; };
+    EXPECT_EQ(nm(q->unknownCoat), c.unknownNm);
+    ASSERT_EQ(q->standardCoats.size(), standards.size());
+    for (const auto &[name, coat] : q->standardCoats)
+      EXPECT_EQ(nm(coat), name.find("-Fe-") != std::string::npos ? c.ironNm : c.coatedNm) << name;
+    oxygen.push_back(find(*q, 8)->massFraction);
+  }
+  // Beer–Lambert through 10 nm of C at O Kα and 35°: a few per cent.
+  EXPECT_LT(oxygen[0], oxygen[1] * 0.99);
+  EXPECT_GT(oxygen[0], oxygen[1] * 0.9);
+}
+
 // Doses are live time × probe current; a file without a current is named,
 // the currents then taken as equal or in the ratio given.
 TEST(Quantification, DosesFromLiveTimeAndCurrentOrAsSaid) {
@@ -424,9 +515,10 @@ TEST(Quantification, DosesFromLiveTimeAndCurrentOrAsSaid) {
   const auto equal = quantify(unknown, {silica}, settings);
   ASSERT_TRUE(equal) << equal.error();
   EXPECT_EQ(equal->doseUnit, "s");
-  ASSERT_FALSE(equal->notes.empty());
-  EXPECT_EQ(equal->notes.front(), "no probe current in unknown.msa: doses are live times, the "
-                                  "currents taken as equal");
+  EXPECT_NE(std::find(equal->notes.begin(), equal->notes.end(),
+                      "no probe current in unknown.msa: doses are live times, the currents "
+                      "taken as equal"),
+            equal->notes.end());
   settings.currentRatio = 2.0; // the unknown's current twice the standard's: half the k
   const auto doubled = quantify(unknown, {silica}, settings);
   ASSERT_TRUE(doubled) << doubled.error();

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -55,6 +56,10 @@ private slots:
   void k412AgainstFiveStandards_data();
   void k412AgainstFiveStandards();
   void blanksAreTakenOffWhenAsked();
+  void coatsAreTheFilesUnlessTyped_data();
+  void coatsAreTheFilesUnlessTyped();
+  void standardlessTakesTheIncompleteChargeLayer_data();
+  void standardlessTakesTheIncompleteChargeLayer();
   void standardsSayWhomTheyServe();
   void csvHoldsTheTableAndTheMethod();
   void saysWhyItCannotQuantify_data();
@@ -115,6 +120,65 @@ void tst_QuantifyPanel::blanksAreTakenOffWhenAsked() {
   QVERIFY(cellText(panel.resultTable(), fe, 3).toDouble() < before);
   QVERIFY2(cellText(panel.resultTable(), fe, 8).contains(QStringLiteral("blank k")),
            qPrintable(cellText(panel.resultTable(), fe, 8)));
+}
+
+// An empty field takes each file's ##CONDCOATING (SiO2's 10 nm of C, and
+// its identified C is the coat's); a typed coat, or "none", holds for all.
+void tst_QuantifyPanel::coatsAreTheFilesUnlessTyped_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<bool>("carbonIdentified");
+  QTest::addColumn<double>("nm");
+  QTest::newRow("empty: the file's") << QString() << true << 10.0;
+  QTest::newRow("typed") << QStringLiteral("C:20") << true << 20.0;
+  QTest::newRow("none") << QStringLiteral("none") << false << 0.0;
+}
+
+void tst_QuantifyPanel::coatsAreTheFilesUnlessTyped() {
+  QFETCH(QString, typed);
+  QFETCH(bool, carbonIdentified);
+  QFETCH(double, nm);
+  QuantifyPanel panel;
+  panel.coatField()->setText(typed);
+  QVERIFY(panel.addStandard(kSpectra + QStringLiteral("/sem-SiO2-std-20kV.msa")));
+  const MeasuredSpectrum silica = shared(QStringLiteral("sem-SiO2-std-20kV.msa"));
+  panel.setSpectrum(&silica,
+                    carbonIdentified ? std::vector<int>{14, 8, 6} : std::vector<int>{14, 8});
+  QVERIFY2(panel.result(), qPrintable(panel.statusLabel()->text()));
+  QVERIFY(panel.result()->unknownCoat);
+  QCOMPARE(panel.result()->unknownCoat->thicknessNm, nm);
+  QCOMPARE(panel.result()->standardCoats.size(), std::size_t(1));
+  QCOMPARE(panel.result()->standardCoats.front().second->thicknessNm, nm);
+  QCOMPARE(panel.resultTable()->rowCount(), 3); // O, Si and the total
+}
+
+// K412 standardless, its coat taken as the standards' 10 nm: without the
+// layer O is some 14 % low (README); with the calibrated 0.25 µm within ±10 %.
+void tst_QuantifyPanel::standardlessTakesTheIncompleteChargeLayer_data() {
+  QTest::addColumn<double>("um");
+  QTest::addColumn<double>("lowest");
+  QTest::addColumn<double>("highest");
+  QTest::newRow("none") << 0.0 << 0.0 << 0.90;
+  QTest::newRow("0.25 µm") << 0.25 << 0.90 << 1.10;
+}
+
+void tst_QuantifyPanel::standardlessTakesTheIncompleteChargeLayer() {
+  QFETCH(double, um);
+  QFETCH(double, lowest);
+  QFETCH(double, highest);
+  QuantifyPanel panel;
+  panel.coatField()->setText(QStringLiteral("C:10"));
+  panel.standardlessField()->setChecked(true);
+  panel.incompleteField()->setValue(um);
+  const MeasuredSpectrum glass = shared(QStringLiteral("sem-K412-20kV.msa"));
+  panel.setSpectrum(&glass, {14, 8, 20, 12, 13, 26, 6});
+  QVERIFY2(panel.result(), qPrintable(panel.statusLabel()->text()));
+  double oxygen = 0.0;
+  for (const QuantifiedElement &e : panel.result()->elements)
+    if (e.z == 8)
+      oxygen = e.normalized;
+  const double certified = 0.42758 / 0.991922; // the file's, normalised
+  QVERIFY2(oxygen / certified > lowest && oxygen / certified < highest,
+           qPrintable(QString::number(oxygen)));
 }
 
 void tst_QuantifyPanel::standardsSayWhomTheyServe() {

@@ -254,6 +254,11 @@ void EmissionPlot::setSpectrum(SimulatedSpectrum spectrum, std::vector<QColor> c
   ++m_spectrumSerial;
   m_colours = std::move(colours);
   m_colours.resize(m_spectrum.columns.size(), Qt::darkGray);
+  // Worked out once a spectrum: each takes a few pow() calls, and 92
+  // elements have thousands of ticks and names.
+  m_readableColours.clear();
+  for (const QColor &colour : m_colours)
+    m_readableColours.push_back(readableOn(colour, Qt::white));
   if (!hadSpectrum)
     showAll();
   else
@@ -833,8 +838,7 @@ std::vector<PlotLabel> EmissionPlot::layOut(const Frame &frame, const QFontMetri
       if (named != m_spectrum.columnNames.end())
         column = std::size_t(named - m_spectrum.columnNames.begin());
     }
-    const QColor colour = column < m_colours.size() ? m_colours[column] : QColor(Qt::black);
-    return readableOn(colour, Qt::white);
+    return column < m_readableColours.size() ? m_readableColours[column] : QColor(Qt::black);
   };
   std::vector<LabelGroup> groups;
   for (const Cluster &cluster : clusters) {
@@ -1088,7 +1092,7 @@ void EmissionPlot::paintLineTicks(QPainter &painter, const Frame &frame) const {
         peak.energyKeV > frame.to || peak.area < kTickShare * strongest)
       continue;
     const double at = frame.x(peak.energyKeV);
-    painter.setPen(readableOn(m_colours[peak.element], Qt::white));
+    painter.setPen(m_readableColours[peak.element]);
     painter.drawLine(QPointF(at, area.bottom() - kMarkerPixels), QPointF(at, area.bottom()));
   }
 }

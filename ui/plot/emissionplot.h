@@ -223,6 +223,7 @@ private:
   std::vector<PlotMarker> m_markers;
   QString m_noSpectrum;
   std::vector<QColor> m_colours;
+  std::vector<QColor> m_readableColours; // each of m_colours readable on white
   QStringList m_legendNames;
   QString m_intensityTitle;
   QString m_caption;

@@ -1818,6 +1818,18 @@
         <translation>ブランク補正(&amp;Z)</translation>
     </message>
     <message>
+        <source>Incomplete charge</source>
+        <translation>不完全電荷収集</translation>
+    </message>
+    <message>
+        <source>Incomplete-charge layer of the detector</source>
+        <translation>検出器の不完全電荷収集層</translation>
+    </message>
+    <message>
+        <source>Standardless: the depth below the crystal&apos;s front within which charge is lost (0.25 µm is a calibration of NIST&apos;s SDD)</source>
+        <translation>標準試料なし: 結晶の入射面から電荷が失われる深さ (0.25 µm は NIST の SDD の校正値)</translation>
+    </message>
+    <message>
         <source>Take off the k the standards without an element show for it: the instrument&apos;s own signal (a chamber&apos;s Fe, the detector&apos;s Si)</source>
         <translation>その元素を含まない標準試料が示す k を差し引く: 装置自身の信号 (試料室の Fe、検出器の Si)</translation>
     </message>

@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -120,6 +121,15 @@ void QuantifyPanel::createControls() {
   m_blanks = new QCheckBox(tr("Blan&k correction"), this);
   m_blanks->setToolTip(tr("Take off the k the standards without an element show for it: the "
                           "instrument's own signal (a chamber's Fe, the detector's Si)"));
+  // The calibrated layer is the user's to give: no detector preset sets it.
+  m_incomplete = new QDoubleSpinBox(this);
+  m_incomplete->setRange(0.0, kMaxIncompleteLayerUm);
+  m_incomplete->setDecimals(2);
+  m_incomplete->setSingleStep(0.05);
+  m_incomplete->setSuffix(QStringLiteral(" µm"));
+  m_incomplete->setAccessibleName(tr("Incomplete-charge layer of the detector"));
+  m_incomplete->setToolTip(tr("Standardless: the depth below the crystal's front within which "
+                              "charge is lost (0.25 µm is a calibration of NIST's SDD)"));
   auto *settings = new QGridLayout;
   const auto add = [&](int row, int column, const QString &caption, QWidget *field) {
     auto *label = new QLabel(caption, this);
@@ -133,6 +143,7 @@ void QuantifyPanel::createControls() {
   add(1, 1, tr("Elements"), m_elements);
   settings->addWidget(m_standardless, 2, 0, 1, 2);
   settings->addWidget(m_blanks, 2, 2, 1, 2);
+  add(3, 0, tr("Incomplete charge"), m_incomplete);
   settings->setColumnStretch(1, 1);
   settings->setColumnStretch(3, 1);
   layout->addLayout(settings);
@@ -159,6 +170,7 @@ void QuantifyPanel::createControls() {
   connect(m_view, &QComboBox::currentIndexChanged, this, &QuantifyPanel::showResult);
   connect(m_standardless, &QCheckBox::toggled, this, &QuantifyPanel::run);
   connect(m_blanks, &QCheckBox::toggled, this, &QuantifyPanel::run);
+  connect(m_incomplete, &QDoubleSpinBox::editingFinished, this, &QuantifyPanel::run);
   connect(m_coat, &QLineEdit::editingFinished, this, &QuantifyPanel::run);
   connect(m_elements, &QLineEdit::editingFinished, this, &QuantifyPanel::run);
   showResult();
@@ -225,16 +237,22 @@ void QuantifyPanel::run() {
     QuantSettings settings;
     settings.standardless = m_standardless->isChecked();
     settings.blanks = m_blanks->isChecked();
+    settings.incompleteLayerUm = m_incomplete->value();
     settings.oxygen =
         m_oxygen->currentIndex() == 1 ? OxygenMode::Stoichiometry : OxygenMode::Measured;
+    // Empty: each file's own coat; "none": no coat on any.
     const QString coat = m_coat->text().trimmed();
-    if (!coat.isEmpty() && coat != tr("none")) {
-      auto parsed = parseCoat(coat.toStdString());
+    if (!coat.isEmpty()) {
+      auto parsed = parseCoat(coat == tr("none") ? "C:0" : coat.toStdString());
       if (!parsed)
         problem = text(parsed.error());
       else
         settings.coat = std::move(*parsed);
     }
+    std::optional<Coat> unknownCoat = settings.coat;
+    if (!unknownCoat)
+      if (auto stated = statedCoat(*m_spectrum); stated && *stated)
+        unknownCoat = std::move(**stated);
     const QString named = m_elements->text().trimmed();
     if (!named.isEmpty()) {
       const ParsedSymbols parsed = parseElementSet(named.toStdString());
@@ -244,8 +262,9 @@ void QuantifyPanel::run() {
     } else {
       // The identified, less a stated coat's.
       for (int z : m_identified)
-        if (!settings.coat || std::none_of(settings.coat->parts.begin(), settings.coat->parts.end(),
-                                           [&](const SampleElement &p) { return p.z == z; }))
+        if (!unknownCoat || !(unknownCoat->thicknessNm > 0.0) ||
+            std::none_of(unknownCoat->parts.begin(), unknownCoat->parts.end(),
+                         [&](const SampleElement &p) { return p.z == z; }))
           settings.elements.push_back(z);
     }
     if (problem.isEmpty()) {

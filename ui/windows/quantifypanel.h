@@ -14,6 +14,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -50,6 +51,7 @@ public:
   QCheckBox *blanksField() const { return m_blanks; }
   QLineEdit *coatField() const { return m_coat; }
   QLineEdit *elementsField() const { return m_elements; }
+  QDoubleSpinBox *incompleteField() const { return m_incomplete; }
   QLabel *statusLabel() const { return m_status; }
 
 signals:
@@ -77,6 +79,7 @@ private:
   QCheckBox *m_blanks = nullptr;
   QLineEdit *m_coat = nullptr;
   QLineEdit *m_elements = nullptr;
+  QDoubleSpinBox *m_incomplete = nullptr;
   QTableWidget *m_table = nullptr;
   ResidualStrip *m_residual = nullptr;
   QLabel *m_status = nullptr;
