@@ -29,6 +29,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -804,6 +805,10 @@ void tst_SpectrumWindow::modelOverlayFollowsTheCurrentSpectrum() {
   for (const QString &part : {u"E0 20 kV"_s, u"take-off 35°"_s, u"polymer"_s, u"K412"_s,
                               u"scaled ×"_s, u"Si Kα1"_s, u"Fe Kα1"_s})
     QVERIFY2(caption->text().contains(part), qPrintable(caption->text() + u" lacks "_s + part));
+  // The factor as the plot writes its numbers, m × 10ⁿ, not "3.27e+08".
+  QVERIFY2(
+      caption->text().contains(QRegularExpression(u"scaled ×\\d\\.\\d\\d × 10[⁰¹²³⁴⁵⁶⁷⁸⁹]+"_s)),
+      qPrintable(caption->text()));
   const double k412Scale = w->modelOverlay()->scale;
   const double k412Peak = *std::ranges::max_element(curve->counts);
 

@@ -98,18 +98,6 @@ double niceStep(double raw, int *subdivisions) {
   return 0.0;
 }
 
-// A value with this many significant digits, plainly or as m × 10ⁿ.
-QString significantText(double value, int digits) {
-  if (value == 0.0 || !std::isfinite(value))
-    return value == 0.0 ? QStringLiteral("0") : QString();
-  const int exponent = int(std::floor(std::log10(std::fabs(value))));
-  if (exponent >= -2 && exponent < 5)
-    return withMinus(QString::number(value, 'f', std::max(0, digits - 1 - exponent)));
-  const double mantissa = value / std::pow(10.0, exponent);
-  return withMinus(QString::number(mantissa, 'f', digits - 1)) + QStringLiteral(" × 10") +
-         superscript(exponent);
-}
-
 bool segmentCrosses(const QRectF &box, QPointF a, QPointF b) {
   // Leaders run vertically or horizontally: a thin box of their own.
   const double left = std::min(a.x(), b.x()) - 0.5, right = std::max(a.x(), b.x()) + 0.5;
@@ -120,6 +108,17 @@ bool segmentCrosses(const QRectF &box, QPointF a, QPointF b) {
 } // namespace
 
 QString powerOfTenText(int exponent) { return QStringLiteral("10") + superscript(exponent); }
+
+QString significantText(double value, int digits) {
+  if (value == 0.0 || !std::isfinite(value))
+    return value == 0.0 ? QStringLiteral("0") : QString();
+  const int exponent = int(std::floor(std::log10(std::fabs(value))));
+  if (exponent >= -2 && exponent < 5)
+    return withMinus(QString::number(value, 'f', std::max(0, digits - 1 - exponent)));
+  const double mantissa = value / std::pow(10.0, exponent);
+  return withMinus(QString::number(mantissa, 'f', digits - 1)) + QStringLiteral(" × 10") +
+         superscript(exponent);
+}
 
 std::vector<AxisTick> linearTicks(double from, double to, int wantedMajors) {
   if (!std::isfinite(from) || !std::isfinite(to) || !(to > from) || wantedMajors < 1)

@@ -43,6 +43,9 @@ std::vector<AxisTick> linearTicks(double from, double to, int wantedMajors);
 std::vector<AxisTick> logTicks(double fromLog10, double toLog10, int wantedMajors);
 // "10⁻²", "10³".
 QString powerOfTenText(int exponent);
+// A value with this many significant digits, plainly ("138.0", with U+2212
+// for a minus) or as m × 10ⁿ ("3.27 × 10⁸").
+QString significantText(double value, int digits);
 
 // A name box above the curves: the lines that make one peak, strongest
 // first, and the leader from the box to the peak's top.

@@ -603,7 +603,7 @@ QString SpectrumWindow::modelCaption() const {
                QString::number(o.excitation.takeoffDeg, 'g', 4),
                QString::fromStdString(o.windowTitle), assumed(o.layersSource),
                QString::number(o.detector.fwhmMnEv, 'f', 0), fwhmNote,
-               QString::fromStdString(o.composition.source), QString::number(o.scale, 'g', 3));
+               QString::fromStdString(o.composition.source), significantText(o.scale, 3));
   QStringList ratios;
   for (const FamilyComparison &f : o.families)
     ratios << QStringLiteral("%1 %2 %3")
