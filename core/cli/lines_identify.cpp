@@ -22,6 +22,48 @@ std::string lineList(const IdentifiedElement &element, std::span<const std::size
   return text;
 }
 
+// "Mn,Co" or "Mn Co": symbols in any case.
+std::optional<std::vector<int>> elementList(std::string_view text) {
+  std::vector<int> out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find_first_of(", ", at);
+    const std::string_view symbol = text.substr(at, end == std::string_view::npos ? end : end - at);
+    if (!symbol.empty()) {
+      const auto z = atomicNumberAnyCase(symbol);
+      if (!z)
+        return std::nullopt;
+      out.push_back(*z);
+    }
+    if (end == std::string_view::npos)
+      break;
+    at = end + 1;
+  }
+  if (out.empty())
+    return std::nullopt;
+  return out;
+}
+
+std::string eV(double v) { return fixedText(v, 1) + " eV"; }
+
+// The calibration the identification applied, or found and left, in words.
+std::string calibrationText(const CalibrationCheck &c) {
+  std::string from;
+  for (const CalibrationResidual &line : c.lines)
+    from += (from.empty() ? "" : ", ") + line.label;
+  if (!c.done)
+    return "none: no peak only a light element's Kα or the strobe can make";
+  std::string text = std::string(c.applied ? "applied" : "not applied (not significant at 1 %)") +
+                     ": offset " + eV(c.offsetShiftEv);
+  if (c.parameters >= 2)
+    text += ", gain " + fixedText(c.gainChangePpm, 0) + " ppm";
+  text += c.parameters >= 3 ? ", quadratic " + fixedText(c.quadraticKeV * 1e9, 3) + " µeV/channel²"
+                            : std::string(", no quadratic term (F-test, 1 %)");
+  text += "; from " + from + "; residual " + eV(c.rmsFileEv) + " rms on the file's scale, " +
+          eV(c.rmsImpliedEv) + " corrected";
+  return text;
+}
+
 void appendPeak(TableWriter &table, const IdentifiedPeak &peak) {
   std::string element, line, note;
   const PeakLabel none{};
@@ -58,8 +100,11 @@ void appendPeak(TableWriter &table, const IdentifiedPeak &peak) {
     note = "unexplained";
     break;
   }
+  for (const std::string &other : label.alternatives)
+    note += (note.empty() ? "or " : "; or ") + other;
   for (std::size_t i = 1; i < peak.labels.size(); ++i)
-    note += (note.empty() ? "with " : "; with ") + symbolOf(peak.labels[i].z) + ' ' +
+    note += (note.empty() ? "with " : "; with ") +
+            (peak.labels[i].z > 0 ? symbolOf(peak.labels[i].z) + ' ' : std::string()) +
             peak.labels[i].text;
   table.row({"peak", element, line, formatEnergyKeV(peak.peak.energyKeV),
              fixedText(peak.peak.sigma, kSigmaDecimals), note});
@@ -108,11 +153,14 @@ int runIdentify(const Context &context, std::span<char *const> args) {
       if (!z)
         return usageError(kCommand, "--tube needs an element symbol (Rh, W, Mo…)");
       settings.tubeZ = *z;
-    } else if (a == "--min-share") {
-      const auto v = number(a);
-      if (!v || *v < 0.0 || *v > 100.0)
-        return usageError(kCommand, "--min-share needs a per cent from 0 to 100");
-      settings.minElementShare = *v / 100.0;
+    } else if (a == "--expect" || a == "--exclude") {
+      const auto list = at + 1 < args.size() ? elementList(args[++at]) : std::nullopt;
+      if (!list)
+        return usageError(kCommand, std::string(a) + " needs element symbols, as Mn,Co");
+      auto &into = a == "--expect" ? settings.expect : settings.exclude;
+      into.insert(into.end(), list->begin(), list->end());
+    } else if (a == "--no-calibration") {
+      settings.calibrate = false;
     } else if (a == "--source") {
       const auto source = at + 1 < args.size() ? parseExcitationSource(args[++at]) : std::nullopt;
       if (!source)
@@ -143,17 +191,41 @@ int runIdentify(const Context &context, std::span<char *const> args) {
                                           {"energy_keV", ColumnKind::Number},
                                           {"sigma", ColumnKind::Number},
                                           {"note"}});
+  table.row({"calibration", "", "", kUnknownText, kUnknownText, calibrationText(id.calibration)});
   for (const IdentifiedElement &element : id.elements) {
     const ElementPeak &line = element.lines[element.strongestSeen];
-    std::string note;
+    std::string note = "Δχ² " + fixedText(element.deltaChi2, 1);
+    if (element.chi2Scale > 1.0)
+      note += " (÷ " + fixedText(element.chi2Scale, 2) + ", the reduced χ² over its channels)";
+    if (element.expected)
+      note += "; expected";
+    for (int z : element.alternatives)
+      note += "; or " + symbolOf(z);
     if (element.fromResidual)
-      note = "in the fit's residual" +
-             (element.hiddenUnder.empty() ? std::string() : ", under " + element.hiddenUnder);
+      note += "; in the fit's residual" +
+              (element.hiddenUnder.empty() ? std::string() : ", under " + element.hiddenUnder);
     if (!element.missing.empty())
-      note += (note.empty() ? "lacks " : "; lacks ") + lineList(element, element.missing);
+      note += "; lacks " + lineList(element, element.missing);
     table.row({"element", element.symbol, line.name, formatEnergyKeV(line.energyKeV),
                fixedText(element.sigma, kSigmaDecimals), note});
+    // Its lines the fit gives at least a count: seen, or expected and not seen.
+    for (std::size_t k = 0; k < element.lines.size(); ++k) {
+      const ElementPeak &l = element.lines[k];
+      if (!(l.fittedCounts >= 1.0))
+        continue;
+      const bool missing =
+          std::find(element.missing.begin(), element.missing.end(), k) != element.missing.end();
+      std::string state = l.peak ? "seen" : missing ? "expected, not seen" : "not significant";
+      table.row(
+          {"line", element.symbol, l.name, formatEnergyKeV(l.energyKeV),
+           fixedText(l.fittedSigma > 0 ? l.fittedCounts / l.fittedSigma : 0.0, kSigmaDecimals),
+           state + "; fitted " + fixedText(l.fittedCounts, 0) + " ± " +
+               fixedText(l.fittedSigma, 0) + " counts"});
+    }
   }
+  for (int z : id.expectedNotFound)
+    table.row({"expected", symbolOf(z), "", kUnknownText, kUnknownText,
+               "expected, not found: adding it does not pass the test"});
   for (const IdentifiedPeak &peak : id.peaks)
     appendPeak(table, peak);
 
@@ -165,11 +237,8 @@ int runIdentify(const Context &context, std::span<char *const> args) {
       found->fwhmSource + "), threshold " + fixedText(id.thresholdSigma, 1) + " σ";
   if (found->query.tubeZ)
     about += ", tube " + symbolOf(*found->query.tubeZ) + " (" + found->tubeSource + ")";
-  if (id.calibration.done)
-    about += "; calibration: the lines imply offset " + fixedText(id.calibration.offsetShiftEv, 1) +
-             " eV, gain " + fixedText(id.calibration.gainChangePpm, 0) + " ppm, residual " +
-             fixedText(id.calibration.rmsFileEv, 1) + " eV rms (" +
-             fixedText(id.calibration.rmsImpliedEv, 1) + " eV corrected)";
+  about += "; calibration " + calibrationText(id.calibration) + "; the fit's χ² " +
+           fixedText(id.chi2, 0) + " on " + std::to_string(id.dof) + " degrees of freedom";
   fail(0, std::string(kCommand) + ": " + about);
   return finishTable(table);
 }
