@@ -39,7 +39,7 @@ LineModel electron(double e0KeV) {
 
 SpectrumQuery channels(const Detector &detector, const LineModel &model) {
   SpectrumQuery query;
-  query.fwhmEv = fwhmModel(detector);
+  query.shape = fwhmModel(detector);
   query.excitationKeV = model.excitation.energyKeV;
   query.fromKeV = 0.0;
   query.toKeV = 20.0;
@@ -59,7 +59,7 @@ void BM_ElectronSpectrum_TenElements(benchmark::State &state) {
       std::abort();
     SpectrumQuery query = channels(detector, model);
     query.continuum = continuumModel(kTenElements, model, detector);
-    const Spectrum spectrum = computeSpectrum(*set, query);
+    const SimulatedSpectrum spectrum = computeSpectrum(*set, query);
     benchmark::DoNotOptimize(spectrum.total.data());
   }
   state.SetLabel("4001 channels with the continuum");
@@ -75,7 +75,7 @@ void BM_ElectronLines_TenElements(benchmark::State &state) {
     const auto set = catalogSet(kTenElements, model, detector);
     if (!set)
       std::abort();
-    const Spectrum spectrum = computeSpectrum(*set, channels(detector, model));
+    const SimulatedSpectrum spectrum = computeSpectrum(*set, channels(detector, model));
     benchmark::DoNotOptimize(spectrum.total.data());
   }
 }

@@ -9,12 +9,12 @@
 #include "core/analysis/overlaps.h"
 #include "core/physics/emission.h"
 #include "core/physics/set_catalog.h"
-#include "elementset.h"
-#include "emissionplot.h"
-#include "emissionwindow.h"
-#include "periodictablewindow.h"
-#include "startup.h"
-#include "windownavigator.h"
+#include "ui/app/startup.h"
+#include "ui/navigation/windownavigator.h"
+#include "ui/plot/emissionplot.h"
+#include "ui/widgets/elementset.h"
+#include "ui/windows/emissionwindow.h"
+#include "ui/windows/periodictablewindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -61,7 +61,7 @@ ProgramHooks failLoudly() {
 
 SpectrumQuery fullRange() {
   SpectrumQuery query;
-  query.fwhmEv = fwhmModel(Detector{});
+  query.shape = fwhmModel(Detector{});
   query.excitationKeV = kExcitationKeV;
   query.fromKeV = 0.0;
   query.toKeV = 40.0;
@@ -81,15 +81,15 @@ int spectrum() {
   std::vector<double> plain, everything, fresh;
   for (int run = 0; run < kRuns / 4; ++run) {
     auto t = Clock::now();
-    const Spectrum s = computeSpectrum(*set, query);
+    const SimulatedSpectrum s = computeSpectrum(*set, query);
     plain.push_back(ms(Clock::now() - t));
     t = Clock::now();
-    const Spectrum all = computeSpectrum(*set, withSums);
+    const SimulatedSpectrum all = computeSpectrum(*set, withSums);
     everything.push_back(ms(Clock::now() - t));
     // A new E0: every cross section asked of the library again.
     t = Clock::now();
     const auto again = catalogSet(kTenElements, kExcitationKeV - 0.001 * run, Detector{});
-    const Spectrum fromScratch = computeSpectrum(again.value(), query);
+    const SimulatedSpectrum fromScratch = computeSpectrum(again.value(), query);
     fresh.push_back(ms(Clock::now() - t));
     if (s.channels() != 8001 || all.channels() != 8001 || fromScratch.channels() != 8001)
       return 1;

@@ -7,9 +7,9 @@
 //                         with twelve lines of its own, in a temporary
 //                         folder; a 100 keV half-width with every line,
 //                         escape and sum peaks
-#include "linefinderwindow.h"
-#include "startup.h"
-#include "windownavigator.h"
+#include "ui/app/startup.h"
+#include "ui/navigation/windownavigator.h"
+#include "ui/windows/linefinderwindow.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

@@ -6,7 +6,7 @@
 //                               open + first answer (cold, in this process),
 //                               keystroke p99 and max, bytes kept per file
 #include "core/analysis/line_finder.h"
-#include "tests/core/bundled_files.h"
+#include "testsupport/bundled_files.h"
 
 #include <benchmark/benchmark.h>
 

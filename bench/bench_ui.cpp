@@ -4,8 +4,8 @@
 //   bench_ui large-folder [N]  makes a Data of N files (100,000 unless
 //                              given) in a temporary folder
 #include "core/element/cell_texts.h"
-#include "startup.h"
-#include "windownavigator.h"
+#include "ui/app/startup.h"
+#include "ui/navigation/windownavigator.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -165,8 +165,25 @@ int largeFolder(int files) {
   }
   const QByteArray bytes = source.readAll();
   QDir(dir.path()).mkdir(QStringLiteral("Data"));
+  // Names as collections grow them, not the sort's best case: copies
+  // numbered in front of the element's own name, numbered samples with
+  // their copies, and symbols with a number.
+  static const char *const kSymbols[] = {"H", "He", "Fe", "Pb", "U", "Mo", "Ca", "Si"};
+  const auto name = [&](int i) {
+    switch (i % 3) {
+    case 0:
+      return QStringLiteral("Data/%1-%2-%3.dat")
+          .arg(i / 92, 5, 10, QLatin1Char('0'))
+          .arg(i % 92 + 1, 2, 10, QLatin1Char('0'))
+          .arg(QLatin1String(kSymbols[i % 8]));
+    case 1:
+      return QStringLiteral("Data/Sample %1 (copy %2).dat").arg(i % 5000).arg(i / 5000);
+    default:
+      return QStringLiteral("Data/%1%2.dat").arg(QLatin1String(kSymbols[i % 8])).arg(i);
+    }
+  };
   for (int i = 0; i < files; ++i) {
-    QFile f(dir.filePath(QStringLiteral("Data/%1-Fe.dat").arg(i)));
+    QFile f(dir.filePath(name(i)));
     if (!f.open(QIODevice::WriteOnly))
       return 1;
     if (i < kFilesWithData && f.write(bytes) != bytes.size())

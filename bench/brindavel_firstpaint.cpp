@@ -3,8 +3,8 @@
 // to "OK" and then the chart and the references from the data window, and
 // prints the peak resident memory once the last one has been painted.
 #include "firstpaint.h"
-#include "startup.h"
-#include "windownavigator.h"
+#include "ui/app/startup.h"
+#include "ui/navigation/windownavigator.h"
 
 #include <QAbstractButton>
 

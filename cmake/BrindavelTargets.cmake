@@ -1,7 +1,10 @@
 # Common warnings and the helpers that add test targets.
 
+# The warnings preset adds -Wshadow to every target (and -Wconversion to the
+# rooms of core/ that pass it, core/CMakeLists.txt).
 function(brindavel_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
+    $<$<BOOL:${BRINDAVEL_STRICT_WARNINGS}>:-Wshadow>)
 endfunction()
 
 # brindavel_add_gtest(NAME SOURCES a.cpp ... [LIBS x ...])

@@ -40,7 +40,22 @@ void checkRecord(const brindavel::MeasuredSpectrum &s) {
             isValidUtf8(l.implication));
   for (const auto &w : s.warnings)
     require(isValidUtf8(w));
-  require(isValidUtf8(brindavel::spectrumReadTable(s)));
+  // What `read` writes of it, in every format.
+  for (const brindavel::TableFormat format :
+       {brindavel::TableFormat::Tsv, brindavel::TableFormat::Csv, brindavel::TableFormat::Json}) {
+    std::string written;
+    const auto drain = [&](std::string &text) {
+      written += text;
+      text.clear();
+      return true;
+    };
+    brindavel::TableWriter keys(format, brindavel::spectrumKeyColumns(), {}, drain);
+    require(brindavel::writeSpectrumKeys(s, keys) && keys.finish());
+    brindavel::TableWriter channels(format, brindavel::spectrumChannelColumns(), {}, drain,
+                                    brindavel::spectrumKeyMembers(s));
+    require(brindavel::writeSpectrumChannels(s, channels) && channels.finish());
+    require(isValidUtf8(written));
+  }
 }
 
 } // namespace

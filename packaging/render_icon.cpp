@@ -32,7 +32,8 @@ int main(int argc, char *argv[]) {
     painter.setRenderHint(QPainter::Antialiasing);
     svg.render(&painter);
     painter.end();
-    const QString dir = QStringLiteral("%1/%2x%2/apps").arg(QString::fromLocal8Bit(argv[2])).arg(size);
+    const QString dir =
+        QStringLiteral("%1/%2x%2/apps").arg(QString::fromLocal8Bit(argv[2])).arg(size);
     const QString file = dir + QStringLiteral("/brindavel.png");
     if (!QDir().mkpath(dir) || !image.save(file, "PNG")) {
       std::fprintf(stderr, "render_icon: cannot write %s\n", qPrintable(file));

@@ -129,7 +129,7 @@ PER_Z = 70
 PER_YIELD = 7000
 # The grid (#808080, 8 twips, every 10 in Z and 0.1 in yield) is not in the
 # drawing: the chart window draws it in whole device pixels under the
-# drawing, which leaves its plot transparent for it (ui/chartwindow.cpp).
+# drawing, which leaves its plot transparent for it (ui/windows/chartwindow.cpp).
 FRAME = 32
 TICK_LONG, TICK_SHORT = 160, 80
 CURVE_WIDTH = 48

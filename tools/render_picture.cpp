@@ -6,7 +6,7 @@
 // QImage without a copy.
 //
 //   brindavel-render-picture IN.svg OUT.argb
-#include "twips.h"
+#include "ui/style/twips.h"
 
 #include <QFile>
 #include <QGuiApplication>

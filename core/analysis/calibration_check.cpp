@@ -1,4 +1,5 @@
 #include "core/analysis/calibration_check.h"
+#include "core/constants.h"
 
 #include <Eigen/Dense>
 
@@ -8,8 +9,6 @@
 namespace brindavel {
 
 namespace {
-
-constexpr double kEvPerKeV = 1000.0;
 
 double rms(std::span<const CalibrationPoint> points, const Calibration &c) {
   double sum = 0.0, weights = 0.0;

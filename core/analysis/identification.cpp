@@ -2,6 +2,7 @@
 
 #include "core/analysis/background.h"
 #include "core/analysis/linear_fit.h"
+#include "core/physics/line_shape.h"
 #include "core/physics/set_catalog.h"
 
 #include <algorithm>
@@ -91,6 +92,7 @@ struct Context {
   EnergyScale scale; // the file's
   Calibration cal;   // what energies are read on: the file's, or the one applied
   FwhmModel fwhm;
+  LineShape shape; // the one line shape, of fwhm
   TopHat hat;
   double lowKeV = 0, highKeV = 0;
   std::span<const EscapeRule> escapes;
@@ -336,20 +338,21 @@ struct DrawnLine {
   std::string text;
   double energyKeV = 0;
   double area = 0; // at coefficient 1
-  double sigmaKeV = 0;
+  LineShape shape;
   std::size_t first = 0, second = 0; // a sum's peaks
 };
 
-// What share of a Gaussian line falls within [lo, hi].
+// What share of a line falls within [lo, hi].
 double shareWithin(const DrawnLine &line, double lo, double hi) {
-  const double s = line.sigmaKeV * std::numbers::sqrt2;
-  return 0.5 * (std::erf((hi - line.energyKeV) / s) - std::erf((lo - line.energyKeV) / s));
+  return line.shape.share(line.energyKeV, lo, hi);
 }
 
-void addGaussian(FitColumn &c, const Context &cx, double e, double area, double sigmaKeV) {
-  const double reach = kGaussianReachSigma * sigmaKeV;
-  const double from = std::max(0.0, std::ceil(cx.channelAt(e - reach)));
-  const double to = std::min(double(cx.counts.size()) - 1.0, std::floor(cx.channelAt(e + reach)));
+// A line of `area` on the channels, each holding its integral over the
+// channel's width on the calibration in use.
+void addLine(FitColumn &c, const Context &cx, double e, double area, const LineShape &shape) {
+  const double from = std::max(0.0, std::ceil(cx.channelAt(e - shape.reachBelowKeV(e))));
+  const double to = std::min(double(cx.counts.size()) - 1.0,
+                             std::floor(cx.channelAt(e + shape.reachAboveKeV(e))));
   if (to < from)
     return;
   const auto a = std::size_t(from), b = std::size_t(to) + 1;
@@ -363,13 +366,9 @@ void addGaussian(FitColumn &c, const Context &cx, double e, double area, double 
     c.first = lo;
     c.values = std::move(grown);
   }
-  // Per channel: the Gaussian's density times the channel's width.
-  const double height = area / (sigmaKeV * std::sqrt(2.0 * std::numbers::pi));
   for (std::size_t i = a; i < b; ++i) {
     const double lo = cx.cal.energyKeV(double(i) - 0.5), hi = cx.cal.energyKeV(double(i) + 0.5);
-    const double x = 0.5 * (lo + hi) - e;
-    c.values[i - c.first] +=
-        height * std::abs(hi - lo) * std::exp(-0.5 * x * x / (sigmaKeV * sigmaKeV));
+    c.values[i - c.first] += area * std::abs(shape.share(e, lo, hi));
   }
 }
 
@@ -389,9 +388,8 @@ Shape familyShape(const ElementModel &model, LineFamily family, const Context &c
     if (line.family != family)
       continue;
     const double area = line.intensity / model.strongest;
-    const double sigma = cx.fwhmKeV(line.energyKeV) / kFwhmPerSigma;
-    addGaussian(shape.column, cx, line.energyKeV, area, sigma);
-    shape.lines.push_back({Assignment::Line, model.z, line.name, line.energyKeV, area, sigma});
+    addLine(shape.column, cx, line.energyKeV, area, cx.shape);
+    shape.lines.push_back({Assignment::Line, model.z, line.name, line.energyKeV, area, cx.shape});
     for (const EscapeRule &rule : escapes) {
       if (line.energyKeV <= rule.thresholdKeV)
         continue;
@@ -399,9 +397,9 @@ Shape familyShape(const ElementModel &model, LineFamily family, const Context &c
       const double a = area * rule.fraction(line.energyKeV);
       if (e < cx.lowKeV || !(a > 0.0))
         continue;
-      const double s = cx.fwhmKeV(e) / kFwhmPerSigma;
-      addGaussian(shape.column, cx, e, a, s);
-      shape.lines.push_back({Assignment::Escape, model.z, line.name + " − " + rule.name, e, a, s});
+      addLine(shape.column, cx, e, a, cx.shape);
+      shape.lines.push_back(
+          {Assignment::Escape, model.z, line.name + " − " + rule.name, e, a, cx.shape});
     }
   }
   return shape;
@@ -509,11 +507,11 @@ std::optional<BaseColumn> pileUpColumn(const std::vector<IdentifiedPeak> &peaks,
       const double e = pa.energyKeV + pb.energyKeV;
       if (product < kSumPairShare * largest || e > cx.highKeV)
         continue;
-      const double sa = cx.fwhmKeV(pa.energyKeV), sb = cx.fwhmKeV(pb.energyKeV);
-      const double sigma = std::hypot(sa, sb) / kFwhmPerSigma;
+      const double width = std::hypot(cx.fwhm(pa.energyKeV), cx.fwhm(pb.energyKeV));
+      const LineShape shape([width](double) { return width; });
       const double area = product / largest;
-      addGaussian(out.column, cx, e, area, sigma);
-      out.lines.push_back({Assignment::Sum, 0, {}, e, area, sigma, a, b});
+      addLine(out.column, cx, e, area, shape);
+      out.lines.push_back({Assignment::Sum, 0, {}, e, area, shape, a, b});
     }
   if (out.column.values.empty())
     return std::nullopt;
@@ -531,9 +529,8 @@ std::vector<BaseColumn> tubeColumns(const ElementModel &tube,
       if (line.family != family || line.intensity < kTubeLineShare * tube.strongest)
         continue;
       const double area = line.intensity / tube.strongest;
-      const double sigma = cx.fwhmKeV(line.energyKeV) / kFwhmPerSigma;
-      addGaussian(c.column, cx, line.energyKeV, area, sigma);
-      c.lines.push_back({Assignment::Rayleigh, tube.z, line.name, line.energyKeV, area, sigma});
+      addLine(c.column, cx, line.energyKeV, area, cx.shape);
+      c.lines.push_back({Assignment::Rayleigh, tube.z, line.name, line.energyKeV, area, cx.shape});
     }
     if (!c.column.values.empty())
       out.push_back(std::move(c));
@@ -547,9 +544,9 @@ std::vector<BaseColumn> tubeColumns(const ElementModel &tube,
       const double high = comptonKeV(line.energyKeV, kComptonMinAngleDeg);
       if (e >= low && e <= high && e < line.energyKeV - tol) {
         BaseColumn c;
-        const double sigma = kComptonWiden * cx.fwhmKeV(e) / kFwhmPerSigma;
-        addGaussian(c.column, cx, e, 1.0, sigma);
-        c.lines.push_back({Assignment::Compton, tube.z, line.name, e, 1.0, sigma});
+        const LineShape wide = cx.shape.widened(kComptonWiden);
+        addLine(c.column, cx, e, 1.0, wide);
+        c.lines.push_back({Assignment::Compton, tube.z, line.name, e, 1.0, wide});
         out.push_back(std::move(c));
         break;
       }
@@ -847,9 +844,10 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
   Identification result;
   result.thresholdSigma = query.thresholdSigma;
   result.excitationKeV = query.excitationKeV;
-  Context cx{counts, query, query.scale, {query.scale, 0.0}, {}, {}, 0, 0, {}};
+  Context cx{counts, query, query.scale, {query.scale, 0.0}, {}, {}, {}, 0, 0, {}};
   Detector detector = query.detector;
   cx.fwhm = [&detector](double e) { return fwhmEv(detector, e); };
+  cx.shape = LineShape(cx.fwhm);
   result.fwhmMnEv = detector.fwhmMnEv; // as assumed, even with no peak to search
   result.calibration.file = result.calibration.implied = query.scale;
   if (counts.size() < 3)
@@ -966,7 +964,7 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
       if (isStrobe(cx, e))
         continue;
       for (const DrawnLine &line : lines)
-        if (std::abs(line.energyKeV - e) < tol + kGaussianReachSigma * line.sigmaKeV)
+        if (std::abs(line.energyKeV - e) < tol + line.shape.reachAboveKeV(line.energyKeV))
           into[p] += times * line.area * shareWithin(line, e - tol, e + tol);
     }
   };

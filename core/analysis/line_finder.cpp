@@ -1,4 +1,5 @@
 #include "core/analysis/line_finder.h"
+#include "core/constants.h"
 
 #include "core/physics/element_set.h"
 #include "core/physics/emission.h"
@@ -16,7 +17,6 @@ namespace brindavel {
 
 namespace {
 
-constexpr double kEvPerKeV = 1000.0;
 constexpr float kInf = std::numeric_limits<float>::infinity();
 // Lines one element has at one energy (to the source's 0.1 eV step) count
 // once in the pairs of "sum peaks of".
@@ -909,6 +909,16 @@ void orderByLikelihood(std::vector<PeakRow> &rows) {
   for (std::size_t i : order)
     sorted.push_back(std::move(rows[i]));
   rows = std::move(sorted);
+}
+
+expected<FamilyStrength, CatalogError> likelyOrderStrengths(const LineModel &model,
+                                                            const Detector &detector) {
+  auto table = familyStrengths(model, detector);
+  if (!table)
+    return unexpected(table.error());
+  return FamilyStrength([table = std::move(*table)](int z, LineFamily family) {
+    return z >= 1 && z <= kLastElement ? table[std::size_t(z)][std::size_t(family)] : 0.0;
+  });
 }
 
 } // namespace brindavel

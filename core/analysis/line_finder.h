@@ -12,6 +12,7 @@
 #include "core/expected.h"
 #include "core/physics/detector.h"
 #include "core/physics/line_catalog.h"
+#include "core/physics/set_catalog.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -97,6 +98,14 @@ struct LineQuery {
   // every family alike.
   std::function<double(int z, LineFamily family)> familyStrength;
 };
+
+// The strengths the likely order weighs families by under a line model and
+// detector (familyStrengths of core/physics/set_catalog), as
+// LineQuery::familyStrength takes them: the one ranking of the command and
+// the window alike.
+using FamilyStrength = std::function<double(int z, LineFamily family)>;
+expected<FamilyStrength, CatalogError> likelyOrderStrengths(const LineModel &model,
+                                                            const Detector &detector);
 
 inline constexpr std::size_t kNoFile = static_cast<std::size_t>(-1);
 

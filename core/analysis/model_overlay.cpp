@@ -2,8 +2,7 @@
 
 #include "core/analysis/background.h"
 #include "core/physics/element_set.h"
-#include "core/physics/emission.h"
-#include "core/physics/set_catalog.h"
+#include "core/physics/simulated_spectrum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,20 +39,11 @@ expected<DetectorLayers, std::string> defaultModelLayers(ExcitationSource source
   return detector.layers;
 }
 
-expected<ModelOverlay, std::string> modelOverlay(const MeasuredSpectrum &spectrum,
-                                                 const ModelOverlayQuery &query) {
-  const ModelComposition &composition = query.composition;
-  if (composition.z.empty())
-    return unexpected(std::string("no elements to model"));
-  if (composition.weights.size() != composition.z.size() ||
-      std::any_of(composition.weights.begin(), composition.weights.end(),
-                  [](double w) { return !(w > 0.0) || !std::isfinite(w); }))
-    return unexpected(std::string("every weight must be a number above 0"));
+expected<ModelConditions, std::string> modelConditions(const MeasuredSpectrum &spectrum,
+                                                       const ModelOverlayQuery &query) {
   if (spectrum.channelCount() < 2 || !(spectrum.gainKeV > 0.0))
     return unexpected(std::string("the spectrum has no energy scale"));
-
-  ModelOverlay out;
-  out.composition = composition;
+  ModelConditions out;
   const double lastKeV = spectrum.energyKeV(spectrum.channelCount() - 1);
 
   Excitation &x = out.excitation;
@@ -109,28 +99,33 @@ expected<ModelOverlay, std::string> modelOverlay(const MeasuredSpectrum &spectru
                         ? std::string("the file's layers")
                         : windowPresetTitle(detector.layers.window.preset);
 
-  LineModel lineModel{x, composition.weights};
-  auto set = catalogSet(composition.z, lineModel, detector);
-  if (!set)
-    return unexpected(describeWithReason(set.error()));
-  auto escapes = escapeRules(detector.material);
-  if (!escapes)
-    return unexpected(describeWithReason(escapes.error()));
+  return out;
+}
 
-  SpectrumQuery sq;
-  sq.fwhmEv = fwhmModel(detector);
-  sq.excitationKeV = x.energyKeV;
-  sq.stepKeV = spectrum.gainKeV;
-  sq.fromKeV = spectrum.offsetKeV;
-  sq.toKeV = lastKeV;
-  sq.weights = composition.weights;
-  sq.escapes = std::move(*escapes);
-  sq.sums = true;
-  // The scattered lines of photon excitation are left out: the model's are
-  // of a beam of one energy, a tube's are its anode's lines and its
-  // bremsstrahlung, which one factor cannot bring together.
-  if (electron)
-    sq.continuum = continuumModel(composition.z, lineModel, detector);
+expected<ModelOverlay, std::string> modelOverlay(const MeasuredSpectrum &spectrum,
+                                                 const ModelOverlayQuery &query) {
+  const ModelComposition &composition = query.composition;
+  if (composition.z.empty())
+    return unexpected(std::string("no elements to model"));
+  if (composition.weights.size() != composition.z.size() ||
+      std::any_of(composition.weights.begin(), composition.weights.end(),
+                  [](double w) { return !(w > 0.0) || !std::isfinite(w); }))
+    return unexpected(std::string("every weight must be a number above 0"));
+  const auto conditions = modelConditions(spectrum, query);
+  if (!conditions)
+    return unexpected(conditions.error());
+  ModelOverlay out;
+  out.composition = composition;
+  out.excitation = conditions->excitation;
+  out.detector = conditions->detector;
+  out.windowTitle = conditions->windowTitle;
+  out.layersSource = conditions->layersSource;
+  out.fwhmSource = conditions->fwhmSource;
+  const double lastKeV = spectrum.energyKeV(spectrum.channelCount() - 1);
+  const Excitation &x = out.excitation;
+  const bool electron = x.source == ExcitationSource::Electron;
+  const Detector &detector = out.detector;
+
   // A spectrum that starts below zero energy still has channels the
   // simulated one starts at its own first: drawn from the first above 0.
   const std::size_t n = spectrum.channelCount();
@@ -139,13 +134,25 @@ expected<ModelOverlay, std::string> modelOverlay(const MeasuredSpectrum &spectru
     ++skipped;
   if (skipped + 2 > n)
     return unexpected(std::string("the spectrum has no channel above 0 keV"));
-  sq.fromKeV = spectrum.energyKeV(skipped);
-  if (const auto refused = checkRange(sq.fromKeV, sq.toKeV, sq.stepKeV))
+  SimulationRequest request{composition.z, LineModel{x, composition.weights}, detector, {}};
+  request.options.escapes = true;
+  request.options.sums = true;
+  // The scattered lines of photon excitation are left out: the model's are
+  // of a beam of one energy, a tube's are its anode's lines and its
+  // bremsstrahlung, which one factor cannot bring together.
+  request.options.continuum = electron;
+  request.options.grid = {spectrum.energyKeV(skipped), lastKeV, spectrum.gainKeV};
+  const ChannelGrid &grid = request.options.grid;
+  if (const auto refused = checkRange(grid.fromKeV, grid.toKeV, grid.stepKeV))
     return unexpected(std::string(*refused));
-  const Spectrum model = computeSpectrum(*set, sq);
-  if (!std::any_of(model.peaks.begin(), model.peaks.end(),
-                   [](const SpectrumPeak &p) { return p.source == PeakSource::Line; }))
+  const auto lines = simulateLines(request);
+  if (!lines)
+    return unexpected(describeWithReason(lines.error()));
+  const LineShape shape = LineShape::ofDetector(detector);
+  const SimulatedSpectrum model = drawSpectrum(*lines, shape, grid);
+  if (!anyLineDrawn(model))
     return unexpected(std::string(kBelowEveryEdgeMessage));
+  const std::vector<SetElement> *set = &lines->set;
 
   // Per keV to per channel.
   std::vector<double> total(n, 0.0), continuum(n, 0.0);
@@ -161,8 +168,7 @@ expected<ModelOverlay, std::string> modelOverlay(const MeasuredSpectrum &spectru
 
   std::vector<double> fwhmChannels(n);
   for (std::size_t i = 0; i < n; ++i)
-    fwhmChannels[i] =
-        fwhmEv(detector, std::max(spectrum.energyKeV(i), 0.0)) * 1e-3 / spectrum.gainKeV;
+    fwhmChannels[i] = shape.fwhmKeV(std::max(spectrum.energyKeV(i), 0.0)) / spectrum.gainKeV;
   out.background = snipBackground(spectrum.counts, fwhmChannels);
   // The photon model has no continuum of its own (a tube's scattered
   // bremsstrahlung): the lines then stand on the measured background.
@@ -223,7 +229,7 @@ expected<ModelOverlay, std::string> modelOverlay(const MeasuredSpectrum &spectru
     if (const auto space = c.line.find(' '); space != std::string::npos)
       c.line = c.line.substr(space + 1);
     c.energyKeV = peak->energyKeV;
-    c.halfWidthKeV = kAreaHalfWidthFwhm * sq.fwhmEv(peak->energyKeV) * 1e-3;
+    c.halfWidthKeV = kAreaHalfWidthFwhm * shape.fwhmKeV(peak->energyKeV);
     for (std::size_t i = channelAt(c.energyKeV - c.halfWidthKeV);
          i <= channelAt(c.energyKeV + c.halfWidthKeV); ++i) {
       c.modelArea += out.model[i] - out.continuum[i];

@@ -58,6 +58,21 @@ struct ModelOverlayQuery {
 // spectrometers.
 expected<DetectorLayers, std::string> defaultModelLayers(ExcitationSource source);
 
+// What a measured spectrum was taken under, as the model sees it: the
+// excitation and the detector from the query, else the file, else the
+// defaults above; and where each came from.
+struct ModelConditions {
+  Excitation excitation;
+  Detector detector;
+  std::string windowTitle;  // "polymer 0.3 µm + Al 40 nm (77 % open)"
+  std::string layersSource; // "file (#TBEWIND…)" or why the default was taken
+  std::string fwhmSource;   // "file (##MNFWHM)", "assumed"
+};
+// Fails, with a sentence, without an energy scale or for an E0 or take-off
+// angle out of bounds; query.composition plays no part.
+expected<ModelConditions, std::string> modelConditions(const MeasuredSpectrum &spectrum,
+                                                       const ModelOverlayQuery &query);
+
 struct FamilyComparison {
   int z = 0;
   std::string symbol;

@@ -1,4 +1,5 @@
 #include "core/analysis/overlaps.h"
+#include "core/constants.h"
 
 #include "core/physics/detector.h"
 #include "core/physics/line_catalog.h"
@@ -6,16 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <numbers>
 #include <tuple>
 
 namespace brindavel {
 
 namespace {
 
-constexpr double kEvPerKeV = 1000.0;
-// A Gaussian adds nothing measurable beyond this many σ (2·10⁻⁹ of its area).
-constexpr double kReachSigma = 6.0;
 // A maximum or shoulder counts as the line's own within this part of the
 // FWHM either side of it.
 constexpr double kVisibleReachFwhm = 0.25;
@@ -25,7 +22,6 @@ constexpr int kVisibleSamples = 33;
 struct Peak {
   double energyKeV;
   double area;
-  double sigmaKeV;
   std::size_t element;
   std::size_t group; // into the element's resolved groups
 };
@@ -38,8 +34,6 @@ struct ElementGroups {
 };
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-
-double normalCdf(double x) { return 0.5 * std::erfc(-x / std::numbers::sqrt2); }
 
 } // namespace
 
@@ -59,15 +53,15 @@ OverlapReport checkOverlaps(std::span<const SetElement> set, const OverlapQuery 
     });
     const std::vector<double> relatives = relativesAtExcitation(lines);
     ElementGroups &groups = elements[e];
-    groups.resolved = mergeWithinResolution(lines, query.fwhmEv);
+    groups.resolved =
+        mergeWithinResolution(lines, [&](double keV) { return query.shape.fwhmEv(keV); });
     const double weight = e < query.weights.size() ? query.weights[e] : 1.0;
     for (std::size_t g = 0; g < groups.resolved.groups.size(); ++g) {
       double relative = 0.0;
       for (std::size_t member : groups.resolved.members[g]) {
         relative += relatives[member];
         const SetLine &line = lines[member];
-        peaks.push_back({line.energyKeV, weight * line.crossSection,
-                         query.fwhmEv(line.energyKeV) / kEvPerKeV / kFwhmPerSigma, e, g});
+        peaks.push_back({line.energyKeV, weight * line.crossSection, e, g});
       }
       groups.relative.push_back(relative);
       groups.strongest = std::max(groups.strongest, groups.resolved.groups[g].crossSection);
@@ -81,13 +75,13 @@ OverlapReport checkOverlaps(std::span<const SetElement> set, const OverlapQuery 
   }
   std::sort(peaks.begin(), peaks.end(),
             [](const Peak &a, const Peak &b) { return a.energyKeV < b.energyKeV; });
-  const auto sigmaKeV = [&](double energyKeV) {
-    return query.fwhmEv(energyKeV) / kEvPerKeV / kFwhmPerSigma;
+  const auto reachKeV = [&](double energyKeV) {
+    return std::max(query.shape.reachBelowKeV(energyKeV), query.shape.reachAboveKeV(energyKeV));
   };
   // The peaks that reach into [from, to]: σ grows with energy, so the σ
   // a little above `to` bounds every one that matters.
   const auto near = [&](double fromKeV, double toKeV) {
-    const double reach = 1.05 * kReachSigma * sigmaKeV(toKeV + kReachSigma * sigmaKeV(toKeV));
+    const double reach = 1.05 * reachKeV(toKeV + reachKeV(toKeV));
     const auto first =
         std::lower_bound(peaks.begin(), peaks.end(), fromKeV - reach,
                          [](const Peak &p, double energy) { return p.energyKeV < energy; });
@@ -104,12 +98,10 @@ OverlapReport checkOverlaps(std::span<const SetElement> set, const OverlapQuery 
   const auto curvature = [&](std::span<const Peak> around, double energyKeV) {
     double sum = 0.0;
     for (const Peak &p : around) {
-      const double x = energyKeV - p.energyKeV, s2 = p.sigmaKeV * p.sigmaKeV;
-      if (std::fabs(x) > kReachSigma * p.sigmaKeV)
+      const double x = energyKeV - p.energyKeV;
+      if (x < -query.shape.reachBelowKeV(p.energyKeV) || x > query.shape.reachAboveKeV(p.energyKeV))
         continue;
-      const double density =
-          p.area / (p.sigmaKeV * std::sqrt(2.0 * std::numbers::pi)) * std::exp(-0.5 * x * x / s2);
-      sum += density * (x * x / (s2 * s2) - 1.0 / s2);
+      sum += p.area * query.shape.curvature(p.energyKeV, energyKeV);
     }
     return sum;
   };
@@ -125,14 +117,13 @@ OverlapReport checkOverlaps(std::span<const SetElement> set, const OverlapQuery 
       if (c == kNone)
         continue;
       const SetLine &line = groups.resolved.groups[g];
-      const double fwhm = query.fwhmEv(line.energyKeV) / kEvPerKeV;
+      const double fwhm = query.shape.fwhmKeV(line.energyKeV);
       const double lo = line.energyKeV - fwhm / 2, hi = line.energyKeV + fwhm / 2;
       const std::span<const Peak> around = near(lo, hi);
       double total = 0.0, others = 0.0;
       std::map<std::pair<std::size_t, std::size_t>, double> byGroup;
       for (const Peak &p : around) {
-        const double counts = p.area * (normalCdf((hi - p.energyKeV) / p.sigmaKeV) -
-                                        normalCdf((lo - p.energyKeV) / p.sigmaKeV));
+        const double counts = p.area * query.shape.share(p.energyKeV, lo, hi);
         total += counts;
         if (p.element != e) {
           others += counts;
@@ -196,7 +187,7 @@ OverlapReport checkOverlaps(std::span<const SetElement> set, const OverlapQuery 
     report.pairs.push_back({{ea, la},
                             {eb, lb},
                             (b.energyKeV - a.energyKeV) * kEvPerKeV,
-                            query.fwhmEv(0.5 * (a.energyKeV + b.energyKeV)),
+                            query.shape.fwhmEv(0.5 * (a.energyKeV + b.energyKeV)),
                             share,
                             shareB});
   }
@@ -212,7 +203,7 @@ OverlapReport checkOverlaps(std::span<const SetElement> set, const OverlapQuery 
     report.pairs.push_back({{eb, lb},
                             {ea, la},
                             (b.energyKeV - a.energyKeV) * kEvPerKeV,
-                            query.fwhmEv(0.5 * (a.energyKeV + b.energyKeV)),
+                            query.shape.fwhmEv(0.5 * (a.energyKeV + b.energyKeV)),
                             0.0,
                             share});
   }

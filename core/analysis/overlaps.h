@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/physics/element_set.h"
+#include "core/physics/line_shape.h"
 
 #include <optional>
 #include <span>
@@ -26,7 +27,7 @@ inline constexpr double kFreeStrengthShare = 0.05;
 inline constexpr double kPairShare = 0.01;
 
 struct OverlapQuery {
-  FwhmModel fwhmEv;
+  LineShape shape;
   double excitationKeV = 20.0;
   // Per cent of the strongest line of its family at E0 below which a line
   // is not checked (it still adds its counts to the others' windows).

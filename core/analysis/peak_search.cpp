@@ -1,4 +1,5 @@
 #include "core/analysis/peak_search.h"
+#include "core/constants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +8,6 @@
 namespace brindavel {
 
 namespace {
-
-constexpr double kEvPerKeV = 1000.0;
 
 double fwhmChannelsAt(const EnergyScale &scale, const FwhmModel &fwhmEv, double channel) {
   const double energy = std::max(scale.energyKeV(channel), 0.0);
@@ -125,9 +124,7 @@ std::optional<FwhmEstimate> estimateFwhmMn(std::span<const double> counts,
                                            const EnergyScale &scale,
                                            std::span<const DetectedPeak> peaks,
                                            const Detector &detector) {
-  const MaterialConstants &m = materialConstants(detector.material);
-  const double fanoPerEv = kFwhmPerSigma * kFwhmPerSigma * m.pairEnergyEv * m.fano;
-  const FwhmModel guess = [&](double e) { return fwhmEv(detector, e); };
+  const LineShape guess = LineShape::ofDetector(detector);
   std::vector<const DetectedPeak *> order;
   for (const DetectedPeak &peak : peaks)
     if (peak.energyKeV >= kFwhmEstimateFromKeV && peak.sigma >= kMinFwhmEstimateSigma)
@@ -144,7 +141,7 @@ std::optional<FwhmEstimate> estimateFwhmMn(std::span<const double> counts,
   for (const DetectedPeak *peak : order) {
     if (widths.size() == kFwhmEstimatePeaks)
       break;
-    const double reachKeV = kIsolationFwhm * guess(peak->energyKeV) / kEvPerKeV;
+    const double reachKeV = kIsolationFwhm * guess.fwhmKeV(peak->energyKeV);
     const bool isolated = std::none_of(peaks.begin(), peaks.end(), [&](const DetectedPeak &other) {
       return &other != peak && std::abs(other.energyKeV - peak->energyKeV) < reachKeV;
     });
@@ -169,10 +166,10 @@ std::optional<FwhmEstimate> estimateFwhmMn(std::span<const double> counts,
     const double l = double(left) + (half - net(left)) / (net(left + 1) - net(left));
     const double r = double(right) - (half - net(right)) / (net(right - 1) - net(right));
     const double widthEv = (r - l) * std::abs(scale.gainKeV) * kEvPerKeV;
-    const double mn2 = widthEv * widthEv - fanoPerEv * (peak->energyKeV - kMnKaKeV) * kEvPerKeV;
-    if (!(mn2 > 0.0))
+    const auto mn = fwhmMnFromWidth(detector.material, widthEv, peak->energyKeV);
+    if (!mn)
       continue;
-    widths.push_back(std::sqrt(mn2));
+    widths.push_back(*mn);
     estimate.peakEnergiesKeV.push_back(peak->energyKeV);
   }
   if (widths.empty())

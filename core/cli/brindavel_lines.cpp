@@ -41,6 +41,11 @@ constexpr Option kFindOptions[] = {
     {"--crystal", "NAME", "the detector's crystal, as for overlaps"},
     {"--crystal-mm", "MM", "the crystal's thickness (after --crystal)"},
 };
+constexpr Option kElementOptions[] = {
+    {"--line", "NAME",
+     "only the lines it names: Kα1 or Ka1, a stem (Ma: Mα1, Mα2)\n"
+     "or IUPAC (K-L3), in any case"},
+};
 constexpr Option kOverlapsOptions[] = {
     {"--weights", "W...", "one per element, 0 to 1e6 (default 1 each)"},
     {"--fwhm", "EV", "detector FWHM at Mn Kα (default 130, at most 1000)"},
@@ -53,9 +58,7 @@ constexpr Option kOverlapsOptions[] = {
     {"--incidence", "DEG", "as for spectrum"},
     {"--thick", "", "as for spectrum"},
     {"--min-relative", "N", "and its relative at E0 at least N per cent (default 5)"},
-    {"--table", "T",
-     "pairs, free, or both (TSV only and its default: pairs, then\n"
-     "free rows of five fields); CSV and JSON: pairs (default) or free"},
+    {"--table", "T", "pairs (default) or free: one table, one row shape"},
     {"--window", "NAME",
      "none, be8, be12, be25 (Be µm), polymer (0.3 µm polymer\n"
      "+ 40 nm Al, grid 77 % open), si3n4 (40 nm + 30 nm Al)"},
@@ -89,6 +92,10 @@ constexpr Option kSpectrumOptions[] = {
     {"--sums", "", "pile-up sums (1 % of the counts)"},
     {"--continuum", "", "electrons: the continuum (Castellano 2004) column"},
     {"--scatter", "", "photons: the Rayleigh and Compton source lines"},
+    {"--live-time", "S", "electrons: counts for this live time (default 100)"},
+    {"--current", "NA", "electrons: counts for this beam current (default 1)"},
+    {"--solid-angle", "SR", "electrons: counts into this solid angle (default 0.01)"},
+    {"--noise", "SEED", "counts drawn from Poisson distributions, this seed"},
     {"--window", "NAME", "the detector's window, as for overlaps"},
     {"--window-table", "F", "the window's transmission from a file, as for overlaps"},
     {"--crystal", "NAME", "the detector's crystal, as for overlaps"},
@@ -118,6 +125,12 @@ constexpr Option kIdentifyOptions[] = {
     {"--no-sums", "", "no pile-up sums among the artefacts"},
 };
 
+constexpr Option kReadOptions[] = {
+    {"--table", "T",
+     "channels (default: energy_keV counts) or keys (key value:\n"
+     "what the program reads in the file, then its keys as written)"},
+};
+
 constexpr Command kCommands[] = {
     {"find", "ENERGY", kFindOptions,
      "The peaks near ENERGY (keV) (the 1000 nearest at most), most likely\n"
@@ -125,11 +138,9 @@ constexpr Command kCommands[] = {
      "under --source and the detector's layers when given), the lines of one\n"
      "element and family together (group):\n"
      "  kind element line energy_keV relative delta_eV fwhm_eV unresolved score\n"
-     "  group note",
+     "  group note iupac",
      brindavel::cli::runFind},
-    {"element",
-     "Z|SYMBOL",
-     {},
+    {"element", "Z|SYMBOL", kElementOptions,
      "Every line and edge of one element:\n"
      "  kind name iupac energy_keV relative source (an edge's relative is its\n"
      "  fluorescence yield)",
@@ -143,8 +154,10 @@ constexpr Command kCommands[] = {
      "least 1 % of the other's counts and one has 5 % of its element's\n"
      "strongest, largest share first:\n"
      "  pair A line_a energy_a_keV B line_b energy_b_keV delta_eV fwhm_eV\n"
-     "       share_a_pct share_b_pct   (share_a: per cent of a's counts from b)\n"
-     "  free A line energy_keV note    (none none and the reason when it has none)\n"
+     "       share_a_pct share_b_pct iupac_a iupac_b\n"
+     "       (share_a: per cent of a's counts from b)\n"
+     "and with --table free each element's free line:\n"
+     "  free A line energy_keV note iupac (no line and the reason when none)\n"
      "The window and crystal (default: none, every photon counted) weigh the\n"
      "lines as the detector sees them.",
      brindavel::cli::runOverlaps},
@@ -152,6 +165,10 @@ constexpr Command kCommands[] = {
      "Gaussians of the detector's FWHM, area weight x the line's intensity\n"
      "times the detector's efficiency; per channel:\n"
      "  energy_keV total SYM1 SYM2 ... [escape] [sum] [scatter] [continuum]\n"
+     "each intensity column named with its unit: _cm2_g_keV (photons, thin),\n"
+     "_per_photon_keV (--thick), _per_e_sr_keV (electrons), or _counts for a\n"
+     "dose (--live-time, --current, --solid-angle). --format emsa writes the\n"
+     "counts as an EMSA/MAS file (electrons only).\n"
      "The lines come from the library; --data does not change them.",
      brindavel::cli::runSpectrum},
     {"absorb", "FORMULA|COMPOUND", kAbsorbOptions,
@@ -173,22 +190,22 @@ constexpr Command kCommands[] = {
      "  element kalpha1_keV kbeta1_keV filter k_edge_keV thickness_um\n"
      "  kalpha_transmission kbeta_transmission choice note",
      brindavel::cli::runKBetaFilter},
-    {"identify", "FILE", kIdentifyOptions,
+    {"identify", "FILE|-", kIdentifyOptions,
      "The elements an EMSA/MAS spectrum shows and what each peak is; a\n"
      "qualitative identification, not a quantification. One element row per\n"
      "element (its strongest line seen, that peak's significance, the lines it\n"
      "should show and lacks), then one peak row per peak of the top-hat filter\n"
-     "above the threshold: kind element line energy_keV sigma note\n"
+     "above the threshold: kind element line energy_keV sigma note iupac\n"
      "(escapes \"Kα1 − Si Kα\", sums \"Ca Kα1 + Si Kα1\", the tube's scattered\n"
-     "lines, the strobe; an unexplained peak has no element). On stderr: E0,\n"
-     "FWHM and tube used and where from, and the calibration the lines imply.",
+     "lines, the strobe; an unexplained peak has no element). On stderr, and in\n"
+     "JSON's source: E0, excitation, detector, FWHM and tube used and where\n"
+     "from, the calibration applied and what the lines imply, the thresholds.",
      brindavel::cli::runIdentify},
-    {"read",
-     "FILE",
-     {},
+    {"read", "FILE", kReadOptions,
      "A measured spectrum (EMSA/MAS, Bruker spx, Amptek mca, or two columns of\n"
-     "energy and counts): \"# key<TAB>value\" rows of what the file says, then\n"
-     "energy_keV counts per channel. Exit 1 when it cannot be read.",
+     "energy and counts; - for standard input): energy_keV counts per channel,\n"
+     "or with --table keys what the file says. JSON carries both: \"metadata\"\n"
+     "and \"keys\" beside the channels. Exit 1 when it cannot be read.",
      brindavel::cli::runRead},
 };
 

@@ -15,20 +15,19 @@ namespace brindavel::cli {
 
 bool readDataFiles(const std::string &dir, const std::function<bool(ElementFile &&)> &take) {
   // The folder as the data window lists it: regular files, none hidden,
-  // in natural order.
-  auto listed = listDataFolder(dir);
-  if (!listed) {
-    fail(kExitDataUnreadable, dir + ": " + std::strerror(listed.error()));
-    return false;
-  }
-  for (std::string &name : *listed) {
+  // in natural order; streamed, since a command that needs one file of a
+  // large folder should not hold every name.
+  const int error = forEachDataFileInOrder(dir, [&](std::string &&name) {
     auto record = readElementRecordFromPath(dir + "/" + name);
     if (!record) {
       fail(0, "skipped " + name + ": " + std::string(describe(record.error())));
-      continue;
+      return true;
     }
-    if (!take({std::move(name), std::move(*record)}))
-      break;
+    return take({std::move(name), std::move(*record)});
+  });
+  if (error) {
+    fail(kExitDataUnreadable, dir + ": " + std::strerror(error));
+    return false;
   }
   return true;
 }
@@ -51,6 +50,14 @@ std::string canonicalSymbols(std::string_view text) {
 int fail(int exitCode, std::string_view what) {
   std::fprintf(stderr, "brindavel-lines: %.*s\n", static_cast<int>(what.size()), what.data());
   return exitCode;
+}
+
+void noteWideWindow(double halfWidthKeV) {
+  if (halfWidthKeV <= kWideWindowKeV)
+    return;
+  fail(0, "warning: --width is in keV: " + fixedText(halfWidthKeV, 3) + " keV searches ±" +
+              fixedText(halfWidthKeV * 1000.0, 0) + " eV; for " + fixedText(halfWidthKeV, 0) +
+              " eV type --width " + fixedText(halfWidthKeV / 1000.0, 3));
 }
 
 void appendRow(std::string &out, std::initializer_list<std::string_view> columns) {

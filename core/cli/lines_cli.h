@@ -26,6 +26,7 @@ inline constexpr int kExitWriteError = 74;  // EX_IOERR: stdout could not be wri
 struct Context {
   std::string dataDir = "Data"; // as found: --data, ./Data, else the installed one
   TableFormat format = TableFormat::Tsv;
+  bool emsa = false; // --format emsa: a spectrum file rather than a table (spectrum only)
   bool verbose = false;
   const Arguments *arguments = nullptr; // the command's own, as read against its table
   const struct Command *command = nullptr;
@@ -49,7 +50,10 @@ struct Command {
 int runLines(int argc, char **argv, std::span<const Command> commands);
 
 // A table on stdout in the format asked, its JSON header naming the data.
-TableWriter openTable(const Context &context, std::vector<TableColumn> columns);
+// JSON only: sourceExtra adds to "source" (the conditions of the answer),
+// topExtra are members of their own before "columns".
+TableWriter openTable(const Context &context, std::vector<TableColumn> columns,
+                      const JsonMembers &sourceExtra = {}, const JsonMembers &topExtra = {});
 // Ends the table: kExitDone, or kExitWriteError after saying why.
 int finishTable(TableWriter &table);
 
@@ -63,6 +67,13 @@ bool readDataFiles(const std::string &dir, const std::function<bool(ElementFile 
 // each symbol spelled as the element's ("Fe Cu", "Fe,O"); other words and the
 // separators stay as they are.
 std::string canonicalSymbols(std::string_view text);
+
+// A half-width above this is no peak's window: the widest FWHM a detector
+// here has, CdTe's near 150 keV, is below 2 keV. Such a --width is most
+// likely meant in eV.
+inline constexpr double kWideWindowKeV = 5.0;
+// Warns on stderr, naming eV, when halfWidthKeV exceeds kWideWindowKeV.
+void noteWideWindow(double halfWidthKeV);
 
 // Says "brindavel-lines: <what>" on stderr and gives the exit code.
 int fail(int exitCode, std::string_view what);

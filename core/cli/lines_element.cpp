@@ -3,8 +3,12 @@
 #include "lines_cli.h"
 
 #include "core/physics/line_catalog.h"
+#include "core/physics/line_names.h"
 
 #include <charconv>
+#include <optional>
+#include <span>
+#include <vector>
 
 namespace brindavel::cli {
 
@@ -24,12 +28,23 @@ std::optional<int> parseElement(std::string_view text) {
 } // namespace
 
 int runElement(const Context &context, std::span<char *const> args) {
-  if (args.size() != 1)
+  std::vector<std::string_view> operands;
+  std::optional<std::string_view> named;
+  for (std::size_t at = 0; at < args.size(); ++at) {
+    if (std::string_view(args[at]) != "--line") {
+      operands.emplace_back(args[at]);
+      continue;
+    }
+    if (at + 1 >= args.size() || std::string_view(args[at + 1]).empty())
+      return fail(kExitUsage, "--line needs a line name (Ka1, Kα1, K-L3, Ma)");
+    named = args[++at];
+  }
+  if (operands.size() != 1)
     return fail(kExitUsage, "element needs one atomic number or symbol");
-  const auto z = parseElement(args[0]);
+  const auto z = parseElement(operands.front());
   if (!z)
-    return fail(kExitUsage,
-                "no element " + std::string(args[0]) + " (1 to 92, or a symbol such as Fe)");
+    return fail(kExitUsage, "no element " + std::string(operands.front()) +
+                                " (1 to 92, or a symbol such as Fe)");
 
   // The first file of the element, in the data window's order: a folder of
   // 100,000 files need not be read to use one.
@@ -65,12 +80,20 @@ int runElement(const Context &context, std::span<char *const> args) {
                                           {"energy_keV", ColumnKind::Number},
                                           {"relative", ColumnKind::Number},
                                           {"source"}});
+  bool any = false;
   for (const CatalogLine &line : lines->lines)
-    table.row({"line", line.name(), line.iupac, formatEnergyKeV(line.energyKeV),
-               formatRelative(line.relative), sourceText(line)});
-  for (const CatalogEdge &edge : lines->edges)
+    if (!named || lineNameMatches(*named, line.name(), line.iupac)) {
+      any = true;
+      table.row({"line", line.name(), line.iupac, formatEnergyKeV(line.energyKeV),
+                 formatRelative(line.relative), sourceText(line)});
+    }
+  // --line names lines; the edges come without it.
+  for (const CatalogEdge &edge : named ? std::span<const CatalogEdge>() : lines->edges)
     table.row({"edge", edge.name, edge.name, formatEnergyKeV(edge.energyKeV),
                formatSignificant(edge.fluorescenceYield, kYieldDigits), "library"});
+  if (named && !any)
+    return fail(kExitUsage, std::string(elementSymbol(*z)) + " has no line " + std::string(*named) +
+                                " (Ka1, Kα1, K-L3, Ma)");
   return finishTable(table);
 }
 

@@ -1,10 +1,10 @@
 // brindavel-lines spectrum SYM…: the simulated spectrum of a set of elements,
 // channel by channel.
 #include "lines_set_options.h"
+#include "lines_spectrum_output.h"
 
 #include "core/output/set_tables.h"
-#include "core/physics/emission.h"
-#include "core/physics/set_catalog.h"
+#include "core/physics/simulated_spectrum.h"
 
 namespace brindavel::cli {
 
@@ -16,16 +16,19 @@ constexpr std::string_view kCommand = "spectrum";
 
 int runSpectrum(const Context &context, std::span<char *const> args) {
   SetOptions options;
-  SpectrumQuery query;
-  bool escapes = false, continuum = false, scatter = false;
+  SimulationOptions simulation;
+  ChannelGrid &grid = simulation.grid;
+  SpectrumOutput output;
   const auto own = [&](std::size_t &at) -> std::optional<std::string> {
+    if (auto taken = readSpectrumOutputOption(args, at, output))
+      return taken;
     const std::string_view argument = args[at];
     if (argument == "--escapes" || argument == "--sums" || argument == "--continuum" ||
         argument == "--scatter") {
-      (argument == "--escapes"     ? escapes
-       : argument == "--sums"      ? query.sums
-       : argument == "--continuum" ? continuum
-                                   : scatter) = true;
+      (argument == "--escapes"     ? simulation.escapes
+       : argument == "--sums"      ? simulation.sums
+       : argument == "--continuum" ? simulation.continuum
+                                   : simulation.scatter) = true;
       ++at;
       return std::string();
     }
@@ -33,9 +36,9 @@ int runSpectrum(const Context &context, std::span<char *const> args) {
       const auto value = at + 1 < args.size() ? parseTypedNumber(args[at + 1]) : std::nullopt;
       if (!value)
         return std::string(argument) + " needs a number in keV";
-      (argument == "--from" ? query.fromKeV
-       : argument == "--to" ? query.toKeV
-                            : query.stepKeV) = *value;
+      (argument == "--from" ? grid.fromKeV
+       : argument == "--to" ? grid.toKeV
+                            : grid.stepKeV) = *value;
       at += 2;
       return std::string();
     }
@@ -43,39 +46,27 @@ int runSpectrum(const Context &context, std::span<char *const> args) {
   };
   if (const auto problem = readSetArguments(args, own, options))
     return usageError(kCommand, *problem);
-  if (const auto problem = checkRange(query.fromKeV, query.toKeV, query.stepKeV))
+  if (const auto problem = checkRange(grid.fromKeV, grid.toKeV, grid.stepKeV))
     return usageError(kCommand, *problem);
-  const std::size_t columns =
-      options.elements.size() + std::size_t(escapes) + query.sums + continuum + scatter;
-  if (const auto problem = checkSpectrumSize(query.fromKeV, query.toKeV, query.stepKeV, columns))
+  const SimulationRequest request{options.elements, lineModel(options), options.detector,
+                                  simulation};
+  if (const auto problem =
+          checkSpectrumSize(grid.fromKeV, grid.toKeV, grid.stepKeV, simulatedColumns(request)))
     return usageError(kCommand, *problem);
 
   noteImpossibleFwhm(kCommand, options.detector);
-  if (continuum && options.source != ExcitationSource::Electron)
+  if (simulation.continuum && options.source != ExcitationSource::Electron)
     return usageError(kCommand, "--continuum needs --source electron");
-  if (scatter && options.source != ExcitationSource::Photon)
+  if (simulation.scatter && options.source != ExcitationSource::Photon)
     return usageError(kCommand, "--scatter is for photon excitation");
-
-  const LineModel model = lineModel(options);
-  const auto set = catalogSet(options.elements, model, options.detector);
-  auto rules = escapes ? escapeRules(options.detector.material)
-                       : expected<std::vector<EscapeRule>, CatalogError>(std::vector<EscapeRule>{});
-  if (!set || !rules)
-    return dataError(kCommand, !set ? set.error() : rules.error());
-  if (!anyLineExcited(*set))
+  const auto lines = simulateLines(request);
+  if (!lines)
+    return dataError(kCommand, lines.error());
+  if (!anyLineExcited(lines->set))
     return usageError(kCommand, "--excitation: " + std::string(kBelowEveryEdgeMessage));
-  if (continuum)
-    query.continuum = continuumModel(options.elements, model, options.detector);
-  if (scatter)
-    query.scatter = scatterModel(options.elements, model, options.detector);
-  query.fwhmEv = fwhmModel(options.detector);
-  query.excitationKeV = options.excitationKeV;
-  query.weights = options.weights;
-  query.escapes = std::move(*rules);
-  const Spectrum spectrum = computeSpectrum(*set, query);
-  TableWriter table = openTable(context, spectrumColumns(spectrum));
-  writeSpectrumRows(spectrum, table);
-  return finishTable(table);
+  const SimulatedSpectrum spectrum =
+      drawSpectrum(*lines, LineShape::ofDetector(options.detector), grid);
+  return writeModelledSpectrum(context, spectrum, options, output);
 }
 
 } // namespace brindavel::cli

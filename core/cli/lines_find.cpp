@@ -58,6 +58,7 @@ int runFind(const Context &context, std::span<char *const> args) {
       if (!w)
         return fail(kExitUsage, message(w.error()));
       query.halfWidthKeV = *w;
+      noteWideWindow(*w);
     } else if (a == "--fwhm") {
       const auto v = value();
       const auto f = v ? parseTypedNumber(*v) : std::nullopt;
@@ -128,12 +129,10 @@ int runFind(const Context &context, std::span<char *const> args) {
       return fail(kExitUsage, "find: " + *problem);
     beam.detector.material = query.detector.material;
     beam.detector.fwhmMnEv = query.detector.fwhmMnEv;
-    const auto strengths = familyStrengths(lineModel(beam), beam.detector);
+    auto strengths = likelyOrderStrengths(lineModel(beam), beam.detector);
     if (!strengths)
       return fail(kExitDataUnreadable, describeWithReason(strengths.error()));
-    query.familyStrength = [table = *strengths](int z, LineFamily family) {
-      return z >= 1 && z <= kLastElement ? table[std::size_t(z)][std::size_t(family)] : 0.0;
-    };
+    query.familyStrength = std::move(*strengths);
   }
   const auto energy = parseKeV(*energyText, "energy");
   if (!energy)
@@ -165,7 +164,8 @@ int runFind(const Context &context, std::span<char *const> args) {
                                           {"unresolved"},
                                           {"score", ColumnKind::Number},
                                           {"group"},
-                                          {"note"}});
+                                          {"note"},
+                                          {"iupac"}});
   for (const PeakRow &row : result->rows) {
     std::string note;
     if (row.approximate)
@@ -176,7 +176,8 @@ int runFind(const Context &context, std::span<char *const> args) {
       note += std::string(note.empty() ? "" : "; ") + "doubtful yield";
     table.row({kindName(row.kind), row.element, row.line, formatEnergyKeV(row.energyKeV),
                formatRelative(row.relative), fixedText(row.deltaEv, 1), fixedText(row.fwhmEv, 1),
-               row.unresolved ? "yes" : "no", formatSignificant(row.score, 3), row.group, note});
+               row.unresolved ? "yes" : "no", formatSignificant(row.score, 3), row.group, note,
+               row.iupac});
   }
   if (result->totalCount > result->rows.size())
     fail(0, std::to_string(result->rows.size()) + " nearest of " +

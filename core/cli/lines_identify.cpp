@@ -4,7 +4,9 @@
 #include "lines_set_options.h"
 
 #include "core/analysis/identification.h"
+#include "core/physics/line_names.h"
 #include "core/spectrum/spectrum_file.h"
+#include "core/spectrum/spectrum_text.h"
 
 namespace brindavel::cli {
 
@@ -107,7 +109,54 @@ void appendPeak(TableWriter &table, const IdentifiedPeak &peak) {
             (peak.labels[i].z > 0 ? symbolOf(peak.labels[i].z) + ' ' : std::string()) +
             peak.labels[i].text;
   table.row({"peak", element, line, formatEnergyKeV(peak.peak.energyKeV),
-             fixedText(peak.peak.sigma, kSigmaDecimals), note});
+             fixedText(peak.peak.sigma, kSigmaDecimals), note, iupacLabel(line)});
+}
+
+// What the answer rests on, for the JSON's source: E0, excitation, detector,
+// FWHM and tube with where each came from, the energy scale applied and what
+// the lines imply of it, and the thresholds.
+JsonMembers identifyConditions(const MeasuredSpectrum &spectrum,
+                               const SpectrumIdentification &found) {
+  const Identification &id = found.result;
+  const IdentifyQuery &q = found.query;
+  const auto number = [](double value, int decimals) {
+    return jsonNumberOrNull(fixedText(value, decimals));
+  };
+  const CalibrationCheck &c = id.calibration;
+  JsonMembers calibration = {
+      {"file_offset_keV", jsonNumberOrNull(numberText(spectrum.offsetKeV, 8))},
+      {"file_gain_keV", jsonNumberOrNull(numberText(spectrum.gainKeV, 8))},
+      {"applied", c.applied ? "true" : "false"},
+      {"offset_keV",
+       jsonNumberOrNull(numberText(c.applied ? c.implied.offsetKeV : spectrum.offsetKeV, 8))},
+      {"gain_keV",
+       jsonNumberOrNull(numberText(c.applied ? c.implied.gainKeV : spectrum.gainKeV, 8))},
+      {"quadratic_keV", jsonNumberOrNull(numberText(c.applied ? c.quadraticKeV : 0.0, 12))},
+      {"parameters", std::to_string(c.parameters)},
+      {"from", jsonString(calibrationText(c))}};
+  if (c.done) {
+    calibration.emplace_back("offset_shift_eV", number(c.offsetShiftEv, 1));
+    calibration.emplace_back("gain_change_ppm", number(c.gainChangePpm, 0));
+    calibration.emplace_back("residual_eV_rms", number(c.rmsFileEv, 1));
+    calibration.emplace_back("residual_corrected_eV_rms", number(c.rmsImpliedEv, 1));
+  }
+  return {
+      {"e0_keV", number(q.excitationKeV, 3)},
+      {"e0_from", jsonString(found.excitationSource)},
+      {"excitation", jsonString(excitationSourceName(q.source))},
+      {"excitation_from", jsonString(found.sourceSource)},
+      {"detector", jsonString(materialConstants(q.detector.material).name)},
+      {"fwhm_mn_ka_eV", number(id.fwhmMnEv, 1)},
+      {"fwhm_from", jsonString(found.fwhmSource)},
+      {"tube", q.tubeZ ? jsonString(symbolOf(*q.tubeZ)) : "null"},
+      {"tube_from", q.tubeZ ? jsonString(found.tubeSource) : "null"},
+      {"calibration", jsonObject(calibration)},
+      {"thresholds", jsonObject({{"sigma", number(id.thresholdSigma, 2)},
+                                 {"delta_chi2", number(id.thresholdSigma * id.thresholdSigma, 2)},
+                                 {"sums", q.sums ? "true" : "false"}})},
+      {"chi2", number(id.chi2, 1)},
+      {"dof", std::to_string(id.dof)},
+  };
 }
 
 } // namespace
@@ -185,13 +234,17 @@ int runIdentify(const Context &context, std::span<char *const> args) {
     return dataError(kCommand, found.error());
   const Identification &id = found->result;
 
-  TableWriter table = openTable(context, {{"kind"},
-                                          {"element"},
-                                          {"line"},
-                                          {"energy_keV", ColumnKind::Number},
-                                          {"sigma", ColumnKind::Number},
-                                          {"note"}});
-  table.row({"calibration", "", "", kUnknownText, kUnknownText, calibrationText(id.calibration)});
+  TableWriter table = openTable(context,
+                                {{"kind"},
+                                 {"element"},
+                                 {"line"},
+                                 {"energy_keV", ColumnKind::Number},
+                                 {"sigma", ColumnKind::Number},
+                                 {"note"},
+                                 {"iupac"}},
+                                identifyConditions(*spectrum, *found));
+  table.row(
+      {"calibration", "", "", kUnknownText, kUnknownText, calibrationText(id.calibration), ""});
   for (const IdentifiedElement &element : id.elements) {
     const ElementPeak &line = element.lines[element.strongestSeen];
     std::string note = "Δχ² " + fixedText(element.deltaChi2, 1);
@@ -207,7 +260,7 @@ int runIdentify(const Context &context, std::span<char *const> args) {
     if (!element.missing.empty())
       note += "; lacks " + lineList(element, element.missing);
     table.row({"element", element.symbol, line.name, formatEnergyKeV(line.energyKeV),
-               fixedText(element.sigma, kSigmaDecimals), note});
+               fixedText(element.sigma, kSigmaDecimals), note, iupacLineName(line.name)});
     // Its lines the fit gives at least a count: seen, or expected and not seen.
     for (std::size_t k = 0; k < element.lines.size(); ++k) {
       const ElementPeak &l = element.lines[k];
@@ -220,12 +273,13 @@ int runIdentify(const Context &context, std::span<char *const> args) {
           {"line", element.symbol, l.name, formatEnergyKeV(l.energyKeV),
            fixedText(l.fittedSigma > 0 ? l.fittedCounts / l.fittedSigma : 0.0, kSigmaDecimals),
            state + "; fitted " + fixedText(l.fittedCounts, 0) + " ± " +
-               fixedText(l.fittedSigma, 0) + " counts"});
+               fixedText(l.fittedSigma, 0) + " counts",
+           iupacLineName(l.name)});
     }
   }
   for (int z : id.expectedNotFound)
     table.row({"expected", symbolOf(z), "", kUnknownText, kUnknownText,
-               "expected, not found: adding it does not pass the test"});
+               "expected, not found: adding it does not pass the test", ""});
   for (const IdentifiedPeak &peak : id.peaks)
     appendPeak(table, peak);
 

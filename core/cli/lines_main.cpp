@@ -2,22 +2,18 @@
 // data is, the help, the version, and the usage line after a usage error.
 #include "lines_cli.h"
 
+#include "core/citations.h"
 #include "core/element/data_folder.h"
 #include "core/element/element_record.h"
 #include "core/physics/xraylib_data.h"
 #include "core/platform/platform.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <span>
-#include <system_error>
 #include <utility>
 
 #ifndef BRINDAVEL_VERSION
 #define BRINDAVEL_VERSION "unknown"
-#endif
-#ifndef BRINDAVEL_XRL_VERSION
-#define BRINDAVEL_XRL_VERSION "unknown"
 #endif
 // The installed element files, relative to the program's folder.
 #ifndef BRINDAVEL_INSTALLED_HOME
@@ -51,11 +47,6 @@ constexpr std::string_view kExitStatus =
     "Exit status: 0 done, 1 data or spectrum unreadable, 64 wrong usage,\n"
     "70 internal error, 71 out of memory, 74 the output could not be written.\n";
 
-bool isDirectory(const std::string &path) {
-  std::error_code error;
-  return std::filesystem::is_directory(path, error);
-}
-
 // As the windows find it: Data in the working directory, else the installed
 // folder beside the program's.
 struct DataFolder {
@@ -65,23 +56,8 @@ struct DataFolder {
 DataFolder findDataFolder(const std::optional<std::string_view> &given) {
   if (given)
     return {std::string(*given), "given with --data"};
-  const std::string here(kDataFolder);
-  if (isDirectory(here))
-    return {here, "in the working directory"};
-  const std::string folder = platform::executableFolder();
-  // Installed, share/brindavel/Data beside bin; in a build tree, the copy
-  // the build makes beside bin/.
-  const std::pair<std::filesystem::path, std::string_view> candidates[] = {
-      {std::filesystem::path(BRINDAVEL_INSTALLED_HOME) / kDataFolder, "installed"},
-      {std::filesystem::path("..") / kDataFolder, "beside the program, in its build tree"}};
-  for (const auto &[relative, how] :
-       folder.empty() ? std::span(candidates).first(0) : std::span(candidates)) {
-    std::error_code error;
-    const auto path = std::filesystem::weakly_canonical(folder / relative, error);
-    if (!error && isDirectory(path.string()))
-      return {path.string(), how};
-  }
-  return {here, "found neither in the working directory nor installed"};
+  FoundDataFolder found = brindavel::findDataFolder(BRINDAVEL_INSTALLED_HOME);
+  return {std::move(found.path), found.how};
 }
 
 std::string synopsis(const Command &command) {
@@ -134,12 +110,12 @@ std::string fullHelp(std::span<const Command> commands, const DataFolder &data) 
 
 std::string versionText() {
   std::string text = std::string(kProgram) + " " + BRINDAVEL_VERSION + "\n";
-  text += "xraylib " BRINDAVEL_XRL_VERSION " (the line table was built with it)\n";
+  text += "xraylib " + std::string(xraylibVersion()) + " (the line table was built with it)\n";
   const std::string loaded = xraylib::loadedFrom();
   text += loaded.empty()
               ? "xraylib at run time: not loaded (" + std::string(xraylib::loadError()) + ")\n"
               : "xraylib at run time: " + loaded + "\n";
-  return text;
+  return text + "Models and data:\n" + citationLines();
 }
 
 std::string usageLine(const Command *command) {
@@ -238,10 +214,14 @@ int runLines(int argc, char **argv, std::span<const Command> commands) {
   context.verbose = common.verbose;
   if (common.format) {
     const auto format = parseTableFormat(*common.format);
-    if (!format)
-      return usageError("--format needs tsv, csv or json, not " + std::string(*common.format),
+    context.emsa = !format && command && command->name == "spectrum" &&
+                   (*common.format == "emsa" || *common.format == "EMSA");
+    if (!format && !context.emsa)
+      return usageError("--format needs tsv, csv or json (spectrum: emsa too), not " +
+                            std::string(*common.format),
                         command);
-    context.format = *format;
+    if (format)
+      context.format = *format;
   }
   if (help)
     return writeTable(command ? commandHelp(*command) : fullHelp(commands, data));
@@ -266,14 +246,15 @@ int runLines(int argc, char **argv, std::span<const Command> commands) {
   return exit;
 }
 
-TableWriter openTable(const Context &context, std::vector<TableColumn> columns) {
+TableWriter openTable(const Context &context, std::vector<TableColumn> columns,
+                      const JsonMembers &sourceExtra, const JsonMembers &topExtra) {
   TableSource source = {{"program", std::string(kProgram)},
                         {"version", BRINDAVEL_VERSION},
-                        {"xraylib", BRINDAVEL_XRL_VERSION}};
+                        {"xraylib", std::string(xraylibVersion())}};
   if (context.command)
     source.insert(source.begin() + 1, {"command", std::string(context.command->name)});
   source.emplace_back("data", context.dataDir);
-  return TableWriter(context.format, std::move(columns), source, writeChunk);
+  return TableWriter(context.format, std::move(columns), source, writeChunk, sourceExtra, topExtra);
 }
 
 int finishTable(TableWriter &table) {

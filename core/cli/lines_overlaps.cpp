@@ -17,17 +17,15 @@ constexpr std::string_view kCommand = "overlaps";
 int runOverlaps(const Context &context, std::span<char *const> args) {
   SetOptions options;
   double minRelative = 5.0;
-  // Today's TSV holds both, free rows of four fields under the pairs' header.
-  std::string_view table = context.format == TableFormat::Tsv ? "both" : "pairs";
+  // One row shape a table: the pairs, or on request the free lines.
+  std::string_view table = "pairs";
   const auto own = [&](std::size_t &at) -> std::optional<std::string> {
     if (std::string_view(args[at]) == "--table") {
       table = at + 1 < args.size() ? std::string_view(args[at + 1]) : "";
       at += 2;
-      if (table == "pairs" || table == "free" ||
-          (table == "both" && context.format == TableFormat::Tsv))
+      if (table == "pairs" || table == "free")
         return std::string();
-      return context.format == TableFormat::Tsv ? "--table needs pairs, free or both"
-                                                : "--table needs pairs or free (both is TSV only)";
+      return "--table needs pairs or free (one table a call: each has its own columns)";
     }
     if (std::string_view(args[at]) != "--min-relative")
       return std::nullopt;
@@ -51,8 +49,6 @@ int runOverlaps(const Context &context, std::span<char *const> args) {
     return usageError(kCommand, "--excitation: " + std::string(kBelowEveryEdgeMessage));
   const OverlapReport report = checkOverlaps(
       *set, {fwhmModel(options.detector), options.excitationKeV, minRelative, options.weights});
-  if (table == "both")
-    return writeTable(overlapTable(*set, report));
   TableWriter writer =
       openTable(context, table == "free" ? freeLineColumns() : overlapPairColumns());
   if (table == "free")

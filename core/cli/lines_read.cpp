@@ -1,4 +1,4 @@
-// brindavel-lines read FILE: a measured spectrum's metadata and channels.
+// brindavel-lines read FILE: a measured spectrum's channels, or its keys.
 #include "lines_cli.h"
 
 #include "core/output/spectrum_tables.h"
@@ -7,16 +7,31 @@
 namespace brindavel::cli {
 
 int runRead(const Context &context, std::span<char *const> args) {
-  // Its "# key" rows before the channels are no one table; CSV and JSON
-  // would need them apart.
-  if (context.format != TableFormat::Tsv)
-    return fail(kExitUsage, "read writes TSV only");
-  if (args.size() != 1)
+  std::string_view table = "channels";
+  std::vector<std::string_view> files;
+  for (std::size_t at = 0; at < args.size(); ++at) {
+    if (std::string_view(args[at]) == "--table") {
+      table = at + 1 < args.size() ? std::string_view(args[++at]) : "";
+      if (table != "channels" && table != "keys")
+        return fail(kExitUsage, "--table needs channels or keys");
+    } else {
+      files.emplace_back(args[at]);
+    }
+  }
+  if (files.size() != 1)
     return fail(kExitUsage, "read needs one spectrum file");
-  const auto spectrum = readSpectrumFile(args[0]);
+  const auto spectrum = readSpectrumFile(std::string(files.front()));
   if (!spectrum)
     return fail(kExitDataUnreadable, spectrum.error());
-  return writeTable(spectrumReadTable(*spectrum));
+  if (table == "keys") {
+    TableWriter writer = openTable(context, spectrumKeyColumns());
+    writeSpectrumKeys(*spectrum, writer);
+    return finishTable(writer);
+  }
+  TableWriter writer =
+      openTable(context, spectrumChannelColumns(), {}, spectrumKeyMembers(*spectrum));
+  writeSpectrumChannels(*spectrum, writer);
+  return finishTable(writer);
 }
 
 } // namespace brindavel::cli

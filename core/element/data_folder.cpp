@@ -6,12 +6,50 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 #include "core/platform/platform.h"
 
 namespace brindavel {
+
+namespace {
+
+std::string &folderInUse() {
+  static std::string folder("Data");
+  return folder;
+}
+
+bool isDirectory(const std::filesystem::path &path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
+}
+
+} // namespace
+
+const std::string &dataFolder() { return folderInUse(); }
+void useDataFolder(std::string path) { folderInUse() = std::move(path); }
+
+FoundDataFolder findDataFolder(std::string_view installedHome) {
+  const std::string here("Data");
+  if (isDirectory(here))
+    return {here, "in the working directory"};
+  const std::string folder = platform::executableFolder();
+  if (!folder.empty()) {
+    const std::pair<std::filesystem::path, std::string_view> candidates[] = {
+        {std::filesystem::path(installedHome) / here, "installed"},
+        {std::filesystem::path("..") / here, "beside the program, in its build tree"}};
+    for (const auto &[relative, how] : candidates) {
+      std::error_code error;
+      const auto path = std::filesystem::weakly_canonical(folder / relative, error);
+      if (!error && isDirectory(path))
+        return {path.string(), how};
+    }
+  }
+  return {here, "found neither in the working directory nor installed", false};
+}
 
 namespace {
 
@@ -54,23 +92,41 @@ int naturalCompare(std::string_view a, std::string_view b) {
   return a.empty() ? (b.empty() ? 0 : -1) : 1;
 }
 
-// The first eight bytes of a string whose byte order is the natural order,
-// as one number: letters folded, and each run of digits as '0', its length
-// without leading zeros (one byte, or 0xFF and eight more), then those
-// digits. The '0' compares with any other character as the run's first
-// digit would, since that one is no digit. No such string goes on from a
-// shorter one with a zero byte (lengths come after a '0'), so padding with
-// zeros keeps the order; names with the same head are compared in full.
-std::uint64_t sortHead(std::string_view name) {
-  std::uint64_t head = 0;
-  int room = 8;
+// The first sixteen bytes of a string whose byte order is the natural
+// order, as two numbers: letters folded, and each run of digits as '0', its
+// length without leading zeros (one byte, or 0xFF and eight more), then
+// those digits. The '0' compares with any other character as the run's
+// first digit would, since that one is no digit. No such string goes on
+// from a shorter one with a zero byte (lengths come after a '0'), so
+// padding with zeros keeps the order; names with the same head are compared
+// in full. Sixteen bytes, since copy-numbered names ("00123-26-Fe.dat")
+// spend eight on their number alone.
+struct SortHead {
+  std::uint64_t high = 0, low = 0;
+  friend bool operator==(const SortHead &, const SortHead &) = default;
+  friend bool operator<(const SortHead &a, const SortHead &b) {
+    return a.high != b.high ? a.high < b.high : a.low < b.low;
+  }
+  // Byte k of the sixteen, 0 the least significant.
+  unsigned byte(int k) const { return unsigned(((k < 8 ? low : high) >> (8 * (k % 8))) & 0xFF); }
+};
+
+// Bytes [skip, skip + 16) of the key.
+SortHead sortHead(std::string_view name, std::size_t skip = 0) {
+  SortHead head;
+  std::size_t at = 0; // bytes of the key made so far, skipped ones included
+  const std::size_t stop = skip + 16;
   const auto put = [&](unsigned char byte) {
-    if (room > 0) {
-      head = (head << 8) | byte;
-      --room;
+    if (at >= skip && at < stop) {
+      const std::size_t k = at - skip;
+      if (k < 8)
+        head.high |= std::uint64_t(byte) << (8 * (7 - k));
+      else
+        head.low |= std::uint64_t(byte) << (8 * (15 - k));
     }
+    ++at;
   };
-  while (!name.empty() && room > 0) {
+  while (!name.empty() && at < stop) {
     if (!isDigit(name.front())) {
       put(static_cast<unsigned char>(foldCase(name.front())));
       name.remove_prefix(1);
@@ -91,10 +147,10 @@ std::uint64_t sortHead(std::string_view name) {
       for (int shift = 56; shift >= 0; shift -= 8)
         put(static_cast<unsigned char>(std::uint64_t(run.size()) >> shift));
     }
-    for (std::size_t i = 0; i < run.size() && room > 0; ++i)
+    for (std::size_t i = 0; i < run.size() && at < stop; ++i)
       put(static_cast<unsigned char>(run[i]));
   }
-  return room > 0 ? head << (8 * room) : head;
+  return head;
 }
 
 } // namespace
@@ -102,7 +158,7 @@ std::uint64_t sortHead(std::string_view name) {
 void sortNaturally(std::vector<std::string> &names) {
   // Each name's head is worked out once; most comparisons end there.
   struct Entry {
-    std::uint64_t head;
+    SortHead head;
     std::uint32_t index;
   };
   std::vector<Entry> entries(names.size());
@@ -113,27 +169,33 @@ void sortNaturally(std::vector<std::string> &names) {
   // is sorted in full.
   if (entries.size() > 64) {
     std::vector<Entry> buffer(entries.size());
-    for (int shift = 0; shift < 64; shift += 8) {
+    for (int k = 0; k < 16; ++k) {
       std::array<std::size_t, 257> start{};
       for (const Entry &e : entries)
-        ++start[((e.head >> shift) & 0xFF) + 1];
+        ++start[e.head.byte(k) + 1];
       if (std::find(start.begin() + 1, start.end(), entries.size()) != start.end())
         continue;
       for (std::size_t b = 1; b < start.size(); ++b)
         start[b] += start[b - 1];
       for (const Entry &e : entries)
-        buffer[start[(e.head >> shift) & 0xFF]++] = e;
+        buffer[start[e.head.byte(k)]++] = e;
       entries.swap(buffer);
     }
     for (std::size_t i = 0; i < entries.size();) {
       std::size_t j = i + 1;
       while (j < entries.size() && entries[j].head == entries[i].head)
         ++j;
-      if (j - i > 1)
+      if (j - i > 1) {
+        // Names alike for sixteen bytes ("Sample 12 (copy 3)") are told
+        // apart by the key's next sixteen first.
+        for (std::size_t k = i; k < j; ++k)
+          entries[k].head = sortHead(names[entries[k].index], 16);
         std::sort(entries.begin() + std::ptrdiff_t(i), entries.begin() + std::ptrdiff_t(j),
                   [&names](const Entry &a, const Entry &b) {
-                    return naturalLess(names[a.index], names[b.index]);
+                    return a.head != b.head ? a.head < b.head
+                                            : naturalLess(names[a.index], names[b.index]);
                   });
+      }
       i = j;
     }
   } else {
@@ -167,6 +229,46 @@ expected<std::vector<std::string>, int> listDataFolder(const std::string &folder
     return unexpected(error);
   sortNaturally(names);
   return names;
+}
+
+int forEachDataFileInOrder(const std::string &folder,
+                           const std::function<bool(std::string &&)> &take) {
+  const auto greater = [](const std::string &a, const std::string &b) { return naturalLess(a, b); };
+  std::optional<std::string> after; // the last name handed out
+  std::size_t batch = 256;
+  for (;;) {
+    // The batch smallest names after the last one, in a heap whose top is
+    // the largest kept.
+    std::vector<std::string> heap;
+    bool more = false;
+    if (const int error = platform::forEachRegularFile(folder, [&](std::string_view name) {
+          if (after && !naturalLess(*after, name))
+            return;
+          if (heap.size() < batch) {
+            heap.emplace_back(name);
+            std::push_heap(heap.begin(), heap.end(), greater);
+            return;
+          }
+          more = true;
+          if (naturalLess(name, heap.front())) {
+            std::pop_heap(heap.begin(), heap.end(), greater);
+            heap.back().assign(name);
+            std::push_heap(heap.begin(), heap.end(), greater);
+          }
+        }))
+      return error;
+    std::sort_heap(heap.begin(), heap.end(), greater);
+    if (heap.empty())
+      return 0;
+    std::string last = heap.back();
+    for (std::string &name : heap)
+      if (!take(std::move(name)))
+        return 0;
+    if (!more)
+      return 0;
+    after = std::move(last);
+    batch = std::min(batch * 4, kMaxOrderedBatch);
+  }
 }
 
 namespace {

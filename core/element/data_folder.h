@@ -4,11 +4,29 @@
 #include "core/expected.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace brindavel {
+
+// Where the element files are. Data in the working directory first, as the
+// program has always read it; else the installed folder, installedHome
+// (relative to the program's folder) + "/Data"; else, in a build tree, the
+// copy beside the program's folder. The working directory is never changed,
+// so that relative paths a user types stay where the user stands.
+struct FoundDataFolder {
+  std::string path;     // "Data" when in the working directory, else absolute
+  std::string_view how; // "in the working directory", "installed", ...
+  bool found = true;
+};
+FoundDataFolder findDataFolder(std::string_view installedHome);
+
+// The folder the windows and readElementRecord read: "Data" until
+// useDataFolder names another.
+const std::string &dataFolder();
+void useDataFolder(std::string path);
 
 // Natural order: runs of digits compare by value ("2" before "10"), letters
 // without regard to case; names equal that way fall back to their bytes.
@@ -22,6 +40,16 @@ void sortNaturally(std::vector<std::string> &names);
 // in natural order. A symbolic link counts as what it points to. On failure
 // the errno of the call that failed (ENOENT when the folder is missing).
 expected<std::vector<std::string>, int> listDataFolder(const std::string &folder);
+
+// The same names handed to take one by one in the same order until it
+// returns false, without holding the whole folder: each pass over the
+// folder keeps only the next few names (a growing batch, at most
+// kMaxOrderedBatch), so a caller that stops early reads the folder once and
+// holds a few hundred names. 0, or the errno of the listing that failed. A
+// folder that changes meanwhile may see a name twice or not at all.
+inline constexpr std::size_t kMaxOrderedBatch = 65536;
+int forEachDataFileInOrder(const std::string &folder,
+                           const std::function<bool(std::string &&)> &take);
 
 // What typing in the file list picks, worked out once per name so that a key
 // scans a few numbers a row rather than the names: a typed number picks the

@@ -1,5 +1,6 @@
 #include "core/element/element_record.h"
 
+#include "core/element/data_folder.h"
 #include "core/element/text_decoding.h"
 
 #include "core/platform/platform.h"
@@ -440,7 +441,7 @@ ReadResult readElementRecord(std::string_view fileName) {
   if (fileName.empty() || fileName == "." || fileName == ".." ||
       fileName.find_first_of(platform::kFolderSeparators) != std::string_view::npos)
     return unexpected(ReadError::OpenFailed);
-  std::string path(kDataFolder);
+  std::string path = dataFolder();
   path += '/';
   path += fileName;
   return readElementRecordFromPath(path);

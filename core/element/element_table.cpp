@@ -1,9 +1,16 @@
 #include "core/element/element_table.h"
 
+#include "core/citations.h"
+
 #include "core/element/cell_texts.h"
 #include "core/element/x_ray_lines.h"
 
 namespace brindavel {
+
+std::string bundledDataSource() {
+  return "element files generated from xraylib " + std::string(elementDataXraylibVersion()) + " (" +
+         shortCitation(citation("schoonjans-2011")) + ")";
+}
 
 namespace {
 

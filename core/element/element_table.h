@@ -9,10 +9,9 @@
 
 namespace brindavel {
 
-// Where the bundled element files come from, for the table's last line.
-inline constexpr std::string_view kBundledDataSource =
-    "element files generated from xraylib 4.0.0 (T. Schoonjans et al., "
-    "Spectrochim. Acta B 66 (2011) 776-784)";
+// Where the bundled element files come from, for the table's last line:
+// "element files generated from xraylib 4.0.0 (T. Schoonjans et al., …)".
+std::string bundledDataSource();
 
 // One row per line (name, energy in keV, relative emission probability),
 // then the edges, the production probabilities and the yields, each value

@@ -1,6 +1,8 @@
 #include "core/output/set_tables.h"
 
+#include "core/citations.h"
 #include "core/physics/line_catalog.h"
+#include "core/physics/line_names.h"
 
 #include <algorithm>
 #include <charconv>
@@ -19,36 +21,10 @@ void appendGeneral(std::string &out, double value) {
 
 } // namespace
 
-std::string overlapTable(std::span<const SetElement> set, const OverlapReport &report) {
-  std::string out = "kind\telement_a\tline_a\tenergy_a_keV\telement_b\tline_b\tenergy_b_keV\t"
-                    "delta_eV\tfwhm_eV\tshare_a_pct\tshare_b_pct\n";
-  for (const OverlapPair &pair : report.pairs) {
-    const SetLine &a = report.counted[pair.a.element][pair.a.line];
-    const SetLine &b = report.counted[pair.b.element][pair.b.line];
-    out.append("pair\t").append(set[pair.a.element].symbol).append("\t").append(a.name);
-    out.append("\t").append(fixedText(a.energyKeV, 4)).append("\t");
-    out.append(set[pair.b.element].symbol).append("\t").append(b.name).append("\t");
-    out.append(fixedText(b.energyKeV, 4)).append("\t").append(fixedText(pair.deltaEv, 1));
-    out.append("\t").append(fixedText(pair.fwhmEv, 1));
-    out.append("\t").append(fixedText(100.0 * pair.shareA, 1));
-    out.append("\t").append(fixedText(100.0 * pair.shareB, 1)).append("\n");
-  }
-  for (std::size_t e = 0; e < set.size(); ++e) {
-    out.append("free\t").append(set[e].symbol).append("\t");
-    if (const auto &free = report.freeLine[e]) {
-      const SetLine &line = report.counted[e][*free];
-      const LineVerdict &verdict = report.verdicts[e][*free];
-      out.append(line.name).append("\t").append(fixedText(line.energyKeV, 4));
-      out.append("\tothers give ").append(fixedText(100.0 * verdict.othersShare, 1));
-      out.append(" % of its counts");
-      if (line.doubtful)
-        out.append("; doubtful yield");
-    } else {
-      out.append("none\tnone\t").append(noFreeLineReason(set, report, e));
-    }
-    out.append("\n");
-  }
-  return out;
+std::string spectrumCitation() {
+  return "Simulated from " + xraylibSource() +
+         ": CS_FluorLine_Kissel_Cascade at the excitation energy; "
+         "photon excitation, thin sample, ideal detector";
 }
 
 std::vector<TableColumn> overlapPairColumns() {
@@ -63,11 +39,13 @@ std::vector<TableColumn> overlapPairColumns() {
           {"delta_eV", kNumber},
           {"fwhm_eV", kNumber},
           {"share_a_pct", kNumber},
-          {"share_b_pct", kNumber}};
+          {"share_b_pct", kNumber},
+          {"iupac_a"},
+          {"iupac_b"}};
 }
 
 std::vector<TableColumn> freeLineColumns() {
-  return {{"kind"}, {"element"}, {"line"}, {"energy_keV", ColumnKind::Number}, {"note"}};
+  return {{"kind"}, {"element"}, {"line"}, {"energy_keV", ColumnKind::Number}, {"note"}, {"iupac"}};
 }
 
 bool writeOverlapPairs(std::span<const SetElement> set, const OverlapReport &report,
@@ -78,7 +56,8 @@ bool writeOverlapPairs(std::span<const SetElement> set, const OverlapReport &rep
     if (!table.row({"pair", set[pair.a.element].symbol, a.name, fixedText(a.energyKeV, 4),
                     set[pair.b.element].symbol, b.name, fixedText(b.energyKeV, 4),
                     fixedText(pair.deltaEv, 1), fixedText(pair.fwhmEv, 1),
-                    fixedText(100.0 * pair.shareA, 1), fixedText(100.0 * pair.shareB, 1)}))
+                    fixedText(100.0 * pair.shareA, 1), fixedText(100.0 * pair.shareB, 1),
+                    iupacLineName(a.name), iupacLineName(b.name)}))
       return false;
   }
   return true;
@@ -95,7 +74,8 @@ bool writeFreeLines(std::span<const SetElement> set, const OverlapReport &report
                          " % of its counts";
       if (line.doubtful)
         note += "; doubtful yield";
-      written = table.row({"free", set[e].symbol, line.name, fixedText(line.energyKeV, 4), note});
+      written = table.row({"free", set[e].symbol, line.name, fixedText(line.energyKeV, 4), note,
+                           iupacLineName(line.name)});
     } else {
       written = table.row(
           {"free", set[e].symbol, kUnknownText, kUnknownText, noFreeLineReason(set, report, e)});
@@ -106,15 +86,16 @@ bool writeFreeLines(std::span<const SetElement> set, const OverlapReport &report
   return true;
 }
 
-std::vector<TableColumn> spectrumColumns(const Spectrum &spectrum) {
+std::vector<TableColumn> spectrumColumns(const SimulatedSpectrum &spectrum,
+                                         std::string_view unitSuffix) {
   std::vector<TableColumn> columns = {{"energy_keV", ColumnKind::Number},
-                                      {"total", ColumnKind::Number}};
+                                      {"total" + std::string(unitSuffix), ColumnKind::Number}};
   for (const std::string &name : spectrum.columnNames)
-    columns.push_back({name, ColumnKind::Number});
+    columns.push_back({name + std::string(unitSuffix), ColumnKind::Number});
   return columns;
 }
 
-bool writeSpectrumRows(const Spectrum &spectrum, TableWriter &table) {
+bool writeSpectrumRows(const SimulatedSpectrum &spectrum, TableWriter &table) {
   // Enough decimals that no two channels print alike; checkRange bounds the step.
   const int decimals =
       std::clamp(int(std::ceil(-std::log10(spectrum.stepKeV) - 1e-9)), 4, kMaxStepDecimals);
@@ -133,12 +114,12 @@ bool writeSpectrumRows(const Spectrum &spectrum, TableWriter &table) {
   return true;
 }
 
-bool writeSpectrumTable(const Spectrum &spectrum, const Drain &drain) {
+bool writeSpectrumTable(const SimulatedSpectrum &spectrum, const Drain &drain) {
   TableWriter table(TableFormat::Tsv, spectrumColumns(spectrum), {}, drain);
   return writeSpectrumRows(spectrum, table) && table.finish();
 }
 
-std::string spectrumTable(const Spectrum &spectrum) {
+std::string spectrumTable(const SimulatedSpectrum &spectrum) {
   std::string table;
   writeSpectrumTable(spectrum, [&](std::string &text) {
     table.append(text);

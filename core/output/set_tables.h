@@ -14,22 +14,14 @@
 
 namespace brindavel {
 
-inline constexpr std::string_view kSpectrumCitation =
-    "Simulated from xraylib 4.0.0 (T. Schoonjans et al., Spectrochim. Acta B 66 (2011) "
-    "776-784): CS_FluorLine_Kissel_Cascade at the excitation energy; photon excitation, "
-    "thin sample, ideal detector";
-
-// kind element_a line_a energy_a_keV element_b line_b energy_b_keV delta_eV fwhm_eV
-// share_a_pct share_b_pct; rows "pair …" (share_a: of the counts in a's
-// window, the per cent b gives; share_b the same the other way), then
-// "free A line energy_keV note" per element ("none none" and the reason when
-// it has none). Rows end in LF.
-std::string overlapTable(std::span<const SetElement> set, const OverlapReport &report);
+// "Simulated from xraylib 4.0.0 (T. Schoonjans et al., …): …": the source
+// under a copied or saved simulated spectrum.
+std::string spectrumCitation();
 
 // The two tables of the overlap check, one row shape each: pairs
 // (kind element_a line_a energy_a_keV element_b line_b energy_b_keV
 // delta_eV fwhm_eV share_a_pct share_b_pct) and free lines (kind element
-// line energy_keV note; "---" and the reason where an element has none).
+// line energy_keV note; no line and the reason where an element has none).
 // False once a write failed.
 std::vector<TableColumn> overlapPairColumns();
 std::vector<TableColumn> freeLineColumns();
@@ -39,8 +31,10 @@ bool writeFreeLines(std::span<const SetElement> set, const OverlapReport &report
                     TableWriter &table);
 
 // The spectrum as a table in any format: energy_keV total SYM1 … [escape] [sum].
-std::vector<TableColumn> spectrumColumns(const Spectrum &spectrum);
-bool writeSpectrumRows(const Spectrum &spectrum, TableWriter &table);
+// unitSuffix follows each intensity column's name ("total_per_e_sr_keV").
+std::vector<TableColumn> spectrumColumns(const SimulatedSpectrum &spectrum,
+                                         std::string_view unitSuffix = {});
+bool writeSpectrumRows(const SimulatedSpectrum &spectrum, TableWriter &table);
 
 // Takes the text written so far, each time it passes kDrainBytes and once at
 // the end, and empties it; false stops the table (a write failed).
@@ -50,8 +44,8 @@ inline constexpr std::size_t kDrainBytes = 64 * 1024;
 // energy_keV total SYM1 SYM2 … [escape] [sum], one row per channel, handed
 // to drain piece by piece so that no whole table need be held. False when
 // drain stopped it.
-bool writeSpectrumTable(const Spectrum &spectrum, const Drain &drain);
+bool writeSpectrumTable(const SimulatedSpectrum &spectrum, const Drain &drain);
 // The same table as one text.
-std::string spectrumTable(const Spectrum &spectrum);
+std::string spectrumTable(const SimulatedSpectrum &spectrum);
 
 } // namespace brindavel

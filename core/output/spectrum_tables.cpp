@@ -2,6 +2,9 @@
 
 #include "core/spectrum/spectrum_text.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace brindavel {
 
 namespace {
@@ -53,30 +56,90 @@ std::vector<MetadataRow> spectrumMetadata(const MeasuredSpectrum &s) {
   return rows;
 }
 
-std::string spectrumReadTable(const MeasuredSpectrum &s) {
-  std::string out;
-  out.reserve(64 * 32 + s.channelCount() * 24);
-  for (const MetadataRow &row : spectrumMetadata(s)) {
-    out += "# " + row.key + '\t';
-    // A tab or line end in a value would break the row.
-    for (const char c : row.value)
-      out += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
-    out += '\n';
-  }
-  for (const SpectrumKey &key : s.keys) {
-    out += "# key\t" + key.name + (key.unitTag.empty() ? "" : " -" + key.unitTag) + '\t';
-    for (const char c : key.value)
-      out += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
-    out += '\n';
-  }
-  out += "energy_keV\tcounts\n";
+std::vector<TableColumn> spectrumChannelColumns() {
+  return {{"energy_keV", ColumnKind::Number}, {"counts", ColumnKind::Number}};
+}
+
+bool writeSpectrumChannels(const MeasuredSpectrum &s, TableWriter &table) {
+  std::vector<std::string> fields(2);
   for (std::size_t i = 0; i < s.channelCount(); ++i) {
-    out += decimalText(s.energyKeV(i), 6);
-    out += '\t';
-    out += numberText(s.counts[i], 10);
-    out += '\n';
+    fields[0] = decimalText(s.energyKeV(i), 6);
+    fields[1] = numberText(s.counts[i], 10);
+    if (!table.row(fields))
+      return false;
   }
-  return out;
+  return true;
+}
+
+std::vector<TableColumn> spectrumKeyColumns() { return {{"key"}, {"value"}}; }
+
+namespace {
+
+std::string fileKeyName(const SpectrumKey &key) {
+  // User-defined keys keep the "##" the reader gave them.
+  return (key.name.starts_with("##") ? "" : "#") + key.name +
+         (key.unitTag.empty() ? "" : " -" + key.unitTag);
+}
+
+bool isNumberKey(std::string_view key) {
+  for (const std::string_view number : {"channels", "offset_keV", "gain_keV", "beam_kV",
+                                        "live_time_s", "real_time_s", "fwhm_mn_ka_eV", "fano"})
+    if (key == number)
+      return true;
+  return false;
+}
+
+// Members in their first order, a name given more than once (or always
+// listed) as an array.
+JsonMembers grouped(const std::vector<std::pair<std::string, std::string>> &values,
+                    std::initializer_list<std::string_view> alwaysArrays) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> groups;
+  for (const auto &[name, value] : values) {
+    auto found = std::ranges::find(groups, name, &decltype(groups)::value_type::first);
+    if (found == groups.end())
+      groups.push_back({name, {value}});
+    else
+      found->second.push_back(value);
+  }
+  JsonMembers members;
+  for (const auto &[name, list] : groups) {
+    const bool array = list.size() > 1 || std::ranges::find(alwaysArrays, std::string_view(name)) !=
+                                              alwaysArrays.end();
+    if (!array) {
+      members.emplace_back(name, list.front());
+      continue;
+    }
+    std::string text = "[";
+    for (std::size_t i = 0; i < list.size(); ++i)
+      text += (i > 0 ? ", " : "") + list[i];
+    members.emplace_back(name, text + "]");
+  }
+  return members;
+}
+
+} // namespace
+
+bool writeSpectrumKeys(const MeasuredSpectrum &s, TableWriter &table) {
+  for (const MetadataRow &row : spectrumMetadata(s))
+    if (!table.row({row.key, row.value == kNotStated ? kUnknownText : std::string_view(row.value)}))
+      return false;
+  for (const SpectrumKey &key : s.keys)
+    if (!table.row({fileKeyName(key), key.value}))
+      return false;
+  return true;
+}
+
+JsonMembers spectrumKeyMembers(const MeasuredSpectrum &s) {
+  std::vector<std::pair<std::string, std::string>> metadata;
+  for (const MetadataRow &row : spectrumMetadata(s))
+    metadata.emplace_back(row.key, row.value == kNotStated ? std::string("null")
+                                   : isNumberKey(row.key)  ? jsonNumberOrNull(row.value)
+                                                           : jsonString(row.value));
+  std::vector<std::pair<std::string, std::string>> keys;
+  for (const SpectrumKey &key : s.keys)
+    keys.emplace_back(fileKeyName(key), jsonString(key.value));
+  return {{"metadata", jsonObject(grouped(metadata, {"layer", "warning"}))},
+          {"keys", jsonObject(grouped(keys, {}))}};
 }
 
 } // namespace brindavel

@@ -3,6 +3,7 @@
 // say the same things in the same words.
 #pragma once
 
+#include "core/output/table_writer.h"
 #include "core/spectrum/measured_spectrum.h"
 
 #include <string>
@@ -18,8 +19,17 @@ struct MetadataRow {
 
 std::vector<MetadataRow> spectrumMetadata(const MeasuredSpectrum &spectrum);
 
-// "# key<TAB>value" per metadata row, then "energy_keV<TAB>counts" and one
-// row per channel; numbers with a period whatever the locale.
-std::string spectrumReadTable(const MeasuredSpectrum &spectrum);
+// `read`'s tables, one row shape each: the channels (energy_keV counts),
+// or the keys (key value): the program's reading of the file (live_time_s,
+// beam_kV, ...; unknown where the file says nothing), then each key of the
+// file as written ("#TALWIND", with " -unit" where it has one).
+std::vector<TableColumn> spectrumChannelColumns();
+bool writeSpectrumChannels(const MeasuredSpectrum &spectrum, TableWriter &table);
+std::vector<TableColumn> spectrumKeyColumns();
+bool writeSpectrumKeys(const MeasuredSpectrum &spectrum, TableWriter &table);
+// The same keys as JSON members beside the channels: "metadata" (numbers
+// as numbers, null where unknown, "layer" and "warning" as arrays) and
+// "keys" (the file's own, texts as written; a repeated key an array).
+JsonMembers spectrumKeyMembers(const MeasuredSpectrum &spectrum);
 
 } // namespace brindavel

@@ -1,5 +1,7 @@
 #include "core/output/table_writer.h"
 
+#include "core/element/text_decoding.h"
+
 #include <algorithm>
 
 namespace brindavel {
@@ -8,7 +10,41 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-void appendJsonString(std::string &out, std::string_view text) {
+constexpr char kHex[] = "0123456789abcdef";
+
+// Text with each byte that starts no UTF-8 character as \xNN.
+std::string escapedBytes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = utf8SequenceLength(text, i);
+    if (n == 0) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+      ++i;
+      continue;
+    }
+    out.append(text.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+bool isUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = utf8SequenceLength(text, i);
+    if (n == 0)
+      return false;
+    i += n;
+  }
+  return true;
+}
+
+void appendJsonString(std::string &out, std::string_view raw) {
+  const std::string escaped = isUtf8(raw) ? std::string() : escapedBytes(raw);
+  const std::string_view text = escaped.empty() ? raw : std::string_view(escaped);
   out += '"';
   for (const char c : text) {
     switch (c) {
@@ -29,7 +65,6 @@ void appendJsonString(std::string &out, std::string_view text) {
       break;
     default:
       if (static_cast<unsigned char>(c) < 0x20) {
-        constexpr char kHex[] = "0123456789abcdef";
         out += "\\u00";
         out += kHex[(c >> 4) & 0xF];
         out += kHex[c & 0xF];
@@ -41,7 +76,9 @@ void appendJsonString(std::string &out, std::string_view text) {
   out += '"';
 }
 
-void appendCsvField(std::string &out, std::string_view text) {
+void appendCsvField(std::string &out, std::string_view raw) {
+  const std::string escaped = isUtf8(raw) ? std::string() : escapedBytes(raw);
+  const std::string_view text = escaped.empty() ? raw : std::string_view(escaped);
   // RFC 4180, 2.6 and 2.7: quoted where it holds a separator, a quote or a
   // line end; a quote inside doubled.
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
@@ -58,6 +95,29 @@ void appendCsvField(std::string &out, std::string_view text) {
 }
 
 } // namespace
+
+std::string jsonString(std::string_view text) {
+  std::string out;
+  appendJsonString(out, text);
+  return out;
+}
+
+std::string jsonNumberOrNull(std::string_view text) {
+  const auto number = jsonNumber(text);
+  return number ? std::string(*number) : std::string("null");
+}
+
+std::string jsonObject(const JsonMembers &members) {
+  std::string out = "{";
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (i > 0)
+      out += ", ";
+    appendJsonString(out, members[i].first);
+    out += ": ";
+    out += members[i].second;
+  }
+  return out + "}";
+}
 
 std::optional<TableFormat> parseTableFormat(std::string_view text) {
   std::string lower(text);
@@ -105,18 +165,21 @@ std::optional<std::string_view> jsonNumber(std::string_view text) {
 }
 
 TableWriter::TableWriter(TableFormat format, std::vector<TableColumn> columns,
-                         const TableSource &source, Drain drain)
+                         const TableSource &source, Drain drain, const JsonMembers &sourceExtra,
+                         const JsonMembers &topExtra)
     : m_format(format), m_columns(std::move(columns)), m_drain(std::move(drain)) {
   if (m_format == TableFormat::Json) {
-    m_text += "{\"source\": {";
-    for (std::size_t i = 0; i < source.size(); ++i) {
-      if (i > 0)
-        m_text += ", ";
-      appendJsonString(m_text, source[i].first);
-      m_text += ": ";
-      appendJsonString(m_text, source[i].second);
+    JsonMembers members;
+    for (const auto &[name, value] : source)
+      members.emplace_back(name, jsonString(value));
+    members.insert(members.end(), sourceExtra.begin(), sourceExtra.end());
+    m_text += "{\"source\": " + jsonObject(members) + ",\n";
+    for (const auto &[name, value] : topExtra) {
+      m_text += ' ';
+      appendJsonString(m_text, name);
+      m_text += ": " + value + ",\n";
     }
-    m_text += "},\n \"columns\": [";
+    m_text += " \"columns\": [";
     for (std::size_t i = 0; i < m_columns.size(); ++i) {
       if (i > 0)
         m_text += ", ";
@@ -143,7 +206,12 @@ void TableWriter::field(std::size_t column, std::string_view text) {
   case TableFormat::Tsv:
     if (column > 0)
       m_text += '\t';
-    m_text += text;
+    if (text != kUnknownText && (!number || jsonNumber(text))) {
+      if (isUtf8(text))
+        m_text += text;
+      else
+        m_text += escapedBytes(text);
+    }
     break;
   case TableFormat::Csv:
     if (column > 0)
@@ -155,7 +223,8 @@ void TableWriter::field(std::size_t column, std::string_view text) {
     m_text += column > 0 ? ", " : "{";
     appendJsonString(m_text, m_columns[column].name);
     m_text += ": ";
-    if (text == kUnknownText)
+    // Empty is unknown in TSV and CSV alike, so null here too.
+    if (text == kUnknownText || text.empty())
       m_text += "null";
     else if (!number)
       appendJsonString(m_text, text);

@@ -1,12 +1,14 @@
 // Tables as text for scripts, in three formats, written row by row:
-//  - TSV (the default): a header row, tab-separated fields, "---" (or
-//    "none") where a value is unknown, numbers with a period;
+//  - TSV (the default): a header row, tab-separated fields, empty where a
+//    value is unknown, numbers with a period;
 //  - CSV (RFC 4180): the same header and fields, CRLF line ends, a field
 //    quoted where it holds a comma, a quote or a line end, empty where a
 //    value is unknown;
 //  - JSON (RFC 8259): one document, {"source": {...}, "columns": [...],
 //    "rows": [{...}, ...]}, each row an object, numbers as numbers and null
 //    where a value is unknown.
+// In every format a byte that starts no UTF-8 character (a file or folder
+// name in another encoding) is written as the four characters \xNN, never raw.
 #pragma once
 
 #include <functional>
@@ -21,7 +23,8 @@ namespace brindavel {
 
 enum class TableFormat : unsigned char { Tsv, Csv, Json };
 
-// A value not known, as TSV writes it (CSV: an empty field, JSON: null).
+// A value not known, as the commands hand it to the writer (TSV and CSV
+// write an empty field, JSON null).
 inline constexpr std::string_view kUnknownText = "---";
 
 // "tsv", "csv" or "json", in any case; nullopt otherwise.
@@ -30,7 +33,7 @@ std::optional<TableFormat> parseTableFormat(std::string_view text);
 enum class ColumnKind : unsigned char { Text, Number };
 
 struct TableColumn {
-  std::string_view name;
+  std::string name;
   ColumnKind kind = ColumnKind::Text;
 };
 
@@ -38,6 +41,16 @@ struct TableColumn {
 // from, and the data library's version. CSV and TSV carry none of it, so the
 // table stays a table.
 using TableSource = std::vector<std::pair<std::string, std::string>>;
+// Members of a JSON object, each value already JSON text (jsonString,
+// jsonNumberOrNull, jsonObject, or an array of them).
+using JsonMembers = std::vector<std::pair<std::string, std::string>>;
+
+// A JSON string of text, escaped as RFC 8259 asks, with \xNN for bytes that
+// are no UTF-8.
+std::string jsonString(std::string_view text);
+// The number text as the tables write numbers, or null.
+std::string jsonNumberOrNull(std::string_view text);
+std::string jsonObject(const JsonMembers &members);
 
 class TableWriter {
 public:
@@ -46,12 +59,13 @@ public:
   using Drain = std::function<bool(std::string &text)>;
   static constexpr std::size_t kChunkBytes = 64 * 1024;
 
+  // JSON only: sourceExtra goes into "source" after its texts, topExtra
+  // between "source" and "columns", as members of their own.
   TableWriter(TableFormat format, std::vector<TableColumn> columns, const TableSource &source,
-              Drain drain);
+              Drain drain, const JsonMembers &sourceExtra = {}, const JsonMembers &topExtra = {});
 
-  // One row, a field per column, each as TSV writes it: kUnknownText is
-  // unknown, and so is a number column's "none", "" or any text that is no
-  // finite number.
+  // One row, a field per column: kUnknownText is unknown, and so is a
+  // number column's "none", "" or any text that is no finite number.
   // False once a write has failed.
   bool row(std::initializer_list<std::string_view> fields);
   bool row(const std::vector<std::string> &fields);

@@ -1,5 +1,6 @@
 #include "core/physics/absorption.h"
 
+#include "core/physics/mixture_rule.h"
 #include "core/physics/xraylib_data.h"
 
 #include <cmath>
@@ -12,14 +13,7 @@ template <class PerElement>
 std::optional<double> mixture(const Absorber &material, double energyKeV, PerElement perElement) {
   if (material.parts.empty())
     return std::nullopt;
-  double sum = 0.0;
-  for (const AbsorberPart &part : material.parts) {
-    const auto mu = perElement(part.z, energyKeV);
-    if (!mu)
-      return std::nullopt;
-    sum += part.massFraction * *mu;
-  }
-  return sum;
+  return mixtureRule(material.parts, energyKeV, perElement);
 }
 
 } // namespace

@@ -1,17 +1,17 @@
 #include "core/physics/absorption_edges.h"
+#include "core/constants.h"
 
 #include "core/physics/absorption.h"
 #include "core/physics/xraylib_data.h"
 
 #include <algorithm>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 
 namespace brindavel {
 
 namespace {
 
-constexpr double kEvPerKeV = 1000.0;
 constexpr int kZMolybdenum = 42;
 constexpr int kZZirconium = 40;
 

@@ -1,4 +1,5 @@
 #include "core/physics/detector.h"
+#include "core/constants.h"
 
 #include "core/physics/xraylib_data.h"
 
@@ -21,8 +22,6 @@ constexpr MaterialConstants kMaterials[] = {
     {"Ge", 2.96, 0.11},
     {"CdTe", 4.43, 0.15},
 };
-
-constexpr double kEvPerKeV = 1000.0;
 
 struct Constituent {
   int z;

@@ -4,6 +4,7 @@
 // counts.
 #pragma once
 
+#include "core/constants.h"
 #include "core/expected.h"
 #include "core/physics/detector_efficiency.h"
 #include "core/physics/line_catalog.h"
@@ -28,7 +29,6 @@ const MaterialConstants &materialConstants(DetectorMaterial material);
 // "si", "ge", "cdte" (any case) to a material; nullopt otherwise.
 std::optional<DetectorMaterial> parseDetectorMaterial(std::string_view text);
 
-inline constexpr double kMnKaKeV = 5.8987;
 inline constexpr double kDefaultFwhmMnEv = 130.0;
 
 // A FWHM at Mn Kα one meets with each material: Si 130 eV (a silicon drift
@@ -36,14 +36,13 @@ inline constexpr double kDefaultFwhmMnEv = 130.0;
 // Sci. 56 (2009) 2524: electronic noise of about 500 eV for a 5 × 5 ×
 // 0.75 mm Schottky CdTe; CdTe's Fano limit there is 147 eV).
 double defaultFwhmMnEv(DetectorMaterial material);
-// The sharpest FWHM the material allows at Mn Kα: 2.3548 · √(ε · F · E).
+// The sharpest FWHM the material allows at Mn Kα: 2√(2 ln 2) · √(ε · F · E).
 double fanoLimitMnEv(DetectorMaterial material);
 // When the FWHM asked for lies below that limit, what is taken instead, as
 // a sentence for the status line or stderr ("FWHM 110 eV at Mn Kα is below
 // Si's Fano limit of 119.8 eV: 119.8 eV taken, the Fano limit at every
 // energy"); empty when it is possible.
 std::string impossibleFwhmNote(const Detector &detector);
-inline constexpr double kFwhmPerSigma = 2.3548; // 2·√(2 ln 2)
 
 struct Detector {
   DetectorMaterial material = DetectorMaterial::Si;
@@ -52,8 +51,8 @@ struct Detector {
   bool operator==(const Detector &) const = default;
 };
 
-// FWHM(E) = √(FWHM_Mn² + 2.3548² · ε · F · (E − 5.8987 keV)), all in eV,
-// never below the Fano limit 2.3548 · √(ε · F · E): the two differ only for
+// FWHM(E) = √(FWHM_Mn² + (2√(2 ln 2))² · ε · F · (E − 5.8987 keV)), all in
+// eV, never below the Fano limit 2√(2 ln 2) · √(ε · F · E): the two differ only for
 // a FWHM_Mn below the material's limit at Mn Kα (Si 119.8, Ge 103.2,
 // CdTe 147.4 eV), where the formula alone would reach zero at low energy.
 double fwhmEv(const Detector &detector, double energyKeV);

@@ -394,8 +394,7 @@ std::optional<double> emsaNumber(std::string_view value) {
 // Locale-free, as the messages reach scripts in any locale.
 std::string umText(double um) {
   char text[32];
-  const auto [end, ec] =
-      std::to_chars(text, text + sizeof text, um, std::chars_format::general, 6);
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, um, std::chars_format::general, 6);
   return ec == std::errc() ? std::string(text, end) : std::string("?");
 }
 

@@ -262,10 +262,10 @@ ParsedSymbols parseElementSet(std::string_view text) {
       parsed.z.push_back(*z);
   }
   const auto list = [](const std::vector<std::string_view> &symbols) {
-    std::string text;
+    std::string joined;
     for (std::string_view symbol : symbols)
-      text.append(text.empty() ? "" : ", ").append(symbol);
-    return text;
+      joined.append(joined.empty() ? "" : ", ").append(symbol);
+    return joined;
   };
   if (!unknown.empty())
     parsed.problem =

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/physics/line_catalog.h"
+#include "core/physics/line_shape.h"
 
 #include <functional>
 #include <optional>
@@ -38,9 +39,6 @@ struct SetElement {
   std::string symbol;
   std::vector<SetLine> lines;
 };
-
-// FWHM of a peak at an energy in keV, in eV.
-using FwhmModel = std::function<double(double energyKeV)>;
 
 // Lines closer than this are one peak to any detector; xraylib gives some
 // lines of light elements (Kβ1 and Kβ3) the very same energy.

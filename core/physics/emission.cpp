@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace brindavel {
 
@@ -27,12 +26,12 @@ std::vector<SpectrumPeak> spectrumPeaks(std::span<const SetElement> set,
         const double escaped = weight * line.crossSection * rule.fraction(line.energyKeV);
         const double energy = line.energyKeV - rule.energyKeV;
         escapes.push_back({PeakSource::Escape, e, label + " − " + rule.name, energy, escaped,
-                           query.fwhmEv(energy)});
+                           query.shape.fwhmEv(energy)});
         area -= escaped;
       }
       // The plot names a line excited only just as such, so that a small peak reads as expected.
       peaks.push_back({PeakSource::Line, e, line.weak ? label + " (weak)" : label, line.energyKeV,
-                       area, query.fwhmEv(line.energyKeV), line.weak});
+                       area, query.shape.fwhmEv(line.energyKeV), line.weak});
     }
   }
 
@@ -71,7 +70,7 @@ std::vector<SpectrumPeak> spectrumPeaks(std::span<const SetElement> set,
         lost[piling[b]] += events;
         const double energy = first.energyKeV + second.energyKeV;
         sums.push_back({PeakSource::Sum, first.element, first.label + " + " + second.label, energy,
-                        events, query.fwhmEv(energy)});
+                        events, query.shape.fwhmEv(energy)});
       }
     }
     for (std::size_t i = 0; i < peaks.size(); ++i)
@@ -84,14 +83,15 @@ std::vector<SpectrumPeak> spectrumPeaks(std::span<const SetElement> set,
   for (const ScatterLine &line : query.scatter)
     if (line.crossSection > 0.0)
       peaks.push_back({PeakSource::Scatter, set.size(), line.name, line.energyKeV,
-                       line.crossSection, query.fwhmEv(line.energyKeV)});
+                       line.crossSection, query.shape.fwhmEv(line.energyKeV)});
   return peaks;
 }
 
-Spectrum computeSpectrum(std::span<const SetElement> set, const SpectrumQuery &query) {
-  Spectrum spectrum;
+SimulatedSpectrum computeSpectrum(std::span<const SetElement> set, const SpectrumQuery &query) {
+  SimulatedSpectrum spectrum;
   spectrum.fromKeV = query.fromKeV;
   spectrum.stepKeV = query.stepKeV;
+  spectrum.shape = query.shape;
   const std::size_t channels = channelCount(query.fromKeV, query.toKeV, query.stepKeV);
   for (const SetElement &element : set)
     spectrum.columnNames.push_back(element.symbol);
@@ -105,7 +105,8 @@ Spectrum computeSpectrum(std::span<const SetElement> set, const SpectrumQuery &q
   if (!query.scatter.empty())
     spectrum.columnNames.emplace_back("scatter");
   const std::size_t continuumColumn = spectrum.columnNames.size();
-  if (query.continuum)
+  const bool continuum = query.continuum || !query.continuumPerChannel.empty();
+  if (continuum)
     spectrum.columnNames.emplace_back("continuum");
   spectrum.columns.assign(spectrum.columnNames.size(), std::vector<double>(channels, 0.0));
   spectrum.total.assign(channels, 0.0);
@@ -116,33 +117,16 @@ Spectrum computeSpectrum(std::span<const SetElement> set, const SpectrumQuery &q
                                : peak.source == PeakSource::Escape ? escapeColumn
                                : peak.source == PeakSource::Sum    ? sumColumn
                                                                    : scatterColumn;
-    std::vector<double> &values = spectrum.columns[column];
-    const double sigma = peak.fwhmEv / 1000.0 / kFwhmPerSigma;
-    if (!(sigma > 0.0))
-      continue;
-    // Each channel holds the integral of the Gaussian over its width (per
-    // keV): a point sample misses most of a peak narrower than the step.
-    const double half = 0.5 * query.stepKeV;
-    const double reach = kGaussianReachSigma * sigma + half;
-    const double first = std::ceil((peak.energyKeV - reach - query.fromKeV) / query.stepKeV);
-    const double last = std::floor((peak.energyKeV + reach - query.fromKeV) / query.stepKeV);
-    if (last < 0.0 || first > double(channels - 1))
-      continue;
-    const auto begin = std::size_t(std::max(first, 0.0));
-    const auto end = std::size_t(std::min(last, double(channels - 1))) + 1;
-    const double scale = 1.0 / (sigma * std::numbers::sqrt2);
-    const double perKeV = 0.5 * peak.area / query.stepKeV;
-    double below = std::erf((spectrum.energyKeV(begin) - half - peak.energyKeV) * scale);
-    for (std::size_t channel = begin; channel < end; ++channel) {
-      const double above = std::erf((spectrum.energyKeV(channel) + half - peak.energyKeV) * scale);
-      values[channel] += perKeV * (above - below);
-      below = above;
-    }
+    query.shape.addToChannels(peak.energyKeV, peak.area, query.fromKeV, query.stepKeV,
+                              spectrum.columns[column]);
   }
-  if (query.continuum) {
+  if (continuum) {
     std::vector<double> &values = spectrum.columns[continuumColumn];
-    for (std::size_t channel = 0; channel < channels; ++channel)
-      values[channel] = query.continuum(spectrum.energyKeV(channel));
+    if (query.continuumPerChannel.size() == channels)
+      std::copy(query.continuumPerChannel.begin(), query.continuumPerChannel.end(), values.begin());
+    else if (query.continuum)
+      for (std::size_t channel = 0; channel < channels; ++channel)
+        values[channel] = query.continuum(spectrum.energyKeV(channel));
   }
   for (const std::vector<double> &column : spectrum.columns)
     for (std::size_t channel = 0; channel < channels; ++channel)

@@ -9,6 +9,7 @@
 
 #include "core/physics/detector.h"
 #include "core/physics/element_set.h"
+#include "core/physics/line_shape.h"
 #include "core/physics/photon_excitation.h"
 
 #include <functional>
@@ -39,12 +40,8 @@ inline constexpr double kSumVisibleShare = 1e-3;
 // Only lines of at least this share of the strongest line's area pile up:
 // the sums of weaker ones lie far below anything else on the plot.
 inline constexpr double kSumLineShare = 0.01;
-// Each Gaussian is drawn out to this many standard deviations (each channel
-// holding its integral over the channel's width).
-inline constexpr double kGaussianReachSigma = 6.0;
-
 struct SpectrumQuery {
-  FwhmModel fwhmEv;
+  LineShape shape;
   double excitationKeV = 20.0;
   double fromKeV = 0.1;
   double toKeV = 20.0;
@@ -56,6 +53,8 @@ struct SpectrumQuery {
   std::vector<ScatterLine> scatter;
   // The background per keV on the lines' scale, its own column; none when empty.
   std::function<double(double energyKeV)> continuum;
+  // The same already on the channels, one value each; used instead when not empty.
+  std::span<const double> continuumPerChannel;
 };
 
 enum class PeakSource : unsigned char { Line, Escape, Sum, Scatter };
@@ -70,7 +69,8 @@ struct SpectrumPeak {
   bool weak = false; // a line only just excited (SetLine::weak)
 };
 
-struct Spectrum {
+// What the model predicts, apart from any measured spectrum (MeasuredSpectrum).
+struct SimulatedSpectrum {
   double fromKeV = 0.0;
   double stepKeV = 0.0;
   // The symbols, then "escape", "sum", "scatter" and "continuum" when there.
@@ -78,6 +78,7 @@ struct Spectrum {
   std::vector<std::vector<double>> columns;
   std::vector<double> total;
   std::vector<SpectrumPeak> peaks; // every line, escape and sum drawn
+  LineShape shape;                 // what each peak was drawn in
 
   std::size_t channels() const { return total.size(); }
   double energyKeV(std::size_t channel) const { return fromKeV + double(channel) * stepKeV; }
@@ -91,6 +92,6 @@ std::vector<SpectrumPeak> spectrumPeaks(std::span<const SetElement> set,
 
 // Intensity per keV on channels fromKeV, fromKeV + stepKeV, … up to toKeV.
 // The query must have passed checkRange, checkExcitation and checkWeights.
-Spectrum computeSpectrum(std::span<const SetElement> set, const SpectrumQuery &query);
+SimulatedSpectrum computeSpectrum(std::span<const SetElement> set, const SpectrumQuery &query);
 
 } // namespace brindavel

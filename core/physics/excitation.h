@@ -27,6 +27,7 @@ struct Excitation {
   // Photons: a bulk sample that absorbs the beam and the lines on their way
   // out, instead of a thin one. Electrons always meet a bulk sample.
   bool thick = false;
+  bool operator==(const Excitation &) const = default;
 };
 
 inline constexpr std::string_view kTakeoffMessage =

@@ -1,4 +1,5 @@
 #include "core/physics/ionisation_cross_section.h"
+#include "core/constants.h"
 
 #include <cmath>
 #include <numbers>
@@ -35,7 +36,6 @@ constexpr double kElectronRestEv = 5.10998918e5;
 constexpr double kFourPiA0Squared = 4.0 * std::numbers::pi * kBohrRadiusCm * kBohrRadiusCm;
 // The low-energy fit holds up to this overvoltage, the Bethe form above.
 constexpr double kFitLimitOvervoltage = 16.0;
-constexpr double kEvPerKeV = 1000.0;
 
 template <class Row> const Row *rowOf(std::span<const Row> rows, int z, int shell) {
   if (z < 1 || std::size_t(z) > rows.size() || shell < 0)

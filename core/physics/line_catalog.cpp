@@ -1,6 +1,7 @@
 #include "core/physics/line_catalog.h"
 
 #include "core/element/x_ray_lines.h"
+#include "core/physics/line_names.h"
 #include "core/physics/line_table.h"
 #include "core/physics/xraylib_data.h"
 
@@ -27,23 +28,6 @@ constexpr std::array<std::string_view, kLastElement + 1> kSymbols = {
 
 // Shells in the library's numbering, for the tables below.
 enum : int { K, L1, L2, L3, M1, M2, M3, M4, M5, N1, N2, N3, N4, N5, N6, N7, O1, O2, O3, O4, O5 };
-
-struct SiegbahnName {
-  int initialShell;
-  int finalShell;
-  std::string_view name;
-};
-
-constexpr SiegbahnName kSiegbahnNames[] = {
-    {K, L1, "Kα3"},  {K, L2, "Kα2"},   {K, L3, "Kα1"},   {K, M2, "Kβ3"},  {K, M3, "Kβ1"},
-    {L1, M2, "Lβ4"}, {L1, M3, "Lβ3"},  {L1, M4, "Lβ10"}, {L1, M5, "Lβ9"}, {L1, N2, "Lγ2"},
-    {L1, N3, "Lγ3"}, {L1, O2, "Lγ4′"}, {L1, O3, "Lγ4"},  {L2, M1, "Lη"},  {L2, M3, "Lβ17"},
-    {L2, M4, "Lβ1"}, {L2, N1, "Lγ5"},  {L2, N4, "Lγ1"},  {L2, N6, "Lν"},  {L2, O1, "Lγ8"},
-    {L2, O4, "Lγ6"}, {L3, M1, "Ll"},   {L3, M2, "Lt"},   {L3, M3, "Ls"},  {L3, M4, "Lα2"},
-    {L3, M5, "Lα1"}, {L3, N1, "Lβ6"},  {L3, N4, "Lβ15"}, {L3, N5, "Lβ2"}, {L3, N6, "Lu"},
-    {L3, O1, "Lβ7"}, {M3, N5, "Mγ"},   {M4, N2, "Mζ2"},  {M4, N6, "Mβ"},  {M5, N3, "Mζ1"},
-    {M5, N6, "Mα2"}, {M5, N7, "Mα1"},
-};
 
 // Pairs of K lines from levels the source often leaves unresolved, shown as
 // one line each as the element files show Kβ2.
@@ -100,13 +84,6 @@ struct BorrowedLine {
   int knownFinalShell; // the line of the same initial level the library has
 };
 constexpr BorrowedLine kBorrowedLines[] = {{M5, N7, N3}, {M5, N6, N3}, {M4, N6, N2}};
-
-std::string_view siegbahnName(int initialShell, int finalShell) {
-  for (const SiegbahnName &s : kSiegbahnNames)
-    if (s.initialShell == initialShell && s.finalShell == finalShell)
-      return s.name;
-  return {};
-}
 
 std::string iupacName(int initialShell, int finalShell) {
   return std::string(xrl::shellName(initialShell)) + "-" + std::string(xrl::shellName(finalShell));

@@ -1,18 +1,12 @@
 #include "core/physics/photon_excitation.h"
 
+#include "core/constants.h"
 #include "core/physics/xraylib_data.h"
 
 #include <cmath>
 #include <numbers>
 
 namespace brindavel {
-
-namespace {
-
-constexpr double kElectronRestKeV = 510.998950; // CODATA 2018
-constexpr double kRadPerDeg = std::numbers::pi / 180.0;
-
-} // namespace
 
 std::optional<double> thickSampleFactor(std::span<const SampleElement> sample, double beamKeV,
                                         double lineKeV, double incidenceDeg, double takeoffDeg) {

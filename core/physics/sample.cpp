@@ -1,5 +1,6 @@
 #include "core/physics/sample.h"
 
+#include "core/physics/mixture_rule.h"
 #include "core/physics/xraylib_data.h"
 
 namespace brindavel {
@@ -22,16 +23,7 @@ std::vector<SampleElement> sampleComposition(std::span<const int> z,
 
 std::optional<double> sampleMassAttenuation(std::span<const SampleElement> sample,
                                             double energyKeV) {
-  double mu = 0.0;
-  for (const SampleElement &element : sample) {
-    if (!(element.massFraction > 0.0))
-      continue;
-    const auto each = xraylib::massAttenuationCm2PerG(element.z, energyKeV);
-    if (!each)
-      return std::nullopt;
-    mu += element.massFraction * *each;
-  }
-  return mu;
+  return mixtureRule(sample, energyKeV, xraylib::massAttenuationCm2PerG);
 }
 
 } // namespace brindavel

@@ -22,6 +22,7 @@ namespace brindavel {
 struct LineModel {
   Excitation excitation;
   std::vector<double> weights; // mass fractions in any unit, one per element; empty: all equal
+  bool operator==(const LineModel &) const = default;
 };
 
 // Every K, L and M line the library has for Z, named as the catalog names

@@ -1,4 +1,5 @@
 #include "core/physics/xpp.h"
+#include "core/constants.h"
 
 #include "core/physics/xraylib_data.h"
 
@@ -9,7 +10,6 @@ namespace brindavel {
 
 namespace {
 
-constexpr double kEvPerKeV = 1000.0;
 // Below this |a − b|/b the two exponentials of φ(ρz) are one; the model's
 // own guard against dividing by ε.
 constexpr double kTinyEps = 1e-6;

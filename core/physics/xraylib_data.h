@@ -1,4 +1,4 @@
-// The field's data library, xraylib 4.0.0 (libxrl), behind one narrow unit.
+// The field's data library, xraylib (libxrl.so.11), behind one narrow unit.
 // The library is loaded on the first call, not at program start: it carries
 // 17 MB of tables and some 20,000 relocations that the windows do not need
 // until a line window opens.

@@ -25,6 +25,12 @@ inline constexpr std::string_view kFolderSeparators("/\0", 2);
 // number in error (0 when the path is something other than a regular file:
 // a folder, a FIFO, a device). A FIFO never blocks the open.
 int openRegularFile(const std::string &path, int &error);
+// "-" names standard input, as in any Unix tool; /dev/stdin does too.
+bool isStandardInput(std::string_view path);
+// openRegularFile, but for "-" (isStandardInput) a descriptor of standard
+// input, whatever it is (a pipe, a terminal, a file); closeFile closes only
+// that copy.
+int openInput(const std::string &path, int &error);
 // The size of an open regular file, as the file system says; nullopt when
 // it cannot tell.
 std::optional<std::uint64_t> fileSize(int fd);

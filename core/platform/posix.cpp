@@ -34,6 +34,18 @@ int openRegularFile(const std::string &path, int &error) {
   return fd;
 }
 
+bool isStandardInput(std::string_view path) { return path == "-" || path == "/dev/stdin"; }
+
+int openInput(const std::string &path, int &error) {
+  if (!isStandardInput(path))
+    return openRegularFile(path, error);
+  error = 0;
+  const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0)
+    error = errno;
+  return fd;
+}
+
 std::optional<std::uint64_t> fileSize(int fd) {
   struct stat info {};
   if (::fstat(fd, &info) != 0 || info.st_size < 0)

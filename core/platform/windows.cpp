@@ -77,6 +77,20 @@ int openRegularFile(const std::string &path, int &error) {
   return fd;
 }
 
+bool isStandardInput(std::string_view path) { return path == "-"; }
+
+int openInput(const std::string &path, int &error) {
+  if (!isStandardInput(path))
+    return openRegularFile(path, error);
+  error = 0;
+  // Bytes as they come: no CR LF folded, no ^Z taken for the end.
+  _setmode(0, _O_BINARY);
+  const int fd = _dup(0);
+  if (fd < 0)
+    error = errno;
+  return fd;
+}
+
 std::optional<std::uint64_t> fileSize(int fd) {
   struct _stat64 info {};
   if (_fstat64(fd, &info) != 0 || info.st_size < 0)

@@ -130,9 +130,10 @@ std::string binaryReason(std::string_view bytes) {
 }
 
 expected<std::string, std::string> readSpectrumBytes(const std::string &path) {
-  const std::string name = displayName(path);
+  const std::string name =
+      platform::isStandardInput(path) ? std::string("(standard input)") : displayName(path);
   int error = 0;
-  const int fd = platform::openRegularFile(path, error);
+  const int fd = platform::openInput(path, error);
   if (fd < 0)
     return unexpected(error == 0
                           ? name + ": is not a regular file (a folder, a device or a pipe)"

@@ -1,3 +1,4 @@
+#include "core/constants.h"
 #include "core/spectrum/small_xml.h"
 #include "core/spectrum/spectrum_file.h"
 #include "core/spectrum/spectrum_text.h"
@@ -12,10 +13,6 @@ namespace {
 constexpr std::array<std::string_view, 31> kLightSymbols = {
     "",  "H",  "He", "Li", "Be", "B",  "C",  "N", "O",  "F",  "Ne", "Na", "Mg", "Al", "Si", "P",
     "S", "Cl", "Ar", "K",  "Ca", "Sc", "Ti", "V", "Cr", "Mn", "Fe", "Co", "Ni", "Cu", "Zn"};
-
-// Mn Kα1 (Bearden 1967), where detector resolution is quoted.
-constexpr double kMnKaKeV = 5.8987;
-constexpr double kFwhmPerSigma = 2.3548200450309493; // 2 sqrt(2 ln 2)
 
 void collectSpectra(const XmlElement &e, std::vector<const XmlElement *> &out) {
   const std::string *type = e.attribute("Type");

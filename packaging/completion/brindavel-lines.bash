@@ -4,7 +4,7 @@ _brindavel_lines_values() {
   case $1 in
     --format) echo "tsv csv json" ;;
     --detector) echo "si ge cdte" ;;
-    --table) echo "pairs free both" ;;
+    --table) echo "pairs free" ;;
     --source) echo "photon electron" ;;
     --order) echo "likely nearest" ;;
     --window) echo "none be8 be12 be25 polymer si3n4" ;;

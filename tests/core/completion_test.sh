@@ -31,7 +31,7 @@ expect "--width" brindavel-lines find 6.4 --wid
 expect "--weights --window --window-table" brindavel-lines spectrum Fe --w
 expect "si ge cdte" brindavel-lines overlaps S --detector ""
 expect "csv" brindavel-lines --format c
-expect "pairs free both" brindavel-lines overlaps S Mo --table ""
+expect "pairs free" brindavel-lines overlaps S Mo --table ""
 expect "--data --format --verbose --help --version" brindavel-lines --
 [ "$(complete -p brindavel-cells 2>/dev/null)" = "complete -F _brindavel_cells brindavel-cells" ] ||
   { echo "FAIL: no completion for brindavel-cells"; failed=1; }

@@ -14,6 +14,8 @@
 
 #include "tool_run.h"
 
+#include "core/citations.h"
+
 namespace {
 
 const std::string data = BRINDAVEL_DATA_DIR;
@@ -58,9 +60,9 @@ TEST(BrindavelLines, FindPrintsTheFindersRows) {
   const auto rows = lines(r.out);
   ASSERT_GE(rows.size(), 4u);
   EXPECT_EQ(rows[0], "kind\telement\tline\tenergy_keV\trelative\tdelta_eV\tfwhm_eV\tunresolved\t"
-                     "score\tgroup\tnote");
-  EXPECT_EQ(rows[1], "line\tS\tKα1\t2.3078\t100\t0.0\t90.3\tyes\t100\tS K\t");
-  EXPECT_EQ(rows[2], "line\tS\tKα2\t2.3066\t50.5\t-1.2\t90.3\tyes\t50.5\tS K\t");
+                     "score\tgroup\tnote\tiupac");
+  EXPECT_EQ(rows[1], "line\tS\tKα1\t2.3078\t100\t0.0\t90.3\tyes\t100\tS K\t\tK-L3");
+  EXPECT_EQ(rows[2], "line\tS\tKα2\t2.3066\t50.5\t-1.2\t90.3\tyes\t50.5\tS K\t\tK-L2");
   // 39.9 eV at σ = 90.9/2.3548: 100 · exp(−39.9²/(4σ²)) = 76.5.
   EXPECT_TRUE(hasLine(r.out, "line\tPb\tMα1\t2.3477\t100\t39.9\t90.9\tyes\t76.5\tPb M"));
   EXPECT_TRUE(hasLine(r.out, "line\tMo\tLα1\t2.2932\t100\t-14.6\t90.1\tyes\t96.4\tMo L"));
@@ -68,7 +70,7 @@ TEST(BrindavelLines, FindPrintsTheFindersRows) {
   EXPECT_TRUE(hasLine(r.out, "line\tPt\tM2-N1\t2.3030\t1.06\t-4.8\t90.3\tyes\t1.06\tPt M\t"
                              "doubtful yield"));
   for (const std::string &row : rows)
-    EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), 10) << row;
+    EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), 11) << row;
 }
 
 // At the S Kα energy the likely order puts S, Mo L and Pb M ahead of the weak
@@ -108,17 +110,17 @@ TEST(BrindavelLines, EscapeSumAndUnknownRows) {
 
   r = run("--data " + data + " find 6.9288 --width 0.002 --sums \"Fe O\"");
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(hasLine(r.out, "sum\tFe+O\tKα1 + Kα\t6.9288\t---\t0.0\t139.3\tyes")) << r.out;
+  EXPECT_TRUE(hasLine(r.out, "sum\tFe+O\tKα1 + Kα\t6.9288\t\t0.0\t139.3\tyes")) << r.out;
 
   r = run("--data " + data + " find 0.8832 --width 0.001 --families M --order nearest");
   EXPECT_EQ(r.exitCode, 0) << r.err;
   // Mα1 and Mα2 at one energy (the source does not resolve N6 and N7): Mα1
   // first; Ce's relatives are estimates (no 4f rates in the library).
   EXPECT_EQ(lines(r.out).at(1),
-            "line\tCe\tMα1\t0.8832\t61.4\t0.0\t68.5\tyes\t61.4\tCe M\testimated relative");
+            "line\tCe\tMα1\t0.8832\t61.4\t0.0\t68.5\tyes\t61.4\tCe M\testimated relative\tM5-N7");
   // La's M lines stand at its edges, of unknown relative: no score.
   r = run("--data " + data + " find 0.8317 --width 0.001 --families M");
-  EXPECT_TRUE(hasLine(r.out, "line\tLa\tMα1\t0.8317\t---\t0.0\t67.6\tyes\t---\tLa M\t"
+  EXPECT_TRUE(hasLine(r.out, "line\tLa\tMα1\t0.8317\t\t0.0\t67.6\tyes\t\tLa M\t"
                              "approximate: edge energy"))
       << r.out;
 }
@@ -172,7 +174,63 @@ TEST(BrindavelLines, ElementPrintsEveryLineAndEdge) {
                       "edge\tM1\tM1\t0.0929\t0.0000028\tlibrary"));
   EXPECT_EQ(run("--data " + data + " element 82").out, r.out);
   const ToolRun la = run("--data " + data + " element La");
-  EXPECT_TRUE(hasLine(la.out, "line\tMα1\tM5-N7\t0.8317\t---\tlibrary (approximate: edge energy)"));
+  EXPECT_TRUE(hasLine(la.out, "line\tMα1\tM5-N7\t0.8317\t\tlibrary (approximate: edge energy)"));
+}
+
+// Wherever a line is named, ASCII (Ka1), a stem (Ma) or IUPAC (K-L3) in any
+// case picks the same lines as the Greek Siegbahn name.
+TEST(BrindavelLines, LineNamesInAsciiAndIupac) {
+  struct Case {
+    const char *arguments;
+    std::vector<std::string> names; // the rows' name column, in order
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"element Fe --line Ka1", {"Kα1"}, 0},
+      {"element Fe --line kα1", {"Kα1"}, 0},
+      {"element Fe --line K-L3", {"Kα1"}, 0},
+      {"element Fe --line k-l2", {"Kα2"}, 0},
+      {"element Fe --line Ka", {"Kα2", "Kα1"}, 0},
+      {"element Pb --line Lb1", {"Lβ1"}, 0},
+      {"element W --line Ma", {"Mα2", "Mα1"}, 0},
+      {"element Pb --line Ln", {"Lη"}, 0},
+      {"element Fe --line Qx", {}, 64},
+      {"element Fe --line", {}, 64},
+  };
+  for (const Case &c : cases) {
+    const ToolRun r = run("--data " + data + " " + c.arguments);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.arguments << ": " << r.err;
+    std::vector<std::string> names;
+    const auto rows = lines(r.out);
+    for (std::size_t i = 1; i < rows.size(); ++i)
+      names.push_back(cells(rows[i]).at(1));
+    EXPECT_EQ(names, c.names) << c.arguments;
+  }
+}
+
+// An iupac column beside the Siegbahn names of find, overlaps and identify.
+TEST(BrindavelLines, IupacColumns) {
+  struct Case {
+    std::string arguments;
+    std::string header; // its last columns
+    std::string row;    // a row's first and last fields, tabs between
+  };
+  const Case cases[] = {
+      {"find 6.4039 --width 0.001", "\tnote\tiupac", "line\tFe\tKα1\t6.4039"},
+      {"overlaps S Mo Pb", "\tshare_b_pct\tiupac_a\tiupac_b", "pair\tS\tKα1,2"},
+      {"overlaps S Mo Pb --table free", "\tnote\tiupac", "free\tMo\tKα1,2"},
+  };
+  const std::string expectedIupac[] = {"K-L3", "K-L2,3\tL3-M4,5", "K-L2,3"};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const ToolRun r = run("--data " + data + " " + cases[i].arguments);
+    ASSERT_EQ(r.exitCode, 0) << cases[i].arguments << ": " << r.err;
+    const auto rows = lines(r.out);
+    EXPECT_TRUE(rows.at(0).ends_with(cases[i].header)) << rows[0];
+    const auto found = std::ranges::find_if(
+        rows, [&](const std::string &row) { return row.starts_with(cases[i].row + "\t"); });
+    ASSERT_NE(found, rows.end()) << r.out;
+    EXPECT_TRUE(found->ends_with("\t" + expectedIupac[i])) << *found;
+  }
 }
 
 // The program takes the locale of its environment; its numbers keep the period.
@@ -444,7 +502,7 @@ TEST(BrindavelLines, UsageErrorsNameTheOptionWithOneLineOfUsage) {
       {"find 6.4 --width", "brindavel-lines: find: --width needs a value (KEV)\n" + find},
       {"find abc", "brindavel-lines: energy: not a number\n" + find},
       {"--format xml find 6.4",
-       "brindavel-lines: --format needs tsv, csv or json, not xml\n" + find},
+       "brindavel-lines: --format needs tsv, csv or json (spectrum: emsa too), not xml\n" + find},
       {"frobnicate", "brindavel-lines: unknown command frobnicate\n" + top},
       {"--bogus find 6.4", "brindavel-lines: unknown option --bogus\n" + top},
       {"", "brindavel-lines: name a command\n" + top},
@@ -475,10 +533,18 @@ TEST(BrindavelLines, EveryCommandHasItsHelpAndTheProgramItsVersion) {
   const ToolRun version = run("--version");
   EXPECT_EQ(version.exitCode, 0);
   const auto rows = lines(version.out);
-  ASSERT_EQ(rows.size(), 3u) << version.out;
+  // The versions, then each model's and data source's paper, one a line.
+  ASSERT_EQ(rows.size(), 4 + brindavel::citations().size()) << version.out;
   EXPECT_EQ(rows[0], "brindavel-lines " BRINDAVEL_VERSION);
   EXPECT_EQ(rows[1], "xraylib 4.0.0 (the line table was built with it)");
   // The file actually loaded, found by the loader: a real path to libxrl.so.11.*.
   EXPECT_TRUE(rows[2].starts_with("xraylib at run time: /")) << rows[2];
   EXPECT_NE(rows[2].find("libxrl.so.11"), std::string::npos) << rows[2];
+  EXPECT_EQ(rows[3], "Models and data:");
+  for (std::size_t i = 0; i < brindavel::citations().size(); ++i) {
+    const brindavel::Citation &cited = brindavel::citations()[i];
+    EXPECT_TRUE(rows[4 + i].starts_with("  " + std::string(cited.model) + ": ")) << rows[4 + i];
+    EXPECT_NE(rows[4 + i].find(cited.title), std::string::npos) << rows[4 + i];
+    EXPECT_TRUE(rows[4 + i].ends_with(cited.source)) << rows[4 + i];
+  }
 }

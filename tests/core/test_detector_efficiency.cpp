@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         EfficiencyCase{"SiLiBe8SiKa", CrystalPreset::SiLi, WindowPreset::Be8, 1.74, 0.7894},
         EfficiencyCase{"SiLiBe8FeKa", CrystalPreset::SiLi, WindowPreset::Be8, 6.404, 0.9803},
         EfficiencyCase{"SiLiBe8At30keV", CrystalPreset::SiLi, WindowPreset::Be8, 30.0, 0.6328}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &test) { return std::string(test.param.name); });
 
 TEST(DetectorWindow, BerylliumTransmission) {
   const DetectorWindow be8 = makeWindow(WindowPreset::Be8).value();

@@ -165,7 +165,7 @@ TEST(ElectronLines, EdgeOvervoltageAndMatrix) {
     EXPECT_FALSE(la1->weak) << c.e0KeV;
     // The spectrum names the weak ones so.
     SpectrumQuery query;
-    query.fwhmEv = [](double) { return 130.0; };
+    query.shape = [](double) { return 130.0; };
     query.excitationKeV = c.e0KeV;
     query.weights = {1.0};
     bool weakNamed = false, strongNamed = false;

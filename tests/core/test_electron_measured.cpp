@@ -96,13 +96,14 @@ double keyValue(const brindavel::MeasuredSpectrum &s, const std::string &name) {
   return 0.0;
 }
 
-// brindavel-lines spectrum's table, column by name.
+// brindavel-lines spectrum's table, column by name: the electron model's
+// columns carry their unit, photons per electron, sr and keV.
 struct Table {
   std::vector<std::string> names;
   std::vector<std::vector<double>> rows;
   std::size_t column(const std::string &name) const {
     for (std::size_t i = 0; i < names.size(); ++i)
-      if (names[i] == name)
+      if (names[i] == name + "_per_e_sr_keV")
         return i;
     ADD_FAILURE() << "no column " << name;
     return 0;
@@ -173,7 +174,7 @@ TEST(ElectronMeasured, K412KAlphaHeightsRelativeToIron) {
   struct Case {
     const Peak &peak;
     double lowest, highest; // allowed model / measured
-    double stated;          // the issue's measured height, 0 where it gives none
+    double stated;          // an earlier, independent reading of the height; 0 where none
   };
   const Case cases[] = {
       {kO, 0.5, 2.0, 6.91},    {kMg, 0.75, 1.25, 0},    {kAl, 0.75, 1.25, 0},
@@ -188,7 +189,7 @@ TEST(ElectronMeasured, K412KAlphaHeightsRelativeToIron) {
                                << measuredRelative;
     EXPECT_LE(ratio, c.highest) << c.peak.symbol << " model " << modelRelative << " measured "
                                 << measuredRelative;
-    // The way of measuring here finds what the issue states within 6 %.
+    // The way of measuring here agrees with the earlier reading within 6 %.
     if (c.stated > 0) {
       EXPECT_NEAR(measuredRelative / c.stated, 1.0, 0.06) << c.peak.symbol;
     }

@@ -23,7 +23,7 @@ std::vector<SetElement> iron() {
 
 SpectrumQuery query(double fromKeV, double toKeV) {
   SpectrumQuery q;
-  q.fwhmEv = flatFwhm;
+  q.shape = flatFwhm;
   q.fromKeV = fromKeV;
   q.toKeV = toKeV;
   q.stepKeV = 0.001;
@@ -31,7 +31,7 @@ SpectrumQuery query(double fromKeV, double toKeV) {
   return q;
 }
 
-double areaOf(const Spectrum &spectrum, const std::vector<double> &column, double fromKeV,
+double areaOf(const SimulatedSpectrum &spectrum, const std::vector<double> &column, double fromKeV,
               double toKeV) {
   double area = 0.0;
   for (std::size_t c = 0; c < spectrum.channels(); ++c)
@@ -48,7 +48,7 @@ std::size_t highestChannel(const std::vector<double> &values, std::size_t from =
 
 TEST(Spectrum, OneElementPeaksAtItsKAlphaWithTheAreasItWasGiven) {
   const std::vector<SetElement> set = iron();
-  const Spectrum spectrum = computeSpectrum(set, query(5.0, 8.0));
+  const SimulatedSpectrum spectrum = computeSpectrum(set, query(5.0, 8.0));
 
   // Kα1 and Kα2 blend into one peak at their weighted mean, 6.3995 keV.
   EXPECT_NEAR(spectrum.energyKeV(highestChannel(spectrum.total)), 6.3995, 0.0015);
@@ -69,7 +69,7 @@ TEST(Spectrum, WeightsScaleTheirElementAndTheTotalIsTheSum) {
   set.push_back({29, "Cu", {{"Kα1", 8.0478, 100.0, 8.979, 80.0}}});
   SpectrumQuery q = query(5.0, 9.0);
   q.weights = {0.5, 2.0};
-  const Spectrum spectrum = computeSpectrum(set, q);
+  const SimulatedSpectrum spectrum = computeSpectrum(set, q);
   ASSERT_EQ(spectrum.columns.size(), 2u);
   EXPECT_NEAR(areaOf(spectrum, spectrum.columns[0], 5.0, 9.0), 0.5 * 167.0, 0.01);
   EXPECT_NEAR(areaOf(spectrum, spectrum.columns[1], 5.0, 9.0), 2.0 * 80.0, 0.01);
@@ -81,20 +81,20 @@ TEST(Spectrum, AnExcitationBelowTheEdgeExcitesNothing) {
   SpectrumQuery q = query(5.0, 8.0);
   q.excitationKeV = 7.0; // Fe K edge 7.112 keV
   const std::vector<SetElement> set = iron();
-  const Spectrum spectrum = computeSpectrum(set, q);
+  const SimulatedSpectrum spectrum = computeSpectrum(set, q);
   EXPECT_TRUE(spectrum.peaks.empty());
   EXPECT_EQ(*std::max_element(spectrum.total.begin(), spectrum.total.end()), 0.0);
 }
 
 TEST(Spectrum, EscapeAndSumPeaksOnlyWhenAskedWhereTheyBelong) {
   const std::vector<SetElement> set = iron();
-  const Spectrum plain = computeSpectrum(set, query(0.5, 15.0));
+  const SimulatedSpectrum plain = computeSpectrum(set, query(0.5, 15.0));
   EXPECT_EQ(plain.columnNames, std::vector<std::string>{"Fe"});
 
   SpectrumQuery q = query(0.5, 15.0);
   q.escapes = {{"Si Kα", 1.740, 1.839, [](double) { return 0.01; }}};
   q.sums = true;
-  const Spectrum spectrum = computeSpectrum(set, q);
+  const SimulatedSpectrum spectrum = computeSpectrum(set, q);
   EXPECT_EQ(spectrum.columnNames, (std::vector<std::string>{"Fe", "escape", "sum"}));
   const std::vector<double> &escape = spectrum.columns[1];
   const std::vector<double> &sum = spectrum.columns[2];
@@ -152,14 +152,14 @@ TEST(Spectrum, ChannelsHoldTheIntegralOverTheirWidth) {
   for (double step : {0.001, 0.05, 0.2, 0.5}) {
     SpectrumQuery q = query(0.1, 20.0);
     q.stepKeV = step;
-    const Spectrum spectrum = computeSpectrum(set, q);
+    const SimulatedSpectrum spectrum = computeSpectrum(set, q);
     EXPECT_NEAR(areaOf(spectrum, spectrum.total, 0.0, 20.0), 167.0, 1e-6) << step;
   }
   SpectrumQuery q = query(0.1, 20.0);
   q.stepKeV = 0.2;
-  const Spectrum spectrum = computeSpectrum(set, q);
+  const SimulatedSpectrum spectrum = computeSpectrum(set, q);
   // The channel at 6.3 keV spans 6.2–6.4: below the Kα blend's centre.
-  const double sigma = 0.130 / 2.3548;
+  const double sigma = 0.130 / (2.0 * std::sqrt(2.0 * std::log(2.0))); // FWHM/σ = 2√(2 ln 2)
   const auto phi = [&](double x, double centre) {
     return 0.5 * std::erfc(-(x - centre) / sigma / std::sqrt(2.0));
   };

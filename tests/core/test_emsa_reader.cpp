@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                               std::string::npos)
                         << s.warnings[0];
                   }}),
-    [](const testing::TestParamInfo<QuirkCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<QuirkCase> &test) { return std::string(test.param.name); });
 
 // Every measured file reads with the calibration, counts and live time it
 // states. The sums and channel 100 were taken from the files' text with a
@@ -257,8 +257,8 @@ INSTANTIATE_TEST_SUITE_P(
         SharedCase{"xrf-Fe-Rh-50kV.msa", 4096, -0.9553045, 0.0099990, 120.005, 7.64397e6, 56567},
         SharedCase{"xrf-Ni-Rh-50kV.msa", 4096, -0.9553045, 0.0099990, 120.027, 8.48678e6, 56681},
         SharedCase{"xrf-Ti-Rh-50kV.msa", 4096, -0.9553045, 0.0099990, 120.012, 5.08665e6, 56141}),
-    [](const testing::TestParamInfo<SharedCase> &info) {
-      std::string n = info.param.file;
+    [](const testing::TestParamInfo<SharedCase> &test) {
+      std::string n = test.param.file;
       for (char &ch : n)
         if (!std::isalnum(static_cast<unsigned char>(ch)))
           ch = '_';
@@ -414,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "bad.msa: it is a binary file, not text (a NUL byte at offset 17)"},
         BadCase{"NonNumericLiveTime", header("#LIVETIME  -s: long\n") + kFourCounts,
                 "bad.msa: #LIVETIME (live time) is 'long', not a number"}),
-    [](const testing::TestParamInfo<BadCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BadCase> &test) { return std::string(test.param.name); });
 
 TEST(EmsaBadFileName, NamesWithMarkupOrBadBytesAreNamedSafely) {
   // The name goes into messages as plain, valid UTF-8: invalid bytes become

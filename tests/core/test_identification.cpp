@@ -228,14 +228,14 @@ std::vector<double> modelCounts(const MeasuredSpectrum &k412, const ModelComposi
   auto set = catalogSet(composition.z, lineModel, overlay->detector);
   EXPECT_TRUE(set);
   SpectrumQuery sq;
-  sq.fwhmEv = fwhmModel(overlay->detector);
+  sq.shape = LineShape::ofDetector(overlay->detector);
   sq.excitationKeV = overlay->excitation.energyKeV;
   sq.stepKeV = k412.gainKeV;
   sq.fromKeV = k412.energyKeV(1);
   sq.toKeV = k412.energyKeV(k412.counts.size() - 1);
   sq.weights = composition.weights;
   sq.escapes = *escapeRules(DetectorMaterial::Si);
-  const Spectrum model = computeSpectrum(*set, sq);
+  const SimulatedSpectrum model = computeSpectrum(*set, sq);
   const auto column = std::find(model.columnNames.begin(), model.columnNames.end(),
                                 std::string(elementSymbol(only)));
   EXPECT_NE(column, model.columnNames.end());

@@ -2,7 +2,7 @@
 // hand from xraylib 4.0.0 and the element files, and the index's counts and
 // order against a plain scan of every file's catalog.
 #include "core/analysis/line_finder.h"
-#include "tests/core/bundled_files.h"
+#include "testsupport/bundled_files.h"
 
 #include <gtest/gtest.h>
 
@@ -122,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                    withPairs(at(6.9288, 0.002), {26, 8}),
                    {"Fe Kα1 + O Kα"},
                    {"Fe Kα1 + O Kα1"}}),
-    [](const testing::TestParamInfo<FinderCase> &info) {
-      std::string name(info.param.name);
+    [](const testing::TestParamInfo<FinderCase> &test) {
+      std::string name(test.param.name);
       std::replace_if(
           name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
       return name;
@@ -132,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FinderRows, DeltaWidthAndUnresolved) {
   const auto result = bundledIndex().search(at(2.3078, 0.050));
   ASSERT_TRUE(result.has_value());
-  EXPECT_NEAR(result->fwhmAtEnergyEv, 90.337, 0.001);
+  // √(130² + (2√(2 ln 2))² · 3.85 · 0.114 · (2307.8 − 5898.7)) eV
+  EXPECT_NEAR(result->fwhmAtEnergyEv, 90.3357, 0.001);
   const PeakRow *s = rowLabelled(*result, "S Kα1");
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s, &result->rows.front());
@@ -243,7 +244,7 @@ TEST(FinderRows, TheLikelyOrderRanksByScoreWithinGroups) {
   // The score by hand for Mo Lα1, 14.6 eV off at FWHM 90.1 eV.
   const PeakRow *mo = rowLabelled(*result, "Mo Lα1");
   ASSERT_NE(mo, nullptr);
-  const double sigma = mo->fwhmEv / 2.3548;
+  const double sigma = mo->fwhmEv / (2.0 * std::sqrt(2.0 * std::log(2.0)));
   EXPECT_NEAR(*mo->score, 100.0 * std::exp(-mo->deltaEv * mo->deltaEv / (4 * sigma * sigma)), 1e-9);
   EXPECT_EQ(mo->group, "Mo L");
   EXPECT_EQ(result->rows.front().label, "S Kα1");

@@ -26,7 +26,7 @@ TEST(LinesAbsorb, FormulasElementsAndCompounds) {
   };
   const Case cases[] = {
       // A formula has no density of its own: length and transmission need one.
-      {"SiO2 --energy 1.74", "SiO2\t1.74\t715.053\t713.304\t---\t---\t---\t---"},
+      {"SiO2 --energy 1.74", "SiO2\t1.74\t715.053\t713.304\t\t\t\t"},
       // 1 / (715.053 · 2.2 · 1e-4) = 6.3568 µm; exp(−10 / 6.3568) = 0.207398.
       {"SiO2 --energy 1,74 --density 2.2 --thickness 10",
        "SiO2\t1.74\t715.053\t713.304\t2.2\t6.3568\t10\t0.207398"},

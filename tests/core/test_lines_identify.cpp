@@ -23,12 +23,12 @@ TEST(LinesIdentify, K412RowsAndColumns) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::vector<std::string> rows = lines(r.out);
   ASSERT_GT(rows.size(), 8u);
-  EXPECT_EQ(rows[0], "kind\telement\tline\tenergy_keV\tsigma\tnote");
+  EXPECT_EQ(rows[0], "kind\telement\tline\tenergy_keV\tsigma\tnote\tiupac");
   std::set<std::string> elements;
   bool peaksBegun = false, sumSeen = false, calibration = false;
   for (std::size_t i = 1; i < rows.size(); ++i) {
     const auto c = cells(rows[i]);
-    ASSERT_EQ(c.size(), 6u) << rows[i];
+    ASSERT_EQ(c.size(), 7u) << rows[i];
     if (c[0] == "calibration") {
       calibration = true;
       EXPECT_EQ(i, 1u) << "the calibration first";
@@ -54,6 +54,7 @@ TEST(LinesIdentify, K412RowsAndColumns) {
       EXPECT_EQ(c[1], "");
       EXPECT_EQ(c[3].substr(0, 4), "5.42");
       EXPECT_EQ(c[5], "sum");
+      EXPECT_EQ(c[6], "Ca K-L3 + Si K-L3");
       sumSeen = true;
     }
     if (c[5] == "unexplained") {
@@ -64,6 +65,21 @@ TEST(LinesIdentify, K412RowsAndColumns) {
   EXPECT_TRUE(sumSeen);
   EXPECT_TRUE(calibration);
   EXPECT_NE(r.err.find("qualitative"), std::string::npos);
+}
+
+// The JSON says what the answer rests on, as numbers where they are numbers.
+TEST(LinesIdentify, JsonSourceCarriesTheConditions) {
+  const ToolRun r = run("--format json identify " + kSpectra + "/sem-K412-20kV.msa --sigma 8");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string source = r.out.substr(0, r.out.find("\n \"columns\""));
+  for (const char *member :
+       {"\"e0_keV\": 20.000", "\"e0_from\": \"file\"", "\"excitation\": \"electron\"",
+        "\"detector\": \"Si\"", "\"fwhm_mn_ka_eV\": 130.0", "\"fwhm_from\": \"estimated from",
+        "\"calibration\": {\"file_offset_keV\": 0.00163032, \"file_gain_keV\": 0.00999856, "
+        "\"applied\": false",
+        "\"offset_shift_eV\": ",
+        "\"thresholds\": {\"sigma\": 8.00, \"delta_chi2\": 64.00, \"sums\": true}"})
+    EXPECT_NE(source.find(member), std::string::npos) << member << "\n" << source;
 }
 
 TEST(LinesIdentify, SteelWithTheTubeTypedAndWithout) {

@@ -15,37 +15,65 @@ ToolRun run(const std::string &arguments, const std::string &environment = "") {
   return runTool(BRINDAVEL_LINES_TOOL, arguments, environment);
 }
 
-TEST(LinesRead, K412PrintsWhatTheFileSaysThenEveryChannel) {
-  const ToolRun r = run("read " + spectra + "/sem-K412-20kV.msa");
+// One table a call, so that pandas.read_csv(sep="\t") takes it as it is:
+// the channels by default, the keys on request, unknown values empty.
+TEST(LinesRead, K412ChannelsAndKeysEachOneTable) {
+  const std::string file = spectra + "/sem-K412-20kV.msa";
+  const ToolRun r = run("read " + file);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "");
   const std::vector<std::string> rows = lines(r.out);
-  std::size_t header = 0;
-  while (header < rows.size() && rows[header] != "energy_keV\tcounts")
-    ++header;
-  ASSERT_LT(header, rows.size());
-  for (std::size_t i = 0; i < header; ++i)
-    ASSERT_TRUE(rows[i].starts_with("# ")) << rows[i];
-  ASSERT_EQ(rows.size() - header - 1, 4096u);
+  ASSERT_EQ(rows.size(), 1u + 4096u);
+  EXPECT_EQ(rows[0], "energy_keV\tcounts");
   // E = 1.63032 eV + 9.99856 eV x i, counts as the file gives them.
-  EXPECT_EQ(rows[header + 1], "0.001630\t4");
-  EXPECT_EQ(rows[header + 101], "1.001486\t4308");
-  const std::string metadata = r.out.substr(0, r.out.find("energy_keV\tcounts"));
-  for (const char *row : {"# live_time_s\t235.48403\n", "# beam_kV\t20\n", "# take_off_deg\t35\n",
-                          "# fwhm_mn_ka_eV\tnot stated\n", "# key\tTALWIND\t0.003\n"})
-    EXPECT_NE(metadata.find(row), std::string::npos) << row;
+  EXPECT_EQ(rows[1], "0.001630\t4");
+  EXPECT_EQ(rows[101], "1.001486\t4308");
+  for (const std::string &row : rows)
+    ASSERT_EQ(cells(row).size(), 2u) << row;
+
+  const ToolRun keys = run("read " + file + " --table keys");
+  ASSERT_EQ(keys.exitCode, 0) << keys.err;
+  EXPECT_TRUE(keys.out.starts_with("key\tvalue\n")) << keys.out;
+  for (const char *row : {"\nlive_time_s\t235.48403\n", "\nbeam_kV\t20\n", "\ntake_off_deg\t35\n",
+                          "\nfwhm_mn_ka_eV\t\n", "\n#TALWIND\t0.003\n"})
+    EXPECT_NE(keys.out.find(row), std::string::npos) << row;
+  for (const std::string &row : lines(keys.out))
+    ASSERT_EQ(cells(row).size(), 2u) << row;
+}
+
+// "-" and /dev/stdin read standard input, a pipe included, with the same answer.
+TEST(LinesRead, StandardInputReadsAsTheFile) {
+  const std::string file = spectra + "/sem-albite-20kV.spx";
+  const ToolRun direct = run("read " + file + " --table keys");
+  ASSERT_EQ(direct.exitCode, 0) << direct.err;
+  for (const std::string &input : {std::string("-"), std::string("/dev/stdin")}) {
+    const ToolRun piped = run("read " + input + " --table keys < " + file);
+    ASSERT_EQ(piped.exitCode, 0) << input << ": " << piped.err;
+    const std::string named = direct.out.substr(direct.out.find("\nformat\t"));
+    EXPECT_EQ(piped.out.substr(piped.out.find("\nformat\t")), named) << input;
+    const ToolRun throughPipe =
+        runTool("cat " + file + " | " + std::string(BRINDAVEL_LINES_TOOL), "read " + input);
+    EXPECT_EQ(throughPipe.exitCode, 0) << input << ": " << throughPipe.err;
+    EXPECT_EQ(throughPipe.out, run("read " + file).out) << input;
+  }
+  const ToolRun identified = run("identify - < " + spectra + "/sem-K412-20kV.msa");
+  EXPECT_EQ(identified.exitCode, 0) << identified.err;
+  EXPECT_NE(identified.out.find("\nelement\tSi\t"), std::string::npos) << identified.out;
+  const ToolRun empty = run("read - < /dev/null");
+  EXPECT_EQ(empty.exitCode, 1);
+  EXPECT_EQ(empty.err, "brindavel-lines: (standard input): is empty\n");
 }
 
 TEST(LinesRead, NumbersKeepTheirPeriodInAGermanLocale) {
   if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
     GTEST_SKIP() << "no de_DE.UTF-8 locale on this machine";
   std::setlocale(LC_ALL, "C");
-  const std::string arguments = "read " + spectra + "/sem-albite-20kV.spx";
+  const std::string arguments = "read " + spectra + "/sem-albite-20kV.spx --table keys";
   const ToolRun c = run(arguments, "LC_ALL=C");
   const ToolRun de = run(arguments, "LC_ALL=de_DE.UTF-8");
   EXPECT_EQ(de.exitCode, 0);
   EXPECT_EQ(de.out, c.out);
-  EXPECT_NE(c.out.find("# fwhm_mn_ka_eV\t125.2\n"), std::string::npos);
+  EXPECT_NE(c.out.find("\nfwhm_mn_ka_eV\t125.2\n"), std::string::npos);
 }
 
 TEST(LinesRead, ExitCodesAndMessages) {
@@ -57,6 +85,7 @@ TEST(LinesRead, ExitCodesAndMessages) {
   const Case cases[] = {
       {"read", 64, "brindavel-lines: read needs one spectrum file\n"},
       {"read a b", 64, "brindavel-lines: read needs one spectrum file\n"},
+      {"read a --table both", 64, "brindavel-lines: --table needs channels or keys\n"},
       {"read /nonexistent.msa", 1,
        "brindavel-lines: /nonexistent.msa: cannot be opened (No such file or directory)\n"},
       {"read " + spectra + "/PROVENANCE.md", 1,

@@ -3,10 +3,14 @@
 // input refused with exit 64 and nothing on stdout.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tool_run.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -23,12 +27,12 @@ TEST(LinesOverlaps, SulfurMolybdenumLeadAt130Ev) {
   const std::vector<std::string> rows = lines(r.out);
   ASSERT_GE(rows.size(), 4u);
   EXPECT_EQ(rows[0], "kind\telement_a\tline_a\tenergy_a_keV\telement_b\tline_b\tenergy_b_keV\t"
-                     "delta_eV\tfwhm_eV\tshare_a_pct\tshare_b_pct");
+                     "delta_eV\tfwhm_eV\tshare_a_pct\tshare_b_pct\tiupac_a\tiupac_b");
   std::size_t pairs = 0;
   bool sulfurMolybdenum = false;
   for (std::size_t i = 1; i < rows.size() && rows[i].starts_with("pair\t"); ++i, ++pairs) {
     const std::vector<std::string> row = cells(rows[i]);
-    ASSERT_EQ(row.size(), 11u) << rows[i];
+    ASSERT_EQ(row.size(), 13u) << rows[i];
     // S Kα1,2 at their weighted mean 2.3074 keV, Mo Lα1,2 at 2.2929 keV.
     if (row[1] == "S" && row[2] == "Kα1,2" && row[4] == "Mo" && row[5] == "Lα1,2") {
       sulfurMolybdenum = true;
@@ -37,22 +41,30 @@ TEST(LinesOverlaps, SulfurMolybdenumLeadAt130Ev) {
     }
   }
   EXPECT_TRUE(sulfurMolybdenum) << r.out;
-  const std::vector<std::string> free(rows.begin() + long(1 + pairs), rows.end());
-  ASSERT_EQ(free.size(), 3u);
-  EXPECT_TRUE(free[0].starts_with("free\tS\tnone\tnone\tS Kα1,2 overlaps Mo Lα1,2")) << free[0];
+  // The pairs alone: one row shape.
+  EXPECT_EQ(rows.size(), 1 + pairs) << r.out;
+  const ToolRun f = run("overlaps S Mo Pb --table free");
+  ASSERT_EQ(f.exitCode, 0) << f.err;
+  const std::vector<std::string> all = lines(f.out);
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_EQ(all[0], "kind\telement\tline\tenergy_keV\tnote\tiupac");
+  const std::vector<std::string> free(all.begin() + 1, all.end());
+  EXPECT_TRUE(free[0].starts_with("free\tS\t\t\tS Kα1,2 overlaps Mo Lα1,2")) << free[0];
   EXPECT_TRUE(free[1].starts_with("free\tMo\tKα1,2\t17.4432\tothers give 0.0 %")) << free[1];
   EXPECT_TRUE(free[2].starts_with("free\tPb\tLα1,2\t10.5408")) << free[2];
 }
 
 TEST(LinesOverlaps, WeightsExcitationAndDetectorChangeTheAnswer) {
   // Co at 1 % in Fe: Fe Kβ hides Co Kα; at 50 % Co Kα is free.
-  EXPECT_EQ(cells(lines(run("overlaps Fe Co --weights 99 1").out).back())[2], "Kβ1,3");
-  EXPECT_EQ(cells(lines(run("overlaps Fe Co --weights 50 50").out).back())[2], "Kα1,2");
+  EXPECT_EQ(cells(lines(run("overlaps Fe Co --weights 99 1 --table free").out).back())[2], "Kβ1,3");
+  EXPECT_EQ(cells(lines(run("overlaps Fe Co --weights 50 50 --table free").out).back())[2],
+            "Kα1,2");
   EXPECT_EQ(run("overlaps Fe Co --weights 1").exitCode, 64);
   // Just below the Mo K edge Mo has only L lines, all under Pb M.
-  const std::vector<std::string> below = lines(run("overlaps S Mo Pb --excitation 19.99").out);
+  const std::vector<std::string> below =
+      lines(run("overlaps S Mo Pb --excitation 19.99 --table free").out);
   ASSERT_GE(below.size(), 3u);
-  EXPECT_TRUE(below[below.size() - 2].starts_with("free\tMo\tnone\tnone\tMo Lα1,2 overlaps Pb"))
+  EXPECT_TRUE(below[below.size() - 2].starts_with("free\tMo\t\t\tMo Lα1,2 overlaps Pb"))
       << below[below.size() - 2];
   // A Ge detector at 115 eV resolves more than Si at 160.
   const std::vector<std::string> wide = lines(run("overlaps S Mo Pb --fwhm 160").out);
@@ -66,7 +78,7 @@ TEST(LinesSpectrum, ColumnsAndThePeakOfOneElement) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::vector<std::string> rows = lines(r.out);
   ASSERT_EQ(rows.size(), 1u + 101u);
-  EXPECT_EQ(rows[0], "energy_keV\ttotal\tFe");
+  EXPECT_EQ(rows[0], "energy_keV\ttotal_cm2_g_keV\tFe_cm2_g_keV");
   EXPECT_EQ(cells(rows[1])[0], "6.0000");
   EXPECT_EQ(cells(rows[101])[0], "7.0000");
   std::string highest;
@@ -89,15 +101,21 @@ TEST(LinesSpectrum, EscapeAndSumColumnsOnlyWhenAsked) {
     const char *header;
   };
   const Case cases[] = {
-      {"", "energy_keV\ttotal\tS\tMo"},
-      {"--escapes", "energy_keV\ttotal\tS\tMo\tescape"},
-      {"--sums", "energy_keV\ttotal\tS\tMo\tsum"},
-      {"--sums --escapes --detector cdte", "energy_keV\ttotal\tS\tMo\tescape\tsum"},
-      {"--weights 2 0.5", "energy_keV\ttotal\tS\tMo"},
-      {"--source electron --continuum", "energy_keV\ttotal\tS\tMo\tcontinuum"},
-      {"--scatter --excitation 17.48", "energy_keV\ttotal\tS\tMo\tscatter"},
+      {"", "energy_keV\ttotal_cm2_g_keV\tS_cm2_g_keV\tMo_cm2_g_keV"},
+      {"--escapes", "energy_keV\ttotal_cm2_g_keV\tS_cm2_g_keV\tMo_cm2_g_keV\tescape_cm2_g_keV"},
+      {"--sums", "energy_keV\ttotal_cm2_g_keV\tS_cm2_g_keV\tMo_cm2_g_keV\tsum_cm2_g_keV"},
+      {"--sums --escapes --detector cdte",
+       "energy_keV\ttotal_cm2_g_keV\tS_cm2_g_keV\tMo_cm2_g_keV\tescape_cm2_g_keV\tsum_cm2_g_keV"},
+      {"--weights 2 0.5", "energy_keV\ttotal_cm2_g_keV\tS_cm2_g_keV\tMo_cm2_g_keV"},
+      {"--source electron --continuum",
+       "energy_keV\ttotal_per_e_sr_keV\tS_per_e_sr_keV\tMo_per_e_sr_keV\tcontinuum_per_e_sr_keV"},
+      {"--scatter --excitation 17.48",
+       "energy_keV\ttotal_cm2_g_keV\tS_cm2_g_keV\tMo_cm2_g_keV\tscatter_cm2_g_keV"},
+      {"--thick", "energy_keV\ttotal_per_photon_keV\tS_per_photon_keV\tMo_per_photon_keV"},
+      {"--source electron --live-time 10", "energy_keV\ttotal_counts\tS_counts\tMo_counts"},
       {"--source electron --continuum --escapes --sums",
-       "energy_keV\ttotal\tS\tMo\tescape\tsum\tcontinuum"},
+       "energy_keV\ttotal_per_e_sr_keV\tS_per_e_sr_keV\tMo_per_e_sr_keV\tescape_per_e_sr_keV\tsum_"
+       "per_e_sr_keV\tcontinuum_per_e_sr_keV"},
   };
   for (const Case &c : cases) {
     const ToolRun r = run(std::string("spectrum S Mo --to 1 ") + c.options);
@@ -223,4 +241,47 @@ TEST(LinesFind, LikelyOrderFollowsTheBeam) {
   EXPECT_EQ(bad.exitCode, 64);
   EXPECT_NE(bad.err.find("--takeoff: the take-off angle must be above 0 and at most 90 degrees"),
             std::string::npos);
+}
+
+// --format emsa: an EMSA/MAS file of counts for the stated dose, which the
+// program reads back with the grid it was asked for and the dose's keys;
+// twice the live time, twice the counts; photons refused (no flux modelled).
+TEST(LinesSpectrum, EmsaFileOfCountsReadsBack) {
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("brindavel-model-" + std::to_string(getpid()) + ".msa"))
+                               .string();
+  const std::string model = "spectrum Fe Ni --source electron --from 0.5 --to 10 --step 0.02 ";
+  const ToolRun written =
+      run("--format emsa " + model + "--live-time 60 --current 2 --noise 11 > " + file);
+  ASSERT_EQ(written.exitCode, 0) << written.err;
+  const ToolRun keys = run("read " + file + " --table keys");
+  ASSERT_EQ(keys.exitCode, 0) << keys.err;
+  for (const char *row :
+       {"\nformat\tEMSA/MAS\n", "\nchannels\t476\n", "\noffset_keV\t0.5\n", "\ngain_keV\t0.02\n",
+        "\nbeam_kV\t20\n", "\nlive_time_s\t60\n", "\n#PROBECUR -nA\t2\n", "\n#SOLIDANGLE\t0.01\n",
+        "\n##NOISE\tPoisson, seed 11\n", "\nfwhm_mn_ka_eV\t130.0\n"})
+    EXPECT_NE(keys.out.find(row), std::string::npos) << row << keys.out;
+  EXPECT_EQ(keys.out.find("warning"), std::string::npos) << keys.out;
+
+  const auto totalCounts = [&](const std::string &arguments) {
+    double sum = 0.0;
+    const auto rows = lines(run(arguments).out);
+    for (std::size_t i = 1; i < rows.size(); ++i)
+      sum += std::stod(cells(rows[i]).at(1));
+    return sum;
+  };
+  const double noisy = totalCounts("read " + file);
+  const double expected = totalCounts(model + "--live-time 60 --current 2");
+  EXPECT_NEAR(noisy, expected, 5.0 * std::sqrt(expected));
+  EXPECT_NEAR(totalCounts(model + "--live-time 120 --current 2"), 2.0 * expected, 1e-6 * expected);
+  std::filesystem::remove(file);
+
+  for (const char *refused :
+       {"--format emsa spectrum Fe", "spectrum Fe --live-time 10",
+        "spectrum Fe --source electron --noise -1", "spectrum Fe --source electron --current 0",
+        "--format emsa find 6.4"}) {
+    const ToolRun r = run(refused);
+    EXPECT_EQ(r.exitCode, 64) << refused;
+    EXPECT_EQ(r.out, "") << refused;
+  }
 }

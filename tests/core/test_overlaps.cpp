@@ -17,7 +17,7 @@ double flatFwhm(double) { return 130.0; }
 // x, worked out here from the error function, so that a slip in the
 // program's window shows.
 double windowShare(double centreKeV, double atKeV) {
-  const double sigma = 0.130 / 2.3548, half = 0.065;
+  const double sigma = 0.130 / (2.0 * std::sqrt(2.0 * std::log(2.0))), half = 0.065;
   const auto phi = [](double z) { return 0.5 * std::erfc(-z / std::sqrt(2.0)); };
   return phi((atKeV + half - centreKeV) / sigma) - phi((atKeV - half - centreKeV) / sigma);
 }
@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Lα1,2", "none"},
                     "Sm Mα1,2/Mβ",
                     "Na Kα1,2"}),
-    [](const auto &info) { return std::string(info.param.what); });
+    [](const auto &test) { return std::string(test.param.what); });
 
 TEST_P(OverlapsOnTheLibrary, FreeLinesAndPairs) {
   const LibraryCase &c = GetParam();

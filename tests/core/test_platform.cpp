@@ -1,5 +1,6 @@
 // The system calls behind core/platform, the same on every system the
 // program builds for: these run natively and, cross-compiled, under wine.
+#include "core/element/data_folder.h"
 #include "core/platform/platform.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,40 @@ TEST(Platform, ListsRegularFilesOnly) {
 
   EXPECT_EQ(platform::forEachRegularFile((folder / "missing").string(), [](std::string_view) {}),
             ENOENT);
+  fs::remove_all(folder);
+}
+
+// A folder handed out a name at a time, over several passes, comes in the
+// order the full listing gives; a caller that stops early stops the walk.
+TEST(Platform, StreamsAFolderInNaturalOrder) {
+  const fs::path folder = freshFolder();
+  std::mt19937 random(7);
+  for (int i = 0; i < 2000; ++i) // more than the first two batches
+    std::ofstream(folder / (std::to_string(random() % 100000) + "-" +
+                            std::string(1, char('a' + random() % 26)) + ".dat"))
+        << "x";
+  std::ofstream(folder / ".hidden") << "x";
+  const auto listed = listDataFolder(folder.string());
+  ASSERT_TRUE(listed);
+  std::vector<std::string> streamed;
+  EXPECT_EQ(forEachDataFileInOrder(folder.string(),
+                                   [&](std::string &&name) {
+                                     streamed.push_back(std::move(name));
+                                     return true;
+                                   }),
+            0);
+  EXPECT_EQ(streamed, *listed);
+  streamed.clear();
+  EXPECT_EQ(forEachDataFileInOrder(folder.string(),
+                                   [&](std::string &&name) {
+                                     streamed.push_back(std::move(name));
+                                     return streamed.size() < 5;
+                                   }),
+            0);
+  EXPECT_EQ(streamed, std::vector<std::string>(listed->begin(), listed->begin() + 5));
+  EXPECT_EQ(
+      forEachDataFileInOrder((folder / "missing").string(), [](std::string &&) { return true; }),
+      ENOENT);
   fs::remove_all(folder);
 }
 

@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "f: it is a binary file, not text (a NUL byte at offset 8)"},
         BadText{"ProseIsNoSpectrum", "just some words\n",
                 "f: it holds fewer than two lines of energy and counts"}),
-    [](const testing::TestParamInfo<BadText> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BadText> &test) { return std::string(test.param.name); });
 
 TEST(McaReader, ReadsCountsTimesAndAFittedCalibration) {
   const std::string text = "<<PMCA SPECTRUM>>\r\nTAG - live_data_rev0\r\nDESCRIPTION - brass\r\n"
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "guessed"},
         ColumnCase{"CrOnlyAndTrailingSeparators", "0.10,5,\r0.11,6,\r0.12,7,\r", 0.10, 0.01, "keV",
                    "guessed"}),
-    [](const testing::TestParamInfo<ColumnCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ColumnCase> &test) { return std::string(test.param.name); });
 
 TEST(SpectrumFile, TheReaderIsPickedByContentNotByName) {
   const std::string emsa = "#FORMAT : EMSA/MAS Spectral Data File\n#XPERCHAN : 10\n#OFFSET : 0\n"

@@ -1,6 +1,6 @@
 #include "core/element/element_table.h"
 #include "core/element/x_ray_lines.h"
-#include "tests/core/bundled_files.h"
+#include "testsupport/bundled_files.h"
 
 #include <gtest/gtest.h>
 

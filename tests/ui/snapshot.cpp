@@ -17,14 +17,14 @@
 //   brindavel-snapshot --detector OUTDIR SYMBOLS WINDOW CRYSTAL
 //     the spectrum window behind the window and crystal of those indexes in
 //     their boxes, to emission-detector.png.
-#include "absorptionwindow.h"
-#include "datawindow.h"
-#include "emissionplot.h"
-#include "emissionwindow.h"
-#include "periodictablewindow.h"
-#include "spectrumwindow.h"
-#include "startup.h"
-#include "windownavigator.h"
+#include "ui/app/startup.h"
+#include "ui/navigation/windownavigator.h"
+#include "ui/plot/emissionplot.h"
+#include "ui/windows/absorptionwindow.h"
+#include "ui/windows/datawindow.h"
+#include "ui/windows/emissionwindow.h"
+#include "ui/windows/periodictablewindow.h"
+#include "ui/windows/spectrumwindow.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 // The absorption calculator: results for an element, a formula and a NIST
 // compound; bad input named in the status line; the curve's edges; the edge
 // finder and the Kβ filter; Ctrl+A from the data window.
-#include "absorptionwindow.h"
-#include "datawindow.h"
+#include "ui/navigation/windownavigator.h"
+#include "ui/windows/absorptionwindow.h"
+#include "ui/windows/datawindow.h"
 #include "uitestsupport.h"
-#include "windownavigator.h"
 
 #include <QLabel>
 #include <QLineEdit>

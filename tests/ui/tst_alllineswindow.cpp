@@ -1,10 +1,10 @@
 // The window of every line and edge of the element shown: what it lists for
 // lead and cerium (checked against xraylib 4.0.0 by hand), that it follows
 // the data window, its copy, and the window rules.
-#include "alllineswindow.h"
-#include "datawindow.h"
+#include "ui/navigation/windownavigator.h"
+#include "ui/windows/alllineswindow.h"
+#include "ui/windows/datawindow.h"
 #include "uitestsupport.h"
-#include "windownavigator.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,9 +1,9 @@
 // Form2: its layout, the chart as the box shows it, and how it comes and
 // goes from the data window's "グラフ表示".
-#include "picturebox.h"
-#include "startup.h"
+#include "ui/app/startup.h"
+#include "ui/navigation/windownavigator.h"
+#include "ui/widgets/picturebox.h"
 #include "uitestsupport.h"
-#include "windownavigator.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

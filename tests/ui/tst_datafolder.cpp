@@ -65,14 +65,15 @@ void tst_DataFolder::naturalOrder() {
 // The sort works from keys made once per name; whatever they are, the order
 // must be the one the comparison gives, for names full of the awkward cases:
 // leading zeros, case, digits beside punctuation that sorts before and after
-// them, bytes above 0x7F, and runs of digits longer than 255.
+// them, bytes above 0x7F, runs of digits longer than 255, and names that
+// differ only past the keys' sixteen bytes.
 void tst_DataFolder::sortingAgreesWithNaturalOrder() {
   const std::string alphabet = "00129aAzZ.-~ \x7f\xc3\xa9";
   QRandomGenerator random(14);
   std::vector<std::string> names;
   for (int i = 0; i < 4000; ++i) {
     std::string name;
-    const int length = random.bounded(1, 9);
+    const int length = random.bounded(1, 25);
     for (int j = 0; j < length; ++j)
       name.push_back(alphabet[random.bounded(int(alphabet.size()))]);
     names.push_back(name);

@@ -1,9 +1,9 @@
 // Form1: its controls as the tables lay them out, the file list, the
 // element load and its failures.
-#include "datawindow.h"
-#include "picturebox.h"
+#include "ui/navigation/windownavigator.h"
+#include "ui/widgets/picturebox.h"
+#include "ui/windows/datawindow.h"
 #include "uitestsupport.h"
-#include "windownavigator.h"
 
 #include "core/element/cell_texts.h"
 #include "core/element/element_record.h"

@@ -2,12 +2,12 @@
 // and free lines of S, Mo and Pb, the spectrum's peaks, escape and sum
 // columns, bad input that changes nothing, the plot's zoom, pan and readout,
 // the copied table and the saved pictures.
-#include "elementset.h"
-#include "emissionplot.h"
-#include "emissionwindow.h"
-#include "style.h"
+#include "ui/navigation/windownavigator.h"
+#include "ui/plot/emissionplot.h"
+#include "ui/style/style.h"
+#include "ui/widgets/elementset.h"
+#include "ui/windows/emissionwindow.h"
 #include "uitestsupport.h"
-#include "windownavigator.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,6 +79,8 @@ private slots:
   void userWindowTable();
   void electronsSeeTheMatrixAndTheContinuum();
   void thickSampleAndScatteredSource();
+  void theCommandLineDrawsTheWindowsSpectrum_data();
+  void theCommandLineDrawsTheWindowsSpectrum();
 
 private:
   EmissionWindow *open(std::vector<int> z);
@@ -191,7 +194,7 @@ void tst_EmissionWindow::anImpossibleFwhmIsNamedAndDefaultsFollowTheMaterial() {
 void tst_EmissionWindow::oneElementPeaksAtItsKAlpha() {
   EmissionWindow *spectrum = open({26});
   QVERIFY(spectrum);
-  const Spectrum &s = spectrum->plot()->spectrum();
+  const SimulatedSpectrum &s = spectrum->plot()->spectrum();
   QCOMPARE(s.columnNames, std::vector<std::string>{"Fe"});
   const auto top = std::ranges::max_element(s.total) - s.total.begin();
   // Fe Kα1 6.4039 and Kα2 6.3908 keV (xraylib), half as strong: one peak between.
@@ -242,7 +245,7 @@ void tst_EmissionWindow::escapeAndSumColumnsOnlyWhenAsked() {
   QCOMPARE(header(), u"energy_keV\ttotal\tFe\tescape"_s);
   child<QCheckBox>("Sums")->setChecked(true);
   QCOMPARE(header(), u"energy_keV\ttotal\tFe\tescape\tsum"_s);
-  const Spectrum &s = spectrum->plot()->spectrum();
+  const SimulatedSpectrum &s = spectrum->plot()->spectrum();
   // The Si escape of Fe Kα (6.40 − 1.74 keV) and the sum Kα + Kα (12.8 keV).
   const auto highest = [&](const std::vector<double> &column) {
     return s.energyKeV(std::size_t(std::ranges::max_element(column) - column.begin()));
@@ -596,7 +599,7 @@ void tst_EmissionWindow::extremeIntensitiesStillPaint() {
   QFETCH(bool, logarithmic);
   // A spectrum made by hand, whatever the window would allow: the plot
   // itself must never loop or grow without end.
-  Spectrum spectrum;
+  SimulatedSpectrum spectrum;
   spectrum.fromKeV = 0.0;
   spectrum.stepKeV = 1e-22;
   spectrum.columnNames = {"Fe"};
@@ -802,7 +805,7 @@ void tst_EmissionWindow::electronsSeeTheMatrixAndTheContinuum() {
   QCOMPARE(header(), u"energy_keV\ttotal\tO\tSi"_s);
   child<QCheckBox>("Continuum")->setChecked(true);
   QCOMPARE(header(), u"energy_keV\ttotal\tO\tSi\tcontinuum"_s);
-  const Spectrum &s = spectrum->plot()->spectrum();
+  const SimulatedSpectrum &s = spectrum->plot()->spectrum();
   const std::vector<double> &continuum = s.columns[2];
   QVERIFY(continuum[s.channels() / 2] > 0.0); // 10 keV
   QCOMPARE(continuum.back(), 0.0);            // 20 keV: E0
@@ -833,4 +836,94 @@ void tst_EmissionWindow::thickSampleAndScatteredSource() {
 }
 
 QTEST_MAIN(tst_EmissionWindow)
+// One request, two callers: `brindavel-lines spectrum` and the window give
+// the same numbers channel by channel, for each excitation and option.
+void tst_EmissionWindow::theCommandLineDrawsTheWindowsSpectrum_data() {
+  QTest::addColumn<std::vector<int>>("z");
+  // The window's fields and boxes, then the same request as arguments.
+  QTest::addColumn<QStringList>("fields"); // name=value, or a check box's or combo box's name
+  QTest::addColumn<QStringList>("arguments");
+  // Photons on a thin sample, with escapes and sums, an SDD behind Be.
+  QTest::newRow("photons, thin") << std::vector<int>{16, 42, 82}
+                                 << QStringList{u"Fwhm=140"_s, u"Excitation=25"_s, u"Escapes"_s,
+                                                u"Sums"_s,     u"Window=1"_s,      u"Crystal=1"_s}
+                                 << QStringList{u"S"_s,        u"Mo"_s,        u"Pb"_s,
+                                                u"--fwhm"_s,   u"140"_s,       u"--excitation"_s,
+                                                u"25"_s,       u"--escapes"_s, u"--sums"_s,
+                                                u"--window"_s, u"be8"_s,       u"--crystal"_s,
+                                                u"sdd"_s};
+  // A bulk sample absorbing beam and lines, and the scattered source.
+  QTest::newRow("photons, thick, scatter")
+      << std::vector<int>{26, 29}
+      << QStringList{u"Excitation=17.48"_s, u"Takeoff=40"_s, u"Weights=70 30"_s, u"Thick"_s,
+                     u"Scatter"_s,          u"Escapes"_s}
+      << QStringList{u"Fe"_s,        u"Cu"_s,      u"--excitation"_s, u"17.48"_s,
+                     u"--takeoff"_s, u"40"_s,      u"--weights"_s,    u"70"_s,
+                     u"30"_s,        u"--thick"_s, u"--scatter"_s,    u"--escapes"_s};
+  // Electrons: the matrix of the weights, the continuum, a polymer window.
+  QTest::newRow("electrons, continuum")
+      << std::vector<int>{8, 14}
+      << QStringList{u"Source=1"_s,   u"Weights=53.26 46.74"_s, u"Excitation=15"_s,
+                     u"Takeoff=35"_s, u"Continuum"_s,           u"Sums"_s,
+                     u"Window=4"_s,   u"Crystal=1"_s,           u"To=10"_s,
+                     u"Step=0.01"_s}
+      << QStringList{u"O"_s,         u"Si"_s,        u"--source"_s, u"electron"_s,
+                     u"--weights"_s, u"53.26"_s,     u"46.74"_s,    u"--excitation"_s,
+                     u"15"_s,        u"--takeoff"_s, u"35"_s,       u"--continuum"_s,
+                     u"--sums"_s,    u"--window"_s,  u"polymer"_s,  u"--crystal"_s,
+                     u"sdd"_s,       u"--to"_s,      u"10"_s,       u"--step"_s,
+                     u"0.01"_s};
+  // Germanium: its own escapes and Fano term.
+  QTest::newRow("germanium") << std::vector<int>{26, 28}
+                             << QStringList{u"Detector=1"_s, u"Escapes"_s, u"From=0"_s, u"To=12"_s}
+                             << QStringList{u"Fe"_s, u"Ni"_s,        u"--detector"_s,
+                                            u"ge"_s, u"--escapes"_s, u"--from"_s,
+                                            u"0"_s,  u"--to"_s,      u"12"_s};
+}
+
+void tst_EmissionWindow::theCommandLineDrawsTheWindowsSpectrum() {
+  QFETCH(std::vector<int>, z);
+  QFETCH(QStringList, fields);
+  QFETCH(QStringList, arguments);
+  EmissionWindow *window = open(z);
+  QVERIFY(window);
+  for (const QString &field : fields) {
+    const QString name = field.section(u'=', 0, 0), value = field.section(u'=', 1);
+    const QByteArray object = name.toLatin1();
+    if (auto *box = child<QCheckBox>(object.constData()))
+      box->setChecked(true);
+    else if (auto *combo = child<QComboBox>(object.constData()))
+      combo->setCurrentIndex(value.toInt());
+    else
+      type(object.constData(), value);
+  }
+  const SimulatedSpectrum &shown = window->plot()->spectrum();
+  QVERIFY(shown.channels() > 0);
+
+  QProcess tool;
+  tool.start(QStringLiteral(BRINDAVEL_LINES_TOOL), QStringList{u"spectrum"_s} + arguments);
+  QVERIFY(tool.waitForFinished(60'000));
+  QCOMPARE(tool.exitCode(), 0);
+  const QStringList rows =
+      QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  QCOMPARE(rows.front(), window->spectrumText().section(u'\n', 0, 0));
+  QCOMPARE(qsizetype(shown.channels()), rows.size() - 1);
+  // The command prints six significant digits; the window holds doubles.
+  for (std::size_t channel = 0; channel < shown.channels(); ++channel) {
+    const QStringList cells = rows[qsizetype(channel) + 1].split(u'\t');
+    QCOMPARE(cells.size(), qsizetype(shown.columns.size()) + 2);
+    std::vector<double> window = {shown.energyKeV(channel), shown.total[channel]};
+    for (const std::vector<double> &column : shown.columns)
+      window.push_back(column[channel]);
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+      const double printed = cells[i].toDouble(), held = window[std::size_t(i)];
+      QVERIFY2(std::fabs(printed - held) <= 5e-6 * std::fabs(held) + 1e-300,
+               qPrintable(u"channel %1, column %2: %3 printed, %4 in the window"_s.arg(channel)
+                              .arg(i)
+                              .arg(cells[i])
+                              .arg(held, 0, 'g', 17)));
+    }
+  }
+}
+
 #include "tst_emissionwindow.moc"

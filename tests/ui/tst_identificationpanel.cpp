@@ -2,7 +2,7 @@
 // tests/fixtures/spectra/PROVENANCE.md): the elements and peaks it lists,
 // what a click, the set button and the calibration button send, and a typed
 // tube that turns the Rh lines into scattered ones.
-#include "identificationpanel.h"
+#include "ui/windows/identificationpanel.h"
 
 #include "core/spectrum/spectrum_file.h"
 

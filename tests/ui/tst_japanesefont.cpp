@@ -3,9 +3,9 @@
 // (a missing one makes Qt load the whole installed font as a fallback, the
 // memory the cut is there to save), and the cut must draw them exactly as
 // the installed font does.
-#include "datawindow.h"
-#include "fonts.h"
-#include "startup.h"
+#include "ui/app/startup.h"
+#include "ui/style/fonts.h"
+#include "ui/windows/datawindow.h"
 #include "uitestsupport.h"
 
 #include <QAbstractButton>

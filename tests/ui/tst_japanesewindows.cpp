@@ -3,15 +3,15 @@
 // unique, and no text of the translation left untranslated.
 // BRINDAVEL_JA_SNAPSHOTS=DIR keeps a picture of each window there; run
 // under LANG=ja_JP.UTF-8.
-#include "elementnames.h"
-#include "emissionplot.h"
-#include "identificationpanel.h"
-#include "periodictablewindow.h"
-#include "spectrumwindow.h"
-#include "startup.h"
-#include "translations.h"
+#include "ui/app/startup.h"
+#include "ui/app/translations.h"
+#include "ui/navigation/windownavigator.h"
+#include "ui/plot/emissionplot.h"
+#include "ui/widgets/elementnames.h"
+#include "ui/windows/identificationpanel.h"
+#include "ui/windows/periodictablewindow.h"
+#include "ui/windows/spectrumwindow.h"
 #include "uitestsupport.h"
-#include "windownavigator.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -71,7 +71,7 @@ private:
 
 void tst_JapaneseWindows::initTestCase() {
   const auto before = QCoreApplication::instance()->findChildren<QTranslator *>();
-  // As ui/main.cpp does; CTest runs this under LANG=ja_JP.UTF-8.
+  // As ui/app/main.cpp does; CTest runs this under LANG=ja_JP.UTF-8.
   QVERIFY2(QLocale::system().language() == QLocale::Japanese,
            "run under LANG=ja_JP.UTF-8, as CTest does");
   installTranslations(*QCoreApplication::instance(), QLocale::system());

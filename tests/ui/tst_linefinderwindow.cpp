@@ -1,10 +1,10 @@
 // The line finder over the bundled element files: what it finds with a
 // detector, escape and sum peaks, how a row reaches the data window, bad
 // input, unreadable files, many files, and the window rules.
-#include "datawindow.h"
-#include "linefinderwindow.h"
+#include "ui/navigation/windownavigator.h"
+#include "ui/windows/datawindow.h"
+#include "ui/windows/linefinderwindow.h"
 #include "uitestsupport.h"
-#include "windownavigator.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 
+#include <QProcess>
 #include <QTableView>
 #include <QTest>
 #include <QTextDocument>
@@ -64,6 +65,8 @@ private slots:
   void findsPeaks_data();
   void findsPeaks();
   void likelyLinesFirstAndHeadingsSort();
+  void theCommandRanksAsTheWindow_data();
+  void theCommandRanksAsTheWindow();
   void findEnergyTypesAMeasuredPeak();
   void rowTexts_data();
   void rowTexts();
@@ -462,13 +465,14 @@ void tst_LineFinderWindow::tabFollowsTheLayout() {
   QVERIFY(QTest::qWaitForWindowActive(window));
   QCOMPARE(QApplication::focusWidget()->objectName(), "Energy");
   QStringList order;
-  for (int i = 0; i < 13; ++i) {
+  for (int i = 0; i < 15; ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     order.append(QApplication::focusWidget()->objectName());
   }
-  QCOMPARE(order, QStringList({"HalfWidth", "FamilyK", "FamilyL", "FamilyM", "MinRelative",
-                               "Detector", "FwhmMn", "Escapes", "SumPeaks", "SumElements",
-                               "ShowPeriodicTable", "Results", "Energy"}));
+  QCOMPARE(order,
+           QStringList({"HalfWidth", "FamilyK", "FamilyL", "FamilyM", "MinRelative", "Detector",
+                        "FwhmMn", "Escapes", "SumPeaks", "SumElements", "RankSource",
+                        "RankExcitation", "ShowPeriodicTable", "Results", "Energy"}));
 }
 
 void tst_LineFinderWindow::rejectsBadInput_data() {
@@ -850,6 +854,55 @@ void tst_LineFinderWindow::escapeHidesAndFrameCloseDestroysOnlyTheFinder() {
   QVERIFY(openFinder()); // built anew, with its first contents
   QCOMPARE(rowCount(), 0);
   QCOMPARE(finder()->findChild<QLineEdit *>("HalfWidth")->text(), "auto");
+}
+
+// One ranking for the command and the window: the same energy under the same
+// excitation lists the same groups and lines in the same order. At 6.93 keV
+// under 10 keV electrons Co K leads and Tb L, not Er L (Er's L3 edge, 8.36
+// keV, is barely passed), comes next; without an excitation Er Lα1 does.
+void tst_LineFinderWindow::theCommandRanksAsTheWindow_data() {
+  QTest::addColumn<int>("source"); // the window's box: any, photons, electrons
+  QTest::addColumn<QString>("excitationKeV");
+  QTest::addColumn<QStringList>("arguments");
+  QTest::newRow("families alike") << 0 << u"20"_s << QStringList{};
+  QTest::newRow("electrons at 10 keV")
+      << 2 << u"10"_s << QStringList{u"--source"_s, u"electron"_s, u"--excitation"_s, u"10"_s};
+  QTest::newRow("photons at 9 keV")
+      << 1 << u"9"_s << QStringList{u"--source"_s, u"photon"_s, u"--excitation"_s, u"9"_s};
+}
+
+void tst_LineFinderWindow::theCommandRanksAsTheWindow() {
+  QFETCH(int, source);
+  QFETCH(QString, excitationKeV);
+  QFETCH(QStringList, arguments);
+  QVERIFY(copyBundledFiles());
+  QVERIFY(openFinder());
+  finder()->findChild<QComboBox *>("RankSource")->setCurrentIndex(source);
+  finder()->findChild<QLineEdit *>("RankExcitation")->setText(excitationKeV);
+  search(Query{.energy = u"6.93"_s});
+  constexpr int line = 1, group = 10;
+  const int compared = rowCount();
+  QVERIFY(compared >= 5);
+  QStringList shown;
+  for (int row = 0; row < compared; ++row)
+    shown.append(cell(row, group) + u" | "_s + cell(row, line));
+
+  QProcess tool;
+  tool.start(QStringLiteral(BRINDAVEL_LINES_TOOL),
+             QStringList{u"--data"_s, QStringLiteral(BRINDAVEL_DATA_DIR), u"find"_s, u"6.93"_s} +
+                 arguments);
+  QVERIFY(tool.waitForFinished(60'000));
+  QCOMPARE(tool.exitCode(), 0);
+  const QStringList rows =
+      QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  QCOMPARE(rows.size(), compared + 1);
+  QStringList printed;
+  for (int row = 1; row <= compared; ++row) {
+    const QStringList cells = rows[row].split(u'\t');
+    printed.append(cells[9] + u" | "_s + cells[2]);
+  }
+  QCOMPARE(shown, printed);
+  QCOMPARE(shown[2].section(u' ', 0, 1), source == 2 ? u"Tb L"_s : u"Er L"_s);
 }
 
 QTEST_MAIN(tst_LineFinderWindow)

@@ -2,10 +2,10 @@
 // spectrum window together on a desktop-sized screen: they grow and their
 // tables with them, stand clear of the windows they are used with, come
 // back where they were left, and are whole for the keyboard.
-#include "startup.h"
-#include "style.h"
+#include "ui/app/startup.h"
+#include "ui/navigation/windownavigator.h"
+#include "ui/style/style.h"
 #include "uitestsupport.h"
-#include "windownavigator.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -52,6 +53,8 @@ private slots:
   void mnemonicsCanBeTypedAndAreUnique();
   void tablesBoxesAndThePlotHaveNames_data();
   void tablesBoxesAndThePlotHaveNames();
+  void escapeAndCtrlWHideTheWindow_data();
+  void escapeAndCtrlWHideTheWindow();
   void copiedFinderRowsCarryHeaderAndCitation();
   void focusedCellIsFramedAtThreeToOne();
   void buttonsAndTextAsInTheOtherWindows_data();
@@ -166,7 +169,8 @@ void tst_NewWindows::aRememberedPlaceOffTheScreenComesBack() {
 namespace {
 
 QList<WindowId> newWindows() {
-  return {WindowId::LineFinder, WindowId::AllLines, WindowId::PeriodicTable, WindowId::Emission};
+  return {WindowId::LineFinder, WindowId::AllLines,   WindowId::PeriodicTable,
+          WindowId::Emission,   WindowId::Absorption, WindowId::Spectrum};
 }
 
 const char *windowName(WindowId id) {
@@ -177,6 +181,10 @@ const char *windowName(WindowId id) {
     return "all lines";
   case WindowId::PeriodicTable:
     return "periodic table";
+  case WindowId::Absorption:
+    return "absorption";
+  case WindowId::Spectrum:
+    return "measured spectra";
   default:
     return "overlaps and spectrum";
   }
@@ -217,10 +225,19 @@ void tst_NewWindows::tabRunsInVisualOrderAndLeavesEveryTable() {
   }
   QCOMPARE(QApplication::focusWidget(), first); // round, no trap
   QCOMPARE(visited.size(), focusable.size());   // and every control on the way
-  // Each stop lies to the right on the same row, or lower down.
+  // Each stop lies to the right on the same row, or lower down; from one
+  // group box to another, the boxes themselves are compared, since a box
+  // is read whole before the one beside it.
+  const auto block = [&](QWidget *w, QWidget *other) {
+    QWidget *box = w;
+    for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+      if (qobject_cast<QGroupBox *>(p) && !p->isAncestorOf(other))
+        box = p;
+    return QRect(box->mapTo(window, QPoint()), box->size());
+  };
   for (qsizetype i = 1; i < visited.size(); ++i) {
-    const QRect a(visited[i - 1]->mapTo(window, QPoint()), visited[i - 1]->size());
-    const QRect b(visited[i]->mapTo(window, QPoint()), visited[i]->size());
+    const QRect a = block(visited[i - 1], visited[i]);
+    const QRect b = block(visited[i], visited[i - 1]);
     const bool sameRow =
         std::abs(a.center().y() - b.center().y()) < std::max(a.height(), b.height()) / 2;
     QVERIFY2(sameRow ? b.left() > a.left() : b.top() > a.top(),
@@ -278,12 +295,41 @@ void tst_NewWindows::tablesBoxesAndThePlotHaveNames() {
   }
   for (QComboBox *box : window->findChildren<QComboBox *>())
     QVERIFY2(!name(box).isEmpty() && name(box) != box->currentText(), qPrintable(name(box)));
-  if (QWidget *plot = window->findChild<QWidget *>(u"Plot"_s)) {
+  if (QWidget *plot = window->findChild<QWidget *>(u"Plot"_s); plot && id == WindowId::Emission) {
     QCOMPARE(name(plot), u"Simulated spectrum"_s);
     const QString description =
         QAccessible::queryAccessibleInterface(plot)->text(QAccessible::Description);
     QVERIFY(description.contains(u"sulfur"_s) || description.contains(u"No elements"_s));
   }
+}
+
+void tst_NewWindows::escapeAndCtrlWHideTheWindow_data() {
+  QTest::addColumn<WindowId>("id");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QList<WindowId> ids = newWindows();
+  ids << WindowId::Chart << WindowId::References;
+  for (WindowId id : ids) {
+    const QByteArray name = id == WindowId::Chart        ? QByteArray("chart")
+                            : id == WindowId::References ? QByteArray("references")
+                                                         : QByteArray(windowName(id));
+    QTest::newRow(name + ", Escape") << id << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow(name + ", Ctrl+W") << id << int(Qt::Key_W) << int(Qt::ControlModifier);
+  }
+}
+
+// From wherever the focus is, as the man page says: the window hides and
+// comes back as it was.
+void tst_NewWindows::escapeAndCtrlWHideTheWindow() {
+  QFETCH(WindowId, id);
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  QWidget *window = show(id);
+  QVERIFY(QTest::qWaitForWindowActive(window));
+  QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+  QTest::keyClick(focus, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+  QVERIFY(!window->isVisible());
+  QCOMPARE(m_navigator->window(id), window);
 }
 
 void tst_NewWindows::copiedFinderRowsCarryHeaderAndCitation() {
@@ -364,7 +410,8 @@ void tst_NewWindows::buttonsAndTextAsInTheOtherWindows() {
   for (QPushButton *button : window->findChildren<QPushButton *>()) {
     const QImage face = button->grab().toImage();
     // Before the caption, inside the frame: the data window's #FFFFC0.
-    QCOMPARE(face.pixelColor(3, face.height() / 2), QColor(0xFF, 0xFF, 0xC0));
+    QVERIFY2(face.pixelColor(3, face.height() / 2) == QColor(0xFF, 0xFF, 0xC0),
+             qPrintable(button->objectName() + u' ' + button->text()));
   }
 }
 

@@ -1,13 +1,13 @@
 // The periodic table: where each element stands, picking the set by clicks
 // and by typing, cells without a file, a double-click reaching the data
 // window, the strongest lines shown on hover, and the window rules.
-#include "datawindow.h"
-#include "elementset.h"
-#include "emissionwindow.h"
-#include "linefinderwindow.h"
-#include "periodictablewindow.h"
+#include "ui/navigation/windownavigator.h"
+#include "ui/widgets/elementset.h"
+#include "ui/windows/datawindow.h"
+#include "ui/windows/emissionwindow.h"
+#include "ui/windows/linefinderwindow.h"
+#include "ui/windows/periodictablewindow.h"
 #include "uitestsupport.h"
-#include "windownavigator.h"
 
 #include <QAccessible>
 #include <QApplication>

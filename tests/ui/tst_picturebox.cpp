@@ -1,7 +1,7 @@
 // The picture box draws the atom diagram from the bitmap made at build time
 // where that looks the same as the SVG, and from the SVG at any other
 // device-pixel ratio.
-#include "picturebox.h"
+#include "ui/widgets/picturebox.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,8 +1,8 @@
 // Form4: its citations and layout, and the one window that both the title
 // window's "References" and the data window's "文献" show.
-#include "startup.h"
+#include "ui/app/startup.h"
+#include "ui/navigation/windownavigator.h"
 #include "uitestsupport.h"
-#include "windownavigator.h"
 
 #include <QAbstractButton>
 #include <QFontInfo>

@@ -2,11 +2,11 @@
 // fills up after a few kilobytes (write() interposed below), a link to
 // /dev/full, a folder in the way. A failure says why, leaves whatever was
 // at the target as it was and no temporary file behind.
-#include "elementset.h"
-#include "emissionwindow.h"
-#include "savefile.h"
+#include "ui/navigation/windownavigator.h"
+#include "ui/widgets/elementset.h"
+#include "ui/widgets/savefile.h"
+#include "ui/windows/emissionwindow.h"
 #include "uitestsupport.h"
-#include "windownavigator.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,14 +2,14 @@
 // what each says, the marks of the picked elements in proportion to their
 // lines, the plot's readout, zoom and log scale, and files dropped on
 // another window.
-#include "elementset.h"
-#include "emissionplot.h"
-#include "identificationpanel.h"
-#include "linefinderwindow.h"
-#include "spectrumwindow.h"
-#include "startup.h"
+#include "ui/app/startup.h"
+#include "ui/navigation/windownavigator.h"
+#include "ui/plot/emissionplot.h"
+#include "ui/widgets/elementset.h"
+#include "ui/windows/identificationpanel.h"
+#include "ui/windows/linefinderwindow.h"
+#include "ui/windows/spectrumwindow.h"
 #include "uitestsupport.h"
-#include "windownavigator.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 // Form3 and the start of the program: the title window as the tables lay it
 // out, and where its three buttons lead.
-#include "picturebox.h"
-#include "startup.h"
-#include "titlewindow.h"
+#include "ui/app/startup.h"
+#include "ui/navigation/windownavigator.h"
+#include "ui/widgets/picturebox.h"
+#include "ui/windows/titlewindow.h"
 #include "uitestsupport.h"
-#include "windownavigator.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The system's language reaches Qt's own dialogs; English stays where no
 // translation exists.
-#include "translations.h"
+#include "ui/app/translations.h"
 
 #include <QDialogButtonBox>
 #include <QLocale>

@@ -1,10 +1,10 @@
 // The window rules the four windows share, on stand-in windows; the
 // shortcuts every window has; and the look the real windows share, on the
 // default palette and on a dark one.
-#include "startup.h"
-#include "style.h"
+#include "ui/app/startup.h"
+#include "ui/navigation/windownavigator.h"
+#include "ui/style/style.h"
 #include "uitestsupport.h"
-#include "windownavigator.h"
 
 #include <QApplication>
 #include <QBackingStore>
@@ -42,6 +42,7 @@ private slots:
   void windowWithoutFactoryIsNotShown();
   void standardFailureMessageIsPlainText_data();
   void standardFailureMessageIsPlainText();
+  void requestsReachOnlyTheWindowShownUnderTheirId();
 
   void shortcuts_data();
   void shortcuts();
@@ -177,6 +178,59 @@ void tst_WindowNavigator::frameCloseDestroysAndNextShowingRebuilds() {
   QVERIFY(m_program->exitStatuses.empty());
 }
 
+// One window asks another through the navigator: the answer comes from the
+// window held under the request's id only (a closed one, or one that is not
+// the navigator's, is not asked), no data window is made for a request, and
+// the spectra and the finder are shown before they are asked.
+void tst_WindowNavigator::requestsReachOnlyTheWindowShownUnderTheirId() {
+  std::vector<std::string> selected;
+  int choices = 0;
+  std::vector<double> energies;
+  for (WindowId id : {WindowId::Main, WindowId::Spectrum, WindowId::LineFinder})
+    m_navigator->registerWindow(id, [&, id] {
+      auto *w = new QWidget;
+      w->resize(200, 100);
+      ++m_created[id];
+      if (id == WindowId::Main)
+        m_navigator->answerSelectElementFile(w, [&selected](std::string_view fileName) {
+          selected.emplace_back(fileName);
+          return fileName == "Fe.dat";
+        });
+      else if (id == WindowId::Spectrum)
+        m_navigator->answerChooseSpectrumFiles(w, [&choices] { ++choices; });
+      else
+        m_navigator->answerFindEnergy(w, [&energies](double keV) { energies.push_back(keV); });
+      return w;
+    });
+
+  QCOMPARE(m_navigator->selectElementFile("Fe.dat"), std::nullopt);
+  QCOMPARE(m_created[WindowId::Main], 0);
+  QPointer<QWidget> data = m_navigator->show(WindowId::Main);
+  QVERIFY(data);
+  QCOMPARE(m_navigator->selectElementFile("Fe.dat"), std::optional<bool>(true));
+  QCOMPARE(m_navigator->selectElementFile("Xx.dat"), std::optional<bool>(false));
+  QCOMPARE(selected, (std::vector<std::string>{"Fe.dat", "Xx.dat"}));
+
+  QVERIFY(data->close());
+  QCOMPARE(m_navigator->selectElementFile("Fe.dat"), std::nullopt);
+  QVERIFY(m_navigator->show(WindowId::Main)); // made anew, it answers again
+  QCOMPARE(m_navigator->selectElementFile("Xx.dat"), std::optional<bool>(false));
+  QWidget stray;
+  m_navigator->answerSelectElementFile(&stray, [](std::string_view) { return true; });
+  QCOMPARE(m_navigator->selectElementFile("Fe.dat"), std::nullopt);
+  QCOMPARE(selected.size(), std::size_t(3));
+
+  m_navigator->chooseSpectrumFiles();
+  QVERIFY(m_navigator->window(WindowId::Spectrum) &&
+          m_navigator->window(WindowId::Spectrum)->isVisible());
+  QCOMPARE(choices, 1);
+  m_navigator->findEnergy(6.404);
+  m_navigator->findEnergy(1.486);
+  QCOMPARE(m_created[WindowId::LineFinder], 1);
+  QCOMPARE(energies, (std::vector<double>{6.404, 1.486}));
+  QVERIFY(m_program->exitStatuses.empty());
+}
+
 void tst_WindowNavigator::frameCloseOfEssentialWindowEndsProgram() {
   registerStandIn(WindowId::Main, WindowNavigator::OnFrameClose::EndProgram);
   registerStandIn(WindowId::Chart);
@@ -265,28 +319,36 @@ void tst_WindowNavigator::standardFailureMessageIsPlainText() {
 void tst_WindowNavigator::shortcuts_data() {
   QTest::addColumn<WindowNavigator::OnFrameClose>("onFrameClose");
   QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
   QTest::addColumn<bool>("ends");
   QTest::addColumn<bool>("hides");
   using enum WindowNavigator::OnFrameClose;
+  const int ctrl = int(Qt::ControlModifier), none = int(Qt::NoModifier);
   QTest::newRow("Ctrl+Q on a window the program can do without")
-      << DestroyWindow << int(Qt::Key_Q) << true << true;
-  QTest::newRow("Ctrl+Q on an essential window") << EndProgram << int(Qt::Key_Q) << true << true;
+      << DestroyWindow << int(Qt::Key_Q) << ctrl << true << true;
+  QTest::newRow("Ctrl+Q on an essential window")
+      << EndProgram << int(Qt::Key_Q) << ctrl << true << true;
   QTest::newRow("Ctrl+W hides a window the program can do without")
-      << DestroyWindow << int(Qt::Key_W) << false << true;
+      << DestroyWindow << int(Qt::Key_W) << ctrl << false << true;
   QTest::newRow("Ctrl+W leaves an essential window")
-      << EndProgram << int(Qt::Key_W) << false << false;
+      << EndProgram << int(Qt::Key_W) << ctrl << false << false;
+  QTest::newRow("Escape hides a window the program can do without")
+      << DestroyWindow << int(Qt::Key_Escape) << none << false << true;
+  QTest::newRow("Escape leaves an essential window")
+      << EndProgram << int(Qt::Key_Escape) << none << false << false;
 }
 
 void tst_WindowNavigator::shortcuts() {
   QFETCH(WindowNavigator::OnFrameClose, onFrameClose);
   QFETCH(int, key);
+  QFETCH(int, modifiers);
   QFETCH(bool, ends);
   QFETCH(bool, hides);
   registerStandIn(WindowId::Chart, onFrameClose);
   QWidget *w = m_navigator->show(WindowId::Chart);
   QVERIFY(w);
   QVERIFY(QTest::qWaitForWindowActive(w));
-  QTest::keyClick(w, Qt::Key(key), Qt::ControlModifier);
+  QTest::keyClick(w, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
   QCOMPARE(m_program->exitStatuses, ends ? std::vector<int>{0} : std::vector<int>{});
   QCOMPARE(w->isVisible(), !hides);
   if (!ends) // hidden, as "Close" does, not destroyed

@@ -1,10 +1,10 @@
 // The windows on a real X desktop (run-on-x-desktop: Xvfb, openbox and a
 // tint2 panel): kept out of the taskbar yet raised and focused, and framed
 // within the screen's available area, also on a small, scaled screen.
-#include "datawindow.h"
-#include "startup.h"
+#include "ui/app/startup.h"
+#include "ui/navigation/windownavigator.h"
+#include "ui/windows/datawindow.h"
 #include "uitestsupport.h"
-#include "windownavigator.h"
 
 #include <QApplication>
 #include <QListView>

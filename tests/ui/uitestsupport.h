@@ -2,7 +2,7 @@
 // folder, and program hooks that record instead of blocking or exiting.
 #pragma once
 
-#include "windownavigator.h"
+#include "ui/navigation/windownavigator.h"
 
 #include <QByteArray>
 #include <QRect>

@@ -446,6 +446,10 @@
         <translation>K・L 吸収端 (近い順)</translation>
     </message>
     <message>
+        <source>Absorption edges nearest the energy</source>
+        <translation>エネルギーに近い吸収端</translation>
+    </message>
+    <message>
         <source>The element whose Kβ is to be taken out</source>
         <translation>Kβ を除きたい元素</translation>
     </message>
@@ -470,7 +474,7 @@
         <translation>吸収端の検索</translation>
     </message>
     <message>
-        <source>Ne&amp;ar (keV)</source>
+        <source>Nea&amp;r (keV)</source>
         <translation>近傍 (keV)(&amp;N)</translation>
     </message>
     <message>
@@ -601,8 +605,8 @@
         <translation>系列の基準ライン (Kα1, Lα1, Mα1 = 100) に対する %。--- はデータなし</translation>
     </message>
     <message>
-        <source>element file: as the data window shows it; library: xraylib 4.0.0</source>
-        <translation>元素ファイル: データウィンドウの表示どおり。ライブラリ: xraylib 4.0.0</translation>
+        <source>element file: as the data window shows it; library: xraylib %1</source>
+        <translation>元素ファイル: データウィンドウの表示どおり。ライブラリ: xraylib %1</translation>
     </message>
     <message>
         <source>Lines</source>
@@ -1207,11 +1211,11 @@
         <translation>ファイルから: 加速電圧があり管球の記載がなければ電子線、それ以外は X 線</translation>
     </message>
     <message>
-        <source>Pile-up &amp;sums</source>
+        <source>&amp;Pile-up sums</source>
         <translation>サムピーク(&amp;M)</translation>
     </message>
     <message>
-        <source>&amp;Threshold</source>
+        <source>T&amp;hreshold</source>
         <translation>しきい値(&amp;H)</translation>
     </message>
     <message>
@@ -1335,7 +1339,7 @@
         <translation>X 線</translation>
     </message>
     <message>
-        <source>Model t&amp;he identified set</source>
+        <source>Model the ide&amp;ntified set</source>
         <translation>同定した元素のモデル(&amp;P)</translation>
     </message>
     <message>
@@ -1422,8 +1426,8 @@
         <translation>出典</translation>
     </message>
     <message>
-        <source>element file: as the data window shows it; library: xraylib 4.0.0</source>
-        <translation>元素ファイル: データウィンドウの表示どおり。ライブラリ: xraylib 4.0.0</translation>
+        <source>element file: as the data window shows it; library: xraylib %1</source>
+        <translation>元素ファイル: データウィンドウの表示どおり。ライブラリ: xraylib %1</translation>
     </message>
     <message>
         <source>Group</source>
@@ -1574,8 +1578,8 @@
         <translation>エネルギー付近のライン</translation>
     </message>
     <message>
-        <source>Sources: the element files in %1; xraylib 4.0.0 (T. Schoonjans et al., Spectrochim. Acta B 66 (2011) 776-784); %2 detector, FWHM %3 eV at Mn Kα; %4</source>
-        <translation>出典: %1 の元素ファイル、xraylib 4.0.0 (T. Schoonjans et al., Spectrochim. Acta B 66 (2011) 776-784)。検出器 %2、Mn Kα での半値幅 FWHM %3 eV。%4</translation>
+        <source>Sources: the element files in %1; %5; %2 detector, FWHM %3 eV at Mn Kα; %4</source>
+        <translation>出典: %1 の元素ファイル、%5。検出器 %2、Mn Kα での半値幅 FWHM %3 eV。%4</translation>
     </message>
     <message>
         <source>FWHM(E) = √(FWHM_Mn² + 2.3548² · ε · F · (E − 5.8987 keV)); %1: ε %2 eV, F %3</source>
@@ -1802,7 +1806,7 @@
         <translation>表示した各系列の吸収端 (一点鎖線)</translation>
     </message>
     <message>
-        <source>Per live &amp;second</source>
+        <source>Per li&amp;ve second</source>
         <translation>ライブタイム 1 秒あたり(&amp;S)</translation>
     </message>
     <message>

@@ -1,0 +1,95 @@
+#include "core/citations.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+#ifndef BRINDAVEL_XRL_VERSION
+#define BRINDAVEL_XRL_VERSION "unknown"
+#endif
+#ifndef BRINDAVEL_ELEMENT_DATA_XRAYLIB
+#define BRINDAVEL_ELEMENT_DATA_XRAYLIB "unknown"
+#endif
+
+namespace brindavel {
+
+namespace {
+
+constexpr std::array kCitations{
+    Citation{"schoonjans-2011", "line energies, rates, yields, cross-sections, mass attenuation",
+             "T. Schoonjans, A. Brunetti, B. Golosio, M. Sanchez del Rio, V. A. Solé, C. Ferrero "
+             "and L. Vincze",
+             "The xraylib library for X-ray-matter interactions. Recent developments",
+             "Spectrochim. Acta B 66 (2011) 776-784", 2011},
+    Citation{"hubbell-1982", "mass attenuation of a mixture (the mixture rule)", "J. H. Hubbell",
+             "Photon mass attenuation and energy-absorption coefficients from 1 keV to 20 MeV",
+             "Int. J. Appl. Radiat. Isot. 33 (1982) 1269-1290", 1982},
+    Citation{"sherman-1955", "photon excitation of a thick sample (primary fluorescence)",
+             "J. Sherman",
+             "The theoretical derivation of fluorescent X-ray intensities from mixtures",
+             "Spectrochim. Acta 7 (1955) 283-306", 1955},
+    Citation{"bote-salvat-2009", "electron-impact ionisation cross-sections",
+             "D. Bote, F. Salvat, A. Jablonski and C. J. Powell",
+             "Cross sections for ionization of K, L and M shells of atoms by impact of electrons "
+             "and positrons with energies up to 1 GeV: Analytical formulas",
+             "At. Data Nucl. Data Tables 95 (2009) 871-909", 2009},
+    Citation{"pouchou-pichoir-1991", "phi(rho z), energy loss and backscatter (XPP)",
+             "J.-L. Pouchou and F. Pichoir",
+             "Quantitative analysis of homogeneous or stratified microvolumes applying the model "
+             "PAP",
+             "Electron Probe Quantitation, ed. K. F. J. Heinrich and D. E. Newbury (Plenum, New "
+             "York, 1991) 31-75",
+             1991},
+    Citation{"castellano-2004", "continuum (bremsstrahlung) under an electron beam",
+             "G. Castellano, J. Osán and J. Trincavelli",
+             "Analytical model for the bremsstrahlung spectrum in the 0.25-20 keV photon energy "
+             "range",
+             "Spectrochim. Acta B 59 (2004) 313-319", 2004},
+    Citation{"reed-1993", "detector efficiency (window, front layers and crystal as slabs)",
+             "S. J. B. Reed", "Electron Microprobe Analysis, 2nd ed.",
+             "Cambridge University Press, Cambridge (1993)", 1993},
+};
+
+} // namespace
+
+std::span<const Citation> citations() { return kCitations; }
+
+const Citation &citation(std::string_view id) {
+  const auto found = std::ranges::find(kCitations, id, &Citation::id);
+  if (found == kCitations.end())
+    throw std::out_of_range("no citation " + std::string(id));
+  return *found;
+}
+
+std::string shortCitation(const Citation &cited) {
+  const std::string_view authors = cited.authors;
+  const bool many = std::ranges::count(authors, ',') >= 1;
+  const std::string first(authors.substr(0, many ? authors.find(',') : authors.size()));
+  return first + (many ? " et al., " : ", ") + std::string(cited.source);
+}
+
+std::string citationLines() {
+  std::string text;
+  for (const Citation &cited : kCitations)
+    text.append("  ")
+        .append(cited.model)
+        .append(": ")
+        .append(cited.authors)
+        .append(", ")
+        .append(cited.title)
+        .append(", ")
+        .append(cited.source)
+        .append("\n");
+  return text;
+}
+
+std::string_view xraylibVersion() { return BRINDAVEL_XRL_VERSION; }
+
+std::string_view elementDataXraylibVersion() { return BRINDAVEL_ELEMENT_DATA_XRAYLIB; }
+
+std::string xraylibSource() {
+  return "xraylib " + std::string(xraylibVersion()) + " (" +
+         shortCitation(citation("schoonjans-2011")) + ")";
+}
+
+} // namespace brindavel

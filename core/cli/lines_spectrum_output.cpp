@@ -1,0 +1,180 @@
+#include "lines_spectrum_output.h"
+
+#include "core/output/set_tables.h"
+#include "core/spectrum/spectrum_text.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
+
+#ifndef BRINDAVEL_VERSION
+#define BRINDAVEL_VERSION "unknown"
+#endif
+
+namespace brindavel::cli {
+
+namespace {
+
+constexpr std::string_view kCommand = "spectrum";
+// An SDD of 30 mm² at 55 mm from the sample: 30 / 55² sr.
+constexpr double kDefaultSolidAngleSr = 0.01;
+constexpr double kDefaultLiveTimeS = 100.0;
+constexpr double kDefaultCurrentNa = 1.0;
+constexpr double kMaxLiveTimeS = 1e7;
+constexpr double kMaxCurrentNa = 1e6;
+constexpr double kMaxSolidAngleSr = 2.0 * 3.14159265358979323846; // a half-space
+
+struct Unit {
+  std::string_view suffix; // of each intensity column
+  std::string_view text;
+};
+
+Unit intensityUnit(const SetOptions &options, const SpectrumOutput &output) {
+  if (output.counts())
+    return {"_counts", "counts per channel"};
+  if (options.source == ExcitationSource::Electron)
+    return {"_per_e_sr_keV", "photons per electron, steradian and keV"};
+  if (options.thick)
+    return {"_per_photon_keV", "photons per incident photon and keV, over 4 pi"};
+  return {"_cm2_g_keV", "cm2/g per keV: photons per incident photon per g/cm2 of the element"};
+}
+
+ElectronDose doseOf(const SpectrumOutput &output) {
+  return {output.liveTimeS.value_or(kDefaultLiveTimeS),
+          output.currentNa.value_or(kDefaultCurrentNa),
+          output.solidAngleSr.value_or(kDefaultSolidAngleSr)};
+}
+
+std::string numberOf(double value) { return numberText(value, 8); }
+
+// The file's date: SOURCE_DATE_EPOCH where set (a reproducible build's
+// files), else now.
+std::int64_t fileTime() {
+  if (const char *epoch = std::getenv("SOURCE_DATE_EPOCH")) {
+    std::int64_t seconds = 0;
+    const std::string_view text(epoch);
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (ec == std::errc() && end == text.data() + text.size())
+      return seconds;
+  }
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+int writeEmsa(const SimulatedSpectrum &spectrum, const SetOptions &options,
+              const SpectrumOutput &output) {
+  const ElectronDose dose = doseOf(output);
+  EmsaDocument d;
+  std::string symbols;
+  for (const int z : options.elements)
+    symbols += (symbols.empty() ? "" : " ") + std::string(elementSymbol(z));
+  // No colon: HyperSpy 1.7 reads a value with one as no value.
+  d.title = "Model of " + symbols + " at " + numberOf(options.excitationKeV) + " kV";
+  d.owner = "brindavel-lines " BRINDAVEL_VERSION " (a model, not a measurement)";
+  const std::int64_t when = fileTime();
+  d.date = emsaDate(when);
+  d.time = emsaTime(when);
+  d.offsetEv = spectrum.fromKeV * 1000.0;
+  d.evPerChannel = spectrum.stepKeV * 1000.0;
+  d.counts = countsForDose(spectrum.total, spectrum.stepKeV, dose, output.noiseSeed);
+  std::string weights;
+  for (std::size_t i = 0; i < options.elements.size(); ++i)
+    weights += (i > 0 ? "," : "") + std::string(elementSymbol(options.elements[i])) + ":" +
+               numberText(options.weights.at(i), 6);
+  const double takeoff = options.takeoffDeg.value_or(kDefaultElectronTakeoffDeg);
+  d.keywords = {
+      {"SIGNALTYPE", "", "EDS"},
+      {"BEAMKV", "kV", numberOf(options.excitationKeV)},
+      {"PROBECUR", "nA", numberOf(dose.currentNa)},
+      {"LIVETIME", "s", numberOf(dose.liveTimeS)},
+      // No dead time is modelled.
+      {"REALTIME", "s", numberOf(dose.liveTimeS)},
+      {"ELEVANGLE", "dg", numberOf(takeoff)},
+      {"SOLIDANGLE", "sr", numberOf(dose.solidAngleSr)},
+      {"MNFWHM", "eV", numberText(options.detector.fwhmMnEv, 6), true},
+      {"WEIGHTS", "", weights, true},
+      {"NOISE", "",
+       output.noiseSeed ? "Poisson, seed " + std::to_string(*output.noiseSeed)
+                        : "none: expected counts",
+       true},
+  };
+  return writeTable(emsaText(d));
+}
+
+} // namespace
+
+std::optional<std::string> readSpectrumOutputOption(std::span<char *const> args, std::size_t &at,
+                                                    SpectrumOutput &output) {
+  const std::string_view argument = args[at];
+  if (argument == "--noise") {
+    std::uint64_t seed = 0;
+    const std::string_view text = at + 1 < args.size() ? std::string_view(args[at + 1]) : "";
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+      return std::string("--noise needs a seed, a whole number from 0");
+    output.noiseSeed = seed;
+    at += 2;
+    return std::string();
+  }
+  struct Limits {
+    std::string_view name;
+    std::optional<double> SpectrumOutput::*field;
+    double max;
+    std::string_view unit;
+  };
+  constexpr Limits kLimits[] = {
+      {"--live-time", &SpectrumOutput::liveTimeS, kMaxLiveTimeS, "s"},
+      {"--current", &SpectrumOutput::currentNa, kMaxCurrentNa, "nA"},
+      {"--solid-angle", &SpectrumOutput::solidAngleSr, kMaxSolidAngleSr, "sr"},
+  };
+  for (const Limits &l : kLimits) {
+    if (argument != l.name)
+      continue;
+    const auto value = at + 1 < args.size() ? parseTypedNumber(args[at + 1]) : std::nullopt;
+    if (!value || !(*value > 0.0) || *value > l.max)
+      return std::string(l.name) + " needs a number above 0 and at most " + numberText(l.max, 6) +
+             " (" + std::string(l.unit) + ")";
+    output.*l.field = *value;
+    at += 2;
+    return std::string();
+  }
+  return std::nullopt;
+}
+
+int writeModelledSpectrum(const Context &context, const SimulatedSpectrum &spectrum,
+                          const SetOptions &options, const SpectrumOutput &output) {
+  if ((context.emsa || output.counts()) && options.source != ExcitationSource::Electron)
+    return usageError(kCommand, "counts and --format emsa need --source electron: a photon "
+                                "beam's flux and the sample's mass are not modelled");
+  if (context.emsa)
+    return writeEmsa(spectrum, options, output);
+  const Unit unit = intensityUnit(options, output);
+  JsonMembers source = {{"intensity_unit", jsonString(unit.text)}};
+  if (output.counts()) {
+    const ElectronDose dose = doseOf(output);
+    source.emplace_back("live_time_s", jsonNumberOrNull(numberOf(dose.liveTimeS)));
+    source.emplace_back("current_nA", jsonNumberOrNull(numberOf(dose.currentNa)));
+    source.emplace_back("solid_angle_sr", jsonNumberOrNull(numberOf(dose.solidAngleSr)));
+    source.emplace_back("noise_seed",
+                        output.noiseSeed ? std::to_string(*output.noiseSeed) : "null");
+  }
+  TableWriter table = openTable(context, spectrumColumns(spectrum, unit.suffix), source);
+  if (output.counts()) {
+    // The counts of the total, each column's share of it as expected counts.
+    SimulatedSpectrum inCounts;
+    inCounts.fromKeV = spectrum.fromKeV;
+    inCounts.stepKeV = spectrum.stepKeV;
+    inCounts.columnNames = spectrum.columnNames;
+    const ElectronDose dose = doseOf(output);
+    inCounts.total = countsForDose(spectrum.total, spectrum.stepKeV, dose, output.noiseSeed);
+    for (const std::vector<double> &column : spectrum.columns)
+      inCounts.columns.push_back(countsForDose(column, spectrum.stepKeV, dose, std::nullopt));
+    writeSpectrumRows(inCounts, table);
+  } else {
+    writeSpectrumRows(spectrum, table);
+  }
+  return finishTable(table);
+}
+
+} // namespace brindavel::cli

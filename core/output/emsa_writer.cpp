@@ -1,0 +1,130 @@
+#include "core/output/emsa_writer.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <random>
+
+namespace brindavel {
+
+namespace {
+
+// The elementary charge, C (exact since the 2019 SI).
+constexpr double kElementaryChargeC = 1.602176634e-19;
+constexpr std::size_t kLineLimit = 79;
+constexpr std::size_t kValueLimit = kLineLimit - 15;
+
+std::string printableAscii(std::string_view text, std::size_t limit) {
+  std::string out;
+  for (const char c : text) {
+    if (out.size() == limit)
+      break;
+    const auto byte = static_cast<unsigned char>(c);
+    out += byte >= 32 && byte < 127 ? c : '?';
+  }
+  return out;
+}
+
+// "#KEYWORD -unit: value": the keyword and its unit in the first 13
+// columns, ": " in 14 and 15, the value from 16.
+void appendKeyword(std::string &out, const EmsaKeyword &k) {
+  std::string field = (k.userDefined ? "##" : "#") + printableAscii(k.name, 12);
+  // The unit tag only where it fits the 13 columns: the format defines each unit.
+  const std::string tag = " -" + printableAscii(k.unit, 8);
+  if (!k.unit.empty() && field.size() + tag.size() <= 13)
+    field += tag;
+  if (field.size() < 13)
+    field.append(13 - field.size(), ' ');
+  const std::size_t room = field.size() + 2 < kLineLimit ? kLineLimit - field.size() - 2 : 0;
+  out += field + ": " + printableAscii(k.value, std::min(room, kValueLimit)) + "\r\n";
+}
+
+// A real number with a decimal point, as the format asks of every y value.
+std::string realText(double value) {
+  std::array<char, 32> text{};
+  auto [end, ec] =
+      std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::general, 9);
+  std::string out(text.data(), end);
+  if (out.find_first_of(".eE") == std::string::npos && out.find_first_of("ni") == std::string::npos)
+    out += '.';
+  return out;
+}
+
+} // namespace
+
+std::vector<double> countsForDose(std::span<const double> perKeV, double stepKeV,
+                                  const ElectronDose &dose,
+                                  std::optional<std::uint64_t> noiseSeed) {
+  const double electrons = dose.currentNa * 1e-9 * dose.liveTimeS / kElementaryChargeC;
+  const double scale = stepKeV * electrons * dose.solidAngleSr;
+  std::vector<double> counts(perKeV.size());
+  std::mt19937_64 random(noiseSeed.value_or(0));
+  for (std::size_t c = 0; c < counts.size(); ++c) {
+    const double mean = std::max(0.0, perKeV[c] * scale);
+    if (!noiseSeed) {
+      counts[c] = mean;
+    } else if (mean > 0.0) {
+      std::poisson_distribution<std::int64_t> poisson(mean);
+      counts[c] = double(poisson(random));
+    }
+  }
+  return counts;
+}
+
+std::string emsaText(const EmsaDocument &d) {
+  std::string out;
+  out.reserve(1024 + d.counts.size() * 16);
+  const auto key = [&](std::string name, std::string value) {
+    appendKeyword(out, {std::move(name), "", std::move(value), false});
+  };
+  key("FORMAT", "EMSA/MAS Spectral Data File");
+  key("VERSION", "1.0");
+  key("TITLE", d.title);
+  key("DATE", d.date);
+  key("TIME", d.time);
+  key("OWNER", d.owner);
+  key("NPOINTS", std::to_string(d.counts.size()) + ".");
+  key("NCOLUMNS", "1.");
+  key("XUNITS", "eV");
+  key("YUNITS", "counts");
+  key("DATATYPE", "Y");
+  key("XPERCHAN", realText(d.evPerChannel));
+  key("OFFSET", realText(d.offsetEv));
+  for (const bool user : {false, true})
+    for (const EmsaKeyword &k : d.keywords)
+      if (k.userDefined == user)
+        appendKeyword(out, k);
+  key("SPECTRUM", "Spectral Data Starts Here");
+  for (const double c : d.counts)
+    out += realText(c) + ",\r\n";
+  key("ENDOFDATA", "");
+  return out;
+}
+
+std::string emsaDate(std::int64_t seconds) {
+  // Days to a civil date (H. Hinnant, "chrono-Compatible Low-Level Date
+  // Algorithms", 2013: civil_from_days).
+  const std::int64_t z = (seconds >= 0 ? seconds : seconds - 86399) / 86400 + 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const std::int64_t doe = z - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
+  const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
+  const std::int64_t year = yoe + era * 400 + (month <= 2);
+  constexpr std::array<std::string_view, 12> kMonths = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                        "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  std::string text = (day < 10 ? "0" : "") + std::to_string(day) + "-" +
+                     std::string(kMonths[std::size_t(month - 1)]) + "-" + std::to_string(year);
+  return text;
+}
+
+std::string emsaTime(std::int64_t seconds) {
+  const std::int64_t inDay = ((seconds % 86400) + 86400) % 86400;
+  const std::int64_t h = inDay / 3600, m = inDay % 3600 / 60;
+  return (h < 10 ? "0" : "") + std::to_string(h) + ":" + (m < 10 ? "0" : "") + std::to_string(m);
+}
+
+} // namespace brindavel

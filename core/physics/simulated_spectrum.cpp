@@ -1,0 +1,123 @@
+#include "core/physics/simulated_spectrum.h"
+
+#include <algorithm>
+
+namespace brindavel {
+
+namespace {
+
+bool isElectron(const SimulationRequest &request) {
+  return request.model.excitation.source == ExcitationSource::Electron;
+}
+
+// The detector as the intensities see it: its resolution plays no part.
+Detector withoutResolution(Detector detector) {
+  detector.fwhmMnEv = 0.0;
+  return detector;
+}
+
+} // namespace
+
+expected<SetElement, CatalogError> SetElementCache::get(int z, double excitationKeV,
+                                                        const Detector &detector) {
+  const Detector key = withoutResolution(detector);
+  if (excitationKeV != m_excitationKeV || m_detector != key) {
+    m_lines.clear();
+    m_excitationKeV = excitationKeV;
+    m_detector = key;
+  }
+  if (const auto found = m_lines.find(z); found != m_lines.end())
+    return found->second;
+  auto element = catalogSetElement(z, excitationKeV, detector);
+  if (element)
+    m_lines.emplace(z, *element);
+  return element;
+}
+
+std::size_t simulatedColumns(const SimulationRequest &request) {
+  const SimulationOptions &o = request.options;
+  const bool electron = isElectron(request);
+  return request.z.size() + std::size_t(o.escapes) + std::size_t(o.sums) +
+         std::size_t(o.continuum && electron) + std::size_t(o.scatter && !electron);
+}
+
+expected<SimulatedLines, CatalogError> simulateLines(const SimulationRequest &request,
+                                                     SetElementCache *cache) {
+  const Excitation &x = request.model.excitation;
+  const bool electron = isElectron(request);
+  SimulatedLines lines;
+  lines.excitationKeV = x.energyKeV;
+  lines.sums = request.options.sums;
+  lines.weights = request.model.weights.size() == request.z.size()
+                      ? request.model.weights
+                      : std::vector<double>(request.z.size(), 1.0);
+  if (cache && !electron && !x.thick) {
+    for (int z : request.z) {
+      auto element = cache->get(z, x.energyKeV, request.detector);
+      if (!element)
+        return unexpected(element.error());
+      lines.set.push_back(std::move(*element));
+    }
+  } else {
+    // Under electrons and in a thick sample the matrix is the whole set: no
+    // element's lines stand alone.
+    auto set = catalogSet(request.z, request.model, request.detector);
+    if (!set)
+      return unexpected(set.error());
+    lines.set = std::move(*set);
+  }
+  if (request.options.escapes) {
+    auto rules = escapeRules(request.detector.material);
+    if (!rules)
+      return unexpected(rules.error());
+    lines.escapes = std::move(*rules);
+  }
+  if (request.options.continuum && electron)
+    lines.continuum = continuumModel(request.z, request.model, request.detector);
+  if (request.options.scatter && !electron)
+    lines.scatter = scatterModel(request.z, request.model, request.detector);
+  return lines;
+}
+
+std::vector<double> tabulateContinuum(const SimulatedLines &lines, const ChannelGrid &grid) {
+  if (!lines.continuum)
+    return {};
+  const std::size_t channels = channelCount(grid.fromKeV, grid.toKeV, grid.stepKeV);
+  std::vector<double> values(channels);
+  for (std::size_t channel = 0; channel < channels; ++channel)
+    values[channel] = lines.continuum(grid.fromKeV + double(channel) * grid.stepKeV);
+  return values;
+}
+
+SimulatedSpectrum drawSpectrum(const SimulatedLines &lines, const LineShape &shape,
+                               const ChannelGrid &grid, std::span<const double> continuum) {
+  SpectrumQuery query;
+  query.shape = shape;
+  query.excitationKeV = lines.excitationKeV;
+  query.fromKeV = grid.fromKeV;
+  query.toKeV = grid.toKeV;
+  query.stepKeV = grid.stepKeV;
+  query.weights = lines.weights;
+  query.escapes = lines.escapes;
+  query.sums = lines.sums;
+  query.scatter = lines.scatter;
+  if (continuum.empty())
+    query.continuum = lines.continuum;
+  else
+    query.continuumPerChannel = continuum;
+  return computeSpectrum(lines.set, query);
+}
+
+expected<SimulatedSpectrum, CatalogError> simulateSpectrum(const SimulationRequest &request) {
+  const auto lines = simulateLines(request);
+  if (!lines)
+    return unexpected(lines.error());
+  return drawSpectrum(*lines, LineShape::ofDetector(request.detector), request.options.grid);
+}
+
+bool anyLineDrawn(const SimulatedSpectrum &spectrum) {
+  return std::ranges::any_of(spectrum.peaks,
+                             [](const SpectrumPeak &p) { return p.source == PeakSource::Line; });
+}
+
+} // namespace brindavel

@@ -1,0 +1,128 @@
+// The overlap check and the simulated spectrum of the shared element set, in
+// one window: which lines collide at the detector, the line of each element
+// that stays clear, and what the spectrum would look like.
+#pragma once
+
+#include <QWidget>
+
+#include "core/analysis/overlaps.h"
+#include "core/physics/detector.h"
+#include "core/physics/set_catalog.h"
+#include "core/physics/simulated_spectrum.h"
+
+#include <optional>
+#include <span>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTableView;
+
+namespace brindavel {
+
+class ElementSet;
+class TextTableModel;
+class EmissionPlot;
+class WindowNavigator;
+
+class EmissionWindow : public QWidget {
+  Q_OBJECT
+
+public:
+  EmissionWindow(WindowNavigator &navigator, ElementSet &set, QWidget *parent = nullptr);
+
+  // Checks every field and computes anew; a field that is wrong is named in
+  // the status line and what is shown stays as it was.
+  void recompute();
+  // The spectrum as a tab-separated table with its citation as the last line.
+  QString spectrumText() const;
+  void copySpectrum();
+  // PNG, SVG or CSV (the spectrum's table) by the name's suffix; empty on
+  // success, else why the file could not be written.
+  std::optional<QString> saveTo(const QString &path) const;
+  // The file's bytes as saveTo writes them.
+  QByteArray fileBytes(const QString &path) const;
+
+  EmissionPlot *plot() const { return m_plot; }
+  // Reads a window's transmission table (energy keV, transmission a line)
+  // and counts through it; false, with the reason in the status line, when
+  // the file cannot be read or is no table, and the window stays as it was.
+  bool loadWindowTable(const QString &path);
+
+private:
+  struct Settings {
+    Detector detector;
+    LineModel model; // the source, E0, take-off and the weights
+    double excitationKeV;
+    double minRelative;
+    SimulationOptions options;
+  };
+
+  void createControls();
+  // Asks for a two-column file; keeps the previous window when it is refused.
+  void pickWindowTable();
+  std::optional<Settings> readSettings(QString &problem) const;
+  // The lines of the settings, kept while only the FWHM or the grid changes;
+  // nullptr, with the reason in problem, when the library fails.
+  const SimulatedLines *simulatedLines(const SimulationRequest &request, QString &problem);
+  // The continuum on the grid, kept while the lines and the grid stay.
+  std::span<const double> continuumOn(const ChannelGrid &grid);
+  void showOverlaps(const std::vector<SetElement> &set, const OverlapReport &report);
+  // recompute() for the fields only the spectrum reads (range, step, escape
+  // and sum peaks): the overlaps stay as they are.
+  void recomputeSpectrum();
+  void refresh();
+  void showSetText();
+  void applyWeights();
+  void save();
+  void showStatus(const QString &text);
+
+  WindowNavigator &m_navigator;
+  ElementSet &m_set;
+  QLabel *m_setText = nullptr;
+  QLineEdit *m_weights = nullptr;
+  DetectorMaterial m_fwhmMaterial = DetectorMaterial::Si; // whose default m_fwhm may hold
+  QComboBox *m_detector = nullptr;
+  QComboBox *m_window = nullptr;  // the detector's window preset, or a user's table
+  QComboBox *m_crystal = nullptr; // ideal, or a crystal with its front layers
+  DetectorWindow m_windowTable;   // the last table read for "user table…"
+  int m_windowIndex = 0;          // the window shown before "user table…" was picked
+  QLineEdit *m_fwhm = nullptr;
+  QLineEdit *m_excitation = nullptr;
+  QComboBox *m_source = nullptr;    // photon or electron excitation
+  QLineEdit *m_takeoff = nullptr;   // the detector's angle to the sample's surface
+  QCheckBox *m_continuum = nullptr; // electrons: the continuum under the lines
+  QCheckBox *m_thick = nullptr;     // photons: a bulk sample absorbing beam and lines
+  QCheckBox *m_scatter = nullptr;   // photons: the source line scattered back
+  QLineEdit *m_minRelative = nullptr;
+  QLineEdit *m_from = nullptr;
+  QLineEdit *m_to = nullptr;
+  QLineEdit *m_step = nullptr;
+  QCheckBox *m_escapes = nullptr;
+  QCheckBox *m_sums = nullptr;
+  QCheckBox *m_logarithmic = nullptr;
+  QTableView *m_overlaps = nullptr;
+  TextTableModel *m_overlapModel = nullptr;
+  QLabel *m_freeLines = nullptr;
+  EmissionPlot *m_plot = nullptr;
+  QLabel *m_model = nullptr;
+  QLabel *m_readout = nullptr;
+  QLabel *m_status = nullptr;
+
+  // Each element's lines of a thin sample under photons, the set's lines
+  // and the request they are of (its FWHM and grid aside), the continuum and
+  // the grid it is on.
+  SetElementCache m_elementCache;
+  std::optional<SimulatedLines> m_simulated;
+  std::optional<SimulationRequest> m_simulatedFor;
+  std::vector<double> m_continuumTable;
+  std::optional<ChannelGrid> m_continuumGrid;
+  QString m_settingsText; // for the copied table's last line
+  bool m_showingSet = false;
+  bool m_overlapsStale = true;
+  std::size_t m_pairCount = 0;
+};
+
+} // namespace brindavel
