@@ -25,6 +25,8 @@ constexpr double kEvPerKeV = 1000.0;
 constexpr double kElectronRestKeV = 510.999; // m_e c²
 // A line hides under a peak this many FWHMs away that is larger than it.
 constexpr double kMaskFwhm = 1.5;
+// Kα1, Lα1, Mα1 and lines of at least this per cent of them are main lines.
+constexpr double kMainLineRelative = 50.0;
 // The strobe's peak is within this many FWHMs (at 0 keV) of zero.
 constexpr double kStrobeFwhm = 1.0;
 // Tube lines weaker than this share of the tube's strongest are not drawn;
@@ -50,16 +52,18 @@ constexpr double kSpikeSigma = 5.0;
 // another line is named beside the first when it gives a tenth of them.
 constexpr double kExplainedShare = 0.5;
 constexpr double kWithShare = 0.1;
-// An element is named only where it makes at least a third of some peak's
-// fitted counts: one that is a minor part of every peak it touches fits the
-// other lines' misshapes, not a line of its own.
-constexpr double kOwnShare = 0.5;
+// An element is named only where it makes at least half of some peak's
+// counts (net, or fitted where the fit gives more): one that is a minor part
+// of every peak it touches fits the other lines' misshapes, not a line of
+// its own.
+constexpr double kOwnShare = 1.0 / 3.0;
 // A candidate's own channels: within this many FWHMs of its lines that hold
 // at least kRegionLineShare of its shape's strongest.
 constexpr double kRegionFwhm = 1.0;
 constexpr double kRegionLineShare = 0.01;
 // Forward steps fit exactly only the candidates with the largest one-column
-// gain, a lower bound of the joint fit's.
+// gain (a lower bound of the joint fit's), alone and over the reduced χ²
+// already on their channels.
 constexpr std::size_t kExactTrials = 4;
 // Compton peaks are drawn this many times wider than the detector's FWHM.
 constexpr double kComptonWiden = 2.0;
@@ -574,6 +578,8 @@ public:
 
   // rivals[c]: the candidates with a line within reach of one of c's.
   void setRivals(std::vector<std::vector<std::size_t>> rivals) { m_rivals = std::move(rivals); }
+  // Each peak's net counts within ±FWHM/2, which a peak's owner must give half of.
+  void setPeakNet(std::vector<double> net) { m_peakNet = std::move(net); }
   const std::vector<std::size_t> &rivals(std::size_t c) const { return m_rivals[c]; }
 
   bool holds(const Fit &f, const Candidate &c) const {
@@ -591,7 +597,7 @@ public:
       for (std::size_t j : c.columns)
         if (f.result.active[j])
           own += f.result.coefficient[j] * m_unitAt[j][p];
-      if (total > 0 && own >= kOwnShare * total)
+      if (total > 0 && own >= kOwnShare * std::max(total, m_peakNet[p]))
         return true;
     }
     return false;
@@ -609,28 +615,43 @@ public:
 
   // χ² over a candidate's channels per channel, at least 1.
   double scale(const Fit &f, const Candidate &c) const {
-    double chi2 = 0;
-    std::size_t n = 0;
+    // Each channel weighted by what the candidate gives it in this fit (its
+    // main family's shape when the fit leaves it out): the misfit where it
+    // puts its counts, not where it puts none.
+    bool inFit = false;
+    for (std::size_t j : c.columns)
+      inFit = inFit || (f.result.active[j] && f.result.coefficient[j] > 0);
+    double chi2 = 0, profile = 0;
     std::vector<std::size_t> active;
     for (std::size_t p = 0; p < m_eq.columns; ++p)
       if (f.result.active[p])
         active.push_back(p);
+    const auto at = [](const FitColumn &col, std::size_t i) {
+      return i >= col.first && i < col.end() ? col.values[i - col.first] : 0.0;
+    };
     for (const auto &[a, b] : c.region) {
       for (std::size_t i = a; i < b && i < m_eq.weight.size(); ++i) {
         if (!(m_eq.weight[i] > 0))
           continue;
-        double model = 0;
-        for (std::size_t p : active) {
-          const FitColumn &col = m_eq.fitted[p];
-          if (i >= col.first && i < col.end())
-            model += f.result.coefficient[p] * col.values[i - col.first];
+        double u = 0;
+        if (inFit) {
+          for (std::size_t j : c.columns)
+            if (f.result.active[j])
+              u += std::abs(f.result.coefficient[j] * at(m_eq.fitted[j], i));
+        } else {
+          u = std::abs(at(m_eq.fitted[c.columns.front()], i));
         }
+        if (!(u > 0))
+          continue;
+        double model = 0;
+        for (std::size_t p : active)
+          model += f.result.coefficient[p] * at(m_eq.fitted[p], i);
         const double r = m_eq.y[i] - model;
-        chi2 += m_eq.weight[i] * r * r;
-        ++n;
+        chi2 += u * m_eq.weight[i] * r * r;
+        profile += u;
       }
     }
-    return n > 0 ? std::max(1.0, chi2 / double(n)) : 1.0;
+    return profile > 0 ? std::max(1.0, chi2 / profile) : 1.0;
   }
 
   // The forward–backward selection from the expected elements.
@@ -641,7 +662,7 @@ public:
     for (std::size_t step = 0; step < 4 * m_candidates.size() + 4; ++step) {
       bool changed = false;
       // Forward: the candidates whose one-column gain is largest, fitted jointly.
-      std::vector<std::pair<double, std::size_t>> gains;
+      std::vector<std::pair<double, std::size_t>> gains, relative;
       for (std::size_t c = 0; c < m_candidates.size(); ++c) {
         if (in[c])
           continue;
@@ -655,12 +676,22 @@ public:
           if (g > 0 && d > 0)
             best = std::max(best, g * g / d);
         }
-        if (best > 0)
+        if (best > 0) {
           gains.emplace_back(best, c);
+          relative.emplace_back(best / scale(current, m_candidates[c]), c);
+        }
       }
+      // The largest gains, and the largest over the misfit left where the
+      // candidate would put its counts: one that only soaks up the misshape
+      // of a large peak ranks low there, a trace with a peak of its own high.
       std::sort(gains.begin(), gains.end(), std::greater<>());
+      std::sort(relative.begin(), relative.end(), std::greater<>());
       if (gains.size() > kExactTrials)
         gains.resize(kExactTrials);
+      for (std::size_t k = 0; k < relative.size() && k < kExactTrials; ++k)
+        if (std::none_of(gains.begin(), gains.end(),
+                         [&](const auto &g) { return g.second == relative[k].second; }))
+          gains.push_back(relative[k]);
       std::optional<Fit> bestFit;
       double bestScore = m_threshold;
       std::size_t bestC = 0;
@@ -727,6 +758,7 @@ private:
   std::vector<std::vector<double>> m_unitAt;
   Admissible m_admissible;
   std::vector<std::vector<std::size_t>> m_rivals;
+  std::vector<double> m_peakNet;
 };
 
 // Family amplitudes of a candidate in a fit, and their variances.
@@ -888,7 +920,10 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
       if (line.energyKeV < cx.lowKeV || line.energyKeV > cx.highKeV ||
           (line.relative && *line.relative < kCandidateRelative))
         continue;
-      const double tol = cx.tolKeV(line.energyKeV);
+      // A main line may hide under a larger peak's flank (Co Kα beside Fe
+      // Kβ): within kMaskFwhm; other lines must be under the peak.
+      const bool main = line.relative && *line.relative >= kMainLineRelative;
+      const double tol = main ? kMaskFwhm * cx.fwhmKeV(line.energyKeV) : cx.tolKeV(line.energyKeV);
       if (std::any_of(peaks.begin(), peaks.end(), [&](const IdentifiedPeak &p) {
             return !isStrobe(cx, p.peak.energyKeV) &&
                    std::abs(p.peak.energyKeV - line.energyKeV) <= tol;
@@ -1013,6 +1048,13 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
         rivals[a].push_back(b);
     }
   selector.setRivals(std::move(rivals));
+  std::vector<double> peakNet(peaks.size(), 0.0);
+  for (std::size_t p = 0; p < peaks.size(); ++p) {
+    const double e = peaks[p].peak.energyKeV, tol = cx.tolKeV(e);
+    for (std::size_t i = cx.channelOf(e - tol); i <= cx.channelOf(e + tol); ++i)
+      peakNet[p] += net[i];
+  }
+  selector.setPeakNet(std::move(peakNet));
   const Fit final = selector.select();
   result.chi2 = final.result.chi2;
   result.dof = final.result.dof;
@@ -1094,9 +1136,12 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
             return l.kind == Assignment::Line && l.z == model.z;
           }))
         line.peak = at;
-      // What the model gives it from the main family, unabsorbed: should it show?
+      // What the model gives it from the main family, unabsorbed: should it
+      // show? Under photons the families are fitted apart, so only the main
+      // family's own lines are asked for.
       const double predicted = amplitudes[c][0].first * unit;
-      if (!line.peak && cx.expectedSigma(line.energyKeV, predicted) >= query.thresholdSigma &&
+      if (!line.peak && (chained || fi == 0) &&
+          cx.expectedSigma(line.energyKeV, predicted) >= query.thresholdSigma &&
           !std::any_of(peaks.begin(), peaks.end(), [&](const IdentifiedPeak &p) {
             return std::abs(p.peak.energyKeV - line.energyKeV) <
                        kMaskFwhm * cx.fwhmKeV(line.energyKeV) &&
