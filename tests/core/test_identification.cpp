@@ -317,13 +317,18 @@ TEST(Identification, BaTiSilicateFromTheModelNamesBaAndTi) {
     s.counts = poisson(mean, seed);
     const auto found = identifySpectrum(s, {});
     ASSERT_TRUE(found);
-    // Its four elements, and none of the names Ba's L lines once went to;
-    // that nothing else is named is not met yet (Cd and Co come too).
+    // Its four elements, and none of the names Ba's L lines once went to.
+    // Not met yet: that nothing else is named (a Co Lα at Ba's M peak in
+    // most seeds; README).
     const auto named = symbols(found->result);
     for (const char *s : {"Ba", "Ti", "Si", "O"})
       EXPECT_TRUE(named.contains(s)) << s << " seed " << seed;
-    for (const char *s : {"Ce", "I", "Eu", "Nd", "Pm"})
+    for (const char *s : {"Ce", "I", "Eu", "Nd", "Pm", "La"})
       EXPECT_FALSE(named.contains(s)) << s << " seed " << seed;
+    // Ba's own L peaks name it, not the residual under Ti's.
+    for (const IdentifiedElement &e : found->result.elements)
+      if (e.symbol == "Ba")
+        EXPECT_FALSE(e.fromResidual) << "seed " << seed;
   }
 }
 
