@@ -383,3 +383,22 @@ TEST(Identification, EachElementCarriesItsFitAndTest) {
     EXPECT_GT(main.fittedCounts, id.thresholdSigma * main.fittedSigma) << e.symbol;
   }
 }
+
+TEST(Identification, NegativeChannelsAreTakenAsTheyAre) {
+  // Seven channels at −208 to −316, as a vendor's background subtraction
+  // left them in a real XRF file (there near 0.3 keV; here on K412's
+  // continuum at 9 keV, clear of its lines): read, fitted with the model's
+  // weights there, the answer unchanged.
+  auto spectrum = readEmsaFile(std::string(BRINDAVEL_SPECTRA) + "/sem-K412-20kV.msa");
+  ASSERT_TRUE(spectrum);
+  const auto at = std::size_t(std::lround((9.0 - spectrum->offsetKeV) / spectrum->gainKeV));
+  for (std::size_t k = 0; k < 7; ++k)
+    spectrum->counts[at + k] = -208.0 - 18.0 * double(k);
+  const auto found = identifySpectrum(*spectrum, {});
+  ASSERT_TRUE(found);
+  EXPECT_EQ(symbols(found->result),
+            (std::set<std::string>{"C", "O", "Mg", "Al", "Si", "Ca", "Fe"}));
+  for (double r : found->result.residual)
+    ASSERT_TRUE(std::isfinite(r));
+  EXPECT_TRUE(std::isfinite(found->result.chi2));
+}
