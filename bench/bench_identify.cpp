@@ -63,6 +63,22 @@ void BM_ReadAndIdentify_Steel(benchmark::State &state) {
 }
 BENCHMARK(BM_ReadAndIdentify_Steel)->Unit(benchmark::kMillisecond);
 
+// K412 on 2¹⁶ channels: each channel split in 16 of a sixteenth of its
+// gain and counts, the same spectrum at a finer scale.
+void BM_Identify_K412_65536(benchmark::State &state) {
+  auto spectrum = readEmsaFile(kK412);
+  MeasuredSpectrum fine = *spectrum;
+  fine.gainKeV = spectrum->gainKeV / 16.0;
+  fine.counts.assign(spectrum->counts.size() * 16, 0.0);
+  for (std::size_t i = 0; i < fine.counts.size(); ++i)
+    fine.counts[i] = spectrum->counts[i / 16] / 16.0;
+  for (auto _ : state) {
+    auto found = identifySpectrum(fine, {});
+    benchmark::DoNotOptimize(found);
+  }
+}
+BENCHMARK(BM_Identify_K412_65536)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -25,6 +25,10 @@ constexpr double kEvPerKeV = 1000.0;
 constexpr double kElectronRestKeV = 510.999; // m_e c²
 // A line hides under a peak this many FWHMs away that is larger than it.
 constexpr double kMaskFwhm = 1.5;
+// Lines (and escapes) under this share of their element's strongest are not
+// drawn: together they hold under a per cent of its counts, below the shape
+// misfit of any peak.
+constexpr double kDrawnLineShare = 1e-3;
 // Kα1, Lα1, Mα1 and lines of at least this per cent of them are main lines.
 constexpr double kMainLineRelative = 50.0;
 // The strobe's peak is within this many FWHMs (at 0 keV) of zero.
@@ -346,6 +350,12 @@ struct DrawnLine {
   std::size_t first = 0, second = 0; // a sum's peaks
 };
 
+// The line's shape with its width at e fixed: read many times, computed once.
+LineShape fixedAt(const LineShape &shape, double e) {
+  const double width = shape.fwhmEv(e);
+  return LineShape([width](double) { return width; });
+}
+
 // What share of a line falls within [lo, hi].
 double shareWithin(const DrawnLine &line, double lo, double hi) {
   return line.shape.share(line.energyKeV, lo, hi);
@@ -370,9 +380,15 @@ void addLine(FitColumn &c, const Context &cx, double e, double area, const LineS
     c.first = lo;
     c.values = std::move(grown);
   }
+  // The line's width at its centre once, its share below each channel edge
+  // once: one erfc per channel.
+  const double width = shape.fwhmEv(e);
+  const LineShape fixed([width](double) { return width; });
+  double below = fixed.cumulative(e, cx.cal.energyKeV(double(a) - 0.5));
   for (std::size_t i = a; i < b; ++i) {
-    const double lo = cx.cal.energyKeV(double(i) - 0.5), hi = cx.cal.energyKeV(double(i) + 0.5);
-    c.values[i - c.first] += area * std::abs(shape.share(e, lo, hi));
+    const double next = fixed.cumulative(e, cx.cal.energyKeV(double(i) + 0.5));
+    c.values[i - c.first] += area * std::abs(next - below);
+    below = next;
   }
 }
 
@@ -389,21 +405,22 @@ Shape familyShape(const ElementModel &model, LineFamily family, const Context &c
   Shape shape;
   shape.family = family;
   for (const ModelLine &line : model.lines) {
-    if (line.family != family)
+    if (line.family != family || line.intensity < kDrawnLineShare * model.strongest)
       continue;
     const double area = line.intensity / model.strongest;
     addLine(shape.column, cx, line.energyKeV, area, cx.shape);
-    shape.lines.push_back({Assignment::Line, model.z, line.name, line.energyKeV, area, cx.shape});
+    shape.lines.push_back({Assignment::Line, model.z, line.name, line.energyKeV, area,
+                           fixedAt(cx.shape, line.energyKeV)});
     for (const EscapeRule &rule : escapes) {
       if (line.energyKeV <= rule.thresholdKeV)
         continue;
       const double e = line.energyKeV - rule.energyKeV;
       const double a = area * rule.fraction(line.energyKeV);
-      if (e < cx.lowKeV || !(a > 0.0))
+      if (e < cx.lowKeV || !(a >= kDrawnLineShare))
         continue;
       addLine(shape.column, cx, e, a, cx.shape);
       shape.lines.push_back(
-          {Assignment::Escape, model.z, line.name + " − " + rule.name, e, a, cx.shape});
+          {Assignment::Escape, model.z, line.name + " − " + rule.name, e, a, fixedAt(cx.shape, e)});
     }
   }
   return shape;
@@ -534,7 +551,8 @@ std::vector<BaseColumn> tubeColumns(const ElementModel &tube,
         continue;
       const double area = line.intensity / tube.strongest;
       addLine(c.column, cx, line.energyKeV, area, cx.shape);
-      c.lines.push_back({Assignment::Rayleigh, tube.z, line.name, line.energyKeV, area, cx.shape});
+      c.lines.push_back({Assignment::Rayleigh, tube.z, line.name, line.energyKeV, area,
+                         fixedAt(cx.shape, line.energyKeV)});
     }
     if (!c.column.values.empty())
       out.push_back(std::move(c));
@@ -550,7 +568,7 @@ std::vector<BaseColumn> tubeColumns(const ElementModel &tube,
         BaseColumn c;
         const LineShape wide = cx.shape.widened(kComptonWiden);
         addLine(c.column, cx, e, 1.0, wide);
-        c.lines.push_back({Assignment::Compton, tube.z, line.name, e, 1.0, wide});
+        c.lines.push_back({Assignment::Compton, tube.z, line.name, e, 1.0, fixedAt(wide, e)});
         out.push_back(std::move(c));
         break;
       }
@@ -589,11 +607,14 @@ public:
   // The candidate makes at least kOwnShare of the fitted counts of some peak.
   bool ownsAPeak(const Fit &f, const Candidate &c) const {
     const std::size_t peaks = m_unitAt.empty() ? 0 : m_unitAt.front().size();
+    std::vector<std::size_t> active;
+    for (std::size_t j = 0; j < m_eq.columns; ++j)
+      if (f.result.active[j] && f.result.coefficient[j] != 0.0)
+        active.push_back(j);
     for (std::size_t p = 0; p < peaks; ++p) {
       double total = 0, own = 0;
-      for (std::size_t j = 0; j < m_eq.columns; ++j)
-        if (f.result.active[j])
-          total += f.result.coefficient[j] * m_unitAt[j][p];
+      for (std::size_t j : active)
+        total += f.result.coefficient[j] * m_unitAt[j][p];
       for (std::size_t j : c.columns)
         if (f.result.active[j])
           own += f.result.coefficient[j] * m_unitAt[j][p];
@@ -637,15 +658,15 @@ public:
         if (inFit) {
           for (std::size_t j : c.columns)
             if (f.result.active[j])
-              u += std::abs(f.result.coefficient[j] * at(m_eq.fitted[j], i));
+              u += std::abs(f.result.coefficient[j] * at(m_eq.column(j), i));
         } else {
-          u = std::abs(at(m_eq.fitted[c.columns.front()], i));
+          u = std::abs(at(m_eq.column(c.columns.front()), i));
         }
         if (!(u > 0))
           continue;
         double model = 0;
         for (std::size_t p : active)
-          model += f.result.coefficient[p] * at(m_eq.fitted[p], i);
+          model += f.result.coefficient[p] * at(m_eq.column(p), i);
         const double r = m_eq.y[i] - model;
         chi2 += u * m_eq.weight[i] * r * r;
         profile += u;
@@ -901,8 +922,8 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
   cx.lowKeV = std::max(kLowestLineKeV, cx.cal.energyKeV(0));
   cx.highKeV = cx.cal.energyKeV(double(counts.size() - 1));
 
-  // Candidates: every plausible element with a line of some strength under a
-  // peak (the catalog's relatives pick them; the model then draws them).
+  // Candidates: every plausible element with a main line at a peak (the
+  // catalog's relatives pick them; the model then draws them).
   std::set<int> excluded(query.exclude.begin(), query.exclude.end());
   std::set<int> expected(query.expect.begin(), query.expect.end());
   for (int z : expected)
@@ -920,8 +941,8 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
       if (line.energyKeV < cx.lowKeV || line.energyKeV > cx.highKeV ||
           (line.relative && *line.relative < kCandidateRelative))
         continue;
-      // A main line may hide under a larger peak's flank (Co Kα beside Fe
-      // Kβ): within kMaskFwhm; other lines must be under the peak.
+      // A main line may hide under a larger peak's flank (Mn Kα beside Cr
+      // Kβ): within kMaskFwhm.
       const bool main = line.relative && *line.relative >= kMainLineRelative;
       const double tol = main ? kMaskFwhm * cx.fwhmKeV(line.energyKeV) : cx.tolKeV(line.energyKeV);
       if (std::any_of(peaks.begin(), peaks.end(), [&](const IdentifiedPeak &p) {
@@ -992,15 +1013,19 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
       std::size_t(std::clamp(std::ceil(cx.channelAt(kLowestLineKeV)), 0.0, double(counts.size())));
   const NormalEquations eq = normalEquations(net, variance, columns, options);
   std::vector<std::vector<double>> unitAt(columns.size(), std::vector<double>(peaks.size(), 0.0));
+  std::vector<std::pair<double, double>> windows; // each peak's e and ±FWHM/2
+  for (const IdentifiedPeak &p : peaks)
+    windows.emplace_back(p.peak.energyKeV,
+                         isStrobe(cx, p.peak.energyKeV) ? -1.0 : cx.tolKeV(p.peak.energyKeV));
   const auto unitOf = [&](const std::vector<DrawnLine> &lines, double times,
                           std::vector<double> &into) {
-    for (std::size_t p = 0; p < peaks.size(); ++p) {
-      const double e = peaks[p].peak.energyKeV, tol = cx.tolKeV(e);
-      if (isStrobe(cx, e))
-        continue;
-      for (const DrawnLine &line : lines)
-        if (std::abs(line.energyKeV - e) < tol + line.shape.reachAboveKeV(line.energyKeV))
+    for (const DrawnLine &line : lines) {
+      const double reach = line.shape.reachAboveKeV(line.energyKeV);
+      for (std::size_t p = 0; p < peaks.size(); ++p) {
+        const auto [e, tol] = windows[p];
+        if (tol > 0 && std::abs(line.energyKeV - e) < tol + reach)
           into[p] += times * line.area * shareWithin(line, e - tol, e + tol);
+      }
     }
   };
   for (std::size_t j = 0; j < base; ++j)
@@ -1035,19 +1060,7 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
   };
   Selector selector(eq, base, candidates, query.thresholdSigma * query.thresholdSigma,
                     std::move(unitAt), admissible);
-  std::vector<std::vector<std::size_t>> rivals(candidates.size());
-  for (std::size_t a = 0; a < candidates.size(); ++a)
-    for (std::size_t b = 0; b < candidates.size(); ++b) {
-      if (a == b)
-        continue;
-      bool near = false;
-      for (const ElementPeak &x : candidates[a].model.peaks)
-        for (const ElementPeak &y : candidates[b].model.peaks)
-          near = near || std::abs(x.energyKeV - y.energyKeV) <= cx.tolKeV(x.energyKeV);
-      if (near)
-        rivals[a].push_back(b);
-    }
-  selector.setRivals(std::move(rivals));
+
   std::vector<double> peakNet(peaks.size(), 0.0);
   for (std::size_t p = 0; p < peaks.size(); ++p) {
     const double e = peaks[p].peak.energyKeV, tol = cx.tolKeV(e);
@@ -1056,6 +1069,22 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
   }
   selector.setPeakNet(std::move(peakNet));
   const Fit final = selector.select();
+  // Rivals of the accepted: candidates with a line within FWHM/2 of one of theirs.
+  std::vector<std::vector<std::size_t>> rivals(candidates.size());
+  for (std::size_t a = 0; a < candidates.size(); ++a) {
+    if (!final.in[a])
+      continue;
+    for (const ElementPeak &x : candidates[a].model.peaks) {
+      const double tol = cx.tolKeV(x.energyKeV);
+      for (std::size_t b = 0; b < candidates.size(); ++b)
+        if (b != a && std::find(rivals[a].begin(), rivals[a].end(), b) == rivals[a].end() &&
+            std::any_of(
+                candidates[b].model.peaks.begin(), candidates[b].model.peaks.end(),
+                [&](const ElementPeak &y) { return std::abs(x.energyKeV - y.energyKeV) <= tol; }))
+          rivals[a].push_back(b);
+    }
+  }
+  selector.setRivals(std::move(rivals));
   result.chi2 = final.result.chi2;
   result.dof = final.result.dof;
 

@@ -49,11 +49,11 @@ inline constexpr double kSumPairShare = 1e-4;
 // angles (degrees): XRF geometries lie between.
 inline constexpr double kComptonMinAngleDeg = 45.0;
 inline constexpr double kComptonMaxAngleDeg = 180.0;
-// A candidate's lines under a peak count when they hold at least this per
-// cent of their family's strongest (Kα1, Lα1, Mα1 = 100): a weaker line makes
-// a significant peak only when its strongest makes a larger one, and that
-// peak makes the element a candidate.
-inline constexpr double kCandidateRelative = 5.0;
+// An element is a candidate when one of its lines of at least this per cent
+// of its family's reference (Kα1, Lα1, Mα1 = 100) lies within 1.5 FWHM of a
+// peak: a weaker line makes a significant peak only when its main lines make
+// larger ones.
+inline constexpr double kCandidateRelative = 50.0;
 // Peaks used for the calibration: at least this significant (σ), within
 // this many eV of one light element's Kα (C to Zn) with no other K line of
 // those within it; the file's scale may be off by this much.

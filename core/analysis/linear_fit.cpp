@@ -90,7 +90,7 @@ NormalEquations normalEquations(std::span<const double> data, std::span<const do
   eq.columns = m;
   eq.weight.assign(n, 0.0);
   std::vector<double> &weight = eq.weight;
-  std::vector<FitColumn> &a = eq.fitted;
+  std::vector<FitColumn> &a = eq.filtered;
   if (options.topHatWidth > 0) {
     const TopHat t = topHat(options.topHatWidth);
     const std::size_t h = t.half();
@@ -119,7 +119,7 @@ NormalEquations normalEquations(std::span<const double> data, std::span<const do
     for (std::size_t i = begin; i < end; ++i)
       if (variance[i] > 0.0)
         weight[i] = 1.0 / variance[i];
-    a = columns;
+    eq.direct = &columns;
   }
   for (std::size_t i = 0; i < n; ++i)
     if (weight[i] > 0.0) {
@@ -132,12 +132,12 @@ NormalEquations normalEquations(std::span<const double> data, std::span<const do
   eq.rhs.assign(m, 0.0);
   const std::vector<double> &y = eq.y;
   for (std::size_t p = 0; p < m; ++p) {
-    const FitColumn &cp = a[p];
+    const FitColumn &cp = eq.column(p);
     const std::size_t pe = std::min(cp.end(), n);
     for (std::size_t i = cp.first; i < pe; ++i)
       eq.rhs[p] += weight[i] * cp.values[i - cp.first] * y[i];
     for (std::size_t q = p; q < m; ++q) {
-      const FitColumn &cq = a[q];
+      const FitColumn &cq = eq.column(q);
       const std::size_t lo = std::max(cp.first, cq.first);
       const std::size_t hi = std::min({cp.end(), cq.end(), n});
       double s = 0.0;
@@ -276,8 +276,9 @@ LinearFitResult fitLinear(std::span<const double> data, std::span<const double> 
     if (!result.active[p])
       continue;
     const double c = result.coefficient[p];
-    for (std::size_t i = eq.fitted[p].first; i < std::min(eq.fitted[p].end(), n); ++i)
-      fitted[i] += c * eq.fitted[p].values[i - eq.fitted[p].first];
+    const FitColumn &f = eq.column(p);
+    for (std::size_t i = f.first; i < std::min(f.end(), n); ++i)
+      fitted[i] += c * f.values[i - f.first];
     for (std::size_t i = columns[p].first; i < std::min(columns[p].end(), n); ++i)
       result.model[i] += c * columns[p].values[i - columns[p].first];
   }

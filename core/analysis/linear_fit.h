@@ -64,13 +64,17 @@ LinearFitResult fitLinear(std::span<const double> data, std::span<const double> 
 // yᵀWy − 2xᵀb + xᵀNx and it leaves the model empty.
 struct NormalEquations {
   std::size_t columns = 0;
-  std::vector<double> normal;    // row-major, columns × columns: Σ w a_p a_q
-  std::vector<double> rhs;       // Σ w a_p y
-  double yWy = 0;                // Σ w y²
-  std::size_t weighted = 0;      // channels with weight
-  std::vector<double> y;         // what is fitted (filtered, if so), per channel
-  std::vector<double> weight;    // per channel
-  std::vector<FitColumn> fitted; // the columns as fitted (filtered, if so)
+  std::vector<double> normal; // row-major, columns × columns: Σ w a_p a_q
+  std::vector<double> rhs;    // Σ w a_p y
+  double yWy = 0;             // Σ w y²
+  std::size_t weighted = 0;   // channels with weight
+  std::vector<double> y;      // what is fitted (filtered, if so), per channel
+  std::vector<double> weight; // per channel
+  // The columns as fitted: the caller's own in a direct fit (which must
+  // outlive these equations), filtered copies otherwise.
+  const std::vector<FitColumn> *direct = nullptr;
+  std::vector<FitColumn> filtered;
+  const FitColumn &column(std::size_t p) const { return direct ? (*direct)[p] : filtered[p]; }
 };
 NormalEquations normalEquations(std::span<const double> data, std::span<const double> variance,
                                 const std::vector<FitColumn> &columns,
