@@ -624,14 +624,14 @@ public:
     return false;
   }
 
-  Fit fit(const std::vector<bool> &in) const {
+  Fit fit(const std::vector<bool> &in, bool covariance = false) const {
     std::vector<bool> use(m_eq.columns, false);
     std::fill(use.begin(), use.begin() + std::ptrdiff_t(m_base), true);
     for (std::size_t c = 0; c < m_candidates.size(); ++c)
       if (in[c])
         for (std::size_t j : m_candidates[c].columns)
           use[j] = true;
-    return {solveNormalEquations(m_eq, use, true), in};
+    return {solveNormalEquations(m_eq, use, true, covariance), in};
   }
 
   // χ² over a candidate's channels per channel, at least 1.
@@ -643,9 +643,14 @@ public:
     for (std::size_t j : c.columns)
       inFit = inFit || (f.result.active[j] && f.result.coefficient[j] > 0);
     double chi2 = 0, profile = 0;
+    if (c.region.empty())
+      return 1.0;
+    // The fit's columns that reach the candidate's channels.
+    const std::size_t from = c.region.front().first, to = c.region.back().second;
     std::vector<std::size_t> active;
     for (std::size_t p = 0; p < m_eq.columns; ++p)
-      if (f.result.active[p])
+      if (f.result.active[p] && f.result.coefficient[p] != 0.0 && m_eq.column(p).first < to &&
+          m_eq.column(p).end() > from)
         active.push_back(p);
     const auto at = [](const FitColumn &col, std::size_t i) {
       return i >= col.first && i < col.end() ? col.values[i - col.first] : 0.0;
@@ -782,7 +787,8 @@ private:
   std::vector<double> m_peakNet;
 };
 
-// Family amplitudes of a candidate in a fit, and their variances.
+// Family amplitudes of a candidate in a fit, and their variances (0 when
+// the fit has no covariance).
 std::vector<std::pair<double, double>> familyAmplitudes(const Candidate &c,
                                                         const LinearFitResult &fit) {
   const std::size_t f = c.shapes.size(), m = fit.coefficient.size();
@@ -791,7 +797,7 @@ std::vector<std::pair<double, double>> familyAmplitudes(const Candidate &c,
     for (std::size_t j = 0; j < f; ++j) {
       const double t = c.transform[i * f + j];
       out[i].first += t * fit.coefficient[c.columns[j]];
-      for (std::size_t k = 0; k < f; ++k)
+      for (std::size_t k = 0; k < f && !fit.covariance.empty(); ++k)
         out[i].second +=
             t * c.transform[i * f + k] * fit.covariance[c.columns[j] * m + c.columns[k]];
     }
@@ -1068,7 +1074,7 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
       peakNet[p] += net[i];
   }
   selector.setPeakNet(std::move(peakNet));
-  const Fit final = selector.select();
+  const Fit final = selector.fit(selector.select().in, true);
   // Rivals of the accepted: candidates with a line within FWHM/2 of one of theirs.
   std::vector<std::vector<std::size_t>> rivals(candidates.size());
   for (std::size_t a = 0; a < candidates.size(); ++a) {

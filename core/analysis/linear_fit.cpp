@@ -150,13 +150,13 @@ NormalEquations normalEquations(std::span<const double> data, std::span<const do
 }
 
 LinearFitResult solveNormalEquations(const NormalEquations &eq, const std::vector<bool> &use,
-                                     bool nonNegative) {
+                                     bool nonNegative, bool covariance) {
   const std::size_t m = eq.columns;
   const auto N = [&](std::size_t p, std::size_t q) { return eq.normal[p * m + q]; };
   LinearFitResult result;
   result.coefficient.assign(m, 0.0);
   result.sigma.assign(m, 0.0);
-  result.covariance.assign(m * m, 0.0);
+  result.covariance.assign(covariance ? m * m : 0, 0.0);
   result.active.assign(m, false);
   std::vector<bool> active(m, false);
   double largestDiagonal = 0.0;
@@ -189,7 +189,8 @@ LinearFitResult solveNormalEquations(const NormalEquations &eq, const std::vecto
     }
     const Eigen::LDLT<Eigen::MatrixXd> ldlt(sub);
     const Eigen::VectorXd z = ldlt.solve(b);
-    inverse = d.asDiagonal() * ldlt.solve(Eigen::MatrixXd::Identity(k, k)) * d.asDiagonal();
+    if (covariance)
+      inverse = d.asDiagonal() * ldlt.solve(Eigen::MatrixXd::Identity(k, k)) * d.asDiagonal();
     x.setZero();
     for (Eigen::Index p = 0; p < k; ++p)
       x[Eigen::Index(on[std::size_t(p)])] = d[p] * z[p];
@@ -245,6 +246,8 @@ LinearFitResult solveNormalEquations(const NormalEquations &eq, const std::vecto
     const std::size_t i = on[p];
     result.active[i] = true;
     result.coefficient[i] = x[Eigen::Index(i)];
+    if (!covariance)
+      continue;
     for (std::size_t q = 0; q < on.size(); ++q)
       result.covariance[i * m + on[q]] = inverse(Eigen::Index(p), Eigen::Index(q));
     result.sigma[i] = std::sqrt(std::max(inverse(Eigen::Index(p), Eigen::Index(p)), 0.0));

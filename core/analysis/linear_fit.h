@@ -79,8 +79,10 @@ struct NormalEquations {
 NormalEquations normalEquations(std::span<const double> data, std::span<const double> variance,
                                 const std::vector<FitColumn> &columns,
                                 const LinearFitOptions &options);
+// covariance false: coefficients and χ² only (sigma and covariance left
+// empty), for trials that need no more.
 LinearFitResult solveNormalEquations(const NormalEquations &equations, const std::vector<bool> &use,
-                                     bool nonNegative);
+                                     bool nonNegative, bool covariance = true);
 
 // The zero-area top-hat filter: centre 1/m over m channels (m = width made
 // odd), each lobe −1/(m+1) over (m+1)/2 channels; linear in the channels.
