@@ -268,7 +268,12 @@ int runIdentify(const Context &context, std::span<char *const> args) {
         continue;
       const bool missing =
           std::find(element.missing.begin(), element.missing.end(), k) != element.missing.end();
-      std::string state = l.peak ? "seen" : missing ? "expected, not seen" : "not significant";
+      const bool significant =
+          l.fittedSigma > 0 && l.fittedCounts >= id.thresholdSigma * l.fittedSigma;
+      std::string state = l.peak        ? "seen"
+                          : missing     ? "expected, not seen"
+                          : significant ? "fitted, no peak of its own"
+                                        : "not significant";
       table.row(
           {"line", element.symbol, l.name, formatEnergyKeV(l.energyKeV),
            fixedText(l.fittedSigma > 0 ? l.fittedCounts / l.fittedSigma : 0.0, kSigmaDecimals),
