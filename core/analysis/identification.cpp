@@ -2,6 +2,7 @@
 
 #include "core/analysis/background.h"
 #include "core/analysis/linear_fit.h"
+#include "core/constants.h"
 #include "core/physics/line_shape.h"
 #include "core/physics/set_catalog.h"
 
@@ -19,10 +20,29 @@ bool plausibleElement(int z) {
   return z >= kFirstIdentifiedZ && z <= kLastElement && z != 43 && z != 61 && !(z >= 84 && z <= 91);
 }
 
+std::optional<std::vector<int>> parseElementList(std::string_view text) {
+  std::vector<int> out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find_first_of(", ", at);
+    const std::string_view symbol = text.substr(at, end == std::string_view::npos ? end : end - at);
+    if (!symbol.empty()) {
+      const auto z = atomicNumberAnyCase(symbol);
+      if (!z)
+        return std::nullopt;
+      out.push_back(*z);
+    }
+    if (end == std::string_view::npos)
+      break;
+    at = end + 1;
+  }
+  if (out.empty())
+    return std::nullopt;
+  return out;
+}
+
 namespace {
 
-constexpr double kEvPerKeV = 1000.0;
-constexpr double kElectronRestKeV = 510.999; // m_e c²
 // A line hides under a peak this many FWHMs away that is larger than it.
 constexpr double kMaskFwhm = 1.5;
 // Lines (and escapes) under this share of their element's strongest are not

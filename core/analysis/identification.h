@@ -23,6 +23,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brindavel {
@@ -63,6 +64,10 @@ inline constexpr double kCalibrationWindowEv = 40.0;
 // Elements with no stable isotope (Tc, Pm, Po to Pa) are not in a user's
 // sample: named only when expected.
 bool plausibleElement(int z);
+
+// "Mn,Co", "Mn Co" or "mn, co": the elements named, in any case; nullopt when
+// one is no element or none is named.
+std::optional<std::vector<int>> parseElementList(std::string_view text);
 
 struct IdentifyQuery {
   EnergyScale scale;

@@ -24,28 +24,6 @@ std::string lineList(const IdentifiedElement &element, std::span<const std::size
   return text;
 }
 
-// "Mn,Co" or "Mn Co": symbols in any case.
-std::optional<std::vector<int>> elementList(std::string_view text) {
-  std::vector<int> out;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = text.find_first_of(", ", at);
-    const std::string_view symbol = text.substr(at, end == std::string_view::npos ? end : end - at);
-    if (!symbol.empty()) {
-      const auto z = atomicNumberAnyCase(symbol);
-      if (!z)
-        return std::nullopt;
-      out.push_back(*z);
-    }
-    if (end == std::string_view::npos)
-      break;
-    at = end + 1;
-  }
-  if (out.empty())
-    return std::nullopt;
-  return out;
-}
-
 std::string eV(double v) { return fixedText(v, 1) + " eV"; }
 
 // The calibration the identification applied, or found and left, in words.
@@ -203,7 +181,7 @@ int runIdentify(const Context &context, std::span<char *const> args) {
         return usageError(kCommand, "--tube needs an element symbol (Rh, W, Mo…)");
       settings.tubeZ = *z;
     } else if (a == "--expect" || a == "--exclude") {
-      const auto list = at + 1 < args.size() ? elementList(args[++at]) : std::nullopt;
+      const auto list = at + 1 < args.size() ? parseElementList(args[++at]) : std::nullopt;
       if (!list)
         return usageError(kCommand, std::string(a) + " needs element symbols, as Mn,Co");
       auto &into = a == "--expect" ? settings.expect : settings.exclude;
