@@ -4,6 +4,8 @@
 //   overlaps   the overlap check of the same 10 elements
 //   frames     zoom, pan and hover on that plot, each frame painted
 //   table      opening the periodic table, beside a bare window of its size
+//   fwhm92     keystrokes in the FWHM field with all 92 elements, photons and
+//              electrons with the continuum
 //   keys92     keystrokes in the spectrum window's fields with all 92
 //              elements in the set, sum peaks on, each painted
 #include "core/analysis/overlaps.h"
@@ -18,6 +20,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -229,12 +232,8 @@ int table() {
   return 0;
 }
 
-// Every keystroke of a typed E0, a range and a weight, as the window
-// recomputes what the edit changes, with all 92 elements and sum peaks on;
-// each key timed to the window repainted.
-int keys92() {
-  WindowNavigator navigator(failLoudly());
-  ElementSet set;
+// The spectrum window with all 92 elements in the set and sum peaks on.
+QWidget *openWithEveryElement(WindowNavigator &navigator, ElementSet &set) {
   navigator.registerWindow(WindowId::Emission, [&] { return new EmissionWindow(navigator, set); });
   std::vector<int> all;
   for (int z = 1; z <= 92; ++z)
@@ -242,6 +241,16 @@ int keys92() {
   set.setElements(all);
   QWidget *window = navigator.show(WindowId::Emission);
   window->findChild<QCheckBox *>(QStringLiteral("Sums"))->setChecked(true);
+  return window;
+}
+
+// Every keystroke of a typed E0, a range and a weight, as the window
+// recomputes what the edit changes, with all 92 elements and sum peaks on;
+// each key timed to the window repainted.
+int keys92() {
+  WindowNavigator navigator(failLoudly());
+  ElementSet set;
+  QWidget *window = openWithEveryElement(navigator, set);
   if (!QTest::qWaitForWindowExposed(window))
     return 1;
   std::vector<double> keys;
@@ -270,6 +279,40 @@ int keys92() {
   return 0;
 }
 
+// Keystrokes in the FWHM field with all 92 elements in the set (sum peaks
+// on), under photons and under electrons with their continuum: a FWHM edit
+// changes widths only.
+int fwhm92(bool electrons) {
+  WindowNavigator navigator(failLoudly());
+  ElementSet set;
+  QWidget *window = openWithEveryElement(navigator, set);
+  if (electrons) {
+    window->findChild<QComboBox *>(QStringLiteral("Source"))->setCurrentIndex(1);
+    window->findChild<QCheckBox *>(QStringLiteral("Continuum"))->setChecked(true);
+  }
+  if (!QTest::qWaitForWindowExposed(window))
+    return 1;
+  auto *edit = window->findChild<QLineEdit *>(QStringLiteral("Fwhm"));
+  if (!edit)
+    return 1;
+  std::vector<double> keys;
+  for (int round = 0; round < 10; ++round) {
+    edit->setFocus();
+    edit->selectAll();
+    for (const QChar c : round % 2 ? QStringLiteral("130") : QStringLiteral("145")) {
+      const auto t = Clock::now();
+      QTest::keyClick(edit, c.toLatin1());
+      window->repaint();
+      QApplication::processEvents();
+      keys.push_back(ms(Clock::now() - t));
+    }
+  }
+  const char *name = electrons ? "fwhm92_electron" : "fwhm92_photon";
+  std::printf("%s_median %.4f\n%s_p99 %.4f\n", name, percentile(keys, 0.5), name,
+              percentile(keys, 0.99));
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -286,6 +329,8 @@ int main(int argc, char *argv[]) {
     return table();
   if (std::strcmp(what, "keys92") == 0)
     return keys92();
+  if (std::strcmp(what, "fwhm92") == 0)
+    return fwhm92(false) || fwhm92(true);
   std::fprintf(stderr, "usage: bench_elements spectrum|overlaps|frames|table|keys92\n");
   return 64;
 }

@@ -63,21 +63,43 @@ void BM_ReadAndIdentify_Steel(benchmark::State &state) {
 }
 BENCHMARK(BM_ReadAndIdentify_Steel)->Unit(benchmark::kMillisecond);
 
-// K412 on 2¹⁶ channels: each channel split in 16 of a sixteenth of its
-// gain and counts, the same spectrum at a finer scale.
-void BM_Identify_K412_65536(benchmark::State &state) {
-  auto spectrum = readEmsaFile(kK412);
-  MeasuredSpectrum fine = *spectrum;
-  fine.gainKeV = spectrum->gainKeV / 16.0;
-  fine.counts.assign(spectrum->counts.size() * 16, 0.0);
-  for (std::size_t i = 0; i < fine.counts.size(); ++i)
-    fine.counts[i] = spectrum->counts[i / 16] / 16.0;
+// K412 on finer channels, each of its channels shared among `split`: 2^16
+// channels of 0.625 eV, and the readers' bounds, 2^18 channels of 0.1 eV.
+MeasuredSpectrum k412Split(std::size_t split, double gainKeV, std::size_t channels) {
+  MeasuredSpectrum s = *readEmsaFile(kK412);
+  std::vector<double> counts;
+  for (const double c : s.counts)
+    for (std::size_t k = 0; k < split && counts.size() < channels; ++k)
+      counts.push_back(c / double(split));
+  s.counts = std::move(counts);
+  s.gainKeV = gainKeV;
+  return s;
+}
+
+void identifyLong(benchmark::State &state, const MeasuredSpectrum &spectrum,
+                  const IdentifySettings &settings) {
   for (auto _ : state) {
-    auto found = identifySpectrum(fine, {});
+    auto found = identifySpectrum(spectrum, settings);
     benchmark::DoNotOptimize(found);
   }
 }
-BENCHMARK(BM_Identify_K412_65536)->Unit(benchmark::kMillisecond);
+
+void BM_Identify_65536Channels(benchmark::State &state) {
+  identifyLong(state, k412Split(16, 0.00999856 / 16, 1u << 16), {});
+}
+BENCHMARK(BM_Identify_65536Channels)->Unit(benchmark::kMillisecond);
+
+void BM_Identify_262144Channels(benchmark::State &state) {
+  identifyLong(state, k412Split(100, 1e-4, 1u << 18), {});
+}
+BENCHMARK(BM_Identify_262144Channels)->Unit(benchmark::kMillisecond);
+
+void BM_Identify_262144Channels_Fwhm1000(benchmark::State &state) {
+  IdentifySettings settings;
+  settings.fwhmMnEv = 1000.0;
+  identifyLong(state, k412Split(100, 1e-4, 1u << 18), settings);
+}
+BENCHMARK(BM_Identify_262144Channels_Fwhm1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

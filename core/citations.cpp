@@ -45,6 +45,23 @@ constexpr std::array kCitations{
              "Analytical model for the bremsstrahlung spectrum in the 0.25-20 keV photon energy "
              "range",
              "Spectrochim. Acta B 59 (2004) 313-319", 2004},
+    Citation{"reed-1965", "secondary fluorescence by characteristic lines", "S. J. B. Reed",
+             "Characteristic fluorescence corrections in electron-probe microanalysis",
+             "Br. J. Appl. Phys. 16 (1965) 913-926", 1965},
+    Citation{"perkins-1991", "L-line yields of Cr to Zn (EADL)",
+             "S. T. Perkins, D. E. Cullen, M. H. Chen, J. H. Hubbell, J. Rathkopf and J. Scofield",
+             "Tables and graphs of atomic subshell and relaxation data derived from the LLNL "
+             "Evaluated Atomic Data Library (EADL), Z = 1-100",
+             "UCRL-50400 vol. 30, Lawrence Livermore National Laboratory (1991)", 1991},
+    Citation{"ebel-1999", "X-ray tube: continuum and K lines", "H. Ebel", "X-ray tube spectra",
+             "X-Ray Spectrom. 28 (1999) 255-266", 1999},
+    Citation{"ebel-2003", "X-ray tube: L lines", "H. Ebel",
+             "Lι, Lα1,2, Lη, Lβ1,2,3,4,5,6 and Lγ1,2,3 spectra of x-ray tubes",
+             "X-Ray Spectrom. 32 (2003) 46-51", 2003},
+    Citation{"reed-ware-1972", "escape peaks of a silicon detector", "S. J. B. Reed and N. G. Ware",
+             "Escape peaks and internal fluorescence in X-ray spectra recorded with lithium "
+             "drifted silicon detectors",
+             "J. Phys. E 5 (1972) 582-584", 1972},
     Citation{"reed-1993", "detector efficiency (window, front layers and crystal as slabs)",
              "S. J. B. Reed", "Electron Microprobe Analysis, 2nd ed.",
              "Cambridge University Press, Cambridge (1993)", 1993},
@@ -66,6 +83,29 @@ std::string shortCitation(const Citation &cited) {
   const bool many = std::ranges::count(authors, ',') >= 1;
   const std::string first(authors.substr(0, many ? authors.find(',') : authors.size()));
   return first + (many ? " et al., " : ", ") + std::string(cited.source);
+}
+
+std::vector<std::string> surnames(const Citation &cited) {
+  std::vector<std::string> names;
+  std::string_view rest = cited.authors;
+  while (!rest.empty()) {
+    // Names part at ", " and at " and ".
+    const std::size_t comma = rest.find(", "), conjunction = rest.find(" and ");
+    const std::size_t cut = std::min(comma, conjunction);
+    std::string_view name = rest.substr(0, cut);
+    rest = cut == std::string_view::npos
+               ? std::string_view()
+               : rest.substr(cut + (cut == comma ? std::size_t(2) : std::size_t(5)));
+    // Initials ("J.-L.", "V. A.") end in a period; the surname is what follows.
+    while (true) {
+      const std::size_t space = name.find(' ');
+      if (space == std::string_view::npos || name[space - 1] != '.')
+        break;
+      name.remove_prefix(space + 1);
+    }
+    names.emplace_back(name);
+  }
+  return names;
 }
 
 std::string citationLines() {

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brindavel {
 
@@ -29,6 +30,10 @@ const Citation &citation(std::string_view id);
 // "T. Schoonjans et al., Spectrochim. Acta B 66 (2011) 776-784": the first
 // author and "et al." for more than two, then the source.
 std::string shortCitation(const Citation &cited);
+
+// The authors' surnames, initials left off: {"Castellano", "Osán",
+// "Trincavelli"}; for "Castellano et al. (2004)" or "Reed–Ware".
+std::vector<std::string> surnames(const Citation &cited);
 
 // "  continuum: G. Castellano, J. Osán and J. Trincavelli, Analytical model…,
 // Spectrochim. Acta B 59 (2004) 313-319" for each citation, one a line.

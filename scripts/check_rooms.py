@@ -3,8 +3,9 @@
 
 core/ and ui/ are built in rooms, each using only the rooms below it; ui/
 stands on all of core/, and core/ on nothing of ui/. A file may include one
-of its own room; a file in a folder below a room (none today) counts as
-lying in no room, so a new folder is named here before it is used.
+of its own room, but a window not another window. A file in a folder below
+a room (none today) counts as lying in no room, so a new folder is named
+here before it is used.
 
 python3 scripts/check_rooms.py [SOURCE]; exit 1 with the faults on stderr.
 """
@@ -28,6 +29,17 @@ def room_of(path):
     return ROOMS.index(folder) if folder in ROOMS else None
 
 
+def another_window(name, target):
+    """A window's file including another window's header: the windows talk
+    through the navigator, so that none needs another's class (a window's
+    own panels, not named ...window, are its to include)."""
+    if not (name.startswith("ui/windows/") and target.startswith("ui/windows/")):
+        return False
+    own = pathlib.PurePosixPath(name).stem
+    other = pathlib.PurePosixPath(target).stem
+    return other != own and other.endswith("window")
+
+
 def faults(root):
     found = []
     for top in ("core", "ui"):
@@ -48,6 +60,9 @@ def faults(root):
                 elif own is not None and rank > own:
                     found.append(f"{name}:{line}: {ROOMS[own]} includes {target}, "
                                  f"of the higher room {ROOMS[rank]}")
+                elif another_window(name, target):
+                    found.append(f"{name}:{line}: a window includes another window, "
+                                 f"{target}; ask it through the navigator")
     return found
 
 

@@ -5,6 +5,7 @@
 // so that the corners at a peak's foot are kept.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -16,11 +17,18 @@ namespace brindavel {
 inline constexpr double kSnipWindowPerFwhm = 1.5;
 // The counts are first averaged over ± this many FWHMs.
 inline constexpr double kSnipSmoothingPerFwhm = 0.25;
+// Where the narrowest peak is wider than this many channels, the clipping
+// runs on means of channels with that many to its FWHM, and is interpolated
+// back: a 10 eV EDS channel at 50 to 150 eV FWHM is clipped as it is, a
+// 0.1 eV channel in bins of some 60. kSnipMinBins keeps a short spectrum
+// from being summed away.
+inline constexpr double kSnipChannelsPerFwhm = 8.0;
+inline constexpr std::size_t kSnipMinBins = 64;
 
 // The background under counts; fwhmChannels[i] is the FWHM of a peak at
 // channel i, in channels (same size as counts). Counts are taken through
 // log(log(√(y+1)+1)+1) (Ryan's LLS) so that clipping acts alike on strong
-// and weak regions.
+// and weak regions. The cost is linear in the channels.
 std::vector<double> snipBackground(std::span<const double> counts,
                                    std::span<const double> fwhmChannels);
 

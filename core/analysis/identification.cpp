@@ -1,5 +1,7 @@
 #include "core/analysis/identification.h"
 
+#include "core/messages.h"
+
 #include "core/analysis/background.h"
 #include "core/analysis/linear_fit.h"
 #include "core/constants.h"
@@ -366,27 +368,22 @@ struct DrawnLine {
   std::string text;
   double energyKeV = 0;
   double area = 0; // at coefficient 1
-  LineShape shape;
+  LineProfile profile;
   std::size_t first = 0, second = 0; // a sum's peaks
 };
 
-// The line's shape with its width at e fixed: read many times, computed once.
-LineShape fixedAt(const LineShape &shape, double e) {
-  const double width = shape.fwhmEv(e);
-  return LineShape([width](double) { return width; });
-}
-
 // What share of a line falls within [lo, hi].
 double shareWithin(const DrawnLine &line, double lo, double hi) {
-  return line.shape.share(line.energyKeV, lo, hi);
+  return line.profile.share(lo, hi);
 }
 
 // A line of `area` on the channels, each holding its integral over the
-// channel's width on the calibration in use.
-void addLine(FitColumn &c, const Context &cx, double e, double area, const LineShape &shape) {
-  const double from = std::max(0.0, std::ceil(cx.channelAt(e - shape.reachBelowKeV(e))));
-  const double to = std::min(double(cx.counts.size()) - 1.0,
-                             std::floor(cx.channelAt(e + shape.reachAboveKeV(e))));
+// channel's width on the calibration in use: one erfc a channel edge.
+void addLine(FitColumn &c, const Context &cx, double area, const LineProfile &line) {
+  const double e = line.centreKeV;
+  const double from = std::max(0.0, std::ceil(cx.channelAt(e - line.reachBelowKeV())));
+  const double to =
+      std::min(double(cx.counts.size()) - 1.0, std::floor(cx.channelAt(e + line.reachAboveKeV())));
   if (to < from)
     return;
   const auto a = std::size_t(from), b = std::size_t(to) + 1;
@@ -400,13 +397,9 @@ void addLine(FitColumn &c, const Context &cx, double e, double area, const LineS
     c.first = lo;
     c.values = std::move(grown);
   }
-  // The line's width at its centre once, its share below each channel edge
-  // once: one erfc per channel.
-  const double width = shape.fwhmEv(e);
-  const LineShape fixed([width](double) { return width; });
-  double below = fixed.cumulative(e, cx.cal.energyKeV(double(a) - 0.5));
+  double below = line.cumulative(cx.cal.energyKeV(double(a) - 0.5));
   for (std::size_t i = a; i < b; ++i) {
-    const double next = fixed.cumulative(e, cx.cal.energyKeV(double(i) + 0.5));
+    const double next = line.cumulative(cx.cal.energyKeV(double(i) + 0.5));
     c.values[i - c.first] += area * std::abs(next - below);
     below = next;
   }
@@ -428,9 +421,9 @@ Shape familyShape(const ElementModel &model, LineFamily family, const Context &c
     if (line.family != family || line.intensity < kDrawnLineShare * model.strongest)
       continue;
     const double area = line.intensity / model.strongest;
-    addLine(shape.column, cx, line.energyKeV, area, cx.shape);
-    shape.lines.push_back({Assignment::Line, model.z, line.name, line.energyKeV, area,
-                           fixedAt(cx.shape, line.energyKeV)});
+    const LineProfile profile = cx.shape.at(line.energyKeV);
+    addLine(shape.column, cx, area, profile);
+    shape.lines.push_back({Assignment::Line, model.z, line.name, line.energyKeV, area, profile});
     for (const EscapeRule &rule : escapes) {
       if (line.energyKeV <= rule.thresholdKeV)
         continue;
@@ -438,9 +431,10 @@ Shape familyShape(const ElementModel &model, LineFamily family, const Context &c
       const double a = area * rule.fraction(line.energyKeV);
       if (e < cx.lowKeV || !(a >= kDrawnLineShare))
         continue;
-      addLine(shape.column, cx, e, a, cx.shape);
+      const LineProfile escape = cx.shape.at(e);
+      addLine(shape.column, cx, a, escape);
       shape.lines.push_back(
-          {Assignment::Escape, model.z, line.name + " − " + rule.name, e, a, fixedAt(cx.shape, e)});
+          {Assignment::Escape, model.z, line.name + " − " + rule.name, e, a, escape});
     }
   }
   return shape;
@@ -549,9 +543,9 @@ std::optional<BaseColumn> pileUpColumn(const std::vector<IdentifiedPeak> &peaks,
       if (product < kSumPairShare * largest || e > cx.highKeV)
         continue;
       const double width = std::hypot(cx.fwhm(pa.energyKeV), cx.fwhm(pb.energyKeV));
-      const LineShape shape([width](double) { return width; });
+      const LineProfile shape{e, width / kEvPerKeV / kFwhmPerSigma};
       const double area = product / largest;
-      addLine(out.column, cx, e, area, shape);
+      addLine(out.column, cx, area, shape);
       out.lines.push_back({Assignment::Sum, 0, {}, e, area, shape, a, b});
     }
   if (out.column.values.empty())
@@ -570,9 +564,9 @@ std::vector<BaseColumn> tubeColumns(const ElementModel &tube,
       if (line.family != family || line.intensity < kTubeLineShare * tube.strongest)
         continue;
       const double area = line.intensity / tube.strongest;
-      addLine(c.column, cx, line.energyKeV, area, cx.shape);
-      c.lines.push_back({Assignment::Rayleigh, tube.z, line.name, line.energyKeV, area,
-                         fixedAt(cx.shape, line.energyKeV)});
+      const LineProfile profile = cx.shape.at(line.energyKeV);
+      addLine(c.column, cx, area, profile);
+      c.lines.push_back({Assignment::Rayleigh, tube.z, line.name, line.energyKeV, area, profile});
     }
     if (!c.column.values.empty())
       out.push_back(std::move(c));
@@ -586,9 +580,9 @@ std::vector<BaseColumn> tubeColumns(const ElementModel &tube,
       const double high = comptonKeV(line.energyKeV, kComptonMinAngleDeg);
       if (e >= low && e <= high && e < line.energyKeV - tol) {
         BaseColumn c;
-        const LineShape wide = cx.shape.widened(kComptonWiden);
-        addLine(c.column, cx, e, 1.0, wide);
-        c.lines.push_back({Assignment::Compton, tube.z, line.name, e, 1.0, fixedAt(wide, e)});
+        const LineProfile wide = cx.shape.widened(kComptonWiden).at(e);
+        addLine(c.column, cx, 1.0, wide);
+        c.lines.push_back({Assignment::Compton, tube.z, line.name, e, 1.0, wide});
         out.push_back(std::move(c));
         break;
       }
@@ -1046,7 +1040,7 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
   const auto unitOf = [&](const std::vector<DrawnLine> &lines, double times,
                           std::vector<double> &into) {
     for (const DrawnLine &line : lines) {
-      const double reach = line.shape.reachAboveKeV(line.energyKeV);
+      const double reach = line.profile.reachAboveKeV();
       for (std::size_t p = 0; p < peaks.size(); ++p) {
         const auto [e, tol] = windows[p];
         if (tol > 0 && std::abs(line.energyKeV - e) < tol + reach)
@@ -1316,43 +1310,43 @@ expected<SpectrumIdentification, CatalogError> identifySpectrum(const MeasuredSp
       spectrum.counts.empty() ? 0.0 : spectrum.energyKeV(spectrum.counts.size() - 1);
   if (settings.excitationKeV) {
     query.excitationKeV = *settings.excitationKeV;
-    out.excitationSource = "typed";
+    out.excitationSource = message::kTyped;
   } else if (spectrum.beamKv && *spectrum.beamKv > 0.0) {
     query.excitationKeV = *spectrum.beamKv;
-    out.excitationSource = "file";
+    out.excitationSource = message::kFile;
   } else {
     // No line above the spectrum's end can show, so taking E0 there loses
     // none that could.
     query.excitationKeV = std::clamp(lastKeV, 1.0, kMaxExcitationKeV);
-    out.excitationSource = "assumed: the spectrum's last channel";
+    out.excitationSource = message::kAssumedLastChannel;
   }
   bool fwhmGiven = true;
   if (settings.fwhmMnEv) {
     query.detector.fwhmMnEv = *settings.fwhmMnEv;
-    out.fwhmSource = "typed";
+    out.fwhmSource = message::kTyped;
   } else if (spectrum.fwhmMnKaEv && *spectrum.fwhmMnKaEv > 0.0) {
     query.detector.fwhmMnEv = *spectrum.fwhmMnKaEv;
-    out.fwhmSource = "file";
+    out.fwhmSource = message::kFile;
   } else {
     fwhmGiven = false;
   }
   if (settings.tubeZ) {
     query.tubeZ = settings.tubeZ;
-    out.tubeSource = "typed";
+    out.tubeSource = message::kTyped;
   } else if (const auto z = tubeAnodeOf(spectrum)) {
     query.tubeZ = z;
-    out.tubeSource = "file";
+    out.tubeSource = message::kFile;
   }
   if (settings.source) {
     query.source = *settings.source;
-    out.sourceSource = "typed";
+    out.sourceSource = message::kTyped;
   } else if (spectrum.beamKv && *spectrum.beamKv > 0.0 && !query.tubeZ &&
              spectrum.signalType != "XRF") {
     query.source = ExcitationSource::Electron;
-    out.sourceSource = "file (#BEAMKV, no tube)";
+    out.sourceSource = message::kFileBeamKvNoTube;
   } else {
     query.source = ExcitationSource::Photon;
-    out.sourceSource = query.tubeZ ? "a tube" : "no beam kV in the file";
+    out.sourceSource = query.tubeZ ? message::kATube : message::kNoBeamKv;
   }
   if (spectrum.takeOffAngleDeg && *spectrum.takeOffAngleDeg > 0.0 &&
       *spectrum.takeOffAngleDeg <= 90.0)
@@ -1362,10 +1356,10 @@ expected<SpectrumIdentification, CatalogError> identifySpectrum(const MeasuredSp
     return unexpected(result.error());
   out.result = std::move(*result);
   if (!fwhmGiven)
-    out.fwhmSource =
-        out.result.fwhmEstimated
-            ? "estimated from " + std::to_string(out.result.fwhmPeaksKeV.size()) + " peaks"
-            : "assumed: no isolated peak to measure";
+    out.fwhmSource = out.result.fwhmEstimated
+                         ? message::fillMessage(message::kEstimatedFromPeaks,
+                                                std::to_string(out.result.fwhmPeaksKeV.size()))
+                         : std::string(message::kAssumedNoIsolatedPeak);
   query.detector.fwhmMnEv = out.result.fwhmMnEv;
   return out;
 }

@@ -459,62 +459,88 @@ struct Candidate {
   bool operator>(const Candidate &o) const { return absDelta > o.absDelta; }
 };
 
-} // namespace
+// An entry the nearest-first walk took: the view and the entry's index.
+struct Taken {
+  std::size_t view, index;
+};
 
-expected<SearchResult, InputProblem> PeakIndex::search(const LineQuery &query) const {
-  const Data &d = *m_data;
-  const auto fail = [](InputError error, std::string what) {
-    return unexpected(InputProblem{error, std::move(what)});
-  };
-  const auto checkKeV = [&](double v, const char *what) -> std::optional<InputProblem> {
-    if (!std::isfinite(v))
-      return InputProblem{InputError::NotANumber, what};
-    if (v < 0)
-      return InputProblem{InputError::Negative, what};
-    if (v > kMaxEnergyKeV)
-      return InputProblem{InputError::AboveRange, what};
-    return std::nullopt;
-  };
+// One row of a taken entry, for one of the entry's files, and the keys it
+// sorts by.
+struct Sortable {
+  double absDelta;
+  std::size_t file;
+  int kind;
+  int family;
+  int order;
+  int escape;
+  std::size_t slot; // into pending
+};
+struct Pending {
+  const View *view;
+  const Entry *entry;
+  std::size_t file;
+};
+
+// A sum of two lines of the named elements, by their places in the parts.
+struct PairCandidate {
+  double absDelta;
+  std::uint32_t first, second;
+};
+
+std::optional<InputProblem> checkKeV(double v, const char *what) {
+  if (!std::isfinite(v))
+    return InputProblem{InputError::NotANumber, what};
+  if (v < 0)
+    return InputProblem{InputError::Negative, what};
+  if (v > kMaxEnergyKeV)
+    return InputProblem{InputError::AboveRange, what};
+  return std::nullopt;
+}
+
+std::optional<InputProblem> checkQuery(const LineQuery &query) {
   if (auto p = checkKeV(query.energyKeV, "energy"))
-    return unexpected(*p);
+    return p;
   if (query.halfWidthKeV)
     if (auto p = checkKeV(*query.halfWidthKeV, "half-width"))
-      return unexpected(*p);
+      return p;
   if (!std::isfinite(query.detector.fwhmMnEv))
-    return fail(InputError::NotANumber, "FWHM");
+    return InputProblem{InputError::NotANumber, "FWHM"};
   if (query.detector.fwhmMnEv < 0)
-    return fail(InputError::Negative, "FWHM");
+    return InputProblem{InputError::Negative, "FWHM"};
   if (!std::isfinite(query.minRelative))
-    return fail(InputError::NotANumber, "minimum relative");
+    return InputProblem{InputError::NotANumber, "minimum relative"};
   if (query.minRelative < 0)
-    return fail(InputError::Negative, "minimum relative");
+    return InputProblem{InputError::Negative, "minimum relative"};
   std::string unknown;
   for (int z : query.sumElements)
     if (elementSymbol(z).empty())
       unknown += (unknown.empty() ? "" : ", ") + std::to_string(z);
   if (!unknown.empty())
-    return fail(InputError::UnknownSymbols, unknown);
+    return InputProblem{InputError::UnknownSymbols, unknown};
+  return std::nullopt;
+}
 
-  SearchResult result;
-  const Detector &detector = query.detector;
-  result.fwhmAtEnergyEv = fwhmEv(detector, query.energyKeV);
-  const double halfWidth =
-      query.halfWidthKeV ? *query.halfWidthKeV : result.fwhmAtEnergyEv / 2 / kEvPerKeV;
-  result.halfWidthKeV = halfWidth;
-  // A hair of tolerance so that a line exactly at the edge of the window,
-  // as typed in decimal, is not lost to binary rounding.
-  const double reach = halfWidth * (1 + 1e-12) + 1e-12;
-  const double lo = query.energyKeV - reach, hi = query.energyKeV + reach;
+} // namespace
 
-  const std::vector<EscapeLine> *escapes = nullptr;
-  if (query.escapes) {
-    const auto e = escapeLines(detector.material);
-    if (e)
-      escapes = *e;
+// One query's search, in its phases: the views of the window on the sorted
+// arrays, the entries nearest the energy across them, one pending row per
+// entry and file, the sums of the named elements' lines, then the rows.
+struct PeakIndex::Search {
+  Search(const Data &data, const LineQuery &q, double lowKeV, double highKeV)
+      : d(data), query(q), detector(q.detector), lo(lowKeV), hi(highKeV) {
+    if (query.escapes) {
+      const auto e = escapeLines(detector.material);
+      if (e)
+        escapes = *e;
+    }
   }
 
-  std::vector<View> views;
-  const auto addViews = [&](const SortedArray &array, bool fromLibrary) {
+  double peakOf(const View &v, const Entry &e) const {
+    return v.kind == RowKind::Escape ? e.energyKeV() - v.escape->energyKeV
+                                     : v.scale * e.energyKeV();
+  }
+
+  void addViews(const SortedArray &array, bool fromLibrary) {
     views.push_back(
         {&array, fromLibrary, RowKind::Line, 1, nullptr, array.lower(lo), array.upper(hi)});
     if (query.sums)
@@ -529,87 +555,202 @@ expected<SearchResult, InputProblem> PeakIndex::search(const LineQuery &query) c
         views.push_back(
             {&array, fromLibrary, RowKind::Escape, 1, &esc, first, std::max(first, last)});
       }
-  };
-  for (int f = 0; f < 3; ++f) {
-    if (!query.families.contains(static_cast<LineFamily>(f)))
-      continue;
-    addViews(d.twelve[f], false);
-    addViews(d.library[f], true);
   }
 
-  const auto peakOf = [&](const View &v, const Entry &e) {
-    return v.kind == RowKind::Escape ? e.energyKeV() - v.escape->energyKeV
-                                     : v.scale * e.energyKeV();
-  };
-
-  std::uint64_t total = 0;
-  for (const View &v : views)
-    if (v.last > v.first)
-      total += v.array->count(v.first, v.last, query.minRelative,
-                              [&](const Entry &e) { return d.weightOf(v.fromLibrary, e); });
+  // The views of the asked families, and how many entries they hold.
+  void makeViews() {
+    for (int f = 0; f < 3; ++f) {
+      if (!query.families.contains(static_cast<LineFamily>(f)))
+        continue;
+      addViews(d.twelve[f], false);
+      addViews(d.library[f], true);
+    }
+    for (const View &v : views)
+      if (v.last > v.first)
+        total += v.array->count(v.first, v.last, query.minRelative,
+                                [&](const Entry &e) { return d.weightOf(v.fromLibrary, e); });
+  }
 
   // Nearest first across the views: each view's entries run by energy, so
   // two cursors per view walk outwards from the typed energy.
-  std::priority_queue<Candidate, std::vector<Candidate>, std::greater<>> heap;
-  struct Cursor {
-    std::size_t left, right; // next to the left is left - 1; next to the right is right
-  };
-  std::vector<Cursor> cursors(views.size());
-  const auto pushLeft = [&](std::size_t vi) {
-    const View &v = views[vi];
-    Cursor &c = cursors[vi];
-    while (c.left > v.first && !passes(v.array->entries[c.left - 1].key, query.minRelative))
-      --c.left;
-    if (c.left > v.first) {
-      --c.left;
-      heap.push(
-          {std::fabs(peakOf(v, v.array->entries[c.left]) - query.energyKeV), vi, c.left, true});
+  std::vector<Taken> nearestEntries() const {
+    std::priority_queue<Candidate, std::vector<Candidate>, std::greater<>> heap;
+    struct Cursor {
+      std::size_t left, right; // next to the left is left - 1; next to the right is right
+    };
+    std::vector<Cursor> cursors(views.size());
+    const auto pushLeft = [&](std::size_t vi) {
+      const View &v = views[vi];
+      Cursor &c = cursors[vi];
+      while (c.left > v.first && !passes(v.array->entries[c.left - 1].key, query.minRelative))
+        --c.left;
+      if (c.left > v.first) {
+        --c.left;
+        heap.push(
+            {std::fabs(peakOf(v, v.array->entries[c.left]) - query.energyKeV), vi, c.left, true});
+      }
+    };
+    const auto pushRight = [&](std::size_t vi) {
+      const View &v = views[vi];
+      Cursor &c = cursors[vi];
+      while (c.right < v.last && !passes(v.array->entries[c.right].key, query.minRelative))
+        ++c.right;
+      if (c.right < v.last) {
+        heap.push({std::fabs(peakOf(v, v.array->entries[c.right]) - query.energyKeV), vi, c.right,
+                   false});
+        ++c.right;
+      }
+    };
+    for (std::size_t vi = 0; vi < views.size(); ++vi) {
+      const View &v = views[vi];
+      if (v.last <= v.first)
+        continue;
+      const double target = v.kind == RowKind::Escape ? query.energyKeV + v.escape->energyKeV
+                                                      : query.energyKeV / v.scale;
+      const std::size_t mid = std::clamp(v.array->lower(target), v.first, v.last);
+      cursors[vi] = {mid, mid};
+      pushLeft(vi);
+      pushRight(vi);
     }
-  };
-  const auto pushRight = [&](std::size_t vi) {
-    const View &v = views[vi];
-    Cursor &c = cursors[vi];
-    while (c.right < v.last && !passes(v.array->entries[c.right].key, query.minRelative))
-      ++c.right;
-    if (c.right < v.last) {
-      heap.push(
-          {std::fabs(peakOf(v, v.array->entries[c.right]) - query.energyKeV), vi, c.right, false});
-      ++c.right;
+
+    std::vector<Taken> taken;
+    std::uint64_t takenWeight = 0;
+    double lastDelta = -1;
+    while (!heap.empty()) {
+      const Candidate c = heap.top();
+      if (takenWeight >= query.maxRows && c.absDelta > lastDelta)
+        break;
+      heap.pop();
+      taken.push_back({c.view, c.index});
+      takenWeight += d.weightOf(views[c.view].fromLibrary, views[c.view].array->entries[c.index]);
+      lastDelta = c.absDelta;
+      if (c.left)
+        pushLeft(c.view);
+      else
+        pushRight(c.view);
     }
-  };
-  for (std::size_t vi = 0; vi < views.size(); ++vi) {
-    const View &v = views[vi];
-    if (v.last <= v.first)
-      continue;
-    const double target = v.kind == RowKind::Escape ? query.energyKeV + v.escape->energyKeV
-                                                    : query.energyKeV / v.scale;
-    const std::size_t mid = std::clamp(v.array->lower(target), v.first, v.last);
-    cursors[vi] = {mid, mid};
-    pushLeft(vi);
-    pushRight(vi);
+    return taken;
   }
 
-  struct Taken {
-    std::size_t view, index;
-  };
-  std::vector<Taken> taken;
-  std::uint64_t takenWeight = 0;
-  double lastDelta = -1;
-  while (!heap.empty()) {
-    const Candidate c = heap.top();
-    if (takenWeight >= query.maxRows && c.absDelta > lastDelta)
-      break;
-    heap.pop();
-    taken.push_back({c.view, c.index});
-    takenWeight += d.weightOf(views[c.view].fromLibrary, views[c.view].array->entries[c.index]);
-    lastDelta = c.absDelta;
-    if (c.left)
-      pushLeft(c.view);
-    else
-      pushRight(c.view);
+  // One pending row per taken entry and each file it stands for (at most
+  // maxRows of them), with the keys the rows sort by.
+  void collectPending(const std::vector<Taken> &taken) {
+    for (const Taken &t : taken) {
+      const View &v = views[t.view];
+      const Entry &e = v.array->entries[t.index];
+      const double absDelta = std::fabs(peakOf(v, e) - query.energyKeV);
+      const std::vector<std::uint32_t> *allFiles = nullptr;
+      std::size_t begin = 0, count = 0;
+      int family = 0, lineOrder = 0;
+      if (v.fromLibrary) {
+        const LibraryLine &l = d.libraryLines[e.ref];
+        allFiles = &d.zFiles[l.z];
+        count = allFiles->size();
+        family = familyIndex(l.line->family);
+        lineOrder = 100 + l.order;
+      } else {
+        const Variant &var = d.variants[e.ref >> 4];
+        allFiles = &d.variantFiles;
+        begin = var.firstFile;
+        count = var.fileCount;
+        family = familyIndex(kTwelveLines[e.ref & 15].family);
+        lineOrder = static_cast<int>(e.ref & 15);
+      }
+      count = std::min<std::size_t>(count, query.maxRows);
+      const int escapeIndex =
+          v.escape && escapes ? static_cast<int>(v.escape - escapes->data()) : -1;
+      for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t file = (*allFiles)[begin + k];
+        order.push_back({absDelta, file, static_cast<int>(v.kind), family, lineOrder, escapeIndex,
+                         pending.size()});
+        pending.push_back({&v, &e, file});
+      }
+    }
   }
 
-  const auto partOfEntry = [&](bool fromLibrary, const Entry &e, std::size_t file) {
+  // The lines of one named element, those of one energy and one stem
+  // counted once, by energy.
+  std::vector<LinePart> namedElementLines(int z) const {
+    const auto lib = libraryLines(z);
+    if (!lib)
+      return {};
+    const std::size_t file = d.zFiles[z].empty() ? kNoFile : d.zFiles[z].front();
+    std::vector<LinePart> own;
+    const auto add = [&](LinePart p, bool named) {
+      if (passes(filterKey(p.relative, named), query.minRelative))
+        own.push_back(std::move(p));
+    };
+    for (const CatalogLine &line : (*lib)->lines) {
+      if (!query.families.contains(line.family))
+        continue;
+      if (file != kNoFile && replacedByTwelve(line))
+        continue;
+      add({z, file, line.name(), line.iupac, line.energyKeV, line.relative, line.approximate,
+           LineSource::Library, 0, line.family, line.relativeApproximate, line.doubtful},
+          !line.siegbahn.empty());
+    }
+    if (file != kNoFile) {
+      const Twelve &t = *d.firstTwelve[z];
+      for (std::size_t i = 0; i < kXRayLines.size(); ++i) {
+        if (t.energyKeV[i] <= 0 || !query.families.contains(kTwelveLines[i].family))
+          continue;
+        const float rel = t.relative[i];
+        add({z, file, kXRayLines[i].name, std::string(kTwelveLines[i].iupac), t.energyKeV[i],
+             std::isnan(rel) ? std::nullopt : std::optional<double>(rel), false,
+             LineSource::ElementFile, 0, kTwelveLines[i].family},
+            true);
+      }
+    }
+    std::stable_sort(own.begin(), own.end(), [](const LinePart &a, const LinePart &b) {
+      return a.energyKeV < b.energyKeV;
+    });
+    // One element's lines at one energy with one stem count once.
+    std::vector<LinePart> merged;
+    for (LinePart &p : own) {
+      if (!merged.empty() && std::fabs(merged.back().energyKeV - p.energyKeV) < kSameEnergyKeV &&
+          !stem(p.name).empty() && stem(merged.back().name) == stem(p.name)) {
+        LinePart &m = merged.back();
+        m.name = stem(p.name);
+        m.iupac += "," + p.iupac;
+        if (m.relative && p.relative)
+          *m.relative += *p.relative;
+        else
+          m.relative = std::nullopt;
+        if (p.source == LineSource::Library)
+          m.source = LineSource::Library;
+        continue;
+      }
+      merged.push_back(std::move(p));
+    }
+    return merged;
+  }
+
+  // Pairs of lines of the named elements, made for each query: they are few.
+  void makeNamedPairs() {
+    if (query.sumElements.empty())
+      return;
+    for (int z : query.sumElements) {
+      std::vector<LinePart> merged = namedElementLines(z);
+      parts.insert(parts.end(), merged.begin(), merged.end());
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i)
+      for (std::size_t j = query.sums ? i + 1 : i; j < parts.size(); ++j) {
+        const double peak = parts[i].energyKeV + parts[j].energyKeV;
+        if (peak >= lo && peak <= hi)
+          pairs.push_back({std::fabs(peak - query.energyKeV), static_cast<std::uint32_t>(i),
+                           static_cast<std::uint32_t>(j)});
+      }
+    total += pairs.size();
+    const std::size_t keep = std::min(pairs.size(), query.maxRows);
+    std::partial_sort(pairs.begin(), pairs.begin() + keep, pairs.end(),
+                      [](const PairCandidate &a, const PairCandidate &b) {
+                        return std::tie(a.absDelta, a.first, a.second) <
+                               std::tie(b.absDelta, b.first, b.second);
+                      });
+    pairs.resize(keep);
+  }
+
+  LinePart partOfEntry(bool fromLibrary, const Entry &e, std::size_t file) const {
     if (fromLibrary) {
       const LibraryLine &l = d.libraryLines[e.ref];
       return LinePart{l.z,
@@ -637,12 +778,10 @@ expected<SearchResult, InputProblem> PeakIndex::search(const LineQuery &query) c
                     LineSource::ElementFile,
                     static_cast<int>(i),
                     kTwelveLines[i].family};
-  };
+  }
 
-  // Escape fractions by escape line and parent energy: many rows share them.
-  std::map<std::pair<const EscapeLine *, double>, std::optional<double>> escapeCache;
-  const auto makeRow = [&](RowKind kind, const LinePart &p, const LinePart *second,
-                           const EscapeLine *escape, double peak) {
+  PeakRow makeRow(RowKind kind, const LinePart &p, const LinePart *second, const EscapeLine *escape,
+                  double peak) {
     PeakRow row;
     row.kind = kind;
     row.file = p.file;
@@ -724,156 +863,68 @@ expected<SearchResult, InputProblem> PeakIndex::search(const LineQuery &query) c
       row.score = *strength * std::exp(-row.deltaEv * row.deltaEv / (4.0 * sigma * sigma));
     }
     return row;
-  };
+  }
 
-  struct Sortable {
-    double absDelta;
-    std::size_t file;
-    int kind;
-    int family;
-    int order;
-    int escape;
-    std::size_t slot; // into pending
-  };
-  struct Pending {
-    const View *view;
-    const Entry *entry;
-    std::size_t file;
-  };
+  // The pending rows and the named pairs, merged nearest first, up to maxRows.
+  std::vector<PeakRow> rows() {
+    std::sort(order.begin(), order.end(), [](const Sortable &a, const Sortable &b) {
+      return std::tie(a.absDelta, a.file, a.kind, a.family, a.order, a.escape) <
+             std::tie(b.absDelta, b.file, b.kind, b.family, b.order, b.escape);
+    });
+    std::vector<PeakRow> out;
+    std::size_t at = 0, pairAt = 0;
+    while (out.size() < query.maxRows && (at < order.size() || pairAt < pairs.size())) {
+      if (pairAt < pairs.size() &&
+          (at == order.size() || pairs[pairAt].absDelta < order[at].absDelta)) {
+        const PairCandidate &c = pairs[pairAt++];
+        const LinePart &p = parts[c.first], &q = parts[c.second];
+        out.push_back(makeRow(RowKind::Sum, p, &q, nullptr, p.energyKeV + q.energyKeV));
+        continue;
+      }
+      const Pending &p = pending[order[at++].slot];
+      const LinePart part = partOfEntry(p.view->fromLibrary, *p.entry, p.file);
+      out.push_back(
+          makeRow(p.view->kind, part, nullptr, p.view->escape, peakOf(*p.view, *p.entry)));
+    }
+    return out;
+  }
+
+  const Data &d;
+  const LineQuery &query;
+  const Detector &detector;
+  const double lo, hi;
+  const std::vector<EscapeLine> *escapes = nullptr;
+  std::vector<View> views;
+  std::uint64_t total = 0;
   std::vector<Pending> pending;
   std::vector<Sortable> order;
-  for (const Taken &t : taken) {
-    const View &v = views[t.view];
-    const Entry &e = v.array->entries[t.index];
-    const double absDelta = std::fabs(peakOf(v, e) - query.energyKeV);
-    const std::vector<std::uint32_t> *allFiles = nullptr;
-    std::size_t begin = 0, count = 0;
-    int family = 0, lineOrder = 0;
-    if (v.fromLibrary) {
-      const LibraryLine &l = d.libraryLines[e.ref];
-      allFiles = &d.zFiles[l.z];
-      count = allFiles->size();
-      family = familyIndex(l.line->family);
-      lineOrder = 100 + l.order;
-    } else {
-      const Variant &var = d.variants[e.ref >> 4];
-      allFiles = &d.variantFiles;
-      begin = var.firstFile;
-      count = var.fileCount;
-      family = familyIndex(kTwelveLines[e.ref & 15].family);
-      lineOrder = static_cast<int>(e.ref & 15);
-    }
-    count = std::min<std::size_t>(count, query.maxRows);
-    const int escapeIndex = v.escape && escapes ? static_cast<int>(v.escape - escapes->data()) : -1;
-    for (std::size_t k = 0; k < count; ++k) {
-      const std::size_t file = (*allFiles)[begin + k];
-      order.push_back({absDelta, file, static_cast<int>(v.kind), family, lineOrder, escapeIndex,
-                       pending.size()});
-      pending.push_back({&v, &e, file});
-    }
-  }
-
-  // Pairs of lines of the named elements, made for each query: they are few.
   std::vector<LinePart> parts;
-  struct PairCandidate {
-    double absDelta;
-    std::uint32_t first, second;
-  };
   std::vector<PairCandidate> pairs;
-  if (!query.sumElements.empty()) {
-    for (int z : query.sumElements) {
-      const auto lib = libraryLines(z);
-      if (!lib)
-        continue;
-      const std::size_t file = d.zFiles[z].empty() ? kNoFile : d.zFiles[z].front();
-      std::vector<LinePart> own;
-      const auto add = [&](LinePart p, bool named) {
-        if (passes(filterKey(p.relative, named), query.minRelative))
-          own.push_back(std::move(p));
-      };
-      for (const CatalogLine &line : (*lib)->lines) {
-        if (!query.families.contains(line.family))
-          continue;
-        if (file != kNoFile && replacedByTwelve(line))
-          continue;
-        add({z, file, line.name(), line.iupac, line.energyKeV, line.relative, line.approximate,
-             LineSource::Library, 0, line.family, line.relativeApproximate, line.doubtful},
-            !line.siegbahn.empty());
-      }
-      if (file != kNoFile) {
-        const Twelve &t = *d.firstTwelve[z];
-        for (std::size_t i = 0; i < kXRayLines.size(); ++i) {
-          if (t.energyKeV[i] <= 0 || !query.families.contains(kTwelveLines[i].family))
-            continue;
-          const float rel = t.relative[i];
-          add({z, file, kXRayLines[i].name, std::string(kTwelveLines[i].iupac), t.energyKeV[i],
-               std::isnan(rel) ? std::nullopt : std::optional<double>(rel), false,
-               LineSource::ElementFile, 0, kTwelveLines[i].family},
-              true);
-        }
-      }
-      std::stable_sort(own.begin(), own.end(), [](const LinePart &a, const LinePart &b) {
-        return a.energyKeV < b.energyKeV;
-      });
-      // One element's lines at one energy with one stem count once.
-      std::vector<LinePart> merged;
-      for (LinePart &p : own) {
-        if (!merged.empty() && std::fabs(merged.back().energyKeV - p.energyKeV) < kSameEnergyKeV &&
-            !stem(p.name).empty() && stem(merged.back().name) == stem(p.name)) {
-          LinePart &m = merged.back();
-          m.name = stem(p.name);
-          m.iupac += "," + p.iupac;
-          if (m.relative && p.relative)
-            *m.relative += *p.relative;
-          else
-            m.relative = std::nullopt;
-          if (p.source == LineSource::Library)
-            m.source = LineSource::Library;
-          continue;
-        }
-        merged.push_back(std::move(p));
-      }
-      parts.insert(parts.end(), merged.begin(), merged.end());
-    }
-    for (std::size_t i = 0; i < parts.size(); ++i)
-      for (std::size_t j = query.sums ? i + 1 : i; j < parts.size(); ++j) {
-        const double peak = parts[i].energyKeV + parts[j].energyKeV;
-        if (peak >= lo && peak <= hi)
-          pairs.push_back({std::fabs(peak - query.energyKeV), static_cast<std::uint32_t>(i),
-                           static_cast<std::uint32_t>(j)});
-      }
-    total += pairs.size();
-    const std::size_t keep = std::min(pairs.size(), query.maxRows);
-    std::partial_sort(pairs.begin(), pairs.begin() + keep, pairs.end(),
-                      [](const PairCandidate &a, const PairCandidate &b) {
-                        return std::tie(a.absDelta, a.first, a.second) <
-                               std::tie(b.absDelta, b.first, b.second);
-                      });
-    pairs.resize(keep);
-  }
+  // Escape fractions by escape line and parent energy: many rows share them.
+  std::map<std::pair<const EscapeLine *, double>, std::optional<double>> escapeCache;
+};
 
-  std::sort(order.begin(), order.end(), [](const Sortable &a, const Sortable &b) {
-    return std::tie(a.absDelta, a.file, a.kind, a.family, a.order, a.escape) <
-           std::tie(b.absDelta, b.file, b.kind, b.family, b.order, b.escape);
-  });
-  std::vector<PeakRow> rows;
-  std::size_t at = 0, pairAt = 0;
-  while (rows.size() < query.maxRows && (at < order.size() || pairAt < pairs.size())) {
-    if (pairAt < pairs.size() &&
-        (at == order.size() || pairs[pairAt].absDelta < order[at].absDelta)) {
-      const PairCandidate &c = pairs[pairAt++];
-      const LinePart &p = parts[c.first], &q = parts[c.second];
-      rows.push_back(makeRow(RowKind::Sum, p, &q, nullptr, p.energyKeV + q.energyKeV));
-      continue;
-    }
-    const Pending &p = pending[order[at++].slot];
-    const LinePart part = partOfEntry(p.view->fromLibrary, *p.entry, p.file);
-    rows.push_back(makeRow(p.view->kind, part, nullptr, p.view->escape, peakOf(*p.view, *p.entry)));
-  }
+expected<SearchResult, InputProblem> PeakIndex::search(const LineQuery &query) const {
+  if (auto problem = checkQuery(query))
+    return unexpected(*problem);
+
+  SearchResult result;
+  result.fwhmAtEnergyEv = fwhmEv(query.detector, query.energyKeV);
+  const double halfWidth =
+      query.halfWidthKeV ? *query.halfWidthKeV : result.fwhmAtEnergyEv / 2 / kEvPerKeV;
+  result.halfWidthKeV = halfWidth;
+  // A hair of tolerance so that a line exactly at the edge of the window,
+  // as typed in decimal, is not lost to binary rounding.
+  const double reach = halfWidth * (1 + 1e-12) + 1e-12;
+
+  Search run(*m_data, query, query.energyKeV - reach, query.energyKeV + reach);
+  run.makeViews();
+  run.collectPending(run.nearestEntries());
+  run.makeNamedPairs();
+  result.rows = run.rows();
   if (query.order == RowOrder::Likely)
-    orderByLikelihood(rows);
-  result.rows = std::move(rows);
-  result.totalCount = static_cast<std::size_t>(total);
+    orderByLikelihood(result.rows);
+  result.totalCount = static_cast<std::size_t>(run.total);
   return result;
 }
 

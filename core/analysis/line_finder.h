@@ -203,6 +203,7 @@ public:
 
 private:
   struct Data;
+  struct Search; // one query, phase by phase (line_finder.cpp)
   explicit PeakIndex(std::unique_ptr<Data> data);
   std::unique_ptr<Data> m_data;
 };

@@ -134,7 +134,8 @@ expected<ModelOverlay, std::string> modelOverlay(const MeasuredSpectrum &spectru
     ++skipped;
   if (skipped + 2 > n)
     return unexpected(std::string("the spectrum has no channel above 0 keV"));
-  SimulationRequest request{composition.z, LineModel{x, composition.weights}, detector, {}};
+  SimulationRequest request{
+      composition.z, LineModel{x, composition.weights, std::nullopt}, detector, {}};
   request.options.escapes = true;
   request.options.sums = true;
   // The scattered lines of photon excitation are left out: the model's are

@@ -22,6 +22,7 @@ constexpr int kVisibleSamples = 33;
 struct Peak {
   double energyKeV;
   double area;
+  LineProfile profile;
   std::size_t element;
   std::size_t group; // into the element's resolved groups
 };
@@ -61,7 +62,8 @@ OverlapReport checkOverlaps(std::span<const SetElement> set, const OverlapQuery 
       for (std::size_t member : groups.resolved.members[g]) {
         relative += relatives[member];
         const SetLine &line = lines[member];
-        peaks.push_back({line.energyKeV, weight * line.crossSection, e, g});
+        peaks.push_back(
+            {line.energyKeV, weight * line.crossSection, query.shape.at(line.energyKeV), e, g});
       }
       groups.relative.push_back(relative);
       groups.strongest = std::max(groups.strongest, groups.resolved.groups[g].crossSection);
@@ -76,7 +78,8 @@ OverlapReport checkOverlaps(std::span<const SetElement> set, const OverlapQuery 
   std::sort(peaks.begin(), peaks.end(),
             [](const Peak &a, const Peak &b) { return a.energyKeV < b.energyKeV; });
   const auto reachKeV = [&](double energyKeV) {
-    return std::max(query.shape.reachBelowKeV(energyKeV), query.shape.reachAboveKeV(energyKeV));
+    const LineProfile line = query.shape.at(energyKeV);
+    return std::max(line.reachBelowKeV(), line.reachAboveKeV());
   };
   // The peaks that reach into [from, to]: σ grows with energy, so the σ
   // a little above `to` bounds every one that matters.
@@ -99,9 +102,9 @@ OverlapReport checkOverlaps(std::span<const SetElement> set, const OverlapQuery 
     double sum = 0.0;
     for (const Peak &p : around) {
       const double x = energyKeV - p.energyKeV;
-      if (x < -query.shape.reachBelowKeV(p.energyKeV) || x > query.shape.reachAboveKeV(p.energyKeV))
+      if (x < -p.profile.reachBelowKeV() || x > p.profile.reachAboveKeV())
         continue;
-      sum += p.area * query.shape.curvature(p.energyKeV, energyKeV);
+      sum += p.area * p.profile.curvature(energyKeV);
     }
     return sum;
   };
@@ -123,7 +126,7 @@ OverlapReport checkOverlaps(std::span<const SetElement> set, const OverlapQuery 
       double total = 0.0, others = 0.0;
       std::map<std::pair<std::size_t, std::size_t>, double> byGroup;
       for (const Peak &p : around) {
-        const double counts = p.area * query.shape.share(p.energyKeV, lo, hi);
+        const double counts = p.area * p.profile.share(lo, hi);
         total += counts;
         if (p.element != e) {
           others += counts;

@@ -1,6 +1,8 @@
 #include "core/analysis/peak_search.h"
 #include "core/constants.h"
 
+#include "core/analysis/range_tables.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -52,13 +54,14 @@ TopHat topHatFilter(std::span<const double> counts, const EnergyScale &scale,
   hat.variance.assign(n, 0.0);
   hat.centreChannels.assign(n, 0);
   hat.sideChannels.assign(n, 0);
-  std::vector<double> sum(n + 1, 0.0);
+  std::vector<double> positive(n);
   for (std::size_t i = 0; i < n; ++i)
-    sum[i + 1] = sum[i] + std::max(counts[i], 0.0);
+    positive[i] = std::max(counts[i], 0.0);
+  const PrefixSums sum(positive);
   const auto total = [&](long from, long to) { // channels [from, to)
     from = std::clamp(from, 0L, long(n));
     to = std::clamp(to, 0L, long(n));
-    return to > from ? sum[std::size_t(to)] - sum[std::size_t(from)] : 0.0;
+    return to > from ? sum.sum(std::size_t(from), std::size_t(to)) : 0.0;
   };
   for (std::size_t i = 0; i < n; ++i) {
     const int w = oddAtLeastThree(fwhmChannelsAt(scale, fwhmEv, double(i)));
@@ -86,18 +89,19 @@ std::vector<DetectedPeak> peaksOf(const TopHat &hat, const EnergyScale &scale,
                                   const FwhmModel &fwhmEv, double thresholdSigma) {
   const std::size_t n = hat.filtered.size();
   std::vector<DetectedPeak> peaks;
+  if (n < 3)
+    return peaks;
+  const RangeMaximum highest(hat.filtered);
   for (std::size_t i = 1; i + 1 < n; ++i) {
     const double s = hat.sigma(i);
     if (!(s >= thresholdSigma))
       continue;
+    // The highest within reach; of equal values the first.
     const auto reach = std::size_t(hat.centreChannels[i] / 2);
     const std::size_t from = i > reach ? i - reach : 0, to = std::min(n - 1, i + reach);
-    bool highest = true;
-    for (std::size_t j = from; j <= to && highest; ++j)
-      if (j != i &&
-          (hat.filtered[j] > hat.filtered[i] || (hat.filtered[j] == hat.filtered[i] && j < i)))
-        highest = false;
-    if (!highest)
+    const double here = hat.filtered[i];
+    if ((from < i && !(highest.max(from, i - 1) < here)) ||
+        (i < to && highest.max(i + 1, to) > here))
       continue;
     // The vertex of the parabola through the maximum and its neighbours.
     const double a = hat.filtered[i - 1], b = hat.filtered[i], c = hat.filtered[i + 1];

@@ -47,8 +47,26 @@ std::string canonicalSymbols(std::string_view text) {
   return out;
 }
 
+namespace {
+
+OutputSinks &sinks() {
+  static OutputSinks current;
+  return current;
+}
+
+} // namespace
+
+void useOutputSinks(OutputSinks given) { sinks() = std::move(given); }
+
+void writeError(std::string_view text) {
+  if (sinks().err)
+    sinks().err(text);
+  else
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
 int fail(int exitCode, std::string_view what) {
-  std::fprintf(stderr, "brindavel-lines: %.*s\n", static_cast<int>(what.size()), what.data());
+  writeError("brindavel-lines: " + std::string(what) + "\n");
   return exitCode;
 }
 
@@ -72,6 +90,11 @@ void appendRow(std::string &out, std::initializer_list<std::string_view> columns
 }
 
 bool writeChunk(std::string &text) {
+  if (sinks().out) {
+    sinks().out(text);
+    text.clear();
+    return true;
+  }
   static bool failed = false;
   if (!failed && std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
     failed = true;
@@ -84,7 +107,7 @@ bool writeChunk(std::string &text) {
 int writeTable(std::string out) {
   if (!writeChunk(out))
     return kExitWriteError;
-  if (std::fflush(stdout) != 0) {
+  if (!sinks().out && std::fflush(stdout) != 0) {
     fail(0, std::string("cannot write the output: ") + std::strerror(errno));
     return kExitWriteError;
   }

@@ -75,6 +75,20 @@ inline constexpr double kWideWindowKeV = 5.0;
 // Warns on stderr, naming eV, when halfWidthKeV exceeds kWideWindowKeV.
 void noteWideWindow(double halfWidthKeV);
 
+// Where the commands write: stdout and stderr, unless a caller running them
+// in its own process (the Python module) takes the text instead. Empty
+// functions give the streams back.
+struct OutputSinks {
+  std::function<void(std::string_view)> out;
+  std::function<void(std::string_view)> err;
+};
+void useOutputSinks(OutputSinks sinks);
+// Text to stderr, or to the error sink.
+void writeError(std::string_view text);
+
+// The commands of brindavel-lines, as its main runs them.
+std::span<const Command> linesCommands();
+
 // Says "brindavel-lines: <what>" on stderr and gives the exit code.
 int fail(int exitCode, std::string_view what);
 
@@ -99,5 +113,6 @@ int runEdges(const Context &context, std::span<char *const> args);
 int runKBetaFilter(const Context &context, std::span<char *const> args);
 int runIdentify(const Context &context, std::span<char *const> args);
 int runRead(const Context &context, std::span<char *const> args);
+int runQuant(const Context &context, std::span<char *const> args);
 
 } // namespace brindavel::cli

@@ -55,8 +55,8 @@ int runSpectrum(const Context &context, std::span<char *const> args) {
     return usageError(kCommand, *problem);
 
   noteImpossibleFwhm(kCommand, options.detector);
-  if (simulation.continuum && options.source != ExcitationSource::Electron)
-    return usageError(kCommand, "--continuum needs --source electron");
+  if (simulation.continuum && options.source != ExcitationSource::Electron && !options.tube)
+    return usageError(kCommand, "--continuum needs --source electron or tube");
   if (simulation.scatter && options.source != ExcitationSource::Photon)
     return usageError(kCommand, "--scatter is for photon excitation");
   const auto lines = simulateLines(request);

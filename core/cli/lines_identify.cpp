@@ -8,6 +8,8 @@
 #include "core/spectrum/spectrum_file.h"
 #include "core/spectrum/spectrum_text.h"
 
+#include <algorithm>
+
 namespace brindavel::cli {
 
 namespace {
@@ -207,10 +209,23 @@ int runIdentify(const Context &context, std::span<char *const> args) {
   const auto spectrum = readSpectrumFile(*path);
   if (!spectrum)
     return fail(kExitDataUnreadable, spectrum.error());
+  for (const std::string &warning : spectrum->warnings)
+    fail(0, std::string(kCommand) + ": " + spectrum->fileName + ": " + warning);
   const auto found = identifySpectrum(*spectrum, settings);
   if (!found)
     return dataError(kCommand, found.error());
   const Identification &id = found->result;
+  // A beam below every peak found explains none of them: that is no answer.
+  if (!id.peaks.empty() &&
+      std::all_of(id.peaks.begin(), id.peaks.end(), [&](const IdentifiedPeak &p) {
+        return p.peak.energyKeV > found->query.excitationKeV;
+      }))
+    return fail(kExitDataUnreadable, std::string(kCommand) + ": " + spectrum->fileName + ": E0 " +
+                                         fixedText(found->query.excitationKeV, 3) + " keV (" +
+                                         found->excitationSource +
+                                         ") lies below every peak found (the lowest at " +
+                                         formatEnergyKeV(id.peaks.front().peak.energyKeV) +
+                                         " keV), so no line explains them; give --excitation");
 
   TableWriter table = openTable(context,
                                 {{"kind"},

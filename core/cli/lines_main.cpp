@@ -130,7 +130,7 @@ std::string usageLine(const Command *command) {
 
 int usageError(std::string_view message, const Command *command) {
   fail(0, message);
-  std::fputs(usageLine(command).c_str(), stderr);
+  writeError(usageLine(command));
   return kExitUsage;
 }
 
@@ -242,7 +242,7 @@ int runLines(int argc, char **argv, std::span<const Command> commands) {
   const int exit = command->run(context, args);
   // The command said what is wrong; one line of usage follows.
   if (exit == kExitUsage)
-    std::fputs(usageLine(command).c_str(), stderr);
+    writeError(usageLine(command));
   return exit;
 }
 

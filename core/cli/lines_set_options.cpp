@@ -14,6 +14,57 @@ namespace {
 
 // Thicker than any detector crystal (HPGe reach 20 mm).
 constexpr double kMaxCrystalMm = 20.0;
+// The highest E0 the commands take.
+constexpr double kMaxOpticKeV = 150.0;
+
+// --source tube, --anode, --kv, --tube-window or --filter at args[at], as
+// OwnOption; value() takes the option's value.
+template <typename Value>
+std::optional<std::string> readTubeOption(std::string_view argument, const Value &value,
+                                          SetOptions &options) {
+  const auto tube = [&]() -> XrayTube & {
+    if (!options.tube)
+      options.tube = XrayTube{};
+    return *options.tube;
+  };
+  if (argument == "--anode") {
+    const auto text = value();
+    const auto z = text ? parseTubeAnode(*text) : std::nullopt;
+    if (!z)
+      return "--anode needs Cr, Cu, Mo, Rh, Ag or W";
+    tube().anodeZ = *z;
+  } else if (argument == "--kv") {
+    const auto text = value();
+    const auto kv = text ? parseTypedNumber(*text) : std::nullopt;
+    if (!kv)
+      return "--kv needs the tube's voltage in kV";
+    options.excitationKeV = *kv;
+    tube();
+  } else if (argument == "--tube-window") {
+    const auto text = value();
+    const auto um = text ? parseTubeWindow(*text) : std::nullopt;
+    if (!um)
+      return "--tube-window needs be and µm of Be from 0 to 5000 (be125)";
+    tube().windowBeUm = *um;
+  } else if (argument == "--optic-kev") {
+    const auto text = value();
+    const auto kev = text ? parseTypedNumber(*text) : std::nullopt;
+    if (!kev || !(*kev > 0.0) || *kev > kMaxOpticKeV)
+      return "--optic-kev needs the lens's cut-off energy above 0 and at most 150 keV";
+    tube().opticCutoffKeV = *kev;
+  } else if (argument == "--filter") {
+    const auto text = value();
+    if (!text)
+      return "--filter needs MATERIAL:MICRONS (Al:100)";
+    auto filter = parseTubeFilter(*text);
+    if (!filter)
+      return "--filter: " + filter.error();
+    tube().filters.push_back(std::move(*filter));
+  } else {
+    return std::nullopt;
+  }
+  return std::string();
+}
 
 // One of --fwhm, --detector, --window, --window-table, --crystal,
 // --crystal-mm, --excitation or a symbol at args[at], as OwnOption.
@@ -101,11 +152,20 @@ std::optional<std::string> readSetArgument(std::span<char *const> args, std::siz
       options.weights.push_back(*weight);
       ++at;
     }
+  } else if (auto tubeOption = readTubeOption(argument, value, options)) {
+    if (!tubeOption->empty())
+      return tubeOption;
+  } else if (argument == "--source" && at + 1 < args.size() &&
+             std::string_view(args[at + 1]) == "tube") {
+    ++at;
+    options.source = ExcitationSource::Photon;
+    if (!options.tube)
+      options.tube = XrayTube{};
   } else if (argument == "--source") {
     const auto text = value();
     const auto source = text ? parseExcitationSource(*text) : std::nullopt;
     if (!source)
-      return "--source needs photon or electron";
+      return "--source needs photon, electron or tube";
     options.source = *source;
   } else if (argument == "--takeoff" || argument == "--incidence") {
     const auto text = value();
@@ -157,6 +217,14 @@ std::optional<std::string> checkSetOptions(SetOptions &options) {
     return std::string("--thick is for photons: an electron beam always meets a bulk sample");
   if (options.source == ExcitationSource::Electron && options.incidenceDeg)
     return std::string("--incidence is for photons: the electron beam is normal to the sample");
+  if (options.tube) {
+    if (options.source == ExcitationSource::Electron)
+      return std::string("--source electron takes no tube options");
+    XrayTube tube = *options.tube;
+    tube.kV = options.excitationKeV;
+    if (const auto refused = checkTube(tube))
+      return "--source tube: " + *refused;
+  }
   return std::nullopt;
 }
 
@@ -171,6 +239,7 @@ LineModel lineModel(const SetOptions &options) {
   x.incidenceDeg = options.incidenceDeg.value_or(kDefaultPhotonAngleDeg);
   x.thick = options.thick;
   model.weights = options.weights;
+  model.tube = options.tube;
   return model;
 }
 

@@ -8,6 +8,7 @@
 #include "core/physics/excitation.h"
 #include "core/physics/line_catalog.h"
 #include "core/physics/set_catalog.h"
+#include "core/physics/xray_tube_ebel1999.h"
 
 #include <functional>
 #include <optional>
@@ -30,6 +31,9 @@ struct SetOptions {
   std::vector<double> weights;
   bool weightsGiven = false;
   bool fwhmGiven = false; // else the material's defaultFwhmMnEv
+  // --source tube (--anode, --kv, --tube-window, --filter): photons from an
+  // X-ray tube's spectrum (core/physics/xray_tube_ebel1999).
+  std::optional<XrayTube> tube;
 };
 
 // The set's line model from the options, their weights as mass fractions.

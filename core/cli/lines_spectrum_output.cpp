@@ -24,19 +24,8 @@ constexpr double kMaxLiveTimeS = 1e7;
 constexpr double kMaxCurrentNa = 1e6;
 constexpr double kMaxSolidAngleSr = 2.0 * 3.14159265358979323846; // a half-space
 
-struct Unit {
-  std::string_view suffix; // of each intensity column
-  std::string_view text;
-};
-
-Unit intensityUnit(const SetOptions &options, const SpectrumOutput &output) {
-  if (output.counts())
-    return {"_counts", "counts per channel"};
-  if (options.source == ExcitationSource::Electron)
-    return {"_per_e_sr_keV", "photons per electron, steradian and keV"};
-  if (options.thick)
-    return {"_per_photon_keV", "photons per incident photon and keV, over 4 pi"};
-  return {"_cm2_g_keV", "cm2/g per keV: photons per incident photon per g/cm2 of the element"};
+IntensityUnit unitOf(const SetOptions &options, const SpectrumOutput &output) {
+  return intensityUnit(options.source, options.thick, output.counts(), options.tube.has_value());
 }
 
 ElectronDose doseOf(const SpectrumOutput &output) {
@@ -64,42 +53,10 @@ std::int64_t fileTime() {
 
 int writeEmsa(const SimulatedSpectrum &spectrum, const SetOptions &options,
               const SpectrumOutput &output) {
-  const ElectronDose dose = doseOf(output);
-  EmsaDocument d;
-  std::string symbols;
-  for (const int z : options.elements)
-    symbols += (symbols.empty() ? "" : " ") + std::string(elementSymbol(z));
-  // No colon: HyperSpy 1.7 reads a value with one as no value.
-  d.title = "Model of " + symbols + " at " + numberOf(options.excitationKeV) + " kV";
-  d.owner = "brindavel-lines " BRINDAVEL_VERSION " (a model, not a measurement)";
-  const std::int64_t when = fileTime();
-  d.date = emsaDate(when);
-  d.time = emsaTime(when);
-  d.offsetEv = spectrum.fromKeV * 1000.0;
-  d.evPerChannel = spectrum.stepKeV * 1000.0;
-  d.counts = countsForDose(spectrum.total, spectrum.stepKeV, dose, output.noiseSeed);
-  std::string weights;
-  for (std::size_t i = 0; i < options.elements.size(); ++i)
-    weights += (i > 0 ? "," : "") + std::string(elementSymbol(options.elements[i])) + ":" +
-               numberText(options.weights.at(i), 6);
-  const double takeoff = options.takeoffDeg.value_or(kDefaultElectronTakeoffDeg);
-  d.keywords = {
-      {"SIGNALTYPE", "", "EDS"},
-      {"BEAMKV", "kV", numberOf(options.excitationKeV)},
-      {"PROBECUR", "nA", numberOf(dose.currentNa)},
-      {"LIVETIME", "s", numberOf(dose.liveTimeS)},
-      // No dead time is modelled.
-      {"REALTIME", "s", numberOf(dose.liveTimeS)},
-      {"ELEVANGLE", "dg", numberOf(takeoff)},
-      {"SOLIDANGLE", "sr", numberOf(dose.solidAngleSr)},
-      {"MNFWHM", "eV", numberText(options.detector.fwhmMnEv, 6), true},
-      {"WEIGHTS", "", weights, true},
-      {"NOISE", "",
-       output.noiseSeed ? "Poisson, seed " + std::to_string(*output.noiseSeed)
-                        : "none: expected counts",
-       true},
-  };
-  return writeTable(emsaText(d));
+  const SimulationRequest request{options.elements, lineModel(options), options.detector, {}};
+  return writeTable(emsaText(modelledSpectrumDocument(
+      spectrum, request, doseOf(output), output.noiseSeed, fileTime(),
+      "brindavel-lines " BRINDAVEL_VERSION " (a model, not a measurement)")));
 }
 
 } // namespace
@@ -149,7 +106,7 @@ int writeModelledSpectrum(const Context &context, const SimulatedSpectrum &spect
                                 "beam's flux and the sample's mass are not modelled");
   if (context.emsa)
     return writeEmsa(spectrum, options, output);
-  const Unit unit = intensityUnit(options, output);
+  const IntensityUnit unit = unitOf(options, output);
   JsonMembers source = {{"intensity_unit", jsonString(unit.text)}};
   if (output.counts()) {
     const ElectronDose dose = doseOf(output);

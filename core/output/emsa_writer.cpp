@@ -1,5 +1,9 @@
 #include "core/output/emsa_writer.h"
 
+#include "core/constants.h"
+#include "core/physics/line_catalog.h"
+#include "core/spectrum/spectrum_text.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -100,6 +104,45 @@ std::string emsaText(const EmsaDocument &d) {
     out += realText(c) + ",\r\n";
   key("ENDOFDATA", "");
   return out;
+}
+
+EmsaDocument modelledSpectrumDocument(const SimulatedSpectrum &spectrum,
+                                      const SimulationRequest &request, const ElectronDose &dose,
+                                      std::optional<std::uint64_t> noiseSeed,
+                                      std::int64_t secondsSinceEpoch, std::string owner) {
+  const auto number = [](double value) { return numberText(value, 8); };
+  EmsaDocument d;
+  std::string symbols, weights;
+  for (std::size_t i = 0; i < request.z.size(); ++i) {
+    const std::string symbol(elementSymbol(request.z[i]));
+    symbols += (i > 0 ? " " : "") + symbol;
+    const double weight = i < request.model.weights.size() ? request.model.weights[i] : 1.0;
+    weights += (i > 0 ? "," : "") + symbol + ":" + numberText(weight, 6);
+  }
+  const Excitation &beam = request.model.excitation;
+  // No colon: HyperSpy 1.7 reads a value holding one as no value.
+  d.title = "Model of " + symbols + " at " + number(beam.energyKeV) + " kV";
+  d.owner = std::move(owner);
+  d.date = emsaDate(secondsSinceEpoch);
+  d.time = emsaTime(secondsSinceEpoch);
+  d.offsetEv = spectrum.fromKeV * kEvPerKeV;
+  d.evPerChannel = spectrum.stepKeV * kEvPerKeV;
+  d.counts = countsForDose(spectrum.total, spectrum.stepKeV, dose, noiseSeed);
+  d.keywords = {
+      {"SIGNALTYPE", "", "EDS"},
+      {"BEAMKV", "kV", number(beam.energyKeV)},
+      {"PROBECUR", "nA", number(dose.currentNa)},
+      {"LIVETIME", "s", number(dose.liveTimeS)},
+      // No dead time is modelled.
+      {"REALTIME", "s", number(dose.liveTimeS)},
+      {"ELEVANGLE", "dg", number(beam.takeoffDeg)},
+      {"SOLIDANGLE", "sr", number(dose.solidAngleSr)},
+      {"MNFWHM", "eV", numberText(request.detector.fwhmMnEv, 6), true},
+      {"WEIGHTS", "", weights, true},
+      {"NOISE", "",
+       noiseSeed ? "Poisson, seed " + std::to_string(*noiseSeed) : "none: expected counts", true},
+  };
+  return d;
 }
 
 std::string emsaDate(std::int64_t seconds) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/physics/emission.h"
+#include "core/physics/simulated_spectrum.h"
 
 #include <cstdint>
 #include <optional>
@@ -52,6 +53,15 @@ struct EmsaDocument {
 // (the "##" ones last), one value a line, CR LF line ends, lines of at most
 // 79 printable ASCII characters (anything else as '?').
 std::string emsaText(const EmsaDocument &document);
+
+// The file of a modelled spectrum of electron excitation: its counts for
+// the dose (countsForDose), its grid as the calibration, and as keywords the
+// beam, the dose, the take-off angle, the FWHM at Mn Kα, the weights and
+// the noise; dated secondsSinceEpoch (UTC), owned by owner.
+EmsaDocument modelledSpectrumDocument(const SimulatedSpectrum &spectrum,
+                                      const SimulationRequest &request, const ElectronDose &dose,
+                                      std::optional<std::uint64_t> noiseSeed,
+                                      std::int64_t secondsSinceEpoch, std::string owner);
 
 // The date and time of seconds since 1970 (UTC) as the format writes them.
 std::string emsaDate(std::int64_t secondsSinceEpoch);

@@ -114,18 +114,37 @@ bool writeSpectrumRows(const SimulatedSpectrum &spectrum, TableWriter &table) {
   return true;
 }
 
-bool writeSpectrumTable(const SimulatedSpectrum &spectrum, const Drain &drain) {
-  TableWriter table(TableFormat::Tsv, spectrumColumns(spectrum), {}, drain);
+IntensityUnit intensityUnit(ExcitationSource source, bool thick, bool counts, bool tube) {
+  if (counts)
+    return {"_counts", "counts per channel"};
+  if (source == ExcitationSource::Electron)
+    return {"_per_e_sr_keV", "photons per electron, steradian and keV"};
+  if (tube && thick)
+    return {"_per_s_sr_ma_keV", "photons per s, sr and mA of the tube and keV, over 4 pi"};
+  if (tube)
+    return {"_cm2_g_per_s_sr_ma_keV",
+            "cm2/g per keV per s, sr and mA of the tube: per g/cm2 of the element"};
+  if (thick)
+    return {"_per_photon_keV", "photons per incident photon and keV, over 4 pi"};
+  return {"_cm2_g_keV", "cm2/g per keV: photons per incident photon per g/cm2 of the element"};
+}
+
+bool writeSpectrumTable(const SimulatedSpectrum &spectrum, const Drain &drain,
+                        std::string_view unitSuffix) {
+  TableWriter table(TableFormat::Tsv, spectrumColumns(spectrum, unitSuffix), {}, drain);
   return writeSpectrumRows(spectrum, table) && table.finish();
 }
 
-std::string spectrumTable(const SimulatedSpectrum &spectrum) {
+std::string spectrumTable(const SimulatedSpectrum &spectrum, std::string_view unitSuffix) {
   std::string table;
-  writeSpectrumTable(spectrum, [&](std::string &text) {
-    table.append(text);
-    text.clear();
-    return true;
-  });
+  writeSpectrumTable(
+      spectrum,
+      [&](std::string &text) {
+        table.append(text);
+        text.clear();
+        return true;
+      },
+      unitSuffix);
   return table;
 }
 

@@ -6,6 +6,7 @@
 #include "core/analysis/overlaps.h"
 #include "core/output/table_writer.h"
 #include "core/physics/emission.h"
+#include "core/physics/excitation.h"
 
 #include <functional>
 #include <span>
@@ -30,6 +31,16 @@ bool writeOverlapPairs(std::span<const SetElement> set, const OverlapReport &rep
 bool writeFreeLines(std::span<const SetElement> set, const OverlapReport &report,
                     TableWriter &table);
 
+// What a simulated spectrum's intensities are, by how it was made: the
+// suffix each intensity column's name carries ("_per_e_sr_keV") and the
+// unit in words, the same for the command and the windows.
+struct IntensityUnit {
+  std::string_view suffix;
+  std::string_view text;
+};
+// tube: photons from an X-ray tube (per s, sr and mA of it).
+IntensityUnit intensityUnit(ExcitationSource source, bool thick, bool counts, bool tube = false);
+
 // The spectrum as a table in any format: energy_keV total SYM1 … [escape] [sum].
 // unitSuffix follows each intensity column's name ("total_per_e_sr_keV").
 std::vector<TableColumn> spectrumColumns(const SimulatedSpectrum &spectrum,
@@ -44,8 +55,9 @@ inline constexpr std::size_t kDrainBytes = 64 * 1024;
 // energy_keV total SYM1 SYM2 … [escape] [sum], one row per channel, handed
 // to drain piece by piece so that no whole table need be held. False when
 // drain stopped it.
-bool writeSpectrumTable(const SimulatedSpectrum &spectrum, const Drain &drain);
+bool writeSpectrumTable(const SimulatedSpectrum &spectrum, const Drain &drain,
+                        std::string_view unitSuffix = {});
 // The same table as one text.
-std::string spectrumTable(const SimulatedSpectrum &spectrum);
+std::string spectrumTable(const SimulatedSpectrum &spectrum, std::string_view unitSuffix = {});
 
 } // namespace brindavel

@@ -20,11 +20,31 @@ class FormulaParser {
 public:
   explicit FormulaParser(std::string_view text) : m_text(text) {}
 
-  // Atoms per formula unit by Z, or a message.
+  // Atoms per formula unit by Z, or a message. A hydrate's parts, "CuSO4·5H2O",
+  // are added, each times the count that leads it.
   expected<std::map<int, double>, std::string> parse() {
     auto atoms = group(0);
     if (!atoms)
       return atoms;
+    while (const std::size_t dot = hydrateDot(m_at)) {
+      m_at += dot;
+      const std::size_t start = m_at;
+      const auto times = count(true);
+      if (!times)
+        return unexpected(times.error());
+      auto part = group(0);
+      if (!part)
+        return part;
+      if (part->empty()) {
+        m_at = start;
+        return fail("nothing after the hydrate's dot");
+      }
+      for (const auto &[z, n] : *part) {
+        (*atoms)[z] += n * *times;
+        if ((*atoms)[z] > kMaxAtomsPerPart)
+          return fail("more atoms than any real formula has");
+      }
+    }
     if (m_at < m_text.size())
       return fail(m_text[m_at] == ')' ? "a ')' without its '('" : "an unexpected character");
     if (atoms->empty())
@@ -34,15 +54,49 @@ public:
 
 private:
   unexpected<std::string> fail(std::string_view what) const {
+    // The text as typed, but a control character in it would break the
+    // message's line.
+    std::string shown(m_text);
+    for (char &c : shown)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+        c = '?';
     return unexpected(std::string(what) + " at character " + std::to_string(m_at + 1) + " of \"" +
-                      std::string(m_text) + "\"");
+                      shown + "\"");
   }
 
-  // A count after a symbol or ')': 1 when none is written.
-  expected<double, std::string> count() {
+  // The length of the hydrate's dot at `at`, 0 where there is none: "·"
+  // (U+00B7), "•", "⋅" or "*" as typed for it, and "." where what follows
+  // is water of crystallisation ("CuSO4.5H2O", "CaSO4.H2O"). Any other "."
+  // is a decimal point, as in "Mg1.8Fe0.2SiO4".
+  std::size_t hydrateDot(std::size_t at) const {
+    const std::string_view rest = m_text.substr(std::min(at, m_text.size()));
+    for (const std::string_view dot : {"\u00B7", "\u2022", "\u22C5", "*"})
+      if (rest.starts_with(dot))
+        return dot.size();
+    if (!rest.starts_with('.'))
+      return 0;
+    std::size_t i = 1;
+    while (i < rest.size() && isDigit(rest[i]))
+      ++i;
+    if (i > 1 && i + 1 < rest.size() && rest[i] == '.' && isDigit(rest[i + 1]))
+      for (++i; i < rest.size() && isDigit(rest[i]);)
+        ++i;
+    const std::string_view water = rest.substr(i);
+    return water.starts_with("H2O") && (water.size() == 3 || !isDigit(water[3])) ? 1 : 0;
+  }
+
+  // A count after a symbol or ')', or leading a hydrate's part: 1 when none
+  // is written. A "." after a leading count or after "0" is its decimal
+  // point ("CaSO4·0.5H2O").
+  expected<double, std::string> count(bool leading = false) {
     const std::size_t start = m_at;
-    while (m_at < m_text.size() && (isDigit(m_text[m_at]) || m_text[m_at] == '.'))
+    while (m_at < m_text.size() && (isDigit(m_text[m_at]) || m_text[m_at] == '.')) {
+      const bool zero =
+          m_text.substr(start, m_at - start).find_first_not_of('0') == std::string_view::npos;
+      if (m_text[m_at] == '.' && !leading && !(zero && m_at > start) && hydrateDot(m_at) != 0)
+        break;
       ++m_at;
+    }
     if (m_at == start)
       return 1.0;
     double value = 0.0;
@@ -64,7 +118,7 @@ private:
     if (depth > kMaxDepth)
       return fail("parentheses nested too deep");
     std::map<int, double> atoms;
-    while (m_at < m_text.size() && m_text[m_at] != ')') {
+    while (m_at < m_text.size() && m_text[m_at] != ')' && hydrateDot(m_at) == 0) {
       const char c = m_text[m_at];
       std::map<int, double> part;
       if (c == '(') {

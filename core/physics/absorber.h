@@ -36,7 +36,8 @@ inline constexpr double kMaxAtomsPerPart = 1e6;
 
 // A formula: element symbols as atomicNumber() takes them, each followed by
 // an optional count (a decimal, "Ca0.5"), and parenthesised groups with a
-// count ("Ca3(PO4)2"), nested. Blanks are not allowed. Fails with a message
+// count ("Ca3(PO4)2"), nested, and a hydrate's parts after its dot
+// ("CuSO4·5H2O", or "CuSO4.5H2O" before water). Blanks are not allowed. Fails with a message
 // naming where the text stops making sense.
 expected<Absorber, std::string> parseFormula(std::string_view text);
 

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 namespace brindavel {
 
@@ -163,13 +164,14 @@ expected<const std::vector<EscapeLine> *, CatalogError> escapeLines(DetectorMate
   if (!xrl::available())
     return unexpected(CatalogError::LibraryUnavailable);
   static std::array<std::unique_ptr<std::vector<EscapeLine>>, 3> cache;
+  static std::array<std::once_flag, 3> filled;
   auto &slot = cache[static_cast<int>(material)];
-  if (!slot) {
+  std::call_once(filled[static_cast<int>(material)], [&] {
     slot = std::make_unique<std::vector<EscapeLine>>();
     for (const Constituent &c : constituents(material))
       for (EscapeLine &line : escapeLinesOf(c.z))
         slot->push_back(line);
-  }
+  });
   return slot.get();
 }
 

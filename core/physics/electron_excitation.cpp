@@ -1,6 +1,6 @@
 #include "core/physics/electron_excitation.h"
 
-#include "core/physics/ionisation_cross_section.h"
+#include "core/physics/ionisation_bote_salvat2009.h"
 #include "core/physics/xraylib_data.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 // Characteristic X-rays of a bulk sample under an electron beam (SEM, EPMA),
 // per electron and steradian toward the detector:
 //   n_i = (C N_A / A) · R · ∫_{E_i}^{E0} σ_i(E) / (dE/dρs) dE
-// ionisations of shell i (σ of Bote et al. 2009, core/physics/ionisation_cross_section;
-// dE/dρs and the backscatter factor R of the XPP model, core/physics/xpp),
+// ionisations of shell i (σ of Bote et al. 2009, core/physics/ionisation_bote_salvat2009;
+// dE/dρs and the backscatter factor R of the XPP model, core/physics/xpp_pouchou_pichoir1991),
 // moved down the L and M subshells by Coster–Kronig transitions (xraylib
 // CosKronTransProb): n'_j = n_j + Σ_{i<j} f_ij n'_i; then a line i→f gives
 //   n'_i · ω_i · p_if / 4π · F(χ)/F,  χ = (μ/ρ)(E_line) / sin ψ,
@@ -13,7 +13,7 @@
 #pragma once
 
 #include "core/physics/sample.h"
-#include "core/physics/xpp.h"
+#include "core/physics/xpp_pouchou_pichoir1991.h"
 
 #include <array>
 #include <optional>

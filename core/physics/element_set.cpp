@@ -2,6 +2,8 @@
 
 #include "core/physics/line_catalog.h"
 
+#include "core/element/decimal_number.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -90,7 +92,7 @@ ResolvedGroups mergeWithinResolution(std::span<const SetLine> lines, const FwhmM
     while (next < order.size()) {
       const SetLine &line = lines[order[next]];
       if (line.family != first.family ||
-          (line.energyKeV - first.energyKeV) * 1000.0 >= fwhmEv(line.energyKeV))
+          (line.energyKeV - first.energyKeV) * kEvPerKeV >= fwhmEv(line.energyKeV))
         break;
       members.push_back(order[next++]);
     }
@@ -157,9 +159,7 @@ std::vector<SetLine> mergeSharedEnergies(std::vector<SetLine> lines) {
 }
 
 std::optional<std::string_view> checkExcitation(double excitationKeV) {
-  if (!(excitationKeV > 0.0 && excitationKeV <= kMaxExcitationKeV))
-    return kExcitationMessage;
-  return std::nullopt;
+  return kExcitationBound.check(excitationKeV);
 }
 
 std::optional<double> parseTypedNumber(std::string_view text) {
@@ -179,7 +179,7 @@ std::optional<double> parseTypedNumber(std::string_view text) {
   }
   double value = 0.0;
   const char *end = number.data() + number.size();
-  const auto [ptr, error] = std::from_chars(number.data(), end, value);
+  const auto [ptr, error] = decimalFromChars(number, value);
   if (number.empty() || error != std::errc{} || ptr != end || !std::isfinite(value))
     return std::nullopt;
   return value;
@@ -228,11 +228,7 @@ std::optional<std::string_view> checkWeights(std::span<const double> weights,
   return std::nullopt;
 }
 
-std::optional<std::string_view> checkFwhm(double fwhmEv) {
-  if (!(fwhmEv > 0.0 && fwhmEv <= kMaxFwhmEv))
-    return kFwhmMessage;
-  return std::nullopt;
-}
+std::optional<std::string_view> checkFwhm(double fwhmEv) { return kFwhmBound.check(fwhmEv); }
 
 std::optional<std::string_view> checkMinRelative(double percent) {
   if (!(percent >= 0.0 && percent <= kMaxMinRelative))

@@ -4,6 +4,7 @@
 
 #include "core/physics/line_catalog.h"
 #include "core/physics/line_shape.h"
+#include "core/spectrum/stated_bounds.h"
 
 #include <functional>
 #include <optional>
@@ -70,7 +71,7 @@ struct ResolvedGroups {
 ResolvedGroups mergeWithinResolution(std::span<const SetLine> lines, const FwhmModel &fwhmEv);
 
 // The excitation energies a user may ask for.
-inline constexpr double kMaxExcitationKeV = 150.0;
+inline constexpr double kMaxExcitationKeV = kExcitationBound.high;
 inline constexpr std::size_t kMaxChannels = 10'000'000;
 // Above the finder's range no line lies.
 inline constexpr double kMaxSpectrumKeV = kMaxExcitationKeV;
@@ -85,14 +86,13 @@ inline constexpr std::size_t kMaxSpectrumValues = 32 * 1024 * 1024;
 // to the bulk, and beyond it the sums of squares of areas (sum peaks) leave
 // the range of a double.
 inline constexpr double kMaxWeight = 1e6;
-// One bound for every FWHM typed, in the finder, the overlap check and the
-// spectrum: far beyond any X-ray detector (Si at Mn Kα: 120 to 180 eV).
-inline constexpr double kMaxFwhmEv = 1000.0;
+// One bound for every FWHM typed or stated in a file, in the finder, the
+// overlap check and the spectrum.
+inline constexpr double kMaxFwhmEv = kFwhmBound.high;
 // Relatives are per cent of the family's strongest line.
 inline constexpr double kMaxMinRelative = 100.0;
 
-inline constexpr std::string_view kExcitationMessage =
-    "the excitation energy must be above 0 and at most 150 keV";
+inline constexpr std::string_view kExcitationMessage = kExcitationBound.message;
 inline constexpr std::string_view kRangeMessage = "the energy range needs from < to";
 inline constexpr std::string_view kRangeTopMessage = "the spectrum ends at 150 keV at most";
 inline constexpr std::string_view kNegativeFromMessage =
@@ -104,14 +104,15 @@ inline constexpr std::string_view kWeightMessage =
     "a weight must be a number, 0 or above and at most 1e6";
 inline constexpr std::string_view kWeightCountMessage = "give one weight per element";
 inline constexpr std::string_view kEmptySetMessage = "name at least one element";
-inline constexpr std::string_view kFwhmMessage = "the FWHM must be above 0 and at most 1000 eV";
+inline constexpr std::string_view kFwhmMessage = kFwhmBound.message;
 inline constexpr std::string_view kMinRelativeMessage =
     "the minimum relative must be from 0 to 100 per cent";
 
 // A number as a user types it, the one reading of numbers for every command
 // and window: blanks around it, a point or a comma before the decimals, an
 // optional sign and exponent ("6,4", "+1e3"). Anything else, and a value
-// beyond a double (inf, nan, 1e400), gives nullopt.
+// beyond a double (inf, nan, 1e400), gives nullopt; one too small for a
+// double (1e-400) is the zero it rounds to.
 std::optional<double> parseTypedNumber(std::string_view text);
 
 // Each returns the message for a value it refuses, nullopt when it is fine.

@@ -15,7 +15,8 @@ std::string_view excitationSourceName(ExcitationSource source) {
 }
 
 std::optional<std::string_view> checkAngle(double degrees, std::string_view message) {
-  if (!(degrees > 0.0 && degrees <= 90.0))
+  // The take-off angle's bound serves both angles.
+  if (!kTakeoffBound.admits(degrees))
     return message;
   return std::nullopt;
 }

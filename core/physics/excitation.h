@@ -2,6 +2,8 @@
 // EPMA), its energy and the geometry toward the detector.
 #pragma once
 
+#include "core/spectrum/stated_bounds.h"
+
 #include <optional>
 #include <string_view>
 
@@ -30,8 +32,7 @@ struct Excitation {
   bool operator==(const Excitation &) const = default;
 };
 
-inline constexpr std::string_view kTakeoffMessage =
-    "the take-off angle must be above 0 and at most 90 degrees";
+inline constexpr std::string_view kTakeoffMessage = kTakeoffBound.message;
 inline constexpr std::string_view kIncidenceMessage =
     "the incidence angle must be above 0 and at most 90 degrees";
 inline constexpr std::string_view kBelowEveryEdgeMessage =

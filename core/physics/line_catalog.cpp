@@ -1,6 +1,7 @@
 #include "core/physics/line_catalog.h"
 
 #include "core/element/x_ray_lines.h"
+#include "core/physics/l_line_yields_eadl1991.h"
 #include "core/physics/line_names.h"
 #include "core/physics/line_table.h"
 #include "core/physics/xraylib_data.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <mutex>
 
 namespace brindavel {
 
@@ -175,6 +177,21 @@ void smoothDoubtfulYields(int z, std::vector<CatalogLine> &lines) {
     line.modelScale *= scale[line.initialShell];
     if (line.relative)
       *line.relative *= scale[line.initialShell] / scale[reference[int(line.family)]];
+  }
+}
+
+// The 3d elements' lines into the partly filled 3d band take EADL's photons
+// per vacancy in the model (core/physics/l_line_yields_eadl1991); their
+// relatives stay the library's.
+void eadlThreeDLines(int z, std::vector<CatalogLine> &lines) {
+  for (CatalogLine &line : lines) {
+    if (line.intensity != IntensityModel::Cascade || line.secondFinalShell >= 0)
+      continue;
+    const auto eadl = eadlLLineYield(z, line.initialShell, line.finalShell);
+    const auto yield = xrl::fluorescenceYield(z, line.initialShell);
+    const auto rate = xrl::radiativeRate(z, line.initialShell, line.finalShell);
+    if (eadl && yield && rate && *yield * *rate > 0.0)
+      line.modelScale *= *eadl / (*yield * *rate);
   }
 }
 
@@ -373,6 +390,7 @@ ElementLines computeLibraryLines(int z) {
 
   addLightKAlpha(z, out.lines);
   smoothDoubtfulYields(z, out.lines);
+  eadlThreeDLines(z, out.lines);
   capFamilies(out.lines);
 
   for (int shell = K; shell <= kLastEdgeShell; ++shell) {
@@ -626,8 +644,9 @@ expected<const ElementLines *, CatalogError> libraryLines(int z) {
   if (!xrl::available())
     return unexpected(CatalogError::LibraryUnavailable);
   static std::array<std::unique_ptr<ElementLines>, kLastElement + 1> cache;
-  if (!cache[z])
-    cache[z] = std::make_unique<ElementLines>(libraryLinesFromXraylib(z));
+  static std::array<std::once_flag, kLastElement + 1> filled;
+  std::call_once(filled[z],
+                 [z] { cache[z] = std::make_unique<ElementLines>(libraryLinesFromXraylib(z)); });
   return cache[z].get();
 }
 

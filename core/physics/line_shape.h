@@ -4,11 +4,11 @@
 //
 // Width: any law FWHM(E); the detector's is FWHM(E)² = FWHM_Mn² + (2√(2 ln 2))²
 // ε F (E − E_MnKα) (U. Fano, Phys. Rev. 72 (1947) 26), core/physics/detector.
-// Profile: a Gaussian of that width, drawn out to kGaussianReachSigma. A detector's
-// shelf and low-energy tail (J. L. Campbell et al., Nucl. Instrum. Methods B
-// 1999, Hypermet after G. W. Phillips and K. W. Marlow, Nucl. Instrum. Methods
-// 137 (1976) 525) belong in profile(), cumulative() and reachBelowKeV(): every
-// reader goes through them.
+// Profile: a Gaussian of that width, drawn out to kGaussianReachSigma. A
+// detector's shelf and low-energy tail (Hypermet: G. W. Phillips and K. W.
+// Marlow, Nucl. Instrum. Methods 137 (1976) 525; for Si(Li), T. Papp, J. L.
+// Campbell et al., Nucl. Instrum. Methods A (1998) 109) belong in
+// LineProfile: every reader goes through it.
 #pragma once
 
 #include "core/constants.h"
@@ -28,6 +28,33 @@ using FwhmModel = std::function<double(double energyKeV)>;
 
 // A Gaussian adds nothing measurable beyond this many σ (2·10⁻⁹ of its area).
 inline constexpr double kGaussianReachSigma = 6.0;
+
+// One line's profile, its width fixed at its centre: a Gaussian today. A
+// shelf or tail goes here, and every reader sees it.
+struct LineProfile {
+  double centreKeV = 0.0;
+  double sigmaKeV = 0.0;
+
+  // Of a line of unit area: its density per keV at energyKeV, its share
+  // below energyKeV, and the density's second derivative (keV⁻³).
+  double density(double energyKeV) const;
+  double cumulative(double energyKeV) const;
+  double curvature(double energyKeV) const;
+  double share(double loKeV, double hiKeV) const { return cumulative(hiKeV) - cumulative(loKeV); }
+  // Beyond these distances below and above its centre the line holds
+  // nothing measurable.
+  double reachBelowKeV() const { return kGaussianReachSigma * sigmaKeV; }
+  double reachAboveKeV() const { return kGaussianReachSigma * sigmaKeV; }
+};
+
+// The channels [begin, end) of a grid fromKeV + i·stepKeV (i < channels)
+// that a line reaches, each channel reaching halfChannelKeV either side of
+// its centre (half a step for integrated channels, 0 for sampled ones).
+struct ChannelRange {
+  std::size_t begin = 0, end = 0;
+};
+ChannelRange channelsReached(const LineProfile &line, double fromKeV, double stepKeV,
+                             std::size_t channels, double halfChannelKeV);
 
 class LineShape {
 public:
@@ -49,20 +76,8 @@ public:
   double fwhmEv(double energyKeV) const { return m_widthScale * m_fwhmEv(energyKeV); }
   double fwhmKeV(double energyKeV) const { return fwhmEv(energyKeV) / kEvPerKeV; }
   double sigmaKeV(double energyKeV) const { return fwhmKeV(energyKeV) / kFwhmPerSigma; }
-  // Beyond these distances below and above its centre a line holds nothing
-  // measurable.
-  double reachBelowKeV(double centreKeV) const { return kGaussianReachSigma * sigmaKeV(centreKeV); }
-  double reachAboveKeV(double centreKeV) const { return kGaussianReachSigma * sigmaKeV(centreKeV); }
-
-  // A line of unit area at centreKeV: its density per keV at energyKeV, its
-  // share below energyKeV, and the density's second derivative (keV⁻³).
-  double profile(double centreKeV, double energyKeV) const;
-  double cumulative(double centreKeV, double energyKeV) const;
-  double curvature(double centreKeV, double energyKeV) const;
-  // Its share between loKeV and hiKeV.
-  double share(double centreKeV, double loKeV, double hiKeV) const {
-    return cumulative(centreKeV, hiKeV) - cumulative(centreKeV, loKeV);
-  }
+  // A line at centreKeV: the width law read once, for many energies.
+  LineProfile at(double centreKeV) const { return {centreKeV, sigmaKeV(centreKeV)}; }
 
   // Adds a line of `area` to channels centred at fromKeV + i·stepKeV, each
   // holding the line's integral over its width divided by the width (per

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string_view>
 
@@ -92,9 +93,10 @@ ElementLines unpack(int z) {
 const ElementLines *tabledLibraryLines(int z) {
   if (z < 1 || z > kLastElement)
     return nullptr;
+  // Filled once per element, also when identification runs off the GUI thread.
   static std::array<std::unique_ptr<ElementLines>, kLastElement + 1> cache;
-  if (!cache[z])
-    cache[z] = std::make_unique<ElementLines>(unpack(z));
+  static std::array<std::once_flag, kLastElement + 1> filled;
+  std::call_once(filled[z], [z] { cache[z] = std::make_unique<ElementLines>(unpack(z)); });
   return cache[z].get();
 }
 

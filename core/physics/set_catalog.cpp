@@ -1,10 +1,11 @@
 #include "core/physics/set_catalog.h"
 
-#include "core/physics/continuum.h"
+#include "core/physics/continuum_castellano2004.h"
 #include "core/physics/detector_efficiency.h"
 #include "core/physics/electron_excitation.h"
 #include "core/physics/photon_excitation.h"
 #include "core/physics/sample.h"
+#include "core/physics/secondary_fluorescence_reed1965.h"
 #include "core/physics/xraylib_data.h"
 
 #include <algorithm>
@@ -62,6 +63,67 @@ double electronLineIntensity(const ElectronExcitation &electron, std::size_t ind
   return photons * line.modelScale;
 }
 
+// A tube's beam on the sample, with the lines of the sample that can
+// fluoresce others (K and L lines of at least kExciterRelative per cent of
+// their family's reference line).
+constexpr double kExciterRelative = 1.0;
+constexpr double kTubeSampleStepKeV = 0.2;
+
+struct TubeContext {
+  TubeBeamExcitation beam;
+  std::vector<ExciterLine> exciters;
+
+  std::vector<double> crossSections(int z, const CatalogLine &line, double edgeKeV) const {
+    std::vector<double> q;
+    q.reserve(beam.beam().size());
+    for (const BeamBin &bin : beam.beam())
+      q.push_back(bin.energyKeV > edgeKeV ? lineIntensityCm2PerG(z, line, bin.energyKeV) : 0.0);
+    return q;
+  }
+
+  double operator()(std::span<const SampleElement> sample, std::size_t index,
+                    const CatalogLine &line, double edgeKeV) const {
+    const int z = sample[index].z;
+    double photons = beam.primary(crossSections(z, line, edgeKeV), line.energyKeV);
+    for (const ExciterLine &exciter : exciters)
+      if (exciter.energyKeV > edgeKeV)
+        photons += beam.secondary(exciter, lineIntensityCm2PerG(z, line, exciter.energyKeV),
+                                  line.energyKeV);
+    return photons;
+  }
+};
+
+std::optional<TubeContext> tubeContext(std::span<const SampleElement> sample,
+                                       const LineModel &model, bool exciters = true) {
+  if (!model.tube || model.excitation.source != ExcitationSource::Photon)
+    return std::nullopt;
+  XrayTube tube = *model.tube;
+  tube.kV = model.excitation.energyKeV;
+  const auto spectrum = ebel1999Spectrum(tube, kTubeSampleStepKeV);
+  if (!spectrum)
+    return std::nullopt;
+  TubeContext context{TubeBeamExcitation({sample.begin(), sample.end()}, *spectrum,
+                                         model.excitation.incidenceDeg, model.excitation.takeoffDeg,
+                                         model.excitation.thick),
+                      {}};
+  if (!model.excitation.thick || !exciters)
+    return context;
+  for (std::size_t j = 0; j < sample.size(); ++j) {
+    const auto lines = libraryLines(sample[j].z);
+    if (!lines || !(sample[j].massFraction > 0.0))
+      continue;
+    for (const CatalogLine &line : (*lines)->lines) {
+      const auto edge = xraylib::edgeEnergyKeV(sample[j].z, line.initialShell);
+      if (line.family == LineFamily::M || !line.relative || *line.relative < kExciterRelative ||
+          !edge || !(*edge < tube.kV))
+        continue;
+      context.exciters.push_back(
+          {j, line.energyKeV, context.crossSections(sample[j].z, line, *edge)});
+    }
+  }
+  return context;
+}
+
 // What the model counts of a line of element `index` of the sample, per
 // unit weight, before ε.
 struct LineIntensity {
@@ -69,6 +131,10 @@ struct LineIntensity {
   const Detector &detector;
   std::span<const SampleElement> sample;
   const ElectronExcitation *electron = nullptr;
+  const TubeContext *tube = nullptr;
+  const ReedFluorescence *fluorescence = nullptr;
+  // A thick sample's μ at E0, the same for every line; nullopt without one.
+  std::optional<double> muBeam = std::nullopt;
 
   double operator()(std::size_t index, const CatalogLine &line, double edgeKeV) const {
     const Excitation &x = model.excitation;
@@ -78,11 +144,17 @@ struct LineIntensity {
     if (x.source == ExcitationSource::Electron && !electron)
       return 0.0;
     if (electron)
-      return electronLineIntensity(*electron, index, line);
+      return electronLineIntensity(*electron, index, line) *
+             (1.0 +
+              (fluorescence ? fluorescence->ratio(index, line.initialShell, line.energyKeV) : 0.0));
+    if (tube)
+      return (*tube)(sample, index, line, edgeKeV);
     double value = lineIntensityCm2PerG(sample[index].z, line, x.energyKeV);
     if (x.thick)
-      value *= thickSampleFactor(sample, x.energyKeV, line.energyKeV, x.incidenceDeg, x.takeoffDeg)
-                   .value_or(0.0);
+      value *= muBeam ? thickSampleFactorOfMu(sample, *muBeam, line.energyKeV, x.incidenceDeg,
+                                              x.takeoffDeg)
+                            .value_or(0.0)
+                      : 0.0;
     return value;
   }
 };
@@ -160,7 +232,18 @@ catalogSet(std::span<const int> z, const LineModel &model, const Detector &detec
     return composition;
   }();
   const auto electron = electronOf(z, model);
-  const LineIntensity intensity{model, detector, sample, electron ? &*electron : nullptr};
+  const bool thick = model.excitation.source == ExcitationSource::Photon && model.excitation.thick;
+  const auto tube = tubeContext(sample, model);
+  const std::optional<ReedFluorescence> fluorescence =
+      electron ? std::optional<ReedFluorescence>(std::in_place, *electron) : std::nullopt;
+  const LineIntensity intensity{model,
+                                detector,
+                                sample,
+                                electron ? &*electron : nullptr,
+                                tube ? &*tube : nullptr,
+                                fluorescence ? &*fluorescence : nullptr,
+                                thick ? sampleMassAttenuation(sample, model.excitation.energyKeV)
+                                      : std::nullopt};
   std::vector<SetElement> set;
   set.reserve(z.size());
   for (std::size_t i = 0; i < z.size(); ++i) {
@@ -172,15 +255,29 @@ catalogSet(std::span<const int> z, const LineModel &model, const Detector &detec
   return set;
 }
 
+std::optional<TubeBeamExcitation> tubeExcitation(std::span<const int> z, const LineModel &model) {
+  const std::vector<SampleElement> sample = sampleComposition(z, weightsOf(z, model));
+  if (sample.empty())
+    return std::nullopt;
+  auto context = tubeContext(sample, model, false);
+  if (!context)
+    return std::nullopt;
+  return std::move(context->beam);
+}
+
 std::function<double(double)> continuumModel(std::span<const int> z, const LineModel &model,
                                              const Detector &detector) {
-  auto electron = electronOf(z, model);
-  if (!electron)
-    return {};
   // weight × crossSection carries the weights' sum (crossSection is per unit
   // mass fraction); the continuum takes the same factor.
   const std::vector<double> weights = weightsOf(z, model);
   const double scale = std::accumulate(weights.begin(), weights.end(), 0.0);
+  if (auto tube = tubeExcitation(z, model))
+    return [beam = std::move(*tube), scale, detector](double energyKeV) {
+      return scale * beam.scatteredContinuum(energyKeV) * detectorEfficiency(detector, energyKeV);
+    };
+  auto electron = electronOf(z, model);
+  if (!electron)
+    return {};
   return [excitation = std::move(*electron), scale, detector](double energyKeV) {
     return scale * emittedContinuum(excitation, energyKeV) *
            detectorEfficiency(detector, energyKeV);
@@ -194,8 +291,12 @@ std::vector<ScatterLine> scatterModel(std::span<const int> z, const LineModel &m
     return {};
   const std::vector<double> weights = weightsOf(z, model);
   const double scale = std::accumulate(weights.begin(), weights.end(), 0.0);
-  auto lines = scatterLines(sampleComposition(z, weights), x.energyKeV, x.incidenceDeg,
-                            x.takeoffDeg, x.thick);
+  std::vector<ScatterLine> lines;
+  if (const auto tube = tubeExcitation(z, model))
+    lines = tube->scatteredLines();
+  else
+    lines = scatterLines(sampleComposition(z, weights), x.energyKeV, x.incidenceDeg, x.takeoffDeg,
+                         x.thick);
   for (ScatterLine &line : lines)
     line.crossSection *= scale * detectorEfficiency(detector, line.energyKeV);
   return lines;

@@ -8,9 +8,12 @@
 #include "core/physics/emission.h"
 #include "core/physics/excitation.h"
 #include "core/physics/line_catalog.h"
+#include "core/physics/photon_excitation.h"
+#include "core/physics/xray_tube_ebel1999.h"
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -22,8 +25,17 @@ namespace brindavel {
 struct LineModel {
   Excitation excitation;
   std::vector<double> weights; // mass fractions in any unit, one per element; empty: all equal
+  // Photons from an X-ray tube instead of one energy (excitation.energyKeV is
+  // then its voltage): the lines integrated over its spectrum, with secondary
+  // fluorescence in a thick sample (core/physics/photon_excitation).
+  std::optional<XrayTube> tube = std::nullopt;
   bool operator==(const LineModel &) const = default;
 };
+
+// The tube's spectrum on the sample of the model, as the lines, the scatter
+// and identification see it; nullopt without a tube, or when its spectrum
+// cannot be computed.
+std::optional<TubeBeamExcitation> tubeExcitation(std::span<const int> z, const LineModel &model);
 
 // Every K, L and M line the library has for Z, named as the catalog names
 // it, with the energy of its initial level's edge and its
@@ -39,14 +51,18 @@ catalogSet(std::span<const int> z, double excitationKeV, const Detector &detecto
 // per unit weight of its element, times ε at the line (SetLine::efficiency):
 // - photons, thin sample: CS_FluorLine_Kissel_Cascade (cm²/g);
 // - photons, thick sample: that times thickSampleFactor (core/physics/photon_excitation);
+// - photons from a tube: TubeBeamExcitation's P (+ S when thick), per s, sr
+//   and mA of the tube;
 // - electrons: photons per electron and steradian per unit mass fraction
-//   (core/physics/electron_excitation), lines with E0/E_edge < 1.5 marked weak.
+//   (core/physics/electron_excitation) times 1 + I_f/I_p, the secondary
+//   fluorescence by lines and continuum (core/physics/secondary_fluorescence_reed1965),
+//   lines with E0/E_edge < 1.5 marked weak.
 // Weights are normalised to mass fractions for the sample's matrix.
 expected<std::vector<SetElement>, CatalogError>
 catalogSet(std::span<const int> z, const LineModel &model, const Detector &detector);
 
 // The background the model puts under the lines, per keV on the scale of
-// weight × crossSection: the electron continuum (core/physics/continuum)
+// weight × crossSection: the electron continuum (core/physics/continuum_castellano2004)
 // times ε; an empty function for photon excitation.
 std::function<double(double energyKeV)>
 continuumModel(std::span<const int> z, const LineModel &model, const Detector &detector);

@@ -10,6 +10,11 @@ bool isElectron(const SimulationRequest &request) {
   return request.model.excitation.source == ExcitationSource::Electron;
 }
 
+// A continuum under the lines: the electrons' own, or a tube's scattered.
+bool hasContinuum(const SimulationRequest &request) {
+  return isElectron(request) || request.model.tube.has_value();
+}
+
 // The detector as the intensities see it: its resolution plays no part.
 Detector withoutResolution(Detector detector) {
   detector.fwhmMnEv = 0.0;
@@ -38,7 +43,7 @@ std::size_t simulatedColumns(const SimulationRequest &request) {
   const SimulationOptions &o = request.options;
   const bool electron = isElectron(request);
   return request.z.size() + std::size_t(o.escapes) + std::size_t(o.sums) +
-         std::size_t(o.continuum && electron) + std::size_t(o.scatter && !electron);
+         std::size_t(o.continuum && hasContinuum(request)) + std::size_t(o.scatter && !electron);
 }
 
 expected<SimulatedLines, CatalogError> simulateLines(const SimulationRequest &request,
@@ -47,11 +52,10 @@ expected<SimulatedLines, CatalogError> simulateLines(const SimulationRequest &re
   const bool electron = isElectron(request);
   SimulatedLines lines;
   lines.excitationKeV = x.energyKeV;
-  lines.sums = request.options.sums;
   lines.weights = request.model.weights.size() == request.z.size()
                       ? request.model.weights
                       : std::vector<double>(request.z.size(), 1.0);
-  if (cache && !electron && !x.thick) {
+  if (cache && !electron && !x.thick && !request.model.tube) {
     for (int z : request.z) {
       auto element = cache->get(z, x.energyKeV, request.detector);
       if (!element)
@@ -66,17 +70,34 @@ expected<SimulatedLines, CatalogError> simulateLines(const SimulationRequest &re
       return unexpected(set.error());
     lines.set = std::move(*set);
   }
-  if (request.options.escapes) {
-    auto rules = escapeRules(request.detector.material);
-    if (!rules)
-      return unexpected(rules.error());
-    lines.escapes = std::move(*rules);
-  }
-  if (request.options.continuum && electron)
+  if (const auto failed = applyPeakOptions(lines, request))
+    return unexpected(*failed);
+  if (request.options.continuum && hasContinuum(request))
     lines.continuum = continuumModel(request.z, request.model, request.detector);
   if (request.options.scatter && !electron)
     lines.scatter = scatterModel(request.z, request.model, request.detector);
   return lines;
+}
+
+bool sameIntensities(const SimulationRequest &a, const SimulationRequest &b) {
+  SimulationOptions oa = a.options, ob = b.options;
+  oa.grid = ob.grid = {};
+  oa.escapes = ob.escapes = oa.sums = ob.sums = false;
+  return a.z == b.z && a.model == b.model &&
+         withoutResolution(a.detector) == withoutResolution(b.detector) && oa == ob;
+}
+
+std::optional<CatalogError> applyPeakOptions(SimulatedLines &lines,
+                                             const SimulationRequest &request) {
+  lines.sums = request.options.sums;
+  lines.escapes.clear();
+  if (!request.options.escapes)
+    return std::nullopt;
+  auto rules = escapeRules(request.detector.material);
+  if (!rules)
+    return rules.error();
+  lines.escapes = std::move(*rules);
+  return std::nullopt;
 }
 
 std::vector<double> tabulateContinuum(const SimulatedLines &lines, const ChannelGrid &grid) {

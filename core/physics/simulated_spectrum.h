@@ -84,6 +84,14 @@ std::size_t simulatedColumns(const SimulationRequest &request);
 expected<SimulatedLines, CatalogError> simulateLines(const SimulationRequest &request,
                                                      SetElementCache *cache = nullptr);
 
+// Two requests whose lines differ at most in the escapes and sums asked
+// for: the intensities, continuum and scatter of one serve the other.
+bool sameIntensities(const SimulationRequest &a, const SimulationRequest &b);
+// Sets the escapes and sums of lines to the request's, keeping the rest;
+// the error when the library cannot give the escapes.
+std::optional<CatalogError> applyPeakOptions(SimulatedLines &lines,
+                                             const SimulationRequest &request);
+
 // The lines drawn in shape on the grid, which must have passed checkRange;
 // continuum, when not empty, is lines.continuum already tabulated on it.
 SimulatedSpectrum drawSpectrum(const SimulatedLines &lines, const LineShape &shape,

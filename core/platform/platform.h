@@ -25,6 +25,11 @@ inline constexpr std::string_view kFolderSeparators("/\0", 2);
 // number in error (0 when the path is something other than a regular file:
 // a folder, a FIFO, a device). A FIFO never blocks the open.
 int openRegularFile(const std::string &path, int &error);
+// A file that is no regular file (a device, a FIFO) opened for writing in
+// place, truncated where that means anything, or -1 with the error. A FIFO
+// no process reads fails at once (ENXIO) instead of waiting for a reader;
+// once open, writes wait as usual.
+int openForWriteInPlace(const std::string &path, int &error);
 // "-" names standard input, as in any Unix tool; /dev/stdin does too.
 bool isStandardInput(std::string_view path);
 // openRegularFile, but for "-" (isStandardInput) a descriptor of standard

@@ -34,6 +34,22 @@ int openRegularFile(const std::string &path, int &error) {
   return fd;
 }
 
+int openForWriteInPlace(const std::string &path, int &error) {
+  error = 0;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    error = errno;
+    return -1;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    error = errno;
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 bool isStandardInput(std::string_view path) { return path == "-" || path == "/dev/stdin"; }
 
 int openInput(const std::string &path, int &error) {

@@ -77,6 +77,14 @@ int openRegularFile(const std::string &path, int &error) {
   return fd;
 }
 
+int openForWriteInPlace(const std::string &path, int &error) {
+  error = 0;
+  const int fd = _wopen(widen(path).c_str(), _O_WRONLY | _O_TRUNC | _O_BINARY | _O_NOINHERIT);
+  if (fd < 0)
+    error = errno;
+  return fd;
+}
+
 bool isStandardInput(std::string_view path) { return path == "-"; }
 
 int openInput(const std::string &path, int &error) {

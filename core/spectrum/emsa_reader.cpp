@@ -179,6 +179,7 @@ expected<MeasuredSpectrum, std::string> readEmsaText(std::string_view text,
   std::vector<double> values;
   std::size_t lineNumber = 0;
   std::size_t lastDataLine = 0;
+  KeyBudget keyBudget;
 
   const auto readValue =
       [&](const KeywordLine &k,
@@ -235,8 +236,9 @@ expected<MeasuredSpectrum, std::string> readEmsaText(std::string_view text,
     const auto k = parseKeyword(line);
     if (!k)
       continue; // free text in a header is no keyword; nothing to read from it
-    s.keys.push_back({textAsUtf8(k->userDefined ? "##" + k->name : k->name), textAsUtf8(k->unitTag),
-                      textAsUtf8(k->value), k->userDefined});
+    if (keepKey(s, k->name, k->value, keyBudget))
+      s.keys.push_back({textAsUtf8(k->userDefined ? "##" + k->name : k->name),
+                        textAsUtf8(k->unitTag), textAsUtf8(k->value), k->userDefined});
     const std::string &key = k->name;
     if (key == "SPECTRUM") {
       inData = true;
@@ -451,7 +453,7 @@ expected<MeasuredSpectrum, std::string> readEmsaText(std::string_view text,
                     yText.find("/s") != std::string::npos ||
                     yText.find("per second") != std::string::npos;
   if (rate) {
-    if (s.liveTimeS && *s.liveTimeS > 0.0) {
+    if (s.liveTimeS && kLiveTimeBound.admits(*s.liveTimeS)) {
       for (double &c : s.counts)
         c *= *s.liveTimeS;
       s.warnings.push_back("#YUNITS '" + textAsUtf8(*yUnits) + "': rates times the live time, " +
@@ -463,6 +465,7 @@ expected<MeasuredSpectrum, std::string> readEmsaText(std::string_view text,
     }
   }
 
+  addKeyWarning(s, keyBudget);
   if (std::string refused = checkSpectrum(s); !refused.empty())
     return unexpected(std::move(refused));
   return s;

@@ -35,6 +35,7 @@ expected<MeasuredSpectrum, std::string> readMcaText(std::string_view text,
   std::string unit;
   std::vector<std::pair<double, double>> points; // channel, energy
   std::size_t lineNumber = 0;
+  KeyBudget keyBudget;
   for (const std::string_view raw : splitLines(text)) {
     ++lineNumber;
     const std::string_view line = trimmed(raw);
@@ -64,7 +65,8 @@ expected<MeasuredSpectrum, std::string> readMcaText(std::string_view text,
       if (dash != std::string_view::npos) {
         const std::string key(trimmed(line.substr(0, dash)));
         const std::string value = textAsUtf8(trimmed(line.substr(dash + 3)));
-        s.keys.push_back({textAsUtf8(key), {}, value, false});
+        if (keepKey(s, key, value, keyBudget))
+          s.keys.push_back({textAsUtf8(key), {}, value, false});
         if (section == Section::Calibration && key == "LABEL")
           unit = lower(value);
         else if (key == "LIVE_TIME" || key == "REAL_TIME") {
@@ -139,6 +141,7 @@ expected<MeasuredSpectrum, std::string> readMcaText(std::string_view text,
   s.gainKeV = gain;
   s.offsetKeV = offset;
   s.signalType = "XRF";
+  addKeyWarning(s, keyBudget);
   if (std::string refused = checkSpectrum(s); !refused.empty())
     return unexpected(std::move(refused));
   return s;

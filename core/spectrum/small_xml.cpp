@@ -68,6 +68,7 @@ private:
   std::string_view m_text;
   std::size_t m_pos = 0;
   std::size_t m_elements = 0;
+  std::size_t m_attributes = 0;
   std::string m_error;
 
   bool fail(std::string what) {
@@ -181,6 +182,8 @@ private:
         ++m_pos;
         break;
       }
+      if (++m_attributes > kMaxXmlAttributes)
+        return fail("more than " + std::to_string(kMaxXmlAttributes) + " attributes");
       std::string key;
       if (!name(key))
         return false;

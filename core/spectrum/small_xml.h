@@ -27,6 +27,9 @@ struct XmlElement {
 
 inline constexpr std::size_t kMaxXmlDepth = 64;
 inline constexpr std::size_t kMaxXmlElements = 200000;
+// Esprit writes a few per element; each held costs some 100 bytes, so this
+// bounds them to 20 MB however the file is built.
+inline constexpr std::size_t kMaxXmlAttributes = 200000;
 
 // The root element, or why the text is not XML this reader accepts.
 expected<XmlElement, std::string> parseSmallXml(std::string_view text);

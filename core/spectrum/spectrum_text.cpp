@@ -1,6 +1,8 @@
 #include "core/spectrum/spectrum_text.h"
 
+#include "core/element/decimal_number.h"
 #include "core/element/text_decoding.h"
+#include "core/spectrum/stated_bounds.h"
 
 #include "core/platform/platform.h"
 
@@ -174,20 +176,45 @@ expected<std::string, std::string> readSpectrumBytes(const std::string &path) {
   return bytes;
 }
 
-std::vector<std::string_view> splitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' || text[i] == '\r') {
-      lines.push_back(text.substr(start, i - start));
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-        ++i;
-      start = i + 1;
+void LineRange::iterator::advance() {
+  if (m_rest.data() == nullptr) {
+    m_done = true;
+    return;
+  }
+  for (std::size_t i = 0; i < m_rest.size(); ++i) {
+    if (m_rest[i] == '\n' || m_rest[i] == '\r') {
+      m_line = m_rest.substr(0, i);
+      const std::size_t next =
+          m_rest[i] == '\r' && i + 1 < m_rest.size() && m_rest[i + 1] == '\n' ? i + 2 : i + 1;
+      m_rest = next < m_rest.size() ? m_rest.substr(next) : std::string_view();
+      return;
     }
   }
-  if (start < text.size())
-    lines.push_back(text.substr(start));
-  return lines;
+  if (m_rest.empty()) {
+    m_done = true;
+    return;
+  }
+  m_line = m_rest;
+  m_rest = {};
+}
+
+bool keepKey(const MeasuredSpectrum &spectrum, std::string_view name, std::string_view value,
+             KeyBudget &budget) {
+  const std::size_t bytes = name.size() + value.size();
+  if (spectrum.keys.size() >= kMaxSpectrumKeys || budget.bytes + bytes > kMaxSpectrumKeyBytes) {
+    ++budget.dropped;
+    return false;
+  }
+  budget.bytes += bytes;
+  return true;
+}
+
+void addKeyWarning(MeasuredSpectrum &spectrum, const KeyBudget &budget) {
+  if (budget.dropped > 0)
+    spectrum.warnings.push_back(std::to_string(budget.dropped) +
+                                " more header keys are not kept (" +
+                                std::to_string(kMaxSpectrumKeys) + " keys and " +
+                                std::to_string(kMaxSpectrumKeyBytes / 1024) + " KiB at most)");
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -219,7 +246,7 @@ std::optional<double> fromChars(std::string_view digits) {
   if (!digits.empty() && digits[0] == '+')
     digits.remove_prefix(1);
   double value = 0.0;
-  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  const auto [end, ec] = decimalFromChars(digits, value);
   if (ec == std::errc::result_out_of_range)
     return std::numeric_limits<double>::infinity();
   if (ec != std::errc() || end != digits.data() + digits.size())
@@ -248,8 +275,34 @@ std::optional<double> parseNumber(std::string_view text) {
   return fromChars(compact);
 }
 
+namespace {
+
+// A stated value the option setting it would refuse is not used, and the
+// warning says why; the spectrum itself is still read.
+void boundStated(std::optional<double> &value, const ValueBound &bound, std::string_view what,
+                 std::vector<std::string> &warnings) {
+  if (!value || bound.admits(*value))
+    return;
+  warnings.push_back(std::string(what) + " " + numberText(*value) + " " + std::string(bound.unit) +
+                     " is not used: " + std::string(bound.message));
+  value.reset();
+}
+
+} // namespace
+
+void boundStatedValues(MeasuredSpectrum &s) {
+  boundStated(s.beamKv, kExcitationBound, "the stated beam energy or tube voltage", s.warnings);
+  boundStated(s.fwhmMnKaEv, kFwhmBound, "the stated FWHM at Mn Kα", s.warnings);
+  boundStated(s.liveTimeS, kLiveTimeBound, "the stated live time", s.warnings);
+  boundStated(s.realTimeS, kLiveTimeBound, "the stated real time", s.warnings);
+  boundStated(s.takeOffAngleDeg, kTakeoffBound, "the stated take-off angle", s.warnings);
+  if (!s.takeOffAngleDeg)
+    s.takeOffNote.clear();
+}
+
 std::string checkSpectrum(MeasuredSpectrum &s) {
   const std::string &name = s.fileName;
+  boundStatedValues(s);
   if (!std::isfinite(s.gainKeV) || !std::isfinite(s.offsetKeV))
     return name + ": the energy calibration is not a finite number";
   if (s.gainKeV <= 0.0)
@@ -257,21 +310,16 @@ std::string checkSpectrum(MeasuredSpectrum &s) {
            " keV; it must be above zero";
   if (s.counts.empty())
     return name + ": it holds no channels";
-  // Finer than 0.1 eV a channel or coarser than 10 keV, or energies past
-  // 10 MeV, is a calibration gone wrong (a unit slip, a zero): EDS and XRF
-  // detectors run 2 to 40 eV a channel, gamma spectrometers up to 1 keV.
-  // Peak widths in channels then stay small enough to count in.
-  constexpr double kMinGainKeV = 1.0e-4;
-  constexpr double kMaxGainKeV = 10.0;
+  // Energies past 10 MeV are a calibration gone wrong (a unit slip, a zero).
   constexpr double kMaxEnergyKeV = 1.0e4;
-  if (s.gainKeV < kMinGainKeV || s.gainKeV > kMaxGainKeV)
+  if (!kGainBound.admits(s.gainKeV))
     return name + ": the energy per channel is " + numberText(s.gainKeV) + " keV; it must be " +
-           numberText(kMinGainKeV) + " to " + numberText(kMaxGainKeV) + " keV";
+           numberText(kGainBound.low) + " to " + numberText(kGainBound.high) + " keV";
   if (const double last = s.energyKeV(s.counts.size() - 1);
       std::abs(s.offsetKeV) > kMaxEnergyKeV || std::abs(last) > kMaxEnergyKeV)
     return name + ": its channels span " + numberText(s.offsetKeV) + " to " + numberText(last) +
            " keV; a spectrum lies within ±" + numberText(kMaxEnergyKeV) + " keV";
-  if (s.counts.size() > kMaxSpectrumChannels)
+  if (!kChannelCountBound.admits(double(s.counts.size())))
     return name + ": it holds " + std::to_string(s.counts.size()) +
            " channels, more than a spectrum has (" + std::to_string(kMaxSpectrumChannels) + ")";
   // Some vendors' processing (a pile-up or escape correction, a background
@@ -286,6 +334,9 @@ std::string checkSpectrum(MeasuredSpectrum &s) {
       return name + ": the count of channel " + std::to_string(i) + " is " +
              (std::isnan(c) ? "NaN" : "infinite") + ", not a number of counts";
     }
+    if (c > kChannelCountsBound.high)
+      return name + ": channel " + std::to_string(i) + " holds " + numberText(c) + " counts; " +
+             std::string(kChannelCountsBound.message);
     if (c < 0.0) {
       if (negative == 0 || c < s.counts[lowest])
         lowest = i;

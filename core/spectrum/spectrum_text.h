@@ -5,6 +5,7 @@
 
 #include "core/expected.h"
 #include "core/spectrum/measured_spectrum.h"
+#include "core/spectrum/stated_bounds.h"
 
 #include <cstddef>
 #include <optional>
@@ -14,10 +15,9 @@
 
 namespace brindavel {
 
-// A spectrum has at most a few hundred thousand channels; at some 30 bytes a
-// channel even a verbose XML file stays far below this, so a larger file is
-// refused before it is read.
-inline constexpr std::size_t kMaxSpectrumChannels = 1u << 18;
+// At some 30 bytes a channel (kMaxSpectrumChannels, stated_bounds.h) even a
+// verbose XML file stays far below this, so a larger file is refused before
+// it is read.
 inline constexpr std::size_t kMaxSpectrumFileBytes = 64u * 1024u * 1024u;
 
 // The file's bytes, or "NAME: why not". Reads at most kMaxSpectrumFileBytes
@@ -39,8 +39,53 @@ std::string textAsUtf8(std::string_view bytes);
 // many control bytes in the first kilobytes, mean a binary file.
 std::string binaryReason(std::string_view bytes);
 
-// Lines split at CR LF, CR or LF alike.
-std::vector<std::string_view> splitLines(std::string_view text);
+// Lines split at CR LF, CR or LF alike, found one at a time as a range-for
+// walks them: a file of 63 million empty lines costs no list of them.
+class LineRange {
+public:
+  class iterator {
+  public:
+    using value_type = std::string_view;
+    using difference_type = std::ptrdiff_t;
+    iterator() = default;
+    explicit iterator(std::string_view rest) : m_rest(rest), m_done(false) { advance(); }
+    std::string_view operator*() const { return m_line; }
+    iterator &operator++() {
+      advance();
+      return *this;
+    }
+    void operator++(int) { advance(); }
+    bool operator==(const iterator &other) const { return m_done && other.m_done; }
+
+  private:
+    void advance();
+    std::string_view m_rest, m_line;
+    bool m_done = true;
+  };
+  explicit LineRange(std::string_view text) : m_text(text) {}
+  iterator begin() const { return iterator(m_text); }
+  iterator end() const { return {}; }
+
+private:
+  std::string_view m_text;
+};
+inline LineRange splitLines(std::string_view text) { return LineRange(text); }
+
+// Of the header keys a file holds, a record keeps the first kMaxSpectrumKeys
+// and at most kMaxSpectrumKeyBytes of their names and values: real headers
+// hold 20 to 300 keys of some 40 bytes, and a key costs some 120 bytes held,
+// so a 64 MB file of nothing but keys cannot take gigabytes. The window's
+// table shows the same keys. keepKey says whether one more fits, and counts
+// the ones left out for the warning addKeyWarning gives.
+inline constexpr std::size_t kMaxSpectrumKeys = 4096;
+inline constexpr std::size_t kMaxSpectrumKeyBytes = 1u << 20;
+struct KeyBudget {
+  std::size_t bytes = 0;
+  std::size_t dropped = 0;
+};
+bool keepKey(const MeasuredSpectrum &spectrum, std::string_view name, std::string_view value,
+             KeyBudget &budget);
+void addKeyWarning(MeasuredSpectrum &spectrum, const KeyBudget &budget);
 
 std::string_view trimmed(std::string_view text);
 
@@ -53,6 +98,11 @@ std::string decimalText(double value, int decimals);
 // before the exponent as the format's own example writes ("2.0 E-06").
 // nan and inf are returned as such so callers can name them.
 std::optional<double> parseNumber(std::string_view text);
+
+// Sets aside, with a warning, each stated FWHM, beam voltage, live or real
+// time and take-off angle that the option setting it would refuse (the
+// bounds of stated_bounds.h). checkSpectrum does it first.
+void boundStatedValues(MeasuredSpectrum &spectrum);
 
 // Checks the calibration and counts and applies the one repair allowed
 // (a few counts just below zero, read as 0, with a warning). Returns the

@@ -44,17 +44,17 @@ std::optional<double> number(const XmlElement *e) {
 }
 
 // Short leaves of the headers, for the metadata panel.
-void collectKeys(const XmlElement &e, std::vector<SpectrumKey> &keys) {
+void collectKeys(const XmlElement &e, MeasuredSpectrum &s, KeyBudget &budget) {
   constexpr std::size_t kMaxShownValue = 64;
   for (const XmlElement &child : e.children) {
     if (child.name == "Channels" || child.name == "TRTKnownHeader")
       continue;
     if (child.children.empty() && child.attributes.empty()) {
       const std::string_view v = trimmed(child.text);
-      if (!v.empty() && v.size() <= kMaxShownValue)
-        keys.push_back({textAsUtf8(child.name), {}, textAsUtf8(v), false});
+      if (!v.empty() && v.size() <= kMaxShownValue && keepKey(s, child.name, v, budget))
+        s.keys.push_back({textAsUtf8(child.name), {}, textAsUtf8(v), false});
     } else {
-      collectKeys(child, keys);
+      collectKeys(child, s, budget);
     }
   }
 }
@@ -135,9 +135,8 @@ expected<MeasuredSpectrum, std::string> readSpxText(std::string_view text,
   s.energyUnitSource = "Bruker's CalibAbs and CalibLin are in keV";
   if (const auto stated = number(where.find("ChannelCount"));
       stated && *stated != static_cast<double>(s.counts.size()))
-    s.warnings.push_back("ChannelCount says " + std::to_string(static_cast<long long>(*stated)) +
-                         " but <Channels> holds " + std::to_string(s.counts.size()) +
-                         "; the data are used");
+    s.warnings.push_back("ChannelCount says " + numberText(*stated, 15) + " but <Channels> holds " +
+                         std::to_string(s.counts.size()) + "; the data are used");
 
   // Esprit writes times in milliseconds.
   if (const auto live = number(sp.find("LifeTime")))
@@ -206,6 +205,7 @@ expected<MeasuredSpectrum, std::string> readSpxText(std::string_view text,
                            "SigmaLin·E)");
     }
   }
+  KeyBudget keyBudget;
   if (const XmlElement *list = findClass(*root, "TRTPSEElementList")) {
     std::string names;
     for (const XmlElement &child : list->find("ChildClassInstances")
@@ -216,10 +216,11 @@ expected<MeasuredSpectrum, std::string> readSpxText(std::string_view text,
           names += ' ';
         names += textAsUtf8(*n);
       }
-    if (!names.empty())
+    if (!names.empty() && keepKey(s, "Elements chosen in Esprit", names, keyBudget))
       s.keys.push_back({"Elements chosen in Esprit", {}, names, true});
   }
-  collectKeys(sp, s.keys);
+  collectKeys(sp, s, keyBudget);
+  addKeyWarning(s, keyBudget);
 
   if (std::string refused = checkSpectrum(s); !refused.empty())
     return unexpected(std::move(refused));

@@ -11,6 +11,7 @@ _brindavel_lines_values() {
     --crystal) echo "sdd sili cdte" ;;
     --families) echo "K L M K,L K,L,M" ;;
     --shells) echo "K L M N K,L K,L,M,N" ;;
+    --oxygen) echo "measured stoichiometry" ;;
   esac
 }
 
@@ -32,7 +33,7 @@ _brindavel_lines() {
 
   case $prev in
     --data) COMPREPLY=($(compgen -d -- "$cur")); return ;;
-    --window-table) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+    --window-table | --standard) COMPREPLY=($(compgen -f -- "$cur")); return ;;
   esac
   local values
   values=$(_brindavel_lines_values "$prev")
@@ -53,7 +54,7 @@ _brindavel_lines() {
     local options
     options=$("$program" "$command" --help 2>/dev/null | sed -n 's/^  \(--[a-z-]*\).*/\1/p')
     COMPREPLY=($(compgen -W "$options --help" -- "$cur"))
-  elif [[ $command == identify || $command == read ]]; then
+  elif [[ $command == identify || $command == read || $command == quant ]]; then
     COMPREPLY=($(compgen -f -- "$cur"))
   fi
 }

@@ -31,6 +31,8 @@ expect "--width" brindavel-lines find 6.4 --wid
 expect "--weights --window --window-table" brindavel-lines spectrum Fe --w
 expect "si ge cdte" brindavel-lines overlaps S --detector ""
 expect "csv" brindavel-lines --format c
+expect "measured stoichiometry" brindavel-lines quant k412.msa --oxygen ""
+expect "--standard --standardless" brindavel-lines quant k412.msa --stand
 expect "pairs free" brindavel-lines overlaps S Mo --table ""
 expect "--data --format --verbose --help --version" brindavel-lines --
 [ "$(complete -p brindavel-cells 2>/dev/null)" = "complete -F _brindavel_cells brindavel-cells" ] ||

@@ -10,7 +10,11 @@ docs_test.py SOURCE BUILD
   scratch folder without Data against the build installed under a scratch
   prefix (the manual's /usr/share/brindavel is that prefix's);
 - the README's apt-get install line names the package of every file the
-  configure step requires.
+  configure step requires;
+- each manual page's EXIT STATUS lists the statuses its program's --help
+  names, brindavel-lines(1) names every column each command prints and says
+  which commands read standard input, and no page says what the programs no
+  longer do (read as TSV only, the finder nearest first, "---" for unknown).
 """
 import os
 import re
@@ -56,6 +60,47 @@ for program in PROGRAMS:
           "%s(1) lacks options %s" % (program, sorted(in_help - in_man)))
     check(in_man - in_help == set(),
           "%s(1) names options --help lacks: %s" % (program, sorted(in_man - in_help)))
+
+
+# --- What each command prints and returns, named in the manual.
+EXIT = re.compile(r"Exit status:(.*?)\.\n", re.S)
+for program in PROGRAMS:
+    helped = subprocess.run([program, "--help"], capture_output=True, text=True, env=env).stdout
+    said = EXIT.search(helped)
+    in_help = set(re.findall(r"\b(\d+) ", said.group(1))) if said else {"0", "64"}
+    section = man_text(program).split(".SH EXIT STATUS", 1)
+    check(len(section) == 2, "%s(1) has no EXIT STATUS" % program)
+    if len(section) == 2:
+        listed = set(re.findall(r"^\.B (\d+)$", section[1].split("\n.SH", 1)[0], re.M))
+        check(listed == in_help, "%s(1) EXIT STATUS lists %s, --help %s" %
+              (program, sorted(listed), sorted(in_help)))
+
+SPECTRA = os.path.join(SOURCE, "tests", "fixtures", "spectra")
+K412 = os.path.join(SPECTRA, "sem-K412-20kV.msa")
+COMMANDS = [["find", "6.4"], ["element", "Fe"], ["overlaps", "S", "Mo"],
+            ["overlaps", "S", "Mo", "--table", "free"], ["spectrum", "Fe", "--to", "1"],
+            ["spectrum", "Fe", "--to", "1", "--source", "electron", "--live-time", "1"],
+            ["absorb", "SiO2", "--energy", "1"], ["edges", "7.1"], ["kbeta-filter", "Mo"],
+            ["identify", K412], ["read", K412], ["read", K412, "--table", "keys"]]
+UNIT = re.compile(r"_(cm2_g_keV|per_photon_keV|per_e_sr_keV|counts)$")
+lines_man = unescape(man_text("brindavel-lines")).replace("\\f[BIR]", "")
+for arguments in COMMANDS:
+    p = subprocess.run(["brindavel-lines", "--format", "json"] + arguments, capture_output=True,
+                       text=True, env=env, cwd=work)
+    check(p.returncode == 0, "brindavel-lines %s: exit %d" % (" ".join(arguments), p.returncode))
+    if p.returncode != 0:
+        continue
+    for column in __import__("json").loads(p.stdout)["columns"]:
+        named = UNIT.sub("", column)
+        if named in ("Fe", "Mo", "S"):  # a symbol's own column
+            continue
+        check(re.search(r"(?<![\w])%s(?![\w])" % re.escape(named), lines_man),
+              "brindavel-lines(1) does not name %s's column %s" % (arguments[0], named))
+for program in PROGRAMS:
+    text = unescape(man_text(program))
+    for stale in ("TSV only", "near a typed energy, nearest first", "none none"):
+        check(stale not in text, "%s(1) still says %r" % (program, stale))
+check("standard input" in lines_man, "brindavel-lines(1) does not say - reads standard input")
 
 
 def run_line(line, where, folder):

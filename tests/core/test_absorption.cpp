@@ -48,6 +48,40 @@ TEST(Absorption, FormulaCountsAndFractions) {
   EXPECT_NEAR(parseFormula("Fe").value().densityGPerCm3.value(), 7.874, 0.001);
 }
 
+// A hydrate's dot joins its parts: "CuSO4.5H2O" was read as CuSO5.5H2
+// (39.86 cm²/g at 8 keV instead of 32.25). A "." before anything but water
+// stays a decimal point.
+TEST(Absorption, HydratesAreTheSumOfTheirParts) {
+  const struct {
+    const char *hydrate;
+    const char *atoms; // the same atoms written out
+  } cases[] = {
+      {"CuSO4·5H2O", "CuSO9H10"},        {"CuSO4.5H2O", "CuSO9H10"},
+      {"CuSO4*5H2O", "CuSO9H10"},        {"CaSO4.H2O", "CaSO5H2"},
+      {"CaSO4·0.5H2O", "CaSO4.5H"},      {"CaSO4.0.5H2O", "CaSO4.5H"},
+      {"Na2CO3.10H2O", "Na2CO13H20"},    {"Mg1.8Fe0.2SiO4", "Mg1.8Fe0.2SiO4"},
+      {"CuSO4·5H2O·2NH3", "CuSO9H16N2"},
+  };
+  for (const auto &c : cases) {
+    const auto hydrate = parseFormula(c.hydrate);
+    const auto atoms = parseFormula(c.atoms);
+    ASSERT_TRUE(hydrate) << c.hydrate << ": " << hydrate.error();
+    ASSERT_TRUE(atoms) << c.atoms << ": " << atoms.error();
+    ASSERT_EQ(hydrate->parts.size(), atoms->parts.size()) << c.hydrate;
+    for (std::size_t i = 0; i < atoms->parts.size(); ++i) {
+      EXPECT_EQ(hydrate->parts[i].z, atoms->parts[i].z) << c.hydrate;
+      EXPECT_NEAR(hydrate->parts[i].atoms, atoms->parts[i].atoms, 1e-12) << c.hydrate;
+    }
+  }
+  EXPECT_NEAR(massAttenuationCm2PerG(parseFormula("CuSO4.5H2O").value(), 8.0).value(), 32.25, 0.01);
+  for (const char *refused : {"CuSO4·", "CuSO4·0H2O", "(CuSO4·5H2O)"})
+    EXPECT_FALSE(parseFormula(refused)) << refused;
+  // Found by fuzz/fuzz_formula: a refusal quoted a newline typed in the text.
+  const auto broken = parseFormula(std::string_view("Na\0\0\n\0.:.10H2O", 14));
+  ASSERT_FALSE(broken);
+  EXPECT_EQ(broken.error().find('\n'), std::string::npos) << broken.error();
+}
+
 TEST(Absorption, RefusesWhatIsNoFormula) {
   const struct {
     const char *text;

@@ -208,6 +208,22 @@ TEST(BrindavelLines, LineNamesInAsciiAndIupac) {
   }
 }
 
+// A half-width above 5 keV is no peak's window: most likely eV meant, so a
+// warning names eV; the search still runs as asked.
+TEST(BrindavelLines, AWideWidthWarnsInEv) {
+  const std::pair<const char *, bool> cases[] = {
+      {"0.05", false}, {"5", false}, {"5.001", true}, {"50", true}, {"150", true}};
+  for (const auto &[width, warns] : cases) {
+    const ToolRun r = run("--data " + data + " find 6.4 --width " + width);
+    EXPECT_EQ(r.exitCode, 0) << width << r.err;
+    EXPECT_FALSE(r.out.empty()) << width;
+    const bool warned = r.err.find("warning: --width is in keV") != std::string::npos;
+    EXPECT_EQ(warned, warns) << width << ": " << r.err;
+  }
+  EXPECT_NE(run("--data " + data + " find 6.4 --width 50").err.find("for 50 eV type --width 0.050"),
+            std::string::npos);
+}
+
 // An iupac column beside the Siegbahn names of find, overlaps and identify.
 TEST(BrindavelLines, IupacColumns) {
   struct Case {

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,6 +48,22 @@ TEST(Citations, ShortFormNamesTheFirstOfMoreThanTwoAuthors) {
     EXPECT_EQ(shortCitation(citation(c.id)), c.expected) << c.id;
   EXPECT_EQ(xraylibSource(), "xraylib " + std::string(xraylibVersion()) + " (" +
                                  std::string(cases[0].expected) + ")");
+}
+
+TEST(Citations, SurnamesLeaveTheInitialsOff) {
+  const struct {
+    std::string_view id;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"castellano-2004", {"Castellano", "Osán", "Trincavelli"}},
+      {"reed-ware-1972", {"Reed", "Ware"}},
+      {"pouchou-pichoir-1991", {"Pouchou", "Pichoir"}},
+      {"hubbell-1982", {"Hubbell"}},
+      {"schoonjans-2011",
+       {"Schoonjans", "Brunetti", "Golosio", "Sanchez del Rio", "Solé", "Ferrero", "Vincze"}},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(surnames(citation(c.id)), c.expected) << c.id;
 }
 
 TEST(Citations, TheVersionsComeFromTheBuild) {

@@ -1,6 +1,7 @@
 // The detector model: resolution against energy and escape fractions, the
 // numbers worked out by hand (python3-xraylib for the library's values).
 #include "core/physics/detector.h"
+#include "core/physics/line_shape.h"
 
 #include <gtest/gtest.h>
 
@@ -15,26 +16,37 @@ struct FwhmCase {
 
 class Fwhm : public testing::TestWithParam<FwhmCase> {};
 
-// √(FWHM_Mn² + 2.3548² · ε · F · (E − 5898.7 eV)), never below the Fano
-// limit 2.3548 · √(ε · F · E).
+// √(FWHM_Mn² + (2√(2 ln 2))² · ε · F · (E − 5898.7 eV)), never below the
+// Fano limit 2√(2 ln 2) · √(ε · F · E).
 TEST_P(Fwhm, FollowsTheFanoModel) {
   const FwhmCase &c = GetParam();
-  EXPECT_NEAR(fwhmEv({c.material, c.fwhmMnEv}, c.energyKeV), c.fwhmEv, 0.005);
+  EXPECT_NEAR(fwhmEv({c.material, c.fwhmMnEv}, c.energyKeV), c.fwhmEv, 0.001);
+}
+
+// The peak search's estimate inverts the law: a width measured at E gives
+// back the FWHM at Mn Kα, wherever that lies above the Fano limit.
+TEST_P(Fwhm, ItsInverseGivesBackTheFwhmAtMnKAlpha) {
+  const FwhmCase &c = GetParam();
+  if (c.fwhmMnEv < fanoLimitMnEv(c.material))
+    GTEST_SKIP() << "the Fano limit, not the law, gives this width";
+  const auto mn = fwhmMnFromWidth(c.material, c.fwhmEv, c.energyKeV);
+  ASSERT_TRUE(mn.has_value());
+  EXPECT_NEAR(*mn, c.fwhmMnEv, 0.01);
 }
 
 INSTANTIATE_TEST_SUITE_P(HandWorked, Fwhm,
                          testing::Values(FwhmCase{DetectorMaterial::Si, 130, 5.8987, 130.0},
-                                         FwhmCase{DetectorMaterial::Si, 130, 1.0, 70.554},
-                                         FwhmCase{DetectorMaterial::Si, 130, 2.3078, 90.337},
+                                         FwhmCase{DetectorMaterial::Si, 130, 1.0, 70.552},
+                                         FwhmCase{DetectorMaterial::Si, 130, 2.3078, 90.336},
                                          FwhmCase{DetectorMaterial::Si, 130, 10.0, 163.956},
                                          FwhmCase{DetectorMaterial::Ge, 130, 10.0, 155.900},
-                                         FwhmCase{DetectorMaterial::CdTe, 150, 60.0, 471.007},
+                                         FwhmCase{DetectorMaterial::CdTe, 150, 60.0, 471.010},
                                          // 130 eV is below CdTe's Fano limit at Mn Kα, 147.4 eV
-                                         FwhmCase{DetectorMaterial::CdTe, 130, 60.0, 470.194},
-                                         FwhmCase{DetectorMaterial::CdTe, 130, 0.5249, 43.978},
+                                         FwhmCase{DetectorMaterial::CdTe, 130, 60.0, 470.198},
+                                         FwhmCase{DetectorMaterial::CdTe, 130, 0.5249, 43.979},
                                          FwhmCase{DetectorMaterial::Si, 150, 5.8987, 150.0},
                                          // the formula's radicand below zero: the Fano limit
-                                         FwhmCase{DetectorMaterial::Si, 40, 0.1, 15.600}));
+                                         FwhmCase{DetectorMaterial::Si, 40, 0.1, 15.601}));
 
 TEST(Detector, MaterialsAndTheirConstants) {
   EXPECT_EQ(materialConstants(DetectorMaterial::Si).pairEnergyEv, 3.85);

@@ -2,13 +2,13 @@
 // the Bote–Salvat cross-sections against the authors' own program, the XPP
 // distribution against its own integrals, and the line model's rules (no
 // line below its edge, weak ones marked, matrix absorption).
-#include "core/physics/continuum.h"
+#include "core/physics/continuum_castellano2004.h"
 #include "core/physics/electron_excitation.h"
 #include "core/physics/emission.h"
-#include "core/physics/ionisation_cross_section.h"
+#include "core/physics/ionisation_bote_salvat2009.h"
 #include "core/physics/photon_excitation.h"
 #include "core/physics/set_catalog.h"
-#include "core/physics/xpp.h"
+#include "core/physics/xpp_pouchou_pichoir1991.h"
 #include "core/physics/xraylib_data.h"
 
 #include <gtest/gtest.h>

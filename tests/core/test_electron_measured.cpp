@@ -1,18 +1,24 @@
 // The electron model against NIST's measured SDD spectra at 20 kV, take-off
 // 35° (tests/fixtures/spectra): K412 glass line by line and its continuum's
-// shape, and the pure standards' lines per unit of beam dose.
+// shape, the pure standards' lines per unit of beam dose and Fe L; and the
+// tube model against Bruker's micro-XRF spectra of pure metals.
 //
 // Measured heights: counts less a straight background between two windows
 // beside the peak, the top taken from a parabola through the logarithms of
 // the highest channel and its two neighbours (a Gaussian's top). Model
 // heights: the highest value of the element's column within 30 eV of Kα.
+#include "core/analysis/linear_fit.h"
 #include "core/spectrum/spectrum_file.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <numbers>
+#include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tool_run.h"
@@ -265,5 +271,174 @@ TEST(ElectronMeasured, StandardsPerUnitDoseAgainstIron) {
     const double ratio = (photons / ironModel) / (perDose / ironMeasured);
     EXPECT_GE(ratio, s.lowest) << s.file << " " << s.peak.symbol;
     EXPECT_LE(ratio, s.highest) << s.file << " " << s.peak.symbol;
+  }
+}
+
+namespace {
+
+// Net areas of Gaussians fixed at centres (FWHM fwhmMnKeV at Mn Kα, widened
+// by Fano statistics) over a straight background between fromKeV and toKeV,
+// by unweighted least squares: the same for a measured spectrum and the model.
+std::vector<double> fittedAreas(std::span<const double> counts, double offsetKeV, double gainKeV,
+                                const std::vector<double> &centres, double fromKeV, double toKeV,
+                                double fwhmMnKeV = 0.130) {
+  const auto channel = [&](double e) {
+    return std::size_t(std::lround((e - offsetKeV) / gainKeV));
+  };
+  const std::size_t a = channel(fromKeV), b = channel(toKeV) + 1;
+  std::vector<brindavel::FitColumn> columns(2 + centres.size());
+  for (std::size_t c = a; c < b; ++c) {
+    const double e = offsetKeV + gainKeV * double(c);
+    columns[0].values.push_back(1.0);
+    columns[1].values.push_back(e - fromKeV);
+    for (std::size_t k = 0; k < centres.size(); ++k) {
+      const double fano = 2.3548 * 2.3548 * 0.114 * 3.85e-3; // keV² per keV
+      const double fwhm = std::sqrt(fwhmMnKeV * fwhmMnKeV + fano * (centres[k] - 5.899));
+      const double sigma = fwhm / 2.3548;
+      const double x = (e - centres[k]) / sigma;
+      columns[2 + k].values.push_back(gainKeV * std::exp(-0.5 * x * x) /
+                                      (sigma * std::sqrt(2.0 * std::numbers::pi)));
+    }
+  }
+  for (auto &column : columns)
+    column.first = a;
+  const std::vector<double> variance(counts.size(), 1.0);
+  brindavel::LinearFitOptions options;
+  options.begin = a;
+  options.end = b;
+  options.nonNegative = false;
+  const auto fit = brindavel::fitLinear(counts, variance, columns, options);
+  return {fit.coefficient.begin() + 2, fit.coefficient.end()};
+}
+
+// The model on the measured spectrum's own channels.
+std::vector<double> modelOnChannels(const brindavel::MeasuredSpectrum &s,
+                                    const std::string &arguments, double toKeV = 10.0) {
+  const double first = s.offsetKeV + s.gainKeV * std::ceil((0.1 - s.offsetKeV) / s.gainKeV);
+  char grid[128];
+  std::snprintf(grid, sizeof grid, " --from %.7f --to %.3f --step %.7f", first, toKeV, s.gainKeV);
+  const Table table = model(arguments + grid);
+  std::vector<double> counts(s.channelCount(), 0.0);
+  const std::size_t start = channelOf(s, first);
+  for (std::size_t i = 0; i < table.rows.size() && start + i < counts.size(); ++i)
+    counts[start + i] = table.rows[i][1];
+  return counts;
+}
+
+} // namespace
+
+// Fe Lα,β (0.705/0.718 keV, one peak) against Fe Kα in pure Fe and in K412,
+// fitted with O Kα and Fe Ll beside them: within a factor 1.3 of the
+// measurement. Before EADL's 3d-band line yields (core/physics/l_line_yields_eadl1991)
+// the model gave 3.8 and 3.3 times the measured ratio.
+TEST(ElectronMeasured, IronLLinesAgainstKAlpha) {
+  struct Case {
+    const char *file;
+    std::string arguments;
+  };
+  const Case cases[] = {
+      {"sem-Fe-std-20kV.msa",
+       "Fe --source electron --excitation 20 --window polymer --crystal sdd --takeoff 35"},
+      {"sem-K412-20kV.msa", kK412 + " --crystal sdd"},
+  };
+  for (const Case &c : cases) {
+    const brindavel::MeasuredSpectrum s = measured(c.file);
+    ASSERT_GT(s.channelCount(), 1000u);
+    const std::vector<double> counts(s.counts.begin(), s.counts.end());
+    const std::vector<double> simulated = modelOnChannels(s, c.arguments);
+    const auto ratio = [&](std::span<const double> spectrum) {
+      const auto l =
+          fittedAreas(spectrum, s.offsetKeV, s.gainKeV, {0.525, 0.615, 0.708}, 0.40, 0.95);
+      const auto k = fittedAreas(spectrum, s.offsetKeV, s.gainKeV, {6.400, 7.058}, 5.95, 7.50);
+      return l[2] / k[0];
+    };
+    const double measuredRatio = ratio(counts), modelRatio = ratio(simulated);
+    EXPECT_GT(modelRatio / measuredRatio, 1.0 / 1.3)
+        << c.file << " model " << modelRatio << " measured " << measuredRatio;
+    EXPECT_LT(modelRatio / measuredRatio, 1.3)
+        << c.file << " model " << modelRatio << " measured " << measuredRatio;
+  }
+}
+
+namespace {
+
+// The centroid over [fromKeV, toKeV] of the counts less a straight
+// background through the means of the windows below and above.
+double centroidKeV(std::span<const double> counts, const brindavel::MeasuredSpectrum &s,
+                   double fromKeV, double toKeV, Window below, Window above) {
+  const auto mean = [&](Window w) {
+    double sum = 0.0;
+    const std::size_t a = channelOf(s, w.fromKeV), b = channelOf(s, w.toKeV);
+    for (std::size_t c = a; c <= b; ++c)
+      sum += counts[c];
+    return sum / double(b - a + 1);
+  };
+  const double e1 = 0.5 * (below.fromKeV + below.toKeV), e2 = 0.5 * (above.fromKeV + above.toKeV);
+  const double b1 = mean(below), b2 = mean(above);
+  double moment = 0.0, net = 0.0;
+  for (std::size_t c = channelOf(s, fromKeV); c <= channelOf(s, toKeV); ++c) {
+    const double e = s.energyKeV(c);
+    const double y = counts[c] - (b1 + (b2 - b1) * (e - e1) / (e2 - e1));
+    moment += e * y;
+    net += y;
+  }
+  return moment / net;
+}
+
+} // namespace
+
+// The Rh tube model (Ebel 1999/2003) against the Bruker micro-XRF spectra of
+// the pure metals at 50 kV, under the stated assumptions (beam normal to the
+// sample, detector at 45°, a lens of E_c = 11 keV tuned on Fe and Ni: README,
+// "An X-ray tube"). Ti and Cr are the report: their Kα per live second
+// against Fe's within ±15 %; Rh Kα's Rayleigh and Compton centroids within
+// 30 eV in every metal; Kβ/Kα within 5 % for Cr, within 7 % for the others
+// (the thick sample's absorption, README).
+TEST(TubeMeasured, PureMetalsUnderTheRhTube) {
+  struct Case {
+    const char *symbol;
+    double ka, kb;
+    double kbKaTolerance;
+  };
+  const Case cases[] = {
+      {"Fe", 6.4000, 7.0580, 0.07},
+      {"Ti", 4.5086, 4.9318, 0.07},
+      {"Cr", 5.4110, 5.9467, 0.05},
+      {"Ni", 7.4724, 8.2647, 0.07},
+  };
+  double feMeasured = 0.0, feModel = 0.0;
+  for (const Case &c : cases) {
+    const brindavel::MeasuredSpectrum s = measured(std::string("xrf-") + c.symbol + "-Rh-50kV.msa");
+    ASSERT_GT(s.channelCount(), 1000u);
+    ASSERT_TRUE(s.fwhmMnKaEv && s.liveTimeS);
+    char fwhm[32];
+    std::snprintf(fwhm, sizeof fwhm, " --fwhm %.1f", *s.fwhmMnKaEv);
+    const std::vector<double> counts(s.counts.begin(), s.counts.end());
+    const std::vector<double> simulated = modelOnChannels(
+        s,
+        std::string(c.symbol) +
+            " --source tube --anode Rh --kv 50 --thick --scatter --continuum --incidence 90 "
+            "--takeoff 45 --optic-kev 11" +
+            fwhm,
+        30.0);
+    const double fwhmMnKeV = *s.fwhmMnKaEv / 1000.0;
+    const auto m = fittedAreas(counts, s.offsetKeV, s.gainKeV, {c.ka, c.kb}, c.ka - 0.45,
+                               c.kb + 0.45, fwhmMnKeV);
+    const auto x = fittedAreas(simulated, s.offsetKeV, s.gainKeV, {c.ka, c.kb}, c.ka - 0.45,
+                               c.kb + 0.45, fwhmMnKeV);
+    EXPECT_NEAR((x[1] / x[0]) / (m[1] / m[0]), 1.0, c.kbKaTolerance) << c.symbol << " Kβ/Kα";
+    if (std::string(c.symbol) == "Fe") {
+      feMeasured = m[0] / *s.liveTimeS;
+      feModel = x[0];
+    } else if (std::string(c.symbol) != "Ni") {
+      EXPECT_NEAR((x[0] / feModel) / (m[0] / *s.liveTimeS / feMeasured), 1.0, 0.15)
+          << c.symbol << " Kα per s against Fe";
+    }
+    for (const auto &[from, to, below, above] :
+         {std::tuple{18.5, 19.3, Window{18.20, 18.40}, Window{19.35, 19.45}},
+          std::tuple{19.9, 20.45, Window{19.60, 19.75}, Window{20.50, 20.60}}})
+      EXPECT_NEAR(centroidKeV(simulated, s, from, to, below, above),
+                  centroidKeV(counts, s, from, to, below, above), 0.030)
+          << c.symbol << " scatter at " << from;
   }
 }

@@ -65,16 +65,18 @@ TEST(EmsaWriter, KeepsTheFormatsRules) {
     EXPECT_LE(line.size(), 79u) << line;
     for (const char c : line)
       EXPECT_TRUE(c >= 32 && c < 127) << "not printable ASCII: " << line;
-    if (i < std::size(required))
+    if (i < std::size(required)) {
       EXPECT_TRUE(line.starts_with(std::string("#") + required[i])) << line;
+    }
     if (line.starts_with("#")) {
       ASSERT_GE(line.size(), 15u) << line;
       EXPECT_EQ(line.substr(13, 2), ": ") << line;
       EXPECT_FALSE(ended) << "after #ENDOFDATA: " << line;
-      if (line.starts_with("##"))
+      if (line.starts_with("##")) {
         userSeen = true;
-      else if (!line.starts_with("#SPECTRUM") && !line.starts_with("#ENDOFDATA"))
+      } else if (!line.starts_with("#SPECTRUM") && !line.starts_with("#ENDOFDATA")) {
         EXPECT_FALSE(userSeen) << "a format keyword after a ## one: " << line;
+      }
       inData = line.starts_with("#SPECTRUM");
       ended = ended || line.starts_with("#ENDOFDATA");
       continue;

@@ -1,7 +1,9 @@
 // Every line of an element: names, relatives and the source's gaps, checked
 // against xraylib 4.0.0 by hand (python3-xraylib) and against the element files.
 #include "core/element/x_ray_lines.h"
+#include "core/physics/l_line_yields_eadl1991.h"
 #include "core/physics/line_catalog.h"
+#include "core/physics/xraylib_data.h"
 
 #include <gtest/gtest.h>
 
@@ -293,4 +295,37 @@ TEST(FixedText, EveryNumberInFull) {
     EXPECT_TRUE(text.starts_with(c.begins)) << c.value << ": " << text.substr(0, 40);
     EXPECT_EQ(text.find_first_not_of("-0123456789."), std::string::npos) << c.value;
   }
+}
+
+// The 3d elements' Lα and Lβ1 take EADL's photons per vacancy in the model
+// (Cr–Zn), Ll keeps the library's, and other elements keep theirs.
+TEST(LineCatalog, ThreeDLLinesTakeEadlYieldsInTheModel) {
+  if (!xraylib::available())
+    GTEST_SKIP() << "libxrl not available";
+  struct Case {
+    int z;
+    const char *line;
+    int initial, final;
+    bool eadl;
+  };
+  const Case cases[] = {
+      {26, "Lα1", 3, 8, true},  {26, "Lα2", 3, 7, true},  {26, "Lβ1", 2, 7, true},
+      {26, "Ll", 3, 4, false},  {30, "Lα1", 3, 8, true},  {24, "Lα1", 3, 8, true},
+      {22, "Lα1", 3, 8, false}, {31, "Lα1", 3, 8, false},
+  };
+  for (const Case &c : cases) {
+    const auto lines = libraryLines(c.z);
+    ASSERT_TRUE(lines);
+    const auto it = std::ranges::find_if((*lines)->lines, [&](const CatalogLine &l) {
+      return l.initialShell == c.initial && l.finalShell == c.final && l.secondFinalShell < 0;
+    });
+    ASSERT_NE(it, (*lines)->lines.end()) << c.z << " " << c.line;
+    const double library = *xraylib::fluorescenceYield(c.z, c.initial) *
+                           *xraylib::radiativeRate(c.z, c.initial, c.final);
+    const auto eadl = eadlLLineYield(c.z, c.initial, c.final);
+    EXPECT_EQ(eadl.has_value(), c.eadl) << c.z << " " << c.line;
+    const double expected = c.eadl ? *eadl / library : 1.0;
+    EXPECT_NEAR(it->modelScale, expected, 1e-9 * expected) << c.z << " " << c.line;
+  }
+  EXPECT_DOUBLE_EQ(*eadlLLineYield(26, 3, 8), 0.00128521);
 }

@@ -2,6 +2,11 @@
 // before peak rows, artefacts named in the line column, and exit 1 and 64.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -153,4 +158,46 @@ TEST(LinesIdentify, RefusesWithExitCodes) {
     EXPECT_TRUE(r.out.empty()) << c.arguments;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.arguments << ": " << r.err;
   }
+}
+
+// K412 with one stated value changed: what no option accepts is set aside
+// and said, and a beam below every peak is a failure, not an answer.
+TEST(LinesIdentify, StatedValuesPassTheOptionsBounds) {
+  struct Case {
+    const char *name;
+    const char *keyLine; // replaces the file's #BEAMKV line
+    int exitCode;
+    const char *message;
+  };
+  const Case cases[] = {
+      {"fwhm-1e12", "#BEAMKV      : 20\n##MNFWHM : 1e12", 0,
+       "FWHM at Mn Kα 1e+12 eV is not used: the FWHM must be above 0 and at most 1000 eV"},
+      {"fwhm-1e300", "#BEAMKV      : 20\n##MNFWHM : 1e300", 0, "FWHM at Mn Kα 1e+300 eV"},
+      {"beam-1e308", "#BEAMKV : 1e308", 0,
+       "1e+308 keV is not used: the excitation energy must be above 0 and at most 150 keV"},
+      {"beam-0.001", "#BEAMKV : 0.001", 1, "E0 0.001 keV (file) lies below every peak found"},
+  };
+  std::string k412;
+  {
+    std::ifstream in(kSpectra + "/sem-K412-20kV.msa", std::ios::binary);
+    k412.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::string beam = "#BEAMKV      : 20";
+  ASSERT_NE(k412.find(beam), std::string::npos);
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("brindavel-stated-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  for (const Case &c : cases) {
+    std::string text = k412;
+    text.replace(text.find(beam), beam.size(), c.keyLine);
+    const auto path = dir / (std::string(c.name) + ".msa");
+    std::ofstream(path, std::ios::binary) << text;
+    const ToolRun r = run("identify " + path.string());
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
+    if (c.exitCode == 0) {
+      EXPECT_NE(r.out.find("element\tSi\t"), std::string::npos) << c.name;
+    }
+  }
+  std::filesystem::remove_all(dir);
 }

@@ -95,6 +95,36 @@ TEST(LinesSpectrum, ColumnsAndThePeakOfOneElement) {
   EXPECT_EQ(highest, "6.4000"); // Fe Kα1 6.4039, Kα2 6.3908 keV
 }
 
+// An Rh tube at 50 kV on thick Fe, the beam normal to it and the detector at
+// 45°: the columns in the tube's unit, the scatter column's highest channel
+// where Rh Kα1 (20.216 keV) and Kα2 (20.074 keV, half as strong) blend in
+// a 190 eV FWHM, 20.18 keV, and below 19.5 keV where their Compton lines
+// through 135° (18.937, 18.812 keV) blend, 18.91 keV.
+TEST(LinesSpectrum, TubeOnAThickSampleScattersItsLines) {
+  const ToolRun r = run("spectrum Fe --source tube --anode Rh --kv 50 --thick --scatter "
+                        "--incidence 90 --takeoff 45 --from 18 --to 21 --step 0.01");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::vector<std::string> rows = lines(r.out);
+  ASSERT_EQ(rows.size(), 1u + 301u);
+  EXPECT_EQ(rows[0], "energy_keV\ttotal_per_s_sr_ma_keV\tFe_per_s_sr_ma_keV\t"
+                     "scatter_per_s_sr_ma_keV");
+  const auto highest = [&](double fromKeV, double toKeV) {
+    std::string at;
+    double top = -1.0;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+      const std::vector<std::string> c = cells(rows[i]);
+      const double e = std::stod(c[0]);
+      if (e >= fromKeV && e <= toKeV && std::stod(c[3]) > top) {
+        top = std::stod(c[3]);
+        at = c[0];
+      }
+    }
+    return at;
+  };
+  EXPECT_EQ(highest(19.5, 21.0), "20.1800");
+  EXPECT_EQ(highest(18.0, 19.5), "18.9100");
+}
+
 TEST(LinesSpectrum, EscapeAndSumColumnsOnlyWhenAsked) {
   struct Case {
     const char *options;
@@ -145,6 +175,19 @@ TEST(LinesSetCommands, BadInputIsRefusedWithUsage) {
       {"overlaps S --excitation 0",
        "overlaps: --excitation: the excitation energy must be above 0 and at most 150 keV"},
       {"overlaps S --bogus", "overlaps: unknown option --bogus"},
+      {"spectrum Fe --source tube --anode Fe", "spectrum: --anode needs Cr, Cu, Mo, Rh, Ag or W"},
+      {"spectrum Fe --source tube --tube-window al10",
+       "spectrum: --tube-window needs be and µm of Be from 0 to 5000 (be125)"},
+      {"spectrum Fe --source tube --filter Al",
+       "spectrum: --filter: a filter is MATERIAL:MICRONS, e.g. Al:100"},
+      {"spectrum Fe --source tube --filter Al:-5",
+       "spectrum: --filter: \"-5\" is no thickness in µm above 0 and at most 5000"},
+      {"spectrum Fe --source tube --filter SiO2:10",
+       "spectrum: --filter: no density is known for SiO2: give an element or a NIST compound"},
+      {"spectrum Fe --source tube --kv 150",
+       "spectrum: --source tube: the tube voltage must be from 1 to 100 kV"},
+      {"spectrum Fe --source electron --anode Rh",
+       "spectrum: --source electron takes no tube options"},
       // A folder threw from the reading and ended the program; /dev/zero never ended.
       {"overlaps S --window-table /",
        "overlaps: --window-table: /: is not a regular file (a folder, a device or a pipe)"},
@@ -178,7 +221,7 @@ TEST(LinesSetCommands, BadInputIsRefusedWithUsage) {
       {"spectrum S --step 0.000001",
        "spectrum: the range and step give more than 10 million channels"},
       // The beam and its geometry.
-      {"spectrum S --source ion", "spectrum: --source needs photon or electron"},
+      {"spectrum S --source ion", "spectrum: --source needs photon, electron or tube"},
       {"spectrum S --source electron --takeoff 0",
        "spectrum: --takeoff: the take-off angle must be above 0 and at most 90 degrees"},
       {"overlaps S --source electron --takeoff 90.5",
@@ -194,7 +237,7 @@ TEST(LinesSetCommands, BadInputIsRefusedWithUsage) {
       {"overlaps Fe --excitation 0.05",
        "overlaps: --excitation: the beam energy lies below every edge of the set: no line is "
        "excited"},
-      {"spectrum S --continuum", "spectrum: --continuum needs --source electron"},
+      {"spectrum S --continuum", "spectrum: --continuum needs --source electron or tube"},
       {"spectrum S Fe --source electron --weights 0 0",
        "spectrum: --weights: electrons need a sample: at least one weight above 0"},
       {"spectrum S --source electron --scatter", "spectrum: --scatter is for photon excitation"},
@@ -273,7 +316,9 @@ TEST(LinesSpectrum, EmsaFileOfCountsReadsBack) {
   const double noisy = totalCounts("read " + file);
   const double expected = totalCounts(model + "--live-time 60 --current 2");
   EXPECT_NEAR(noisy, expected, 5.0 * std::sqrt(expected));
-  EXPECT_NEAR(totalCounts(model + "--live-time 120 --current 2"), 2.0 * expected, 1e-6 * expected);
+  // The table prints 6 significant digits a channel: each sum is good to
+  // some 5·10⁻⁶ of itself, not to 10⁻⁶.
+  EXPECT_NEAR(totalCounts(model + "--live-time 120 --current 2"), 2.0 * expected, 1e-5 * expected);
   std::filesystem::remove(file);
 
   for (const char *refused :

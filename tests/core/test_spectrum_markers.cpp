@@ -74,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Crystals, MarkerEscapes,
                                                     17.479 - 1.740, "Mo Kα1 − Ge Kα"},
                                          EscapeCase{"Ge", DetectorMaterial::Ge, "Mo Kα1 − Ge Kα",
                                                     17.479 - 9.876, "Mo Kα1 − Si Kα"}),
-                         [](const testing::TestParamInfo<EscapeCase> &info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<EscapeCase> &row) {
+                           return std::string(row.param.name);
                          });
 
 TEST(Markers, TheFamilysStrongestReachesTheCountsNearIt) {

@@ -46,6 +46,9 @@ class Rooms(unittest.TestCase):
             ("ui/app/a.cpp", "ui/windows/b.h", False),
             ("ui/plot/a.h", "ui/graphs/b.h", True),  # a folder that is no room
             ("ui/loose.cpp", "ui/style/b.h", True),  # a ui file outside the rooms
+            ("ui/windows/awindow.cpp", "ui/windows/bwindow.h", True),  # another window
+            ("ui/windows/awindow.cpp", "ui/windows/awindow.h", False),  # its own header
+            ("ui/windows/awindow.cpp", "ui/windows/apanel.h", False),  # a panel
         ]
         for including, included, fault in cases:
             with self.subTest(including=including, included=included):

@@ -23,6 +23,7 @@
 #include "ui/windows/absorptionwindow.h"
 #include "ui/windows/datawindow.h"
 #include "ui/windows/emissionwindow.h"
+#include "ui/windows/identificationpanel.h"
 #include "ui/windows/periodictablewindow.h"
 #include "ui/windows/spectrumwindow.h"
 
@@ -146,6 +147,11 @@ void spectrumWindow(Snapshot &s, int argc, char *argv[]) {
     }
   window->setCurrentIndex(0);
   window->findChild<QCheckBox *>(QStringLiteral("EscapesAndSums"))->setChecked(true);
+  // The identification runs beside the window: the picture shows its answer.
+  if (!window->identifier()->waitForIdentification()) {
+    QTextStream(stderr) << "the identification did not finish\n";
+    ++s.failures;
+  }
   EmissionPlot *plot = window->plot();
   s.hover(plot, QPoint(int(plot->xOf(1.74)), plot->plotArea().center().y()));
   s.save(window, "spectrum.png");
@@ -159,6 +165,7 @@ void modelWindow(Snapshot &s, int argc, char *argv[]) {
     ++s.failures;
     return;
   }
+  window->identifier()->waitForIdentification();
   window->findChild<QCheckBox *>(QStringLiteral("Logarithmic"))->setChecked(true);
   window->findChild<QCheckBox *>(QStringLiteral("Model"))->setChecked(true);
   if (!window->modelOverlay()) {

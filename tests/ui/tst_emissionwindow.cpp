@@ -240,11 +240,12 @@ void tst_EmissionWindow::lineNamesReadOnTheWhitePlot() {
 void tst_EmissionWindow::escapeAndSumColumnsOnlyWhenAsked() {
   EmissionWindow *spectrum = open({26});
   const auto header = [&] { return spectrum->spectrumText().section(u'\n', 0, 0); };
-  QCOMPARE(header(), u"energy_keV\ttotal\tFe"_s);
+  QCOMPARE(header(), u"energy_keV\ttotal_cm2_g_keV\tFe_cm2_g_keV"_s);
   child<QCheckBox>("Escapes")->setChecked(true);
-  QCOMPARE(header(), u"energy_keV\ttotal\tFe\tescape"_s);
+  QCOMPARE(header(), u"energy_keV\ttotal_cm2_g_keV\tFe_cm2_g_keV\tescape_cm2_g_keV"_s);
   child<QCheckBox>("Sums")->setChecked(true);
-  QCOMPARE(header(), u"energy_keV\ttotal\tFe\tescape\tsum"_s);
+  QCOMPARE(header(),
+           u"energy_keV\ttotal_cm2_g_keV\tFe_cm2_g_keV\tescape_cm2_g_keV\tsum_cm2_g_keV"_s);
   const SimulatedSpectrum &s = spectrum->plot()->spectrum();
   // The Si escape of Fe Kα (6.40 − 1.74 keV) and the sum Kα + Kα (12.8 keV).
   const auto highest = [&](const std::vector<double> &column) {
@@ -253,7 +254,7 @@ void tst_EmissionWindow::escapeAndSumColumnsOnlyWhenAsked() {
   QVERIFY(std::fabs(highest(s.columns[1]) - 4.66) < 0.01);
   QVERIFY(std::fabs(highest(s.columns[2]) - 12.80) < 0.01);
   child<QCheckBox>("Escapes")->setChecked(false);
-  QCOMPARE(header(), u"energy_keV\ttotal\tFe\tsum"_s);
+  QCOMPARE(header(), u"energy_keV\ttotal_cm2_g_keV\tFe_cm2_g_keV\tsum_cm2_g_keV"_s);
 }
 
 void tst_EmissionWindow::weightsScaleTheirElement() {
@@ -431,7 +432,8 @@ void tst_EmissionWindow::copiesTheSpectrumWithItsCitation() {
   QTest::keyClick(window(), Qt::Key_C, Qt::ControlModifier);
   const QStringList lines = QApplication::clipboard()->text().split(u'\n', Qt::SkipEmptyParts);
   QCOMPARE(lines.size(), 1 + 3981 + 1);
-  QCOMPARE(lines.front(), u"energy_keV\ttotal\tS\tMo\tPb"_s);
+  QCOMPARE(lines.front(),
+           u"energy_keV\ttotal_cm2_g_keV\tS_cm2_g_keV\tMo_cm2_g_keV\tPb_cm2_g_keV"_s);
   QCOMPARE(lines[1].section(u'\t', 0, 0), u"0.1000"_s);
   QCOMPARE(lines[3981].section(u'\t', 0, 0), u"20.0000"_s);
   for (const QString &row : lines.mid(1, 3981)) {
@@ -698,7 +700,8 @@ void tst_EmissionWindow::savedFigureCarriesItsConditions() {
   const QByteArray csv = spectrum->fileBytes(u"a.csv"_s);
   QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
   const QList<QByteArray> rows = csv.mid(3).split('\n');
-  QCOMPARE(rows.front(), QByteArray("energy_keV,total,S,Mo,Pb\r"));
+  QCOMPARE(rows.front(),
+           QByteArray("energy_keV,total_cm2_g_keV,S_cm2_g_keV,Mo_cm2_g_keV,Pb_cm2_g_keV\r"));
   // The citation holds commas: one quoted field.
   QVERIFY(rows[rows.size() - 2].startsWith("\"Simulated from xraylib 4.0.0"));
   QVERIFY(rows[rows.size() - 2].endsWith("\"\r"));
@@ -802,9 +805,11 @@ void tst_EmissionWindow::electronsSeeTheMatrixAndTheContinuum() {
   QVERIFY(std::fabs(grazing / photonRatio - 1.0) > 0.2); // another model, not a relabelling
   type("Takeoff", u"75"_s);
   QVERIFY(peak(0) / peak(1) > grazing);
-  QCOMPARE(header(), u"energy_keV\ttotal\tO\tSi"_s);
+  QCOMPARE(header(), u"energy_keV\ttotal_per_e_sr_keV\tO_per_e_sr_keV\tSi_per_e_sr_keV"_s);
   child<QCheckBox>("Continuum")->setChecked(true);
-  QCOMPARE(header(), u"energy_keV\ttotal\tO\tSi\tcontinuum"_s);
+  QCOMPARE(
+      header(),
+      u"energy_keV\ttotal_per_e_sr_keV\tO_per_e_sr_keV\tSi_per_e_sr_keV\tcontinuum_per_e_sr_keV"_s);
   const SimulatedSpectrum &s = spectrum->plot()->spectrum();
   const std::vector<double> &continuum = s.columns[2];
   QVERIFY(continuum[s.channels() / 2] > 0.0); // 10 keV
@@ -825,14 +830,17 @@ void tst_EmissionWindow::thickSampleAndScatteredSource() {
   QVERIFY(peak(1) / peak(0) < 0.7 * thin);
   QVERIFY(child<QLabel>("Model")->text().contains(u"thick sample"_s));
   child<QCheckBox>("Scatter")->setChecked(true);
-  QCOMPARE(header(), u"energy_keV\ttotal\tFe\tCu\tscatter"_s);
+  QCOMPARE(
+      header(),
+      u"energy_keV\ttotal_per_photon_keV\tFe_per_photon_keV\tCu_per_photon_keV\tscatter_per_photon_keV"_s);
   QStringList scattered;
   for (const SpectrumPeak &p : spectrum->plot()->spectrum().peaks)
     if (p.source == PeakSource::Scatter)
       scattered.append(
           QStringLiteral("%1 %2").arg(QString::fromStdString(p.label)).arg(p.energyKeV, 0, 'f', 2));
-  // θ = 180° − 45° − 35° (the window's take-off): 17.48 / (1 + 17.48/511 · (1 − cos θ)).
-  QCOMPARE(scattered, (QStringList{u"Rayleigh 17.48"_s, u"Compton 16.81"_s}));
+  // θ = 45° + 35° (the window's take-off; beam and detector on either side of
+  // the normal): 17.48 / (1 + 17.48/511 · (1 − cos θ)).
+  QCOMPARE(scattered, (QStringList{u"Rayleigh 17.48"_s, u"Compton 17.00"_s}));
 }
 
 QTEST_MAIN(tst_EmissionWindow)
@@ -912,11 +920,11 @@ void tst_EmissionWindow::theCommandLineDrawsTheWindowsSpectrum() {
   for (std::size_t channel = 0; channel < shown.channels(); ++channel) {
     const QStringList cells = rows[qsizetype(channel) + 1].split(u'\t');
     QCOMPARE(cells.size(), qsizetype(shown.columns.size()) + 2);
-    std::vector<double> window = {shown.energyKeV(channel), shown.total[channel]};
+    std::vector<double> heldRow = {shown.energyKeV(channel), shown.total[channel]};
     for (const std::vector<double> &column : shown.columns)
-      window.push_back(column[channel]);
+      heldRow.push_back(column[channel]);
     for (qsizetype i = 0; i < cells.size(); ++i) {
-      const double printed = cells[i].toDouble(), held = window[std::size_t(i)];
+      const double printed = cells[i].toDouble(), held = heldRow[std::size_t(i)];
       QVERIFY2(std::fabs(printed - held) <= 5e-6 * std::fabs(held) + 1e-300,
                qPrintable(u"channel %1, column %2: %3 printed, %4 in the window"_s.arg(channel)
                               .arg(i)

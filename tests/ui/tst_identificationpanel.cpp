@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -59,7 +60,51 @@ private slots:
   void expectAndExcludeAreTypedLists();
   void badTypedValuesSayWhyAndKeepNothing();
   void excitationFollowsTheFileOrThePick();
+  void aHeldSpinBoxKeyAsksOnceAndTheLastAnswerStays();
+  void oneDecimalSeparatorTheLocales_data();
+  void oneDecimalSeparatorTheLocales();
 };
+
+// Under a comma locale every number of the panel has the comma, as its
+// spin box does; under English the period.
+void tst_IdentificationPanel::oneDecimalSeparatorTheLocales_data() {
+  QTest::addColumn<QLocale>("locale");
+  QTest::addColumn<QChar>("separator");
+  QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany) << QChar(u',');
+  QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates) << QChar(u'.');
+}
+
+void tst_IdentificationPanel::oneDecimalSeparatorTheLocales() {
+  QFETCH(QLocale, locale);
+  QFETCH(QChar, separator);
+  const QLocale before;
+  QLocale::setDefault(locale);
+  {
+    IdentificationPanel panel;
+    const MeasuredSpectrum spectrum = shared("sem-K412-20kV.msa");
+    panel.setSpectrum(&spectrum);
+    QVERIFY(panel.waitForIdentification());
+    const QChar other = separator == u',' ? QChar(u'.') : QChar(u',');
+    QStringList texts = {panel.thresholdField()->text()};
+    for (QLineEdit *field : panel.findChildren<QLineEdit *>())
+      texts << field->placeholderText();
+    texts << column(panel.elementTable(), 2) << column(panel.peakTable(), 0)
+          << column(panel.peakTable(), 1);
+    for (QLabel *label : panel.findChildren<QLabel *>())
+      texts << label->text();
+    const QRegularExpression wrong(u"[0-9]"_qs + QRegularExpression::escape(other) + u"[0-9]"_qs);
+    const QRegularExpression right(u"[0-9]"_qs + QRegularExpression::escape(separator) +
+                                   u"[0-9]"_qs);
+    bool any = false;
+    for (const QString &t : texts) {
+      // "#BEAMKV" and file names aside, no number in the other separator.
+      QVERIFY2(!wrong.match(t).hasMatch() || t.contains(u".msa"_qs), qPrintable(t));
+      any |= right.match(t).hasMatch();
+    }
+    QVERIFY(any);
+  }
+  QLocale::setDefault(before);
+}
 
 void tst_IdentificationPanel::listsTheElementsOfEachFile_data() {
   QTest::addColumn<QString>("file");
@@ -81,6 +126,7 @@ void tst_IdentificationPanel::listsTheElementsOfEachFile() {
   panel.tubeField()->setText(tube);
   const MeasuredSpectrum spectrum = shared(file);
   panel.setSpectrum(&spectrum);
+  QVERIFY(panel.waitForIdentification());
   QCOMPARE(column(panel.elementTable(), 0), elements);
   QVERIFY(panel.peakTable()->rowCount() >= elements.size());
 }
@@ -89,6 +135,7 @@ void tst_IdentificationPanel::k412SumPeakAndAClickOnIt() {
   IdentificationPanel panel;
   const MeasuredSpectrum spectrum = shared("sem-K412-20kV.msa");
   panel.setSpectrum(&spectrum);
+  QVERIFY(panel.waitForIdentification());
   const int sum = rowOf(panel.peakTable(), 2, "Ca Kα1 + Si Kα1");
   QVERIFY(sum >= 0);
   QCOMPARE(panel.peakTable()->item(sum, 3)->text(), "sum");
@@ -113,6 +160,7 @@ void tst_IdentificationPanel::sendsTheSetAndTheImpliedCalibration() {
   IdentificationPanel panel;
   const MeasuredSpectrum spectrum = shared("sem-K412-20kV.msa");
   panel.setSpectrum(&spectrum);
+  QVERIFY(panel.waitForIdentification());
   QSignalSpy sent(&panel, &IdentificationPanel::sendElements);
   panel.sendButton()->click();
   QCOMPARE(sent.size(), 1);
@@ -133,12 +181,14 @@ void tst_IdentificationPanel::typedTubeMakesRhLinesScattered() {
   IdentificationPanel panel;
   const MeasuredSpectrum spectrum = shared("xrf-Fe-Rh-50kV.msa");
   panel.setSpectrum(&spectrum);
+  QVERIFY(panel.waitForIdentification());
   const auto scattered = [&] {
     return column(panel.peakTable(), 3).filter("scattered (Rayleigh)").size();
   };
   QCOMPARE(scattered(), 0);
   panel.tubeField()->setText("Rh");
   emit panel.tubeField()->editingFinished();
+  QVERIFY(panel.waitForIdentification());
   QCOMPARE(scattered(), 3); // Rh Lα, Kα, Kβ
   QCOMPARE(column(panel.elementTable(), 0).value(0), QStringLiteral("Fe"));
   QVERIFY(!column(panel.elementTable(), 0).contains(QStringLiteral("Rh")));
@@ -171,6 +221,7 @@ void tst_IdentificationPanel::expectAndExcludeAreTypedLists() {
   panel.expectField()->setText(expect);
   panel.excludeField()->setText(exclude);
   panel.setSpectrum(&spectrum);
+  QVERIFY(panel.waitForIdentification());
   if (refused) {
     QVERIFY(!panel.identification());
     QVERIFY(panel.statusLabel()->text().contains(QStringLiteral("not a list of element symbols")));
@@ -187,6 +238,8 @@ void tst_IdentificationPanel::expectAndExcludeAreTypedLists() {
   // Kept for the next spectrum.
   const MeasuredSpectrum next = shared("sem-MgO-std-20kV.msa");
   panel.setSpectrum(&next);
+  QVERIFY(panel.waitForIdentification());
+  QVERIFY(panel.identification());
   QCOMPARE(panel.expectField()->text(), expect);
   QCOMPARE(panel.excludeField()->text(), exclude);
 }
@@ -195,8 +248,10 @@ void tst_IdentificationPanel::badTypedValuesSayWhyAndKeepNothing() {
   IdentificationPanel panel;
   const MeasuredSpectrum spectrum = shared("sem-K412-20kV.msa");
   panel.setSpectrum(&spectrum);
+  QVERIFY(panel.waitForIdentification());
   panel.tubeField()->setText("Xx");
   emit panel.tubeField()->editingFinished();
+  QVERIFY(panel.waitForIdentification());
   QCOMPARE(panel.elementTable()->rowCount(), 0);
   QVERIFY(panel.statusLabel()->text().contains("Xx"));
   QVERIFY(!panel.sendButton()->isEnabled());
@@ -206,13 +261,41 @@ void tst_IdentificationPanel::excitationFollowsTheFileOrThePick() {
   IdentificationPanel panel;
   const MeasuredSpectrum spectrum = shared("sem-K412-20kV.msa");
   panel.setSpectrum(&spectrum);
+  QVERIFY(panel.waitForIdentification());
   // The file gives a beam kV and names no tube: electrons.
   QCOMPARE(panel.identification()->query.source, ExcitationSource::Electron);
   panel.sourceField()->setCurrentIndex(2);
+  QVERIFY(panel.waitForIdentification());
   QCOMPARE(panel.identification()->query.source, ExcitationSource::Photon);
   QVERIFY(panel.statusLabel()->text().contains("photons (typed)"));
   // Either model names the glass's elements.
   QCOMPARE(panel.elementTable()->rowCount(), 7);
+}
+
+// Twenty auto-repeated Up keys on the threshold: the GUI thread never
+// identifies, the answer shown stays until the new one is there, and one
+// identification follows once the key rests.
+void tst_IdentificationPanel::aHeldSpinBoxKeyAsksOnceAndTheLastAnswerStays() {
+  IdentificationPanel panel;
+  const MeasuredSpectrum spectrum = shared("sem-K412-20kV.msa");
+  panel.setSpectrum(&spectrum);
+  QVERIFY(panel.busy()); // setSpectrum returned before the answer
+  QVERIFY(panel.waitForIdentification());
+  QCOMPARE(panel.elementTable()->rowCount(), 7);
+  QSignalSpy answers(&panel, &IdentificationPanel::identified);
+  panel.show();
+  panel.thresholdField()->setFocus();
+  for (int step = 0; step < 20; ++step) {
+    QTest::keyClick(panel.thresholdField(), Qt::Key_Up);
+    QCOMPARE(answers.size(), 0);
+    QVERIFY(panel.identification().has_value());
+    QCOMPARE(panel.elementTable()->rowCount(), 7);
+  }
+  const double raised = kDefaultThresholdSigma + 20 * panel.thresholdField()->singleStep();
+  QCOMPARE(panel.thresholdField()->value(), raised);
+  QVERIFY(panel.waitForIdentification());
+  QCOMPARE(answers.size(), 1);
+  QCOMPARE(panel.identification()->result.thresholdSigma, raised);
 }
 
 QTEST_MAIN(tst_IdentificationPanel)

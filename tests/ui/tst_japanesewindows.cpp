@@ -333,6 +333,7 @@ void tst_JapaneseWindows::measuredSpectrumAndItsIdentificationInJapanese() {
   QVERIFY2(w->openFile(QStringLiteral(BRINDAVEL_SPECTRA "/sem-K412-20kV.msa")),
            qPrintable(w->lastError()));
   QApplication::processEvents();
+  QVERIFY(w->identifier()->waitForIdentification());
   QCOMPARE(w->windowTitle(), u"測定スペクトル"_s);
   QCOMPARE(captionOf(w, u"OpenSpectrum"_s), u"開く(&O)…"_s);
   auto *tabs = w->findChild<QTabWidget *>(u"SideTabs"_s);

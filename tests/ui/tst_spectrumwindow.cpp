@@ -13,23 +13,30 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -39,6 +46,9 @@ using namespace brindavel::test;
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(std::vector<int>)
+// How a viewer's cones take linear sRGB.
+using Matrix = std::array<std::array<double, 3>, 3>;
+Q_DECLARE_METATYPE(Matrix)
 
 namespace {
 
@@ -62,6 +72,9 @@ private slots:
   void badFilesAreNamedAndChangeNothing_data();
   void badFilesAreNamedAndChangeNothing();
   void eightOverlaidInDistinctColoursThenRefused();
+  void coloursStayApartWithoutRedOrGreenCones_data();
+  void coloursStayApartWithoutRedOrGreenCones();
+  void savesCopiesAndOffersAMenu();
   void markersStandInProportionToTheirLines_data();
   void markersStandInProportionToTheirLines();
   void escapesSumsAndEdgesOnlyWhenAsked();
@@ -202,6 +215,133 @@ void tst_SpectrumWindow::eightOverlaidInDistinctColoursThenRefused() {
   QCOMPARE(w->spectrumCount(), std::size_t(7));
   QVERIFY(w->openFile(fixture(u"xrf-Fe-Rh-50kV.msa"_s)));
   QCOMPARE(w->plot()->measured().back().colour, freed);
+}
+
+namespace {
+
+// A colour as a viewer without one kind of cone sees it: Machado, Oliveira
+// and Fernandes, IEEE TVCG 15 (2009) 1291, severity 1, on linear sRGB; then
+// CIE L*a*b* under D65.
+
+std::array<double, 3> seenLab(QColor colour, const Matrix &m) {
+  const auto linear = [](double c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  const std::array<double, 3> rgb = {linear(colour.redF()), linear(colour.greenF()),
+                                     linear(colour.blueF())};
+  std::array<double, 3> seen{};
+  for (int i = 0; i < 3; ++i)
+    seen[i] = std::clamp(m[i][0] * rgb[0] + m[i][1] * rgb[1] + m[i][2] * rgb[2], 0.0, 1.0);
+  const double x = (0.4124 * seen[0] + 0.3576 * seen[1] + 0.1805 * seen[2]) / 0.95047;
+  const double y = 0.2126 * seen[0] + 0.7152 * seen[1] + 0.0722 * seen[2];
+  const double z = (0.0193 * seen[0] + 0.1192 * seen[1] + 0.9505 * seen[2]) / 1.08883;
+  const auto f = [](double t) {
+    return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0;
+  };
+  return {116.0 * f(y) - 16.0, 500.0 * (f(x) - f(y)), 200.0 * (f(y) - f(z))};
+}
+
+} // namespace
+
+void tst_SpectrumWindow::coloursStayApartWithoutRedOrGreenCones_data() {
+  QTest::addColumn<Matrix>("vision");
+  QTest::newRow("every cone") << Matrix{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  QTest::newRow("deuteranopia") << Matrix{{{0.367322, 0.860646, -0.227968},
+                                           {0.280085, 0.672501, 0.047413},
+                                           {-0.011820, 0.042940, 0.968881}}};
+  QTest::newRow("protanopia") << Matrix{{{0.152286, 1.052583, -0.204868},
+                                         {0.114503, 0.786281, 0.099216},
+                                         {-0.003882, -0.048116, 1.051998}}};
+}
+
+// The eight spectra and the identification's two marks: every pair at least
+// ΔE*ab 10 apart (about three just-noticeable differences) as such a viewer
+// sees them.
+void tst_SpectrumWindow::coloursStayApartWithoutRedOrGreenCones() {
+  QFETCH(Matrix, vision);
+  const std::vector<QColor> colours = SpectrumWindow::plotColours();
+  QCOMPARE(colours.size(), SpectrumWindow::kMaxSpectra + 2);
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    for (std::size_t j = i + 1; j < colours.size(); ++j) {
+      const auto a = seenLab(colours[i], vision), b = seenLab(colours[j], vision);
+      const double distance = std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+      QVERIFY2(distance >= 10.0, qPrintable(colours[i].name() + u" and "_s + colours[j].name() +
+                                            u": ΔE "_s + QString::number(distance, 'f', 1)));
+    }
+}
+
+// The plot leaves the window as a figure (SVG, PNG at twice its pixels),
+// its curves as CSV with the files' conditions, or a picture on the
+// clipboard; a right-click that does not pan asks for the menu.
+void tst_SpectrumWindow::savesCopiesAndOffersAMenu() {
+  SpectrumWindow *w = open();
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  QCOMPARE(w->saveTo(u"/nonexistent/x.svg"_s),
+           std::optional<QString>(u"there is no spectrum to save"_s));
+  QVERIFY2(w->openFile(fixture(u"sem-K412-20kV.msa"_s)), qPrintable(w->lastError()));
+  QVERIFY2(w->openFile(fixture(u"sem-Fe-std-20kV.msa"_s)), qPrintable(w->lastError()));
+  w->plot()->setView(6.0, 7.0);
+  QTemporaryDir dir;
+  const auto saved = [&](const QString &name) {
+    const std::optional<QString> failure = w->saveTo(dir.filePath(name));
+    if (failure)
+      qWarning() << *failure;
+    QFile f(dir.filePath(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  QVERIFY(saved(u"plot.svg"_s).contains("<svg"));
+  QImage png;
+  QVERIFY(png.loadFromData(saved(u"plot.png"_s), "PNG"));
+  QCOMPARE(png.size(), w->plot()->size() * 2);
+  const QList<QByteArray> rows = saved(u"plot.csv"_s).split('\n');
+  QCOMPARE(rows.front(), QByteArray("spectrum,energy_keV,value\r"));
+  // Both files' channels within 6–7 keV (10 eV a channel), and nothing else.
+  qsizetype k412 = 0, fe = 0;
+  for (const QByteArray &row : rows.mid(1)) {
+    const QList<QByteArray> fields = row.split(',');
+    if (fields.size() != 3)
+      continue;
+    const double e = fields[1].toDouble();
+    QVERIFY2(e >= 6.0 && e <= 7.0, row.constData());
+    k412 += fields[0] == "sem-K412-20kV.msa";
+    fe += fields[0] == "sem-Fe-std-20kV.msa";
+  }
+  QVERIFY(k412 >= 99 && k412 <= 101);
+  QCOMPARE(fe, k412);
+  QVERIFY(rows.last().isEmpty() && rows[rows.size() - 2].contains("E0 20 kV"));
+
+  QGuiApplication::clipboard()->clear();
+  w->copyPlot();
+  QCOMPARE(QGuiApplication::clipboard()->image().size(), w->plot()->size() * 2);
+
+  // The menu as it comes up, read and closed again.
+  QStringList offered;
+  const auto readMenu = [&offered] {
+    if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+      for (const QAction *action : menu->actions())
+        offered << action->text();
+      menu->close();
+    }
+  };
+  QSignalSpy asked(w->plot(), &EmissionPlot::menuRequested);
+  const QPoint at = w->plot()->plotArea().center();
+  QTimer::singleShot(100, w, readMenu);
+  QTest::mousePress(w->plot(), Qt::RightButton, {}, at);
+  QTest::mouseRelease(w->plot(), Qt::RightButton, {}, at);
+  QCOMPARE(asked.size(), 1);
+  QCOMPARE(offered,
+           (QStringList{u"&Save the plot or its curves…"_s, u"&Copy the plot"_s, u"Show &all"_s}));
+  QTest::mousePress(w->plot(), Qt::RightButton, {}, at);
+  QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(60, 0)),
+                   w->plot()->mapToGlobal(QPointF(at + QPoint(60, 0))), Qt::NoButton,
+                   Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(w->plot(), &move);
+  QTest::mouseRelease(w->plot(), Qt::RightButton, {}, at + QPoint(60, 0));
+  QCOMPARE(asked.size(), 1); // a pan, not a menu
+  bool ctrlS = false;
+  for (const QShortcut *shortcut : w->findChildren<QShortcut *>())
+    ctrlS = ctrlS || shortcut->key() == QKeySequence(QKeySequence::Save);
+  QVERIFY(ctrlS);
 }
 
 void tst_SpectrumWindow::markersStandInProportionToTheirLines_data() {
@@ -426,6 +566,7 @@ void tst_SpectrumWindow::k412IsIdentifiedAsItOpens() {
   clock.start();
   QVERIFY(w->openFile(fixture(u"sem-K412-20kV.msa"_s)));
   QApplication::processEvents();
+  QVERIFY(w->identifier()->waitForIdentification());
   qInfo("K412 opened, drawn and identified in %lld ms", clock.elapsed());
   QTableWidget *elements = w->identifier()->elementTable();
   QStringList symbols;
@@ -448,6 +589,7 @@ void tst_SpectrumWindow::identificationSendsThePeakTheSetAndTheCalibration() {
   SpectrumWindow *w = open();
   QVERIFY(w->openFile(fixture(u"sem-K412-20kV.msa"_s)));
   IdentificationPanel *panel = w->identifier();
+  QVERIFY(panel->waitForIdentification());
 
   emit panel->peakActivated(3.6949);
   QWidget *finder = m_navigator->window(WindowId::LineFinder);
@@ -460,6 +602,7 @@ void tst_SpectrumWindow::identificationSendsThePeakTheSetAndTheCalibration() {
   const CalibrationCheck expected = panel->identification()->result.calibration;
   QVERIFY(expected.done);
   panel->applyCalibrationButton()->click();
+  QVERIFY(panel->waitForIdentification());
   QCOMPARE(w->currentSpectrum()->offsetKeV, expected.implied.offsetKeV);
   QCOMPARE(w->currentSpectrum()->gainKeV, expected.implied.gainKeV);
   QCOMPARE(w->plot()->measured()[0].gainKeV, expected.implied.gainKeV);
@@ -521,6 +664,7 @@ void tst_SpectrumWindow::modelOverlayFollowsTheCurrentSpectrum() {
 
   // Another spectrum opened and so picked: its own composition and scale.
   QVERIFY(w->openFile(fixture(u"sem-SiO2-std-20kV.msa"_s)));
+  QVERIFY(w->identifier()->waitForIdentification());
   QCOMPARE(w->currentIndex(), 1);
   curve = modelCurve(w);
   QVERIFY(curve);
@@ -558,6 +702,7 @@ void tst_SpectrumWindow::modelOfTheIdentifiedSet() {
   SpectrumWindow *w = open();
   QVERIFY(w->openFile(fixture(u"sem-K412-20kV.msa"_s)));
   IdentificationPanel *panel = w->identifier();
+  QVERIFY(panel->waitForIdentification());
   QVERIFY(panel->modelButton()->isEnabled());
   panel->modelButton()->click();
   QVERIFY(w->findChild<QCheckBox *>(u"Model"_s)->isChecked());
@@ -580,6 +725,7 @@ void tst_SpectrumWindow::modelOfTheIdentifiedSet() {
 
   // Another spectrum picked goes back to its file's composition.
   QVERIFY(w->openFile(fixture(u"sem-MgO-std-20kV.msa"_s)));
+  QVERIFY(w->identifier()->waitForIdentification());
   QCOMPARE(w->modelOverlay()->composition.z, (std::vector<int>{8, 12}));
 }
 

@@ -40,7 +40,8 @@ std::optional<int> answerInTerminal(int argc, char *argv[]) {
            "The characteristic X-ray data of H to U in windows; spectrum files given\n"
            "open over the title window, relative to the working directory. The\n"
            "element files: Data in the working directory, else the installed ones.\n"
-           "See brindavel(1).\n";
+           "Exit status: 0 done, 64 an unknown option, 74 the output could not be\n"
+           "written. See brindavel(1).\n";
   } else {
     return std::nullopt;
   }

@@ -3,6 +3,7 @@
 #include "ui/style/style.h"
 
 #include <QAccessible>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -364,7 +365,9 @@ void EmissionPlot::setView(double fromKeV, double toKeV) {
     toKeV = middle + 0.5 * minWidth;
   }
   const double width = std::min(toKeV - fromKeV, last - first);
-  fromKeV = std::clamp(fromKeV, first, last - width);
+  // last − (last − first) may round one ulp below first, and std::clamp
+  // with its bounds reversed is undefined.
+  fromKeV = std::clamp(fromKeV, first, std::max(first, last - width));
   m_viewFrom = fromKeV;
   m_viewTo = fromKeV + width;
   describe();
@@ -423,7 +426,7 @@ QString EmissionPlot::readout(double energyKeV) const {
     const double distanceKeV = peak.energyKeV - energyKeV;
     if (std::fabs(distanceKeV) * kEvPerKeV >= 0.5 * peak.fwhmEv)
       continue;
-    const double here = peak.area * m_spectrum.shape.profile(peak.energyKeV, energyKeV);
+    const double here = peak.area * m_spectrum.shape.at(peak.energyKeV).density(energyKeV);
     if (here >= kReadoutShare * total)
       near.emplace_back(here, &peak);
   }
@@ -618,7 +621,9 @@ void EmissionPlot::paintMeasured(QPainter &painter, Frame &frame) const {
       continue;
     const double at = frame.x(m.energyKeV);
     const double width = metrics.horizontalAdvance(m.label) + 2;
-    const double left = std::clamp(at - width / 2, double(area.left()), area.right() - width);
+    // A name wider than the plot starts at its left edge.
+    const double left = std::clamp(at - width / 2, double(area.left()),
+                                   std::max(double(area.left()), area.right() - width));
     // Straight above the marker, raised a row at a time past names placed;
     // on a light ground where it crosses a neighbouring peak.
     double bottom = topOf(m) - 1;
@@ -1119,6 +1124,14 @@ void EmissionPlot::mouseMoveEvent(QMouseEvent *event) {
 }
 
 void EmissionPlot::mouseReleaseEvent(QMouseEvent *event) {
+  // The right button pans when dragged, so its click asks for the menu
+  // only as it is let go, and only where it did not move.
+  if (event->button() == Qt::RightButton &&
+      (event->position().toPoint() - m_dragStart).manhattanLength() < kMinDragPixels) {
+    m_drag = Drag::None;
+    emit menuRequested(event->globalPosition().toPoint());
+    return;
+  }
   if (m_drag == Drag::Range &&
       std::abs(event->position().toPoint().x() - m_dragStart.x()) >= kMinDragPixels) {
     const double a = energyAt(m_dragStart.x());
@@ -1131,6 +1144,14 @@ void EmissionPlot::mouseReleaseEvent(QMouseEvent *event) {
 }
 
 void EmissionPlot::mouseDoubleClickEvent(QMouseEvent *) { showAll(); }
+
+void EmissionPlot::contextMenuEvent(QContextMenuEvent *event) {
+  // From the mouse it comes as the button goes down, before a pan could
+  // start: the release decides instead.
+  if (event->reason() == QContextMenuEvent::Mouse)
+    return;
+  emit menuRequested(mapToGlobal(plotArea().center()));
+}
 
 void EmissionPlot::leaveEvent(QEvent *) {
   setHover(-1.0);

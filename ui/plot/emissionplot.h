@@ -149,6 +149,9 @@ public:
 signals:
   void hoverChanged(const QString &text);
   void viewChanged();
+  // A right-click that did not pan, the Menu key or Shift+F10: the window
+  // offers what can be done with the plot, at this place on the screen.
+  void menuRequested(QPoint globalPosition);
 
 protected:
   void paintEvent(QPaintEvent *event) override;
@@ -157,6 +160,7 @@ protected:
   void mouseMoveEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
   void mouseDoubleClickEvent(QMouseEvent *event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
   void leaveEvent(QEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
 

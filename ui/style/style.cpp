@@ -436,7 +436,13 @@ bool restoreRememberedPlace(QWidget *window) {
     size = size.boundedTo(room);
   }
   window->resize(size);
-  placeClient(window, QRect(saved.topLeft(), size));
+  // A settings file may hold any number: one near INT_MIN overflowed the
+  // frame arithmetic. No arrangement of screens reaches a million pixels,
+  // and placeClient brings the window onto the area from there.
+  constexpr int kFarthest = 1 << 20;
+  const QPoint at(std::clamp(saved.left(), -kFarthest, kFarthest),
+                  std::clamp(saved.top(), -kFarthest, kFarthest));
+  placeClient(window, QRect(at, size));
   return true;
 }
 

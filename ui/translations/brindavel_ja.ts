@@ -828,8 +828,8 @@
         <translation>連続 X 線(&amp;N)</translation>
     </message>
     <message>
-        <source>Electrons: the continuum of Castellano et al. (2004) under the lines, ending at E0</source>
-        <translation>電子線: Castellano ら (2004) の連続 X 線 (制動放射) をラインの下に、E0 まで</translation>
+        <source>Electrons: the continuum of %1 et al. (%2) under the lines, ending at E0</source>
+        <translation>電子線: %1 ら (%2) の連続 X 線 (制動放射) をラインの下に、E0 まで</translation>
     </message>
     <message>
         <source>Lines of a lower relative (within the family, Kα1, Lα1, Mα1 = 100) are left out of the overlap check</source>
@@ -1028,24 +1028,24 @@
         <translation> 散乱線: レイリー散乱とコンプトン散乱 (xraylib)。</translation>
     </message>
     <message>
-        <source> Continuum: Castellano, Osán and Trincavelli (2004), XPP absorption.</source>
-        <translation> 連続 X 線: Castellano, Osán, Trincavelli (2004)、XPP 吸収補正。</translation>
+        <source> Continuum: %1 et al. (%2), XPP absorption.</source>
+        <translation> 連続 X 線: %1 ら (%2)、XPP 吸収補正。</translation>
     </message>
     <message>
-        <source> Escape peaks: Reed–Ware fractions.</source>
-        <translation> エスケープピーク: Reed–Ware の割合。</translation>
+        <source> Escape peaks: %1 fractions.</source>
+        <translation> エスケープピーク: %1 の割合。</translation>
     </message>
     <message>
         <source> Sum peaks: %1 % of the counts pile up.</source>
         <translation> サムピーク: カウントの %1 % がパイルアップ。</translation>
     </message>
     <message>
-        <source>E0 %1 keV · %2 (5.8987 keV) · electron excitation, bulk sample, take-off %4°, %3; Bote–Salvat, XPP, xraylib 4.0.0</source>
-        <translation>E0 %1 keV · %2 (5.8987 keV) · 電子線励起、バルク試料、取り出し角 %4°、%3。Bote–Salvat、XPP、xraylib 4.0.0</translation>
+        <source>E0 %1 keV · %2 (5.8987 keV) · electron excitation, bulk sample, take-off %4°, %3; Bote–Salvat, XPP, xraylib %5</source>
+        <translation>E0 %1 keV · %2 (5.8987 keV) · 電子線励起、バルク試料、取り出し角 %4°、%3。Bote–Salvat、XPP、xraylib %5</translation>
     </message>
     <message>
-        <source>E0 %1 keV · %2 (5.8987 keV) · photon excitation, %4, %3; cross-sections from xraylib 4.0.0</source>
-        <translation>E0 %1 keV · %2 (5.8987 keV) · X 線励起、%4、%3。断面積は xraylib 4.0.0</translation>
+        <source>E0 %1 keV · %2 (5.8987 keV) · photon excitation, %4, %3; cross-sections from xraylib %5</source>
+        <translation>E0 %1 keV · %2 (5.8987 keV) · X 線励起、%4、%3。断面積は xraylib %5</translation>
     </message>
     <message>
         <source>No elements: pick them in the periodic table (Ctrl+T)</source>
@@ -1104,8 +1104,12 @@
         <translation>図または表を保存</translation>
     </message>
     <message>
-        <source>SVG (*.svg);;PNG (*.png);;CSV table (*.csv)</source>
-        <translation>SVG (*.svg);;PNG (*.png);;CSV 表 (*.csv)</translation>
+        <source>SVG (*.svg);;PNG (*.png);;CSV table (*.csv);;EMSA/MAS spectrum, counts of 1 nA for 100 s into 0.01 sr (*.msa)</source>
+        <translation>SVG (*.svg);;PNG (*.png);;CSV 表 (*.csv);;EMSA/MAS スペクトル、1 nA・100 秒・0.01 sr の計数 (*.msa)</translation>
+    </message>
+    <message>
+        <source>an EMSA/MAS file holds counts, which need electron excitation: a photon beam&apos;s flux is not modelled</source>
+        <translation>EMSA/MAS ファイルは計数を収めるため電子線励起が必要です（X 線ビームの強度はモデル化していません）</translation>
     </message>
     <message>
         <source>%1 was not saved: %2</source>
@@ -1944,6 +1948,41 @@
     <message>
         <source>the identified elements, the set's weights</source>
         <translation>同定された元素 (選択元素の重み)</translation>
+    </message>
+</context>
+<context>
+    <name>core</name>
+    <message>
+        <source>typed</source>
+        <translation>入力値</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <translation>ファイル</translation>
+    </message>
+    <message>
+        <source>assumed: the spectrum&apos;s last channel</source>
+        <translation>仮定: スペクトルの最終チャンネル</translation>
+    </message>
+    <message>
+        <source>estimated from %1 peaks</source>
+        <translation>%1 本のピークから推定</translation>
+    </message>
+    <message>
+        <source>assumed: no isolated peak to measure</source>
+        <translation>仮定: 測れる孤立ピークなし</translation>
+    </message>
+    <message>
+        <source>file (#BEAMKV, no tube)</source>
+        <translation>ファイル (#BEAMKV、管球なし)</translation>
+    </message>
+    <message>
+        <source>a tube</source>
+        <translation>管球あり</translation>
+    </message>
+    <message>
+        <source>no beam kV in the file</source>
+        <translation>ファイルに加速電圧なし</translation>
     </message>
 </context>
 </TS>

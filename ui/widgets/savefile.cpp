@@ -1,5 +1,7 @@
 #include "ui/widgets/savefile.h"
 
+#include "core/platform/platform.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -37,9 +39,11 @@ int writeAll(int fd, const QByteArray &bytes) {
 }
 
 std::optional<QString> writeInPlace(const std::string &path, const QByteArray &bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  int openError = 0;
+  const int fd = platform::openForWriteInPlace(path, openError);
   if (fd < 0)
-    return reason(errno);
+    return openError == ENXIO ? QStringLiteral("it is a pipe no program reads from")
+                              : reason(openError);
   const int error = writeAll(fd, bytes);
   const int closed = ::close(fd) == 0 ? 0 : errno;
   if (error != 0 || closed != 0)

@@ -4,6 +4,7 @@
 #include "ui/plot/emissionplot.h"
 #include "ui/style/fonts.h"
 #include "ui/style/style.h"
+#include "ui/widgets/linetexts.h"
 #include "ui/widgets/texttable.h"
 
 #include "core/physics/absorption.h"
@@ -44,10 +45,6 @@ constexpr QRgb kGridColour = 0xE4E4E4;
 constexpr QRgb kStatusColour = 0xC00000;
 
 QString number(double value, int digits = 6) { return QString::number(value, 'g', digits); }
-QString fromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 std::optional<double> typedNumber(const QLineEdit *edit) {
   return parseTypedNumber(edit->text().toStdString());
 }

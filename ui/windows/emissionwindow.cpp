@@ -2,24 +2,28 @@
 
 #include "ui/navigation/windownavigator.h"
 #include "ui/plot/emissionplot.h"
+#include "ui/plot/plotfigure.h"
 #include "ui/style/fonts.h"
 #include "ui/style/style.h"
 #include "ui/widgets/elementnames.h"
 #include "ui/widgets/elementset.h"
+#include "ui/widgets/linetexts.h"
 #include "ui/widgets/savefile.h"
 #include "ui/widgets/tabletext.h"
 #include "ui/widgets/texttable.h"
 
+#include "core/citations.h"
 #include "core/element/element_names.h"
+#include "core/output/emsa_writer.h"
 #include "core/output/set_tables.h"
 #include "core/physics/line_catalog.h"
 #include "core/physics/set_catalog.h"
 
 #include <QAbstractItemView>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -28,17 +32,13 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
-#include <QSettings>
 #include <QShortcut>
 #include <QSplitter>
-#include <QStandardPaths>
-#include <QSvgGenerator>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -104,10 +104,6 @@ struct Material {
 };
 constexpr Material kMaterials[] = {
     {"Si", DetectorMaterial::Si}, {"Ge", DetectorMaterial::Ge}, {"CdTe", DetectorMaterial::CdTe}};
-
-QString fromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 std::optional<double> parseNumber(const QString &text) {
   return parseTypedNumber(text.toStdString());
@@ -228,8 +224,11 @@ void EmissionWindow::createControls() {
          "180° − 45° − take-off (xraylib DCS_Rayl, DCS_Compt)"));
   m_continuum = new QCheckBox(tr("Co&ntinuum"), this);
   m_continuum->setObjectName(QStringLiteral("Continuum"));
+  const Citation &continuum = citation("castellano-2004");
   m_continuum->setToolTip(
-      tr("Electrons: the continuum of Castellano et al. (2004) under the lines, ending at E0"));
+      tr("Electrons: the continuum of %1 et al. (%2) under the lines, ending at E0")
+          .arg(QString::fromStdString(surnames(continuum).front()))
+          .arg(continuum.year));
   m_minRelative = field("MinRelative", QStringLiteral("5"),
                         tr("Lines of a lower relative (within the family, Kα1, Lα1, "
                            "Mα1 = 100) are left out of the overlap check"));
@@ -535,23 +534,16 @@ std::optional<EmissionWindow::Settings> EmissionWindow::readSettings(QString &pr
   return settings;
 }
 
-namespace {
-
-// Two requests give the same lines: they differ at most in the FWHM and the grid.
-bool sameLines(const SimulationRequest &a, const SimulationRequest &b) {
-  Detector da = a.detector, db = b.detector;
-  da.fwhmMnEv = db.fwhmMnEv = 0.0;
-  SimulationOptions oa = a.options, ob = b.options;
-  oa.grid = ob.grid = {};
-  return a.z == b.z && a.model == b.model && da == db && oa == ob;
-}
-
-} // namespace
-
 const SimulatedLines *EmissionWindow::simulatedLines(const SimulationRequest &request,
                                                      QString &problem) {
-  if (m_simulated && m_simulatedFor && sameLines(*m_simulatedFor, request))
+  if (m_simulated && m_simulatedFor && sameIntensities(*m_simulatedFor, request)) {
+    if (const auto failed = applyPeakOptions(*m_simulated, request)) {
+      problem = QString::fromStdString(describeWithReason(*failed));
+      return nullptr;
+    }
+    m_simulatedFor = request;
     return &*m_simulated;
+  }
   m_simulated.reset();
   m_simulatedFor.reset();
   m_continuumGrid.reset();
@@ -591,6 +583,7 @@ void EmissionWindow::refresh() {
   }
   const bool electron = settings->model.excitation.source == ExcitationSource::Electron;
   const bool thick = !electron && settings->model.excitation.thick;
+  m_unitSuffix = intensityUnit(settings->model.excitation.source, thick, false).suffix;
   const SimulationRequest request{m_set.elements(), settings->model, settings->detector,
                                   settings->options};
   const SimulatedLines *lines = simulatedLines(request, problem);
@@ -692,20 +685,24 @@ void EmissionWindow::refresh() {
   if (!lines->scatter.empty())
     model += tr(" Scattered source: Rayleigh and Compton (xraylib).");
   if (lines->continuum)
-    model += tr(" Continuum: Castellano, Osán and Trincavelli (2004), XPP absorption.");
+    model += tr(" Continuum: %1 et al. (%2), XPP absorption.")
+                 .arg(QString::fromStdString(surnames(citation("castellano-2004")).front()))
+                 .arg(citation("castellano-2004").year);
   if (m_escapes->isChecked())
-    model += tr(" Escape peaks: Reed–Ware fractions.");
+    model += tr(" Escape peaks: %1 fractions.")
+                 .arg(QString::fromStdString(surnames(citation("reed-ware-1972")).front() + "–" +
+                                             surnames(citation("reed-ware-1972")).back()));
   if (m_sums->isChecked())
     model += tr(" Sum peaks: %1 % of the counts pile up.").arg(kPileUpFraction * 100);
   m_model->setText(model);
   m_plot->setCaption(electron ? tr("E0 %1 keV · %2 (5.8987 keV) · electron excitation, bulk "
-                                   "sample, take-off %4°, %3; Bote–Salvat, XPP, xraylib 4.0.0")
+                                   "sample, take-off %4°, %3; Bote–Salvat, XPP, xraylib %5")
                                     .arg(QString::number(settings->excitationKeV, 'g', 6), detector,
-                                         counted, takeoffText)
+                                         counted, takeoffText, fromUtf8(xraylibVersion()))
                               : tr("E0 %1 keV · %2 (5.8987 keV) · photon excitation, %4, %3; "
-                                   "cross-sections from xraylib 4.0.0")
+                                   "cross-sections from xraylib %5")
                                     .arg(QString::number(settings->excitationKeV, 'g', 6), detector,
-                                         counted, sample));
+                                         counted, sample, fromUtf8(xraylibVersion())));
   QString status = set.empty() ? tr("No elements: pick them in the periodic table (Ctrl+T)")
                                : tr("%1 overlapping pairs · %2 channels")
                                      .arg(m_pairCount)
@@ -793,7 +790,7 @@ void EmissionWindow::showOverlaps(const std::vector<SetElement> &set, const Over
 QString EmissionWindow::spectrumText() const {
   if (m_plot->spectrum().channels() == 0)
     return {};
-  return QString::fromStdString(spectrumTable(m_plot->spectrum())) +
+  return QString::fromStdString(spectrumTable(m_plot->spectrum(), m_unitSuffix)) +
          QString::fromStdString(spectrumCitation()) + tr("; ") + m_settingsText + u'\n';
 }
 
@@ -818,40 +815,24 @@ void EmissionWindow::copySpectrum() {
 QByteArray EmissionWindow::fileBytes(const QString &path) const {
   if (path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
     return csvFromTsv(spectrumText());
-  const QSize size = m_plot->size();
-  const EmissionPlot::PaintOptions figure{.labels = true, .caption = true, .hover = false};
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
-  if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(size);
-    svg.setViewBox(QRect(QPoint(0, 0), size));
-    svg.setTitle(tr("Simulated spectrum"));
-    svg.setDescription(m_plot->caption() + tr("; ") + QString::fromStdString(spectrumCitation()));
-    QPainter painter;
-    if (!painter.begin(&svg))
-      return {};
-    painter.setFont(m_plot->font());
-    m_plot->paint(painter, size, figure);
-    if (!painter.end())
-      return {};
-    return buffer.data();
+  if (path.endsWith(QStringLiteral(".msa"), Qt::CaseInsensitive)) {
+    // Counts for the dose the file states, the command line's default one.
+    const std::string text = emsaText(modelledSpectrumDocument(
+        m_plot->spectrum(), *m_simulatedFor, ElectronDose{}, std::nullopt,
+        QDateTime::currentSecsSinceEpoch(), "Brindavel " BRINDAVEL_VERSION " (a model)"));
+    return QByteArray::fromStdString(text);
   }
-  QImage image(size * 2, QImage::Format_RGB32);
-  image.setDevicePixelRatio(2.0);
-  QPainter painter(&image);
-  painter.setFont(m_plot->font());
-  m_plot->paint(painter, size, figure);
-  painter.end();
-  if (!image.save(&buffer, "PNG"))
-    return {};
-  return buffer.data();
+  return plotFigureBytes(*m_plot, path, tr("Simulated spectrum"),
+                         m_plot->caption() + tr("; ") + QString::fromStdString(spectrumCitation()));
 }
 
 std::optional<QString> EmissionWindow::saveTo(const QString &path) const {
-  if (m_plot->spectrum().channels() == 0)
+  if (m_plot->spectrum().channels() == 0 || !m_simulatedFor)
     return tr("there is no spectrum to save");
+  if (path.endsWith(QStringLiteral(".msa"), Qt::CaseInsensitive) &&
+      m_simulatedFor->model.excitation.source != ExcitationSource::Electron)
+    return tr("an EMSA/MAS file holds counts, which need electron excitation: a photon "
+              "beam's flux is not modelled");
   const QByteArray bytes = fileBytes(path);
   if (bytes.isEmpty())
     return tr("the picture could not be drawn");
@@ -859,27 +840,12 @@ std::optional<QString> EmissionWindow::saveTo(const QString &path) const {
 }
 
 void EmissionWindow::save() {
-  // The installed data folder is read-only: start where pictures go, or
-  // where the user saved last.
-  QSettings settings;
-  QString folder = settings.value(QStringLiteral("save/folder")).toString();
-  if (folder.isEmpty() || !QDir(folder).exists())
-    folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-  if (folder.isEmpty() || !QDir(folder).exists())
-    folder = QDir::homePath();
-  QString filter;
-  const QString path = QFileDialog::getSaveFileName(
-      this, tr("Save the plot or its table"), QDir(folder).filePath(QStringLiteral("spectrum.svg")),
-      tr("SVG (*.svg);;PNG (*.png);;CSV table (*.csv)"), &filter);
-  if (path.isEmpty())
+  const QString target =
+      askWhereToSaveFigure(this, tr("Save the plot or its table"), QStringLiteral("spectrum.svg"),
+                           tr("SVG (*.svg);;PNG (*.png);;CSV table (*.csv);;"
+                              "EMSA/MAS spectrum, counts of 1 nA for 100 s into 0.01 sr (*.msa)"));
+  if (target.isEmpty())
     return;
-  QString target = path;
-  const QString suffix = QFileInfo(target).suffix().toLower();
-  if (suffix != u"svg" && suffix != u"png" && suffix != u"csv")
-    target += filter.startsWith(QStringLiteral("PNG"))   ? QStringLiteral(".png")
-              : filter.startsWith(QStringLiteral("CSV")) ? QStringLiteral(".csv")
-                                                         : QStringLiteral(".svg");
-  settings.setValue(QStringLiteral("save/folder"), QFileInfo(target).absolutePath());
   const std::optional<QString> failure = saveTo(target);
   showStatus(failure ? tr("%1 was not saved: %2").arg(target, *failure)
                      : tr("Saved %1").arg(target));

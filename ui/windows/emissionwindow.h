@@ -119,7 +119,8 @@ private:
   std::optional<SimulationRequest> m_simulatedFor;
   std::vector<double> m_continuumTable;
   std::optional<ChannelGrid> m_continuumGrid;
-  QString m_settingsText; // for the copied table's last line
+  std::string_view m_unitSuffix; // of the copied table's intensity columns
+  QString m_settingsText;        // for the copied table's last line
   bool m_showingSet = false;
   bool m_overlapsStale = true;
   std::size_t m_pairCount = 0;

@@ -1,5 +1,7 @@
 #include "ui/windows/identificationpanel.h"
 
+#include "ui/widgets/coretext.h"
+
 #include "core/physics/element_set.h"
 #include "core/physics/line_catalog.h"
 #include "ui/style/style.h"
@@ -7,6 +9,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,8 +19,11 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPromise>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QThreadPool>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -37,7 +44,8 @@ QString symbolOf(int z) {
   return QString::fromUtf8(elementSymbol(z).data(), elementSymbol(z).size());
 }
 QString text(const std::string &s) { return QString::fromStdString(s); }
-QString number(double value, int decimals) { return text(fixedText(value, decimals)); }
+// In the locale's decimals, as the threshold's spin box shows its value.
+QString number(double value, int decimals) { return localeNumber(value, decimals); }
 
 } // namespace
 
@@ -184,6 +192,7 @@ void IdentificationPanel::createControls() {
   layout->addWidget(m_residual);
 
   m_calibration = new QLabel(this);
+  m_calibration->setTextFormat(Qt::PlainText);
   m_calibration->setWordWrap(true);
   layout->addWidget(m_calibration);
   auto *buttons = new QHBoxLayout;
@@ -203,14 +212,27 @@ void IdentificationPanel::createControls() {
   buttons->addWidget(m_model);
   layout->addLayout(buttons);
   m_status = new QLabel(this);
+  m_status->setTextFormat(Qt::PlainText); // names from files
   m_status->setWordWrap(true);
   layout->addWidget(m_status);
 
-  connect(m_threshold, &QDoubleSpinBox::valueChanged, this, [this] { run(); });
+  m_settle = new QTimer(this);
+  m_settle->setSingleShot(true);
+  m_settle->setInterval(kSettleMs);
+  connect(m_settle, &QTimer::timeout, this, [this] { run(); });
+  // A sign only when the answer takes long enough to be noticed.
+  m_busySign = new QTimer(this);
+  m_busySign->setSingleShot(true);
+  m_busySign->setInterval(100);
+  connect(m_busySign, &QTimer::timeout, this, [this] { m_status->setText(tr("Identifying…")); });
+  m_watcher = new QFutureWatcher<Outcome>(this);
+  connect(m_watcher, &QFutureWatcher<Outcome>::finished, this, [this] { finished(); });
+  const auto settle = [this] { m_settle->start(); };
+  connect(m_threshold, &QDoubleSpinBox::valueChanged, this, settle);
   for (QLineEdit *edit : {m_fwhm, m_excitation, m_tube, m_expect, m_exclude})
-    connect(edit, &QLineEdit::editingFinished, this, [this] { run(); });
-  connect(m_sums, &QCheckBox::toggled, this, [this] { run(); });
-  connect(m_source, &QComboBox::currentIndexChanged, this, [this] { run(); });
+    connect(edit, &QLineEdit::editingFinished, this, settle);
+  connect(m_sums, &QCheckBox::toggled, this, settle);
+  connect(m_source, &QComboBox::currentIndexChanged, this, settle);
   const auto activate = [this](int row) {
     if (m_found && row >= 0 && std::size_t(row) < m_found->result.peaks.size())
       emit peakActivated(m_found->result.peaks[std::size_t(row)].peak.energyKeV);
@@ -235,10 +257,28 @@ void IdentificationPanel::createControls() {
 
 void IdentificationPanel::setSpectrum(const MeasuredSpectrum *spectrum) {
   if (spectrum)
-    m_spectrum = *spectrum;
+    m_spectrum = std::make_shared<const MeasuredSpectrum>(*spectrum);
   else
     m_spectrum.reset();
   run();
+}
+
+bool IdentificationPanel::busy() const { return m_settle->isActive() || m_running; }
+
+bool IdentificationPanel::waitForIdentification(int timeoutMs) {
+  const QDeadlineTimer deadline(timeoutMs);
+  while (busy()) {
+    if (deadline.hasExpired())
+      return false;
+    if (m_settle->isActive()) {
+      m_settle->stop();
+      run();
+    }
+    m_watcher->waitForFinished();
+    QCoreApplication::sendPostedEvents(m_watcher);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
 }
 
 std::vector<int> IdentificationPanel::elements() const {
@@ -250,7 +290,11 @@ std::vector<int> IdentificationPanel::elements() const {
 }
 
 void IdentificationPanel::run() {
-  m_found.reset();
+  m_settle->stop();
+  if (m_running) {
+    m_again = true; // one more run with what is set once this one ends
+    return;
+  }
   QString problem;
   if (m_spectrum) {
     IdentifySettings settings;
@@ -293,16 +337,45 @@ void IdentificationPanel::run() {
     elements(m_expect, settings.expect);
     elements(m_exclude, settings.exclude);
     if (problem.isEmpty()) {
-      auto found = identifySpectrum(*m_spectrum, settings);
-      if (found)
-        m_found = std::move(*found);
-      else
-        problem = text(std::string(describe(found.error())));
+      // The work holds its own copy of the spectrum and the settings, so
+      // the panel may change or close while it runs.
+      auto promise = std::make_shared<QPromise<Outcome>>();
+      m_running = true;
+      m_watcher->setFuture(promise->future());
+      promise->start();
+      QThreadPool::globalInstance()->start([promise, spectrum = m_spectrum, settings] {
+        promise->addResult(identifySpectrum(*spectrum, settings));
+        promise->finish();
+      });
+      m_busySign->start();
+      return;
     }
   }
+  m_found.reset();
   showAnswer();
   if (!problem.isEmpty())
     m_status->setText(problem);
+  emit identified();
+}
+
+void IdentificationPanel::finished() {
+  m_running = false;
+  m_busySign->stop();
+  if (m_again) {
+    m_again = false;
+    run();
+    return;
+  }
+  const QFuture<Outcome> future = m_watcher->future();
+  if (future.resultCount() == 0)
+    return;
+  Outcome outcome = future.result();
+  m_found.reset();
+  if (outcome)
+    m_found = std::move(*outcome);
+  showAnswer();
+  if (!outcome)
+    m_status->setText(text(std::string(describe(outcome.error()))));
   emit identified();
 }
 
@@ -346,7 +419,7 @@ void IdentificationPanel::showAnswer() {
   for (std::size_t r = 0; r < id.peaks.size(); ++r) {
     const IdentifiedPeak &p = id.peaks[r];
     const int row = int(r);
-    m_peaks->setItem(row, 0, cell(text(formatEnergyKeV(p.peak.energyKeV))));
+    m_peaks->setItem(row, 0, cell(number(p.peak.energyKeV, 4)));
     m_peaks->setItem(row, 1, cell(number(p.peak.sigma, 1)));
     m_peaks->setItem(row, 2, cell(peakAssignmentText(p)));
     m_peaks->setItem(row, 3, cell(noteText(p)));
@@ -385,9 +458,9 @@ void IdentificationPanel::showAnswer() {
   }
   m_send->setEnabled(!id.elements.empty());
   m_model->setEnabled(!id.elements.empty());
-  m_fwhm->setPlaceholderText(tr("%1 (%2)").arg(number(id.fwhmMnEv, 1), text(f.fwhmSource)));
+  m_fwhm->setPlaceholderText(tr("%1 (%2)").arg(number(id.fwhmMnEv, 1), coreText(f.fwhmSource)));
   m_excitation->setPlaceholderText(
-      tr("%1 (%2)").arg(number(f.query.excitationKeV, 1), text(f.excitationSource)));
+      tr("%1 (%2)").arg(number(f.query.excitationKeV, 1), coreText(f.excitationSource)));
   std::size_t unexplained = 0;
   for (const IdentifiedPeak &p : id.peaks)
     unexplained += p.unexplained() ? 1 : 0;
@@ -399,7 +472,7 @@ void IdentificationPanel::showAnswer() {
           .arg(number(id.thresholdSigma, 1))
           .arg(unexplained)
           .arg(f.query.source == ExcitationSource::Electron ? tr("electrons") : tr("photons"),
-               text(f.sourceSource)));
+               coreText(f.sourceSource)));
 }
 
 ResidualStrip::ResidualStrip(QWidget *parent) : QWidget(parent) {

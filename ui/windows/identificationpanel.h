@@ -5,11 +5,13 @@
 // elements, not how much of each.
 #pragma once
 
+#include <QFutureWatcher>
 #include <QWidget>
 
 #include "core/analysis/identification.h"
 #include "core/spectrum/measured_spectrum.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class QTimer;
 
 namespace brindavel {
 
@@ -37,8 +40,17 @@ public:
   explicit IdentificationPanel(QWidget *parent = nullptr);
 
   // Identifies the spectrum with the panel's settings (E0, FWHM and tube
-  // from the file where not typed); nullptr clears the panel.
+  // from the file where not typed); nullptr clears the panel. The work runs
+  // off the GUI thread: the last answer stays shown until the new one is
+  // there, and a change of the settings starts it only once they rest for
+  // kSettleMs, so a held spin-box key asks once.
   void setSpectrum(const MeasuredSpectrum *spectrum);
+  static constexpr int kSettleMs = 250;
+  // True while an answer is being worked out or a settings change waits.
+  bool busy() const;
+  // Waits, delivering the events the answer comes with, until none is
+  // pending; false after timeoutMs. For callers that need this very answer.
+  bool waitForIdentification(int timeoutMs = 30000);
   // The last answer; nullopt with no spectrum or when the data library is
   // missing (the status line says so).
   const std::optional<SpectrumIdentification> &identification() const { return m_found; }
@@ -72,11 +84,18 @@ signals:
   void identified();
 
 private:
+  using Outcome = expected<SpectrumIdentification, CatalogError>;
   void createControls();
   void run();
+  void finished();
   void showAnswer();
 
-  std::optional<MeasuredSpectrum> m_spectrum;
+  std::shared_ptr<const MeasuredSpectrum> m_spectrum;
+  QTimer *m_settle = nullptr;
+  QTimer *m_busySign = nullptr;
+  QFutureWatcher<Outcome> *m_watcher = nullptr;
+  bool m_running = false; // until its answer is taken, not only until it is worked out
+  bool m_again = false;   // the settings or the spectrum changed while it ran
   std::optional<SpectrumIdentification> m_found;
 
   QDoubleSpinBox *m_threshold = nullptr;

@@ -5,6 +5,7 @@
 #include "ui/style/style.h"
 #include "ui/widgets/elementnames.h"
 #include "ui/widgets/elementset.h"
+#include "ui/widgets/linetexts.h"
 
 #include "core/element/data_folder.h"
 #include "core/physics/element_set.h"
@@ -79,10 +80,6 @@ QRect placeRect(int row, int column) {
   // Half a cell between the periods and the rows of lanthanides and actinides.
   const int y = row < 8 ? row * cell : 7 * cell + cell / 2 + (row - 8) * cell;
   return {kMargin + column * cell, kMargin + y, cell, cell};
-}
-
-QString fromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 // One cell as a screen reader sees it: a child of the table with its own

@@ -1,9 +1,13 @@
 #include "ui/windows/spectrumwindow.h"
 
 #include "ui/navigation/windownavigator.h"
+#include "ui/plot/plotfigure.h"
 #include "ui/style/fonts.h"
 #include "ui/style/style.h"
+#include "ui/widgets/coretext.h"
 #include "ui/widgets/elementset.h"
+#include "ui/widgets/linetexts.h"
+#include "ui/widgets/savefile.h"
 #include "ui/widgets/texttable.h"
 #include "ui/windows/identificationpanel.h"
 
@@ -14,17 +18,22 @@
 #include "core/spectrum/spectrum_text.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -39,22 +48,26 @@ namespace brindavel {
 namespace {
 
 constexpr double kTextPoints = 9.0;
+// The marks of the identification, in colours neither a spectrum nor the
+// periodic table's set uses: a crimson (the red end of Brewer's RdBu) for
+// the peaks nothing explains, a dark violet (Brewer's Purples) for the named
+// ones; both read at 4.5:1 on the white plot.
+constexpr QRgb kUnexplainedColour = 0xB2182B;
+constexpr QRgb kIdentifiedColour = 0x4A1486;
 constexpr int kScreenMargin = 10;
 constexpr QRgb kSpectrumColours[SpectrumWindow::kMaxSpectra] = {
     // Black first, then Okabe and Ito's colour-blind-safe set (Color
-    // Universal Design, 2008), its yellow swapped for an olive that reads on
-    // white.
-    0x000000, 0x0072B2, 0xD55E00, 0x009E73, 0xCC79A7, 0xE69F00, 0x56B4E9, 0x7F7F00};
+    // Universal Design, 2008), its yellow swapped for Paul Tol's wine, which
+    // stays apart from the vermillion and the marks' red and indigo when
+    // red or green cones are missing (Machado et al., IEEE TVCG 15 (2009)
+    // 1291; every pair ΔE*ab ≥ 17).
+    0x000000, 0x0072B2, 0xD55E00, 0x009E73, 0xCC79A7, 0xE69F00, 0x56B4E9, 0x882255};
 // A function, not a constant: the translation is installed after static
 // initialisation.
 QString usageHint() {
   return brindavel::SpectrumWindow::tr(
       "Ctrl+O or drop files to open · wheel or +/−: zoom · drag: zoom to a range · "
       "right-drag or Shift+drag: pan · double-click: show all");
-}
-
-QString fromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 } // namespace
@@ -224,6 +237,20 @@ void SpectrumWindow::createControls() {
   layout->addWidget(m_status);
 
   connect(open, &QPushButton::clicked, this, &SpectrumWindow::chooseFiles);
+  auto *saveKey = new QShortcut(QKeySequence::Save, this);
+  connect(saveKey, &QShortcut::activated, this, &SpectrumWindow::save);
+  connect(m_plot, &EmissionPlot::menuRequested, this, [this](QPoint at) {
+    QMenu menu(this);
+    QAction *saveAction =
+        menu.addAction(tr("&Save the plot or its curves…"), this, &SpectrumWindow::save);
+    saveAction->setShortcut(QKeySequence::Save);
+    menu.addAction(tr("&Copy the plot"), this, &SpectrumWindow::copyPlot);
+    menu.addAction(tr("Show &all"), m_plot, &EmissionPlot::showAll);
+    const bool any = !m_spectra.empty();
+    for (QAction *action : menu.actions())
+      action->setEnabled(any);
+    menu.exec(at);
+  });
   connect(remove, &QPushButton::clicked, this, [this] {
     if (currentIndex() >= 0)
       removeSpectrum(std::size_t(currentIndex()));
@@ -253,6 +280,15 @@ void SpectrumWindow::createControls() {
   connectIdentification();
   connect(m_plot, &EmissionPlot::hoverChanged, this,
           [this](const QString &text) { m_readout->setText(text.isEmpty() ? usageHint() : text); });
+}
+
+std::vector<QColor> SpectrumWindow::plotColours() {
+  std::vector<QColor> colours;
+  for (QRgb c : kSpectrumColours)
+    colours.emplace_back(c);
+  colours.emplace_back(kUnexplainedColour);
+  colours.emplace_back(kIdentifiedColour);
+  return colours;
 }
 
 QColor SpectrumWindow::spectrumColour(std::size_t index) {
@@ -293,7 +329,7 @@ bool SpectrumWindow::openFile(const QString &path) {
   QPixmap swatch(12, 12);
   swatch.fill(shown.colour);
   auto *item = new QListWidgetItem(QIcon(swatch), name);
-  item->setToolTip(path);
+  item->setToolTip(plainToolTip(path));
   m_spectra.push_back(std::move(shown));
   m_list->addItem(item);
   QString status = tr("%1: %2 channels, %3")
@@ -491,7 +527,7 @@ QString SpectrumWindow::modelCaption() const {
       found && found->excitationSource.starts_with("assumed") ? tr(" (assumed)") : QString();
   // The identification's FWHM says how it was had: "estimated from 5 peaks".
   const QString fwhmNote = o.fwhmSource.starts_with("estimated")
-                               ? QStringLiteral(" (%1)").arg(QString::fromStdString(o.fwhmSource))
+                               ? QStringLiteral(" (%1)").arg(coreText(o.fwhmSource))
                                : assumed(o.fwhmSource);
   QString text =
       tr("Model (dashed): %1, E0 %2, take-off %3°, window %4%5, FWHM %6 eV at Mn Kα%7; "
@@ -513,9 +549,6 @@ QString SpectrumWindow::modelCaption() const {
   return text;
 }
 
-// Paul Tol's vibrant red, 4.5:1 on the white plot: the peaks nothing explains.
-constexpr QRgb kUnexplainedColour = 0xCC3311;
-
 std::vector<PlotMarker> SpectrumWindow::identificationMarkers() const {
   std::vector<PlotMarker> markers;
   const MeasuredSpectrum *s = currentSpectrum();
@@ -531,8 +564,9 @@ std::vector<PlotMarker> SpectrumWindow::identificationMarkers() const {
     m.kind = kind == Assignment::Escape ? PlotMarker::Kind::Escape
              : kind == Assignment::Sum  ? PlotMarker::Kind::Sum
                                         : PlotMarker::Kind::Line;
-    m.colour = kind == Assignment::Unexplained ? QColor(kUnexplainedColour)
-                                               : palette().color(QPalette::WindowText);
+    // Colours no spectrum has, and the plot's own whatever the desktop's
+    // theme: the plot is white in any theme.
+    m.colour = QColor(kind == Assignment::Unexplained ? kUnexplainedColour : kIdentifiedColour);
     m.label = kind == Assignment::Unexplained ? tr("unexplained") : peakAssignmentText(peak);
     markers.push_back(std::move(m));
   }
@@ -594,8 +628,17 @@ void SpectrumWindow::refreshMarkers() {
     std::optional<ModelConditions> conditions;
     if (m_overlay) {
       conditions = ModelConditions{m_overlay->excitation, m_overlay->detector, {}, {}, {}};
-    } else if (auto read = modelConditions(*s, conditionsQuery())) {
-      conditions = std::move(*read);
+    } else {
+      auto read = modelConditions(*s, conditionsQuery());
+      // Channels past the highest E0 the model takes, without a stated one:
+      // the lines E0 at that bound excites are still marked.
+      if (!read && !s->beamKv) {
+        ModelOverlayQuery bounded = conditionsQuery();
+        bounded.excitationKeV = kMaxExcitationKeV;
+        read = modelConditions(*s, bounded);
+      }
+      if (read)
+        conditions = std::move(*read);
     }
     if (conditions)
       if (const auto found = spectrumMarkers(*s, m_set.elements(), conditions->excitation,
@@ -628,7 +671,7 @@ void SpectrumWindow::showMetadata() {
     // Items hold plain text: a title like "<b>x</b>" shows as written.
     auto *a = new QTableWidgetItem(item);
     auto *b = new QTableWidgetItem(value);
-    b->setToolTip(value);
+    b->setToolTip(plainToolTip(value));
     m_metadata->setItem(row, 0, a);
     m_metadata->setItem(row, 1, b);
   };
@@ -643,6 +686,86 @@ void SpectrumWindow::showMetadata() {
 void SpectrumWindow::showStatus(const QString &text) {
   m_lastError = text;
   m_status->setText(text);
+}
+
+QByteArray SpectrumWindow::curvesCsv() const {
+  const auto number = [](double value, int decimals) {
+    return QByteArray::number(value, 'f', decimals);
+  };
+  QByteArray csv = "spectrum,energy_keV,value\r\n";
+  const double from = m_plot->viewFromKeV(), to = m_plot->viewToKeV();
+  const std::vector<MeasuredCurve> &curves = m_plot->measured();
+  for (const MeasuredCurve &curve : curves) {
+    // A name with a comma or a quote is quoted, as RFC 4180 asks.
+    QByteArray name = curve.name.toUtf8();
+    if (name.contains(',') || name.contains('"') || name.contains('\n'))
+      name = '"' + name.replace("\"", "\"\"") + '"';
+    for (std::size_t i = 0; i < curve.counts.size(); ++i) {
+      const double e = curve.offsetKeV + curve.gainKeV * double(i);
+      if (e < from || e > to)
+        continue;
+      csv += name + ',' + number(e, 6) + ',' + number(curve.counts[i], 4) + "\r\n";
+    }
+  }
+  // What each file says of how it was measured, in one last line.
+  QStringList conditions;
+  for (const Shown &shown : m_spectra) {
+    const MeasuredSpectrum &r = shown.record;
+    QStringList parts;
+    if (r.beamKv)
+      parts << tr("E0 %1 kV").arg(*r.beamKv);
+    if (r.liveTimeS)
+      parts << tr("live time %1 s").arg(*r.liveTimeS);
+    if (r.takeOffAngleDeg)
+      parts << tr("take-off %1°").arg(*r.takeOffAngleDeg);
+    parts << tr("offset %1 keV, gain %2 keV a channel").arg(r.offsetKeV).arg(r.gainKeV);
+    conditions << fromUtf8(r.fileName) + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
+  }
+  QString unit = curves.empty() ? QString() : curves.front().unit;
+  QString last = tr("Values in %1; %2").arg(unit, conditions.join(QStringLiteral("; ")));
+  last.replace(u'"', u'\'');
+  csv += '"' + last.toUtf8() + "\"\r\n";
+  return csv;
+}
+
+std::optional<QString> SpectrumWindow::saveTo(const QString &path) const {
+  if (m_spectra.empty())
+    return tr("there is no spectrum to save");
+  const QByteArray bytes =
+      path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)
+          ? curvesCsv()
+          : plotFigureBytes(*m_plot, path, tr("Measured spectrum"), m_plot->caption());
+  if (bytes.isEmpty())
+    return tr("the picture could not be drawn");
+  return writeWholeFile(path, bytes);
+}
+
+void SpectrumWindow::save() {
+  if (m_spectra.empty()) {
+    showStatus(tr("Open a spectrum first: there is nothing to save"));
+    return;
+  }
+  const QString target =
+      askWhereToSaveFigure(this, tr("Save the plot or its curves"), QStringLiteral("measured.svg"),
+                           tr("SVG (*.svg);;PNG (*.png);;CSV table (*.csv)"));
+  if (target.isEmpty())
+    return;
+  const std::optional<QString> failure = saveTo(target);
+  showStatus(failure ? tr("%1 was not saved: %2").arg(QFileInfo(target).fileName(), *failure)
+                     : tr("Saved %1").arg(QFileInfo(target).fileName()));
+}
+
+void SpectrumWindow::copyPlot() const {
+  if (m_spectra.empty())
+    return;
+  QImage image(m_plot->size() * 2, QImage::Format_RGB32);
+  image.setDevicePixelRatio(2.0);
+  QPainter painter(&image);
+  painter.setFont(m_plot->font());
+  m_plot->paint(painter, m_plot->size(),
+                EmissionPlot::PaintOptions{.labels = true, .caption = true, .hover = false});
+  painter.end();
+  QGuiApplication::clipboard()->setImage(image);
 }
 
 } // namespace brindavel

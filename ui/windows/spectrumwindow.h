@@ -57,6 +57,9 @@ public:
   void setCurrentIndex(int index);
   QString lastError() const { return m_lastError; }
   static QColor spectrumColour(std::size_t index);
+  // Every colour the plot draws data in: the spectra's, then the
+  // unexplained and the identified peaks' marks.
+  static std::vector<QColor> plotColours();
 
   EmissionPlot *plot() const { return m_plot; }
   // Where the identification of the current spectrum is shown: empty but
@@ -80,6 +83,18 @@ public:
   // states a composition; until another spectrum is picked.
   void showModelOfIdentified();
   static QColor modelColour();
+
+  // The curves shown, each channel in view a row (spectrum, energy_keV,
+  // value), then a line of each file's conditions: a table that every
+  // spreadsheet reads, whatever each file's calibration.
+  QByteArray curvesCsv() const;
+  // The plot as a figure (.svg, .png) or its curves (.csv) at path: empty
+  // on success, else why not.
+  std::optional<QString> saveTo(const QString &path) const;
+  // The save dialog (Ctrl+S, and the plot's menu).
+  void save();
+  // The plot as a picture on the clipboard.
+  void copyPlot() const;
 
 signals:
   // A spectrum opened, closed or picked: the identification follows.

@@ -4,6 +4,7 @@
 #include "ui/style/fonts.h"
 #include "ui/style/style.h"
 #include "ui/style/twips.h"
+#include "ui/widgets/linetexts.h"
 #include "ui/widgets/picturebox.h"
 
 #include "core/citations.h"
@@ -22,9 +23,7 @@ constexpr double kTitlePoints = 48;
 
 // Where the element files come from; one line in small type.
 QString note() {
-  const std::string_view version = elementDataXraylibVersion();
-  return QStringLiteral("Data: xraylib %1")
-      .arg(QString::fromUtf8(version.data(), qsizetype(version.size())));
+  return QStringLiteral("Data: xraylib %1").arg(fromUtf8(elementDataXraylibVersion()));
 }
 
 QLabel *addTextLabel(QWidget *parent, const char *name, QPoint topLeft, const QString &text,

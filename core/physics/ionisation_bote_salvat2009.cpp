@@ -1,4 +1,4 @@
-#include "core/physics/ionisation_cross_section.h"
+#include "core/physics/ionisation_bote_salvat2009.h"
 #include "core/constants.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "core/physics/xpp.h"
+#include "core/physics/xpp_pouchou_pichoir1991.h"
 #include "core/constants.h"
 
 #include "core/physics/xraylib_data.h"

@@ -1,4 +1,4 @@
-#include "core/physics/continuum.h"
+#include "core/physics/continuum_castellano2004.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,890 @@
+#include "core/analysis/quantification.h"
+
+#include "core/analysis/background.h"
+#include "core/analysis/identification.h"
+#include "core/analysis/linear_fit.h"
+#include "core/analysis/model_overlay.h"
+#include "core/analysis/peak_search.h"
+#include "core/physics/absorber.h"
+#include "core/physics/emission.h"
+#include "core/physics/ionisation_bote_salvat2009.h"
+#include "core/physics/set_catalog.h"
+#include "core/physics/xraylib_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numeric>
+
+namespace brindavel {
+
+namespace {
+
+constexpr int kOxygen = 8;
+constexpr double kElementaryChargeC = 1.602176634e-19;
+constexpr double kCoulombPerNaS = 1e-9;
+// The lowest line fitted: below it lie the strobe and the detector's noise.
+constexpr double kLowestFittedKeV = kLowestLineKeV;
+
+// Valences of the oxide formulas in which silicate and oxide analyses are
+// written (Deer, Howie and Zussman, An Introduction to the Rock-Forming
+// Minerals, 2nd ed., Longman 1992: Na2O, MgO, Al2O3, SiO2, P2O5, SO3, K2O,
+// CaO, TiO2, Cr2O3, MnO, FeO …).
+constexpr std::pair<int, int> kValences[] = {
+    {1, 1},  {3, 1},  {4, 2},  {5, 3},   {6, 4},  {7, 5},  {9, -1}, {11, 1}, {12, 2}, {13, 3},
+    {14, 4}, {15, 5}, {16, 6}, {17, -1}, {19, 1}, {20, 2}, {21, 3}, {22, 4}, {23, 5}, {24, 3},
+    {25, 2}, {26, 2}, {27, 2}, {28, 2},  {29, 2}, {30, 2}, {31, 3}, {32, 4}, {33, 5}, {37, 1},
+    {38, 2}, {39, 3}, {40, 4}, {41, 5},  {42, 6}, {47, 1}, {48, 2}, {49, 3}, {50, 4}, {51, 3},
+    {55, 1}, {56, 2}, {57, 3}, {58, 4},  {59, 3}, {60, 3}, {62, 3}, {63, 3}, {64, 3}, {66, 3},
+    {68, 3}, {70, 3}, {72, 4}, {73, 5},  {74, 6}, {82, 2}, {83, 3}, {90, 4}, {92, 4}};
+
+double atomicWeightOf(int z) { return xraylib::atomicWeight(z).value_or(2.0 * z); }
+
+std::string familyText(int z, LineFamily family) {
+  return std::string(elementSymbol(z)) + " " + std::string(familyName(family));
+}
+
+std::size_t channelAt(const MeasuredSpectrum &s, double energyKeV) {
+  const double c = std::round((energyKeV - s.offsetKeV) / s.gainKeV);
+  return std::size_t(std::clamp(c, 0.0, double(s.channelCount() - 1)));
+}
+
+// The family quantified: K while E0 is at least 1.5 times its edge (the
+// overvoltage below which a line is weak), else L, else M.
+std::optional<LineFamily> quantifiedFamily(int z, double e0KeV) {
+  for (const auto &[family, shell] :
+       {std::pair{LineFamily::K, xraylib::kShellK}, std::pair{LineFamily::L, xraylib::kShellL3},
+        std::pair{LineFamily::M, 8}}) {
+    const auto edge = ionisationEdgeKeV(z, shell);
+    if (!edge || !(e0KeV >= kWeakOvervoltage * *edge))
+      continue;
+    const auto lines = familyLines(z, family, e0KeV);
+    if (std::any_of(lines.begin(), lines.end(),
+                    [](const FamilyLine &l) { return l.energyKeV >= kLowestFittedKeV; }))
+      return family;
+  }
+  return std::nullopt;
+}
+
+// The lines that set a family's region: those above the lowest fitted energy
+// with at least kRegionLineRelative per cent of the family's strongest.
+struct FamilySpan {
+  double lowKeV = 0.0, highKeV = 0.0, strongestKeV = 0.0;
+};
+std::optional<FamilySpan> familySpan(int z, LineFamily family, double e0KeV, double lastKeV) {
+  const auto lines = libraryLines(z);
+  if (!lines)
+    return std::nullopt;
+  FamilySpan span{1e9, 0.0, 0.0};
+  double best = 0.0;
+  for (const CatalogLine &line : (*lines)->lines) {
+    if (line.family != family || line.energyKeV < kLowestFittedKeV || line.energyKeV > lastKeV)
+      continue;
+    const auto edge = ionisationEdgeKeV(z, line.initialShell);
+    if (!edge || !(*edge < e0KeV) || !line.relative || *line.relative < kRegionLineRelative)
+      continue;
+    span.lowKeV = std::min(span.lowKeV, line.energyKeV);
+    span.highKeV = std::max(span.highKeV, line.energyKeV);
+    if (*line.relative > best) {
+      best = *line.relative;
+      span.strongestKeV = line.energyKeV;
+    }
+  }
+  if (!(best > 0.0))
+    return std::nullopt;
+  return span;
+}
+
+// A reference: one family of one element, from a standard or the model.
+struct Reference {
+  int z = 0;
+  LineFamily family = LineFamily::K;
+  FamilySpan span;
+  std::size_t first = 0, end = 0;      // its region before the filter's widening, channels
+  std::optional<std::size_t> standard; // index; nullopt: the model
+  std::vector<double> model;           // the model's counts over the spectrum (standardless)
+  bool quantified = false;             // the element's quantified family
+  // Fit results.
+  double coefficient = 0.0, sigma = 0.0, reducedChi2 = 0.0;
+  std::size_t group = 0;
+};
+
+struct SpectrumWork {
+  std::vector<double> background;
+};
+
+// SNIP runs this many FWHMs (at the run's ends) beyond the channels read.
+constexpr double kSnipMarginFwhm = 10.0;
+
+// SNIP's cost grows with the channels times the FWHM in channels; the
+// background is smooth over a FWHM, so a spectrum with more than this many
+// channels to its narrowest FWHM is summed in bins first and the background
+// spread back linearly.
+constexpr double kSnipChannelsPerFwhm = 8.0;
+
+// The background over channels [from, to) (0 elsewhere): the fit reads it
+// only there, and SNIP near the ends of a run is as good as within once the
+// run reaches some FWHMs beyond what is read.
+SpectrumWork workOf(const MeasuredSpectrum &s, const Detector &detector, std::size_t from,
+                    std::size_t to) {
+  SpectrumWork w;
+  const std::size_t n = s.channelCount();
+  to = std::min(to, n);
+  from = std::min(from, to);
+  w.background.assign(n, 0.0);
+  const std::size_t run = to - from;
+  if (run == 0)
+    return w;
+  std::vector<double> fwhm(run);
+  double narrowest = 1e300;
+  for (std::size_t i = 0; i < run; ++i) {
+    fwhm[i] = fwhmEv(detector, std::max(s.energyKeV(from + i), 0.05)) * 1e-3 / s.gainKeV;
+    narrowest = std::min(narrowest, fwhm[i]);
+  }
+  const std::span<const double> counts(s.counts.data() + from, run);
+  const auto bin = std::size_t(std::max(1.0, std::floor(narrowest / kSnipChannelsPerFwhm)));
+  if (bin == 1) {
+    const std::vector<double> b = snipBackground(counts, fwhm);
+    std::copy(b.begin(), b.end(), w.background.begin() + std::ptrdiff_t(from));
+    return w;
+  }
+  const std::size_t m = (run + bin - 1) / bin;
+  std::vector<double> summed(m, 0.0), widths(m, 0.0);
+  for (std::size_t i = 0; i < run; ++i) {
+    summed[i / bin] += counts[i];
+    widths[i / bin] += fwhm[i] / double(bin * bin);
+  }
+  const std::vector<double> coarse = snipBackground(summed, widths);
+  for (std::size_t i = 0; i < run; ++i) {
+    // Bin j's value stands at its centre, channel (j + ½)·bin − ½.
+    const double x = (double(i) + 0.5) / double(bin) - 0.5;
+    const auto j = std::size_t(std::clamp(std::floor(x), 0.0, double(m - 1)));
+    const std::size_t k = std::min(j + 1, m - 1);
+    const double t = std::clamp(x - double(j), 0.0, 1.0);
+    w.background[from + i] = ((1.0 - t) * coarse[j] + t * coarse[k]) / double(bin);
+  }
+  return w;
+}
+
+// Σ over [lo, hi] of the net (counts − background) and of the background.
+std::pair<double, double> windowSums(const std::vector<double> &counts,
+                                     const std::vector<double> &background, std::size_t lo,
+                                     std::size_t hi) {
+  double net = 0.0, bkg = 0.0;
+  for (std::size_t i = lo; i <= hi && i < counts.size(); ++i) {
+    net += counts[i] - background[i];
+    bkg += background[i];
+  }
+  return {net, bkg};
+}
+
+} // namespace
+
+std::optional<int> defaultValence(int z) {
+  for (const auto &[element, valence] : kValences)
+    if (element == z)
+      return valence > 0 ? std::optional<int>(valence) : std::nullopt;
+  return std::nullopt;
+}
+
+std::string oxideFormula(int z, int valence) {
+  const std::string symbol(elementSymbol(z));
+  if (valence % 2 == 0)
+    return symbol + "O" + (valence / 2 > 1 ? std::to_string(valence / 2) : std::string());
+  return symbol + "2O" + (valence > 1 ? std::to_string(valence) : std::string());
+}
+
+std::optional<std::vector<SampleElement>> statedComposition(const MeasuredSpectrum &spectrum) {
+  const auto stated = fileComposition(spectrum);
+  if (!stated)
+    return std::nullopt;
+  std::vector<SampleElement> out;
+  for (std::size_t i = 0; i < stated->z.size(); ++i)
+    out.push_back({stated->z[i], stated->weights[i] / 100.0});
+  return out;
+}
+
+expected<std::vector<SampleElement>, std::string> formulaComposition(std::string_view formula) {
+  const auto parsed = parseFormula(formula);
+  if (!parsed)
+    return unexpected(parsed.error());
+  std::vector<SampleElement> out;
+  for (const AbsorberPart &part : parsed->parts)
+    out.push_back({part.z, part.massFraction});
+  return out;
+}
+
+expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
+                                               const std::vector<QuantStandard> &standards,
+                                               const QuantSettings &settings) {
+  const std::string &uname = unknown.fileName;
+  if (unknown.channelCount() < 16 || !(unknown.gainKeV > 0.0))
+    return unexpected(uname + ": the spectrum has no energy scale or too few channels");
+  if (!unknown.beamKv || !(*unknown.beamKv > 0.0))
+    return unexpected(uname + ": the file states no beam energy (#BEAMKV)");
+  if (!unknown.takeOffAngleDeg || !(*unknown.takeOffAngleDeg > 0.0) ||
+      !(*unknown.takeOffAngleDeg <= 90.0))
+    return unexpected(uname + ": the file states no take-off angle (#ELEVANGLE)");
+  if (!unknown.liveTimeS || !(*unknown.liveTimeS > 0.0))
+    return unexpected(uname + ": the file states no live time (#LIVETIME)");
+  if (!settings.standardless && standards.empty())
+    return unexpected(std::string("no standard given, and not asked for standardless"));
+
+  Quantification out;
+  out.e0KeV = *unknown.beamKv;
+  out.takeoffDeg = *unknown.takeOffAngleDeg;
+  const double lastKeV = std::min(unknown.energyKeV(unknown.channelCount() - 1), out.e0KeV);
+  const auto near = [](double a, double b) { return std::abs(a - b) <= kConditionTolerance * b; };
+  for (const QuantStandard &s : standards) {
+    const MeasuredSpectrum &m = s.spectrum;
+    if (!m.beamKv || !near(*m.beamKv, out.e0KeV))
+      return unexpected(s.name + ": beam " +
+                        (m.beamKv ? fixedText(*m.beamKv, 2) + " kV" : std::string("not stated")) +
+                        ", the unknown's " + fixedText(out.e0KeV, 2) + " kV: more than 1 % apart");
+    if (!m.takeOffAngleDeg || !near(*m.takeOffAngleDeg, out.takeoffDeg))
+      return unexpected(
+          s.name + ": take-off angle " +
+          (m.takeOffAngleDeg ? fixedText(*m.takeOffAngleDeg, 2) + "°" : std::string("not stated")) +
+          ", the unknown's " + fixedText(out.takeoffDeg, 2) + "°: more than 1 % apart");
+    if (!m.liveTimeS || !(*m.liveTimeS > 0.0))
+      return unexpected(s.name + ": the file states no live time (#LIVETIME)");
+    if (s.composition.empty())
+      return unexpected(
+          s.name + ": no composition, neither in the file (##D2STDCMP) nor given (FILE=FORMULA)");
+    if (m.channelCount() != unknown.channelCount() ||
+        std::abs(m.gainKeV - unknown.gainKeV) > 1e-3 * unknown.gainKeV ||
+        std::abs(m.offsetKeV - unknown.offsetKeV) > 0.5 * unknown.gainKeV)
+      return unexpected(s.name + ": its channels differ from the unknown's (" +
+                        std::to_string(m.channelCount()) + " of " +
+                        fixedText(m.gainKeV * 1000.0, 3) + " eV)");
+  }
+
+  // The detector: the file's FWHM, else the identification's estimate.
+  Detector detector;
+  std::optional<SpectrumIdentification> identified;
+  if (settings.elements.empty()) {
+    IdentifySettings is;
+    is.source = ExcitationSource::Electron;
+    auto found = identifySpectrum(unknown, is);
+    if (!found)
+      return unexpected(uname + ": " + describeWithReason(found.error()));
+    identified = std::move(*found);
+  }
+  if (unknown.fwhmMnKaEv && *unknown.fwhmMnKaEv > 0.0) {
+    detector.fwhmMnEv = *unknown.fwhmMnKaEv;
+    out.fwhmSource = "file (##MNFWHM)";
+  } else if (identified) {
+    detector.fwhmMnEv = identified->result.fwhmMnEv;
+    out.fwhmSource = identified->fwhmSource;
+  } else {
+    // As the identification measures it, on the isolated strong peaks.
+    const EnergyScale scale{unknown.offsetKeV, unknown.gainKeV};
+    const FwhmModel assumed = [&](double e) { return fwhmEv(detector, e); };
+    const auto peaks = searchPeaks(unknown.counts, scale, assumed, kDefaultThresholdSigma);
+    const auto background =
+        snipBackground(unknown.counts, fwhmChannels(unknown.channelCount(), scale, assumed));
+    if (const auto estimate = estimateFwhmMn(unknown.counts, background, scale, peaks, detector)) {
+      detector.fwhmMnEv = estimate->fwhmMnEv;
+      out.fwhmSource =
+          "estimated from " + std::to_string(estimate->peakEnergiesKeV.size()) + " peaks";
+    } else {
+      out.fwhmSource = "assumed";
+      out.notes.push_back(uname + ": no FWHM in the file and no isolated peak to measure it on: " +
+                          fixedText(detector.fwhmMnEv, 0) + " eV at Mn Kα assumed");
+    }
+  }
+  out.fwhmMnEv = detector.fwhmMnEv;
+  {
+    auto defaults = defaultModelLayers(ExcitationSource::Electron);
+    if (!defaults)
+      return unexpected(defaults.error());
+    if (auto stated = layersFromSpectrum(unknown, DetectorMaterial::Si, *defaults))
+      detector.layers = std::move(*stated);
+    else
+      detector.layers = std::move(*defaults);
+  }
+  const auto fwhmKeV = [&](double e) { return fwhmEv(detector, std::max(e, 0.05)) * 1e-3; };
+
+  // The elements.
+  std::vector<int> elements = settings.elements;
+  if (elements.empty()) {
+    for (const IdentifiedElement &e : identified->result.elements) {
+      const bool coat =
+          settings.coat && std::any_of(settings.coat->parts.begin(), settings.coat->parts.end(),
+                                       [&](const SampleElement &p) { return p.z == e.z; });
+      if (coat) {
+        out.notes.push_back(e.symbol + " identified, taken as the coat's");
+        continue;
+      }
+      elements.push_back(e.z);
+    }
+    if (elements.empty())
+      return unexpected(uname + ": the identification names no element to quantify");
+  }
+  const bool oxygenByStoichiometry = settings.oxygen == OxygenMode::Stoichiometry;
+  if (oxygenByStoichiometry &&
+      std::find(elements.begin(), elements.end(), kOxygen) == elements.end())
+    elements.push_back(kOxygen);
+  if (settings.balance &&
+      std::find(elements.begin(), elements.end(), *settings.balance) == elements.end())
+    elements.push_back(*settings.balance);
+  const auto computed = [&](int z) {
+    return (oxygenByStoichiometry && z == kOxygen) || (settings.balance && *settings.balance == z);
+  };
+  std::map<int, int> valence;
+  if (oxygenByStoichiometry) {
+    for (int z : elements) {
+      if (z == kOxygen)
+        continue;
+      const auto given = std::find_if(settings.valence.begin(), settings.valence.end(),
+                                      [&](const auto &v) { return v.first == z; });
+      const auto v =
+          given != settings.valence.end() ? std::optional<int>(given->second) : defaultValence(z);
+      if (!v)
+        return unexpected(std::string("no valence for ") + std::string(elementSymbol(z)) +
+                          " in the oxide table: give --valence " + std::string(elementSymbol(z)) +
+                          "=N");
+      valence[z] = *v;
+    }
+  }
+
+  // Doses: live time × probe current.
+  const auto current = [](const MeasuredSpectrum &m) -> std::optional<double> {
+    for (const SpectrumKey &key : m.keys)
+      if (key.name == "PROBECUR" || key.name == "BEAMCUR" || key.name == "EMISSION") {
+        const auto v = parseTypedNumber(key.value);
+        if (v && *v > 0.0)
+          return v;
+      }
+    return std::nullopt;
+  };
+  bool allCurrents = current(unknown).has_value();
+  for (const QuantStandard &s : standards)
+    allCurrents = allCurrents && current(s.spectrum).has_value();
+  std::vector<double> standardDose(standards.size());
+  if (allCurrents) {
+    out.doseUnit = "nA s";
+    out.unknownDose = *unknown.liveTimeS * *current(unknown);
+    for (std::size_t i = 0; i < standards.size(); ++i)
+      standardDose[i] = *standards[i].spectrum.liveTimeS * *current(standards[i].spectrum);
+    if (settings.currentRatio)
+      out.notes.push_back("--dose-ratio ignored: every file states its probe current");
+  } else {
+    out.doseUnit = "s";
+    out.unknownDose = *unknown.liveTimeS * settings.currentRatio.value_or(1.0);
+    for (std::size_t i = 0; i < standards.size(); ++i)
+      standardDose[i] = *standards[i].spectrum.liveTimeS;
+    std::string which = current(unknown) ? std::string() : uname;
+    for (const QuantStandard &s : standards)
+      if (!current(s.spectrum))
+        which += (which.empty() ? "" : ", ") + s.name;
+    out.notes.push_back("no probe current in " + which +
+                        (settings.currentRatio
+                             ? ": doses are live times, the unknown's current " +
+                                   formatSignificant(*settings.currentRatio, 4) +
+                                   " × the standards'"
+                             : ": doses are live times, the currents taken as equal"));
+  }
+  for (std::size_t i = 0; i < standards.size(); ++i)
+    out.standardDoses.emplace_back(standards[i].name, standardDose[i]);
+
+  // Each element's standard: the one named, else the one holding most of it.
+  const auto fractionIn = [](const QuantStandard &s, int z) {
+    for (const SampleElement &e : s.composition)
+      if (e.z == z)
+        return e.massFraction;
+    return 0.0;
+  };
+  std::map<int, std::optional<std::size_t>> standardOf;
+  for (int z : elements) {
+    std::optional<std::size_t> chosen;
+    if (!settings.standardless) {
+      for (const auto &[element, index] : settings.standardFor)
+        if (element == z)
+          chosen = index;
+      if (chosen && !(fractionIn(standards[*chosen], z) > 0.0))
+        return unexpected(standards[*chosen].name + ": holds no " + std::string(elementSymbol(z)));
+      if (!chosen) {
+        double most = 0.0;
+        for (std::size_t i = 0; i < standards.size(); ++i)
+          if (fractionIn(standards[i], z) > most) {
+            most = fractionIn(standards[i], z);
+            chosen = i;
+          }
+      }
+      if (!chosen && !computed(z))
+        return unexpected("no standard holds " + std::string(elementSymbol(z)) +
+                          ": give one (--standard " + std::string(elementSymbol(z)) +
+                          "=FILE), leave it out (--elements) or, if it is the coat's, name the "
+                          "coat (--coat), or ask for --standardless");
+    }
+    standardOf[z] = chosen;
+  }
+
+  // The standards' backgrounds, once each.
+
+  // The model's peaks of a pure element's family (standardless), counts a
+  // channel for the unknown's dose, per steradian.
+  const double electrons = out.doseUnit == "nA s"
+                               ? out.unknownDose * kCoulombPerNaS / kElementaryChargeC
+                               : *unknown.liveTimeS;
+  const auto modelFamily = [&](int z,
+                               LineFamily family) -> expected<std::vector<double>, std::string> {
+    LineModel lineModel;
+    lineModel.excitation.source = ExcitationSource::Electron;
+    lineModel.excitation.energyKeV = out.e0KeV;
+    lineModel.excitation.takeoffDeg = out.takeoffDeg;
+    lineModel.weights = {1.0};
+    const int zs[] = {z};
+    auto set = catalogSet(zs, lineModel, detector);
+    if (!set)
+      return unexpected(describeWithReason(set.error()));
+    SetElement element = (*set)[0];
+    std::erase_if(element.lines, [&](const SetLine &l) { return l.family != family; });
+    for (SetLine &l : element.lines)
+      l.crossSection *=
+          coatTransmission(settings.coat ? &*settings.coat : nullptr, l.energyKeV, out.takeoffDeg);
+    auto escapes = escapeRules(detector.material);
+    if (!escapes)
+      return unexpected(describeWithReason(escapes.error()));
+    SpectrumQuery sq;
+    sq.shape = LineShape::ofDetector(detector);
+    sq.excitationKeV = out.e0KeV;
+    sq.stepKeV = unknown.gainKeV;
+    std::size_t skipped = 0;
+    while (skipped < unknown.channelCount() && unknown.energyKeV(skipped) <= 0.0)
+      ++skipped;
+    sq.fromKeV = unknown.energyKeV(skipped);
+    sq.toKeV = unknown.energyKeV(unknown.channelCount() - 1);
+    sq.weights = {1.0};
+    sq.escapes = std::move(*escapes);
+    const std::vector<SetElement> one{element};
+    const SimulatedSpectrum spectrum = computeSpectrum(one, sq);
+    std::vector<double> counts(unknown.channelCount(), 0.0);
+    for (std::size_t i = 0; i < spectrum.channels() && skipped + i < counts.size(); ++i)
+      counts[skipped + i] = spectrum.columns[0][i] * unknown.gainKeV * electrons;
+    return counts;
+  };
+
+  // The filter's width: one FWHM in channels, odd, at least 3.
+  const auto widthAt = [&](double energyKeV) {
+    return std::max<std::size_t>(3, std::size_t(std::lround(fwhmKeV(energyKeV) / unknown.gainKeV)));
+  };
+
+  // The references.
+  std::vector<Reference> refs;
+  for (int z : elements) {
+    const auto quantFamily = quantifiedFamily(z, out.e0KeV);
+    if (!quantFamily && !computed(z))
+      return unexpected(std::string(elementSymbol(z)) + " has no line excited at " +
+                        fixedText(out.e0KeV, 1) + " keV above " + fixedText(kLowestFittedKeV, 1) +
+                        " keV");
+    if (!settings.standardless && !standardOf[z])
+      continue; // computed, and no standard to strip its peaks with
+    for (LineFamily family : {LineFamily::K, LineFamily::L, LineFamily::M}) {
+      const auto span = familySpan(z, family, out.e0KeV, lastKeV);
+      if (!span)
+        continue;
+      Reference r;
+      r.z = z;
+      r.family = family;
+      r.span = *span;
+      r.quantified = quantFamily && *quantFamily == family && !computed(z);
+      r.first = channelAt(unknown, span->lowKeV - kRegionHalfWidthFwhm * fwhmKeV(span->lowKeV));
+      r.end = channelAt(unknown, span->highKeV + kRegionHalfWidthFwhm * fwhmKeV(span->highKeV)) + 1;
+      const std::size_t lo = channelAt(
+          unknown, span->strongestKeV - kRegionHalfWidthFwhm * fwhmKeV(span->strongestKeV));
+      const std::size_t hi = channelAt(
+          unknown, span->strongestKeV + kRegionHalfWidthFwhm * fwhmKeV(span->strongestKeV));
+      if (settings.standardless) {
+        auto model = modelFamily(z, family);
+        if (!model)
+          return unexpected(model.error());
+        r.model = std::move(*model);
+        double area = 0.0;
+        for (std::size_t i = lo; i <= hi; ++i)
+          area += r.model[i];
+        if (!(area > 0.0)) {
+          if (r.quantified)
+            return unexpected("the model gives " + familyText(z, family) + " no intensity");
+          continue;
+        }
+      } else {
+        r.standard = standardOf[z];
+        const QuantStandard &s = standards[*r.standard];
+        // Shown: the top-hat filter of one FWHM at the family's strongest
+        // line stands kDetectionSigma of its own standard deviations above
+        // zero (a SNIP net area would not do: SNIP lies under the noise).
+        const std::size_t width = widthAt(span->strongestKeV) | 1u;
+        const std::size_t at = channelAt(unknown, span->strongestKeV);
+        const std::vector<double> around(
+            s.spectrum.counts.begin() + std::ptrdiff_t(lo > 2 * width ? lo - 2 * width : 0),
+            s.spectrum.counts.begin() +
+                std::ptrdiff_t(std::min(s.spectrum.channelCount(), hi + 2 * width)));
+        const std::size_t offset = lo > 2 * width ? lo - 2 * width : 0;
+        const std::vector<double> filtered = topHatFilter(around, width);
+        const std::vector<double> spread = topHatVariance(around, width);
+        const double significance = spread[at - offset] > 0.0
+                                        ? filtered[at - offset] / std::sqrt(spread[at - offset])
+                                        : 0.0;
+        if (!(significance > kDetectionSigma)) {
+          if (r.quantified)
+            return unexpected(s.name + ": does not show " + familyText(z, family) +
+                              " (the filter at " + fixedText(span->strongestKeV, 3) +
+                              " keV: " + fixedText(significance, 1) + " σ)");
+          continue;
+        }
+        // Other elements of the standard with lines in the region would enter the reference.
+        for (const SampleElement &other : s.composition) {
+          if (other.z == z)
+            continue;
+          for (LineFamily f : {LineFamily::K, LineFamily::L, LineFamily::M}) {
+            const auto os = familySpan(other.z, f, out.e0KeV, lastKeV);
+            if (os && os->highKeV >= unknown.energyKeV(r.first) &&
+                os->lowKeV <= unknown.energyKeV(r.end - 1) && r.quantified)
+              out.notes.push_back(s.name + ": " + familyText(other.z, f) +
+                                  " lies in the region of " + familyText(z, family) +
+                                  ", and in its reference");
+          }
+        }
+      }
+      refs.push_back(std::move(r));
+    }
+  }
+
+  // The backgrounds, over the channels the regions and their filters reach.
+  std::size_t snipFrom = unknown.channelCount(), snipTo = 0;
+  for (const Reference &r : refs) {
+    const auto margin = [&](double energyKeV) {
+      return std::size_t(kSnipMarginFwhm * fwhmKeV(energyKeV) / unknown.gainKeV);
+    };
+    snipFrom =
+        std::min(snipFrom, r.first > margin(r.span.lowKeV) ? r.first - margin(r.span.lowKeV) : 0);
+    snipTo = std::max(snipTo, r.end + margin(r.span.highKeV));
+  }
+  const SpectrumWork unknownWork = workOf(unknown, detector, snipFrom, snipTo);
+  std::vector<std::optional<SpectrumWork>> standardWork(standards.size());
+  const auto workFor = [&](std::size_t i) -> const SpectrumWork & {
+    if (!standardWork[i])
+      standardWork[i] = workOf(standards[i].spectrum, detector, snipFrom, snipTo);
+    return *standardWork[i];
+  };
+
+  // Groups of overlapping regions, each widened by the filter's half-width.
+  std::vector<std::size_t> order(refs.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return refs[a].first < refs[b].first; });
+  std::vector<std::vector<std::size_t>> members;
+  std::size_t reach = 0;
+  for (std::size_t k : order) {
+    const std::size_t h = widthAt(refs[k].span.lowKeV);
+    const std::size_t from = refs[k].first > h ? refs[k].first - h : 0;
+    if (members.empty() || from >= reach)
+      members.emplace_back();
+    members.back().push_back(k);
+    reach = std::max(reach, refs[k].end + widthAt(refs[k].span.highKeV));
+  }
+
+  // The unknown's variance: its counts, the background model's where a
+  // channel holds none (or, as read, less).
+  const std::size_t n = unknown.channelCount();
+  std::vector<double> variance(n);
+  for (std::size_t i = 0; i < n; ++i)
+    variance[i] =
+        unknown.counts[i] > 0.0 ? unknown.counts[i] : std::max(unknownWork.background[i], 1.0);
+  for (const std::string &w : unknown.warnings)
+    if (w.find("negative") != std::string::npos)
+      out.notes.push_back(uname + ": " + w + "; weighted by the background model");
+
+  const auto netOf = [](const std::vector<double> &counts, const std::vector<double> &bkg) {
+    std::vector<double> net(counts.size());
+    for (std::size_t i = 0; i < counts.size(); ++i)
+      net[i] = counts[i] - bkg[i];
+    return net;
+  };
+  const std::vector<double> unknownNet = netOf(unknown.counts, unknownWork.background);
+  out.fitted = unknownWork.background;
+  std::map<std::size_t, std::vector<double>> filteredData, filteredVariance;
+  std::map<std::pair<std::size_t, std::size_t>, std::vector<double>> filteredStandard;
+  for (std::size_t g = 0; g < members.size(); ++g) {
+    const auto &group = members[g];
+    double lowest = 1e9;
+    for (std::size_t k : group)
+      lowest = std::min(lowest, refs[k].span.lowKeV);
+    const std::size_t width = widthAt(lowest) | 1u;
+    const std::size_t h = width / 2 + (width + 1) / 2;
+    if (!filteredData.count(width)) {
+      filteredData[width] = topHatFilter(unknownNet, width);
+      filteredVariance[width] = topHatVariance(variance, width);
+    }
+    const std::vector<double> &y = filteredData[width];
+    const std::vector<double> &fv = filteredVariance[width];
+    FitGroup fg;
+    fg.topHatWidth = width;
+    fg.begin = n;
+    std::vector<FitColumn> columns;
+    for (std::size_t k : group) {
+      Reference &r = refs[k];
+      r.group = g;
+      const std::size_t from = r.first > h ? r.first - h : 0;
+      const std::size_t to = std::min(n, r.end + h);
+      fg.begin = std::min(fg.begin, from);
+      fg.end = std::max(fg.end, to);
+      fg.families.push_back(familyText(r.z, r.family));
+      const std::vector<double> *source = nullptr;
+      std::vector<double> modelFiltered;
+      if (r.standard) {
+        auto key = std::make_pair(*r.standard, width);
+        if (!filteredStandard.count(key))
+          filteredStandard[key] = topHatFilter(
+              netOf(standards[*r.standard].spectrum.counts, workFor(*r.standard).background),
+              width);
+        source = &filteredStandard[key];
+      } else {
+        modelFiltered = topHatFilter(r.model, width);
+        source = &modelFiltered;
+      }
+      FitColumn c;
+      c.first = from;
+      c.values.assign(source->begin() + std::ptrdiff_t(from), source->begin() + std::ptrdiff_t(to));
+      columns.push_back(std::move(c));
+    }
+    LinearFitOptions options;
+    options.begin = fg.begin;
+    options.end = fg.end;
+    options.nonNegative = true;
+    const LinearFitResult fit = fitLinear(y, fv, columns, options);
+    fg.reducedChi2 = fit.reducedChi2();
+    // The coefficients are linear in the raw counts: x_p = Σ_i g_p[i] y_i
+    // with g_p = Fᵀ W A (AᵀWA)⁻¹ e_p, F the (symmetric) filter.
+    const std::size_t m = columns.size();
+    for (std::size_t p = 0; p < m; ++p) {
+      Reference &r = refs[group[p]];
+      r.coefficient = fit.coefficient[p];
+      r.reducedChi2 = fg.reducedChi2;
+      if (!fit.active[p])
+        continue;
+      std::vector<double> v(n, 0.0);
+      for (std::size_t q = 0; q < m; ++q) {
+        const double cov = fit.covariance[q * m + p];
+        if (cov == 0.0)
+          continue;
+        for (std::size_t i = columns[q].first; i < columns[q].end(); ++i)
+          if (i >= fg.begin && i < fg.end && fv[i] > 0.0)
+            v[i] += columns[q].values[i - columns[q].first] * cov / fv[i];
+      }
+      const std::vector<double> gp = topHatFilter(v, width);
+      double var = 0.0;
+      for (std::size_t i = 0; i < n; ++i)
+        var += gp[i] * gp[i] * variance[i];
+      r.sigma = std::sqrt(var);
+    }
+    // The fit in counts: each standard's net counts over its region.
+    for (std::size_t p = 0; p < m; ++p) {
+      const Reference &r = refs[group[p]];
+      if (!(r.coefficient > 0.0))
+        continue;
+      if (r.standard) {
+        const std::vector<double> &counts = standards[*r.standard].spectrum.counts;
+        const std::vector<double> &bkg = workFor(*r.standard).background;
+        for (std::size_t i = r.first; i < r.end; ++i)
+          out.fitted[i] += r.coefficient * (counts[i] - bkg[i]);
+      } else {
+        for (std::size_t i = 0; i < n; ++i)
+          out.fitted[i] += r.coefficient * r.model[i];
+      }
+    }
+    out.groups.push_back(std::move(fg));
+  }
+  out.residual.resize(n);
+  for (std::size_t i = 0; i < n; ++i)
+    out.residual[i] = unknown.counts[i] - out.fitted[i];
+
+  // k-ratios and their detection limits.
+  CorrectionQuery cq;
+  cq.e0KeV = out.e0KeV;
+  cq.takeoffDeg = out.takeoffDeg;
+  cq.coat = settings.coat;
+  cq.normalise = settings.standardless;
+  std::vector<QuantifiedElement> measured;
+  for (const Reference &r : refs) {
+    if (!r.quantified)
+      continue;
+    QuantifiedElement e;
+    e.z = r.z;
+    e.symbol = std::string(elementSymbol(r.z));
+    e.family = r.family;
+    e.intensity = r.coefficient;
+    e.intensitySigma = r.sigma;
+    e.reducedChi2 = r.reducedChi2;
+    const std::size_t lo = channelAt(
+        unknown, r.span.strongestKeV - kRegionHalfWidthFwhm * fwhmKeV(r.span.strongestKeV));
+    const std::size_t hi = channelAt(
+        unknown, r.span.strongestKeV + kRegionHalfWidthFwhm * fwhmKeV(r.span.strongestKeV));
+    double backgroundUnder = 0.0;
+    for (std::size_t i = lo; i <= hi; ++i)
+      backgroundUnder += unknownWork.background[i];
+    double referenceNet = 0.0, standardRelative = 0.0, doseRatio = 1.0;
+    std::vector<SampleElement> standardComposition;
+    if (r.standard) {
+      const QuantStandard &s = standards[*r.standard];
+      e.standard = s.name;
+      const auto [net, bkg] =
+          windowSums(s.spectrum.counts, workFor(*r.standard).background, lo, hi);
+      referenceNet = net;
+      standardRelative = std::sqrt(std::max(net + 2.0 * bkg, 0.0)) / net;
+      doseRatio = standardDose[*r.standard] / out.unknownDose;
+      standardComposition = s.composition;
+    } else {
+      e.standard = "model";
+      for (std::size_t i = lo; i <= hi; ++i)
+        referenceNet += r.model[i];
+      standardComposition = {{r.z, 1.0}};
+    }
+    e.k = r.coefficient * doseRatio;
+    e.kSigmaUnknown = r.sigma * doseRatio;
+    e.kSigma = std::hypot(e.kSigmaUnknown, e.k * standardRelative);
+    e.detectionK =
+        kDetectionSigma * std::sqrt(std::max(backgroundUnder, 1.0)) / referenceNet * doseRatio;
+    e.detected = e.k > 0.0 && e.k > e.detectionK;
+    cq.measured.push_back({r.z, r.family, e.detected ? e.k : 0.0, standardComposition});
+    measured.push_back(std::move(e));
+  }
+  if (measured.empty() && !settings.balance)
+    return unexpected(uname + ": nothing to quantify");
+
+  // O by stoichiometry and an element by difference, from the others.
+  const double oxygenWeight = atomicWeightOf(kOxygen);
+  const auto oxygenPerMass = [&](int z) {
+    const auto v = valence.find(z);
+    return v == valence.end() ? 0.0 : 0.5 * v->second * oxygenWeight / atomicWeightOf(z);
+  };
+  cq.complete = [&](std::vector<SampleElement> &sample) {
+    const std::size_t fixed = cq.measured.size();
+    sample.resize(fixed);
+    double measuredSum = 0.0, oxygen = 0.0;
+    for (const SampleElement &e : sample) {
+      measuredSum += e.massFraction;
+      if (oxygenByStoichiometry)
+        oxygen += e.massFraction * oxygenPerMass(e.z);
+    }
+    if (settings.balance) {
+      const int b = *settings.balance;
+      const double perB = oxygenByStoichiometry ? oxygenPerMass(b) : 0.0;
+      const double cb = std::max(0.0, (1.0 - measuredSum - oxygen) / (1.0 + perB));
+      sample.push_back({b, cb});
+      oxygen += cb * perB;
+    }
+    if (oxygenByStoichiometry)
+      sample.push_back({kOxygen, oxygen});
+  };
+  const auto corrected = correctXpp(cq);
+  if (!corrected)
+    return unexpected(corrected.error());
+  out.iterations = corrected->iterations;
+  out.converged = corrected->converged;
+  out.lastChange = corrected->lastChange;
+
+  // Results.
+  const std::vector<SampleElement> &c = corrected->composition;
+  std::vector<QuantifiedElement> result;
+  double standardlessScale = 0.0;
+  for (std::size_t i = 0; i < measured.size(); ++i) {
+    QuantifiedElement e = std::move(measured[i]);
+    e.factor = corrected->factor[i];
+    double cs = 1.0;
+    for (const SampleElement &p : cq.measured[i].standard)
+      if (p.z == e.z)
+        cs = p.massFraction;
+    e.massFraction = c[i].massFraction;
+    if (settings.standardless && e.k > 0.0 && e.detected && e.massFraction > 0.0)
+      standardlessScale = e.k * cs * e.factor / e.massFraction;
+    result.push_back(std::move(e));
+  }
+  const double kToMass =
+      settings.standardless && standardlessScale > 0.0 ? 1.0 / standardlessScale : 1.0;
+  for (std::size_t i = 0; i < result.size(); ++i) {
+    QuantifiedElement &e = result[i];
+    double cs = 1.0;
+    for (const SampleElement &p : cq.measured[i].standard)
+      if (p.z == e.z)
+        cs = p.massFraction;
+    e.detectionLimit = e.detectionK * cs * e.factor * kToMass;
+    e.massSigma = e.k > 0.0 ? e.massFraction * e.kSigma / e.k : e.kSigma * cs * e.factor * kToMass;
+    if (!e.detected)
+      e.notes.push_back("not detected, < " + fixedText(100.0 * e.detectionLimit, 2) + " %");
+  }
+  if (settings.standardless && standardlessScale > 0.0) {
+    if (out.doseUnit == "nA s")
+      out.solidAngleSr = standardlessScale;
+    // The fit's coefficients hold the unknown solid angle; k is the ratio
+    // to the model's pure element once the total is 100 %.
+    for (QuantifiedElement &e : result) {
+      e.k /= standardlessScale;
+      e.kSigma /= standardlessScale;
+      e.kSigmaUnknown /= standardlessScale;
+      e.detectionK /= standardlessScale;
+    }
+  }
+  for (std::size_t i = measured.size(); i < c.size(); ++i) {
+    QuantifiedElement e;
+    e.z = c[i].z;
+    e.symbol = std::string(elementSymbol(e.z));
+    e.massFraction = c[i].massFraction;
+    e.source = (settings.balance && *settings.balance == e.z) ? ElementSource::Difference
+                                                              : ElementSource::Stoichiometry;
+    result.push_back(std::move(e));
+  }
+  // σ of the computed ones, first order.
+  double oxygenVar = 0.0, measuredVar = 0.0;
+  for (const QuantifiedElement &e : result)
+    if (e.source == ElementSource::Measured) {
+      oxygenVar += std::pow(oxygenPerMass(e.z) * e.massSigma, 2);
+      measuredVar += e.massSigma * e.massSigma;
+    }
+  for (QuantifiedElement &e : result) {
+    if (e.source == ElementSource::Stoichiometry)
+      e.massSigma = std::sqrt(oxygenVar);
+    else if (e.source == ElementSource::Difference)
+      e.massSigma = std::sqrt(measuredVar + (oxygenByStoichiometry ? oxygenVar : 0.0));
+  }
+
+  out.total = 0.0;
+  double moles = 0.0, totalVar = 0.0;
+  for (const QuantifiedElement &e : result) {
+    out.total += e.massFraction;
+    moles += e.massFraction / atomicWeightOf(e.z);
+    if (e.source == ElementSource::Measured)
+      totalVar += std::pow(e.massSigma * (1.0 + oxygenPerMass(e.z)), 2);
+  }
+  out.totalSigma = std::sqrt(totalVar);
+  for (QuantifiedElement &e : result) {
+    e.normalized = out.total > 0.0 ? e.massFraction / out.total : 0.0;
+    e.atomic = moles > 0.0 ? e.massFraction / atomicWeightOf(e.z) / moles : 0.0;
+    if (oxygenByStoichiometry && e.z != kOxygen && valence.count(e.z)) {
+      e.oxide = e.massFraction * (1.0 + oxygenPerMass(e.z));
+      e.oxideName = oxideFormula(e.z, valence[e.z]);
+    }
+  }
+  out.elements = std::move(result);
+
+  out.method =
+      std::string("Schamber filter fit (top-hat of one FWHM) of ") +
+      (settings.standardless ? "the model's pure-element families" : "the standards' families") +
+      ", Poisson weights; k per unit dose (" + out.doseUnit +
+      "); XPP (Pouchou & Pichoir 1991), simple iteration to 1e-6 mass fraction" +
+      (settings.coat
+           ? "; coat " + settings.coat->name + " " + fixedText(settings.coat->thicknessNm, 1) +
+                 " nm, " + fixedText(settings.coat->densityGPerCm3, 2) + " g/cm³"
+           : std::string()) +
+      "; no secondary fluorescence" +
+      (settings.standardless ? "; normalised to 100 %" : std::string());
+  if (!out.converged)
+    out.notes.push_back("the iteration did not converge in " + std::to_string(out.iterations) +
+                        " steps (last change " + formatSignificant(out.lastChange, 3) +
+                        "): the values are the last ones");
+  return out;
+}
+
+} // namespace brindavel

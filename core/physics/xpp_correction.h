@@ -1,0 +1,94 @@
+// The matrix correction of electron-probe microanalysis with the XPP model
+// (Pouchou and Pichoir, in Electron Probe Quantitation, Plenum 1991, 31–75):
+// a k-ratio is the unknown's emitted intensity of a family over the
+// standard's, each per unit dose,
+//   k = C_u Φ_u(C_u…) / (C_s Φ_s),
+// Φ the family's photons leaving the sample per electron, steradian and unit
+// mass fraction (core/physics/electron_excitation), so the unknown's
+// composition is found by iteration. A stated coat on the sample absorbs the
+// photons on their way out (Beer–Lambert along cosec ψ); the electrons' loss
+// in it is left out (a 20 nm carbon film takes some 0.1 keV of a 20 keV beam).
+// Left out: secondary fluorescence by characteristic lines and by the
+// continuum, and a tilted sample.
+#pragma once
+
+#include "core/expected.h"
+#include "core/physics/electron_excitation.h"
+#include "core/physics/line_catalog.h"
+#include "core/physics/sample.h"
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace brindavel {
+
+// A conductive film on the sample's surface.
+struct Coat {
+  std::string name; // "C"
+  std::vector<SampleElement> parts;
+  double densityGPerCm3 = 0.0;
+  double thicknessNm = 0.0;
+};
+
+// The share of photons of energyKeV that cross the coat toward a detector at
+// takeoffDeg; 1 without a coat or where the library lacks a μ/ρ.
+double coatTransmission(const Coat *coat, double energyKeV, double takeoffDeg);
+
+// The lines of a family as the model emits them: every line of the catalog
+// of that family whose initial edge lies below E0.
+struct FamilyLine {
+  int initialShell = 0;
+  int finalShell = 0;
+  int secondFinalShell = -1; // a blend's second part, else -1
+  double energyKeV = 0.0;
+};
+std::vector<FamilyLine> familyLines(int z, LineFamily family, double e0KeV);
+
+// Φ: photons of the family of sample element `element` that leave the sample
+// (and the coat) toward the detector, per electron, steradian and unit mass
+// fraction.
+double familyEmission(const ElectronExcitation &excitation, std::size_t element,
+                      std::span<const FamilyLine> lines, const Coat *coat);
+
+struct MeasuredFamily {
+  int z = 0;
+  LineFamily family = LineFamily::K;
+  double k = 0.0;                      // over the standard, per unit dose
+  std::vector<SampleElement> standard; // its composition, mass fractions; holds z
+};
+
+struct CorrectionQuery {
+  double e0KeV = 0.0;
+  double takeoffDeg = 0.0;
+  std::optional<Coat> coat; // on the unknown and on every standard alike
+  std::vector<MeasuredFamily> measured;
+  // Sets the elements not measured (by stoichiometry, by difference) from
+  // the measured ones; it may append elements. Called after every step.
+  std::function<void(std::vector<SampleElement> &)> complete;
+  // Standardless: k are known only to a common factor; the composition is
+  // normalised to 1 after every step.
+  bool normalise = false;
+  // Simple iteration, C ← k C_s Φ_s / Φ_u(C), until no mass fraction moves
+  // by more than this.
+  double tolerance = 1e-6;
+  int maxIterations = 100;
+};
+
+struct CorrectionResult {
+  std::vector<SampleElement> composition; // the measured in their order, then what complete added
+  std::vector<double> factor;             // per measured: C / (k C_s) = Φ_s / Φ_u
+  std::vector<double> standardEmission;   // per measured: Φ_s
+  int iterations = 0;
+  bool converged = false;
+  double lastChange = 0.0; // the largest move of the last step, mass fraction
+};
+
+// Fails, with a sentence, when a standard lacks its element, a family gives
+// no emission at E0 or the data library has no value it needs. A run that
+// does not converge is returned with converged false and the last values.
+expected<CorrectionResult, std::string> correctXpp(const CorrectionQuery &query);
+
+} // namespace brindavel

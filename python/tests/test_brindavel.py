@@ -1,0 +1,207 @@
+"""The Python module against the program it wraps: the same rows under the
+same column names, the same messages as exceptions, the spectrum's arrays
+as read reads them, the EMSA/MAS files it writes read back here and by
+HyperSpy, and the README's example run as written."""
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+import warnings
+
+import numpy as np
+
+import brindavel
+
+TOOL = os.environ["BRINDAVEL_LINES"]
+DATA = os.environ["BRINDAVEL_DATA"]
+SPECTRA = os.environ["BRINDAVEL_SPECTRA"]
+K412 = os.path.join(SPECTRA, "sem-K412-20kV.msa")
+README = os.path.join(os.path.dirname(__file__), "..", "..", "README.md")
+
+
+def cli(*arguments):
+    p = subprocess.run([TOOL, "--data", DATA, *map(str, arguments)], capture_output=True)
+    return p.returncode, p.stdout.decode("utf-8"), p.stderr.decode("utf-8")
+
+
+def cli_json(*arguments):
+    code, out, err = cli("--format", "json", *arguments)
+    assert code == 0, err
+    return json.loads(out)
+
+
+def without_changing(document, keys=("data",)):
+    return {k: v for k, v in document["source"].items() if k not in keys}
+
+
+class AsTheCommandLine(unittest.TestCase):
+    def setUp(self):
+        brindavel.data_folder = DATA
+
+    def test_rows_and_columns_are_the_programs(self):
+        cases = [
+            (lambda: brindavel.identify(K412), ["identify", K412]),
+            (lambda: brindavel.identify(brindavel.read(K412), sigma=8), ["identify", K412, "--sigma", 8]),
+            (lambda: brindavel.element("Fe"), ["element", "Fe"]),
+            (lambda: brindavel.element(82, line="Lb1"), ["element", 82, "--line", "Lb1"]),
+            (lambda: brindavel.find(2.3078, width=0.05, sums="Fe O"),
+             ["find", 2.3078, "--width", 0.05, "--sums", "Fe O"]),
+            (lambda: brindavel.overlaps(["S", "Mo", "Pb"]), ["overlaps", "S", "Mo", "Pb"]),
+            (lambda: brindavel.overlaps("S Mo Pb", table="free"),
+             ["overlaps", "S", "Mo", "Pb", "--table", "free"]),
+            (lambda: brindavel.edges(7.112, count=3), ["edges", 7.112, "--count", 3]),
+            (lambda: brindavel.absorb("SiO2", 1.74, density=2.65, thickness=10),
+             ["absorb", "SiO2", "--energy", 1.74, "--density", 2.65, "--thickness", 10]),
+        ]
+        for call, arguments in cases:
+            with self.subTest(arguments=arguments):
+                table = call()
+                expected = cli_json(*arguments)
+                self.assertEqual(table.columns, expected["columns"])
+                self.assertEqual(list(table), expected["rows"])
+                self.assertEqual(without_changing(table.document), without_changing(expected))
+                self.assertTrue(all(set(row) == set(table.columns) for row in table))
+
+    def test_identify_names_its_conditions(self):
+        table = brindavel.identify(K412)
+        self.assertEqual(table.columns[:3], ["kind", "element", "line"])
+        self.assertEqual([r["element"] for r in table if r["kind"] == "element"][:3],
+                         ["Si", "O", "Ca"])
+        self.assertEqual(table.source["e0_keV"], 20.0)
+        self.assertEqual(table.source["excitation"], "electron")
+        self.assertIn("calibration", table.source)
+
+    def test_errors_carry_the_programs_messages(self):
+        cases = [
+            (lambda: brindavel.read("/nonexistent.msa"), brindavel.DataError,
+             ["read", "/nonexistent.msa"]),
+            (lambda: brindavel.identify("/nonexistent.msa"), brindavel.DataError,
+             ["identify", "/nonexistent.msa"]),
+            (lambda: brindavel.find(-3), brindavel.UsageError, ["find", -3]),
+            (lambda: brindavel.element("Xx"), brindavel.UsageError, ["element", "Xx"]),
+            (lambda: brindavel.spectrum("Fe", live_time=10), brindavel.UsageError,
+             ["spectrum", "Fe", "--live-time", 10]),
+            (lambda: brindavel.absorb("Qq9", 1.0), brindavel.UsageError,
+             ["absorb", "Qq9", "--energy", 1.0]),
+        ]
+        for call, kind, arguments in cases:
+            with self.subTest(arguments=arguments):
+                code, _, err = cli(*arguments)
+                self.assertEqual(code, 64 if kind is brindavel.UsageError else 1)
+                message = err.splitlines()[0][len("brindavel-lines: "):]
+                with self.assertRaises(kind) as raised:
+                    call()
+                self.assertEqual(str(raised.exception).splitlines()[0], message)
+
+    def test_a_wide_width_warns(self):
+        with warnings.catch_warnings(record=True) as caught:
+            warnings.simplefilter("always")
+            brindavel.find(6.4, width=50)
+        self.assertTrue(any("eV" in str(w.message) for w in caught))
+
+
+class ReadSpectra(unittest.TestCase):
+    def test_arrays_calibration_and_keys_as_read(self):
+        for name in ("sem-K412-20kV.msa", "sem-albite-20kV.spx"):
+            with self.subTest(name=name):
+                path = os.path.join(SPECTRA, name)
+                s = brindavel.read(path)
+                channels = cli_json("read", path)
+                self.assertIsInstance(s.energies, np.ndarray)
+                self.assertIsInstance(s.counts, np.ndarray)
+                self.assertEqual(len(s.counts), len(channels["rows"]))
+                np.testing.assert_allclose(
+                    s.energies, [r["energy_keV"] for r in channels["rows"]], atol=5e-7)
+                np.testing.assert_array_equal(s.counts, [r["counts"] for r in channels["rows"]])
+                self.assertEqual(s.keys, {k: v for k, v in channels["keys"].items()
+                                          if not isinstance(v, list)} | {
+                                     k: v[0] for k, v in channels["keys"].items()
+                                     if isinstance(v, list)})
+                self.assertAlmostEqual(s.calibration["gain_keV"],
+                                       channels["metadata"]["gain_keV"], places=12)
+        self.assertEqual(brindavel.read(K412).keys["#BEAMKV"], "20")
+
+
+class EmsaRoundTrip(unittest.TestCase):
+    """A modelled spectrum written as EMSA/MAS and read back: by the module
+    with the grid and keys asked for, and by HyperSpy where it is installed."""
+
+    def setUp(self):
+        brindavel.data_folder = DATA
+        self.folder = tempfile.TemporaryDirectory()
+        self.path = os.path.join(self.folder.name, "model.msa")
+        code, out, err = cli("--format", "emsa", "spectrum", "Fe", "Ni", "--source", "electron",
+                             "--from", "0.2", "--to", "12", "--step", "0.01", "--live-time", "60",
+                             "--current", "2", "--noise", "5")
+        self.assertEqual(code, 0, err)
+        with open(self.path, "w", newline="") as f:
+            f.write(out)
+        self.expected = brindavel.spectrum("Fe Ni", source="electron", from_=0.2, to=12,
+                                           step=0.01, live_time=60, current=2)
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def test_read_back_here(self):
+        s = brindavel.read(self.path)
+        self.assertAlmostEqual(s.calibration["offset_keV"], 0.2)
+        self.assertAlmostEqual(s.calibration["gain_keV"], 0.01)
+        np.testing.assert_allclose(s.energies, self.expected.energies, atol=1e-9)
+        self.assertEqual(s.keys["#LIVETIME -s"], "60")
+        self.assertEqual(s.keys["#PROBECUR -nA"], "2")
+        total = self.expected.total.sum()
+        self.assertLess(abs(s.counts.sum() - total), 5 * np.sqrt(total))
+        self.assertTrue(np.all(s.counts == np.round(s.counts)))
+
+    def test_read_back_by_hyperspy(self):
+        try:
+            with warnings.catch_warnings():
+                warnings.simplefilter("ignore")
+                import hyperspy.api as hs
+        except ImportError:
+            self.skipTest("HyperSpy is not installed (python3-hyperspy)")
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore")
+            signal = hs.load(self.path, signal_type="EDS_SEM")
+        axis = signal.axes_manager[0]
+        self.assertEqual(axis.units, "eV")
+        self.assertAlmostEqual(axis.offset, 200.0)
+        self.assertAlmostEqual(axis.scale, 10.0)
+        np.testing.assert_array_equal(signal.data, brindavel.read(self.path).counts)
+        sem = signal.metadata.Acquisition_instrument.SEM
+        self.assertEqual(sem.beam_energy, 20.0)
+        self.assertEqual(sem.beam_current, 2.0)
+        self.assertEqual(sem.Detector.EDS.live_time, 60.0)
+        self.assertEqual(sem.Detector.EDS.elevation_angle, 35.0)
+        self.assertEqual(sem.Detector.EDS.energy_resolution_MnKa, 130.0)
+        self.assertEqual(signal.metadata.General.title, "Model of Fe Ni at 20 kV")
+
+
+class ReadmeExample(unittest.TestCase):
+    """The README's Python example, run as written in the fixtures' folder."""
+
+    def test_it_runs(self):
+        try:
+            import matplotlib  # noqa: F401
+        except ImportError:
+            self.skipTest("matplotlib is not installed (python3-matplotlib)")
+        with open(README, encoding="utf-8") as f:
+            blocks = re.findall(r"```python\n(.*?)```", f.read(), re.S)
+        self.assertTrue(blocks, "the README has no Python example")
+        with tempfile.TemporaryDirectory() as folder:
+            for name in ("sem-K412-20kV.msa",):
+                with open(os.path.join(SPECTRA, name), "rb") as src, \
+                        open(os.path.join(folder, name), "wb") as dst:
+                    dst.write(src.read())
+            for block in blocks:
+                p = subprocess.run([sys.executable, "-c", block], cwd=folder, capture_output=True,
+                                   env=dict(os.environ, MPLBACKEND="Agg"))
+                self.assertEqual(p.returncode, 0, p.stderr.decode())
+            self.assertTrue(os.path.getsize(os.path.join(folder, "k412-model.png")) > 10000)
+
+
+if __name__ == "__main__":
+    unittest.main()

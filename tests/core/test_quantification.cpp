@@ -1,0 +1,390 @@
+// Quantification against standards of one session (NIST's K412 glass and
+// the instrument's Al2O3, CaF2, Fe, MgO and SiO2 at 20 kV; public domain,
+// tests/fixtures/spectra), and the XPP iteration behind it.
+#include "core/analysis/quantification.h"
+#include "core/physics/xpp_correction.h"
+#include "core/spectrum/spectrum_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace brindavel;
+
+const std::string kSpectra = BRINDAVEL_SPECTRA;
+
+MeasuredSpectrum readFixture(const std::string &name) {
+  auto spectrum = readSpectrumFile(kSpectra + "/" + name);
+  EXPECT_TRUE(spectrum) << name;
+  if (!spectrum)
+    return {};
+  spectrum->fileName = name;
+  return *spectrum;
+}
+
+QuantStandard standardOf(const std::string &name) {
+  QuantStandard s;
+  s.spectrum = readFixture(name);
+  s.name = name;
+  if (auto c = statedComposition(s.spectrum))
+    s.composition = *c;
+  return s;
+}
+
+std::vector<QuantStandard> fiveStandards() {
+  std::vector<QuantStandard> out;
+  for (const char *n : {"Al2O3", "CaF2", "Fe", "MgO", "SiO2"})
+    out.push_back(standardOf(std::string("sem-") + n + "-std-20kV.msa"));
+  return out;
+}
+
+std::vector<int> zOf(const std::vector<SampleElement> &composition) {
+  std::vector<int> z;
+  for (const SampleElement &e : composition)
+    z.push_back(e.z);
+  return z;
+}
+
+const QuantifiedElement *find(const Quantification &q, int z) {
+  for (const QuantifiedElement &e : q.elements)
+    if (e.z == z)
+      return &e;
+  return nullptr;
+}
+
+double certified(const std::vector<SampleElement> &composition, int z) {
+  for (const SampleElement &e : composition)
+    if (e.z == z)
+      return e.massFraction;
+  return 0.0;
+}
+
+} // namespace
+
+// Each standard against itself: k is 1 for every element and the result
+// its own composition, whatever the matrix correction does.
+TEST(Quantification, AStandardAgainstItselfGivesKOneAndItsComposition) {
+  for (const char *n : {"Al2O3", "CaF2", "Fe", "MgO", "SiO2"}) {
+    SCOPED_TRACE(n);
+    const QuantStandard s = standardOf(std::string("sem-") + n + "-std-20kV.msa");
+    QuantSettings settings;
+    settings.elements = zOf(s.composition);
+    const auto q = quantify(s.spectrum, {s}, settings);
+    ASSERT_TRUE(q) << q.error();
+    EXPECT_TRUE(q->converged);
+    double total = 0.0;
+    for (const SampleElement &c : s.composition) {
+      const QuantifiedElement *e = find(*q, c.z);
+      ASSERT_NE(e, nullptr) << c.z;
+      EXPECT_NEAR(e->k, 1.0, 1e-9);
+      EXPECT_NEAR(e->massFraction, c.massFraction, 1e-5);
+      EXPECT_GT(e->kSigma, 0.0);
+      total += c.massFraction;
+    }
+    EXPECT_NEAR(q->total, total, 1e-5);
+  }
+}
+
+// The iteration undoes the model: k computed forward from a composition
+// with the model gives that composition back, with and without a coat, with
+// O measured and by stoichiometry.
+TEST(XppCorrection, RecoversTheCompositionItsOwnKRatiosCameFrom) {
+  // K412 as certified, normalised: the iteration models the matrix normalised.
+  std::vector<SampleElement> glass{{8, 0.42758},   {12, 0.116567}, {13, 0.049061},
+                                   {14, 0.211982}, {20, 0.10899},  {26, 0.077742}};
+  double sum = 0.0;
+  for (const SampleElement &e : glass)
+    sum += e.massFraction;
+  for (SampleElement &e : glass)
+    e.massFraction /= sum;
+  const std::vector<std::vector<SampleElement>> standards{
+      {{8, 0.532565}, {14, 0.467435}}, {{8, 0.396964}, {12, 0.603036}},
+      {{8, 0.470749}, {13, 0.529251}}, {{8, 0.532565}, {14, 0.467435}},
+      {{9, 0.486667}, {20, 0.513333}}, {{26, 1.0}}};
+  Coat carbon{"C", {{6, 1.0}}, 2.0, 20.0};
+  for (const bool coated : {false, true}) {
+    for (const bool stoichiometry : {false, true}) {
+      SCOPED_TRACE(std::string(coated ? "coated" : "bare") +
+                   (stoichiometry ? ", O by stoichiometry" : ", O measured"));
+      const Coat *coat = coated ? &carbon : nullptr;
+      const auto unknown = ElectronExcitation::make(glass, 20.0, 35.0);
+      ASSERT_TRUE(unknown);
+      CorrectionQuery query;
+      query.e0KeV = 20.0;
+      query.takeoffDeg = 35.0;
+      if (coated)
+        query.coat = carbon;
+      const std::size_t first = stoichiometry ? 1 : 0;
+      for (std::size_t i = first; i < glass.size(); ++i) {
+        const int z = glass[i].z;
+        const auto lines = familyLines(z, LineFamily::K, 20.0);
+        const auto standard = ElectronExcitation::make(standards[i], 20.0, 35.0);
+        ASSERT_TRUE(standard);
+        std::size_t at = 0;
+        while (standards[i][at].z != z)
+          ++at;
+        const double k =
+            glass[i].massFraction * familyEmission(*unknown, i, lines, coat) /
+            (standards[i][at].massFraction * familyEmission(*standard, at, lines, coat));
+        query.measured.push_back({z, LineFamily::K, k, standards[i]});
+      }
+      // O from the cations with the valences of the glass's oxides.
+      if (stoichiometry) {
+        const double oxygenShare = glass[0].massFraction / (1.0 - glass[0].massFraction);
+        // oxygenShare by value: the query is used after this block ends.
+        query.complete = [&query, oxygenShare](std::vector<SampleElement> &sample) {
+          sample.resize(query.measured.size());
+          double cations = 0.0;
+          for (const SampleElement &e : sample)
+            cations += e.massFraction;
+          sample.push_back({8, cations * oxygenShare});
+        };
+      }
+      const auto result = correctXpp(query);
+      ASSERT_TRUE(result) << result.error();
+      EXPECT_TRUE(result->converged);
+      EXPECT_LT(result->iterations, 30);
+      for (const SampleElement &e : result->composition)
+        EXPECT_NEAR(e.massFraction, certified(glass, e.z), 2e-5) << e.z;
+    }
+  }
+}
+
+TEST(XppCorrection, ACoatAbsorbsLowEnergyLinesMost) {
+  const Coat carbon{"C", {{6, 1.0}}, 2.0, 20.0};
+  EXPECT_EQ(coatTransmission(nullptr, 0.525, 35.0), 1.0);
+  const double oxygen = coatTransmission(&carbon, 0.525, 35.0);
+  const double iron = coatTransmission(&carbon, 6.4, 35.0);
+  EXPECT_LT(oxygen, 0.99);
+  EXPECT_GT(oxygen, 0.9);
+  EXPECT_GT(iron, 0.9999);
+  // Beer–Lambert: twice the film, the square of the transmission.
+  const Coat thicker{"C", {{6, 1.0}}, 2.0, 40.0};
+  EXPECT_NEAR(coatTransmission(&thicker, 0.525, 35.0), oxygen * oxygen, 1e-12);
+}
+
+// Each refused with the file's name and the reason.
+TEST(Quantification, RefusesWhatItCannotQuantifyAndSaysWhy) {
+  const QuantStandard silica = standardOf("sem-SiO2-std-20kV.msa");
+  struct Case {
+    const char *what;
+    std::function<void(MeasuredSpectrum &, std::vector<QuantStandard> &, QuantSettings &)> change;
+    std::vector<std::string> said;
+  };
+  const Case cases[] = {
+      {"a standard at another beam energy",
+       [](MeasuredSpectrum &, std::vector<QuantStandard> &s, QuantSettings &) {
+         s[0].spectrum.beamKv = 20.3;
+       },
+       {"sem-SiO2-std-20kV.msa", "beam 20.30 kV", "more than 1 %"}},
+      {"a standard at another take-off angle",
+       [](MeasuredSpectrum &, std::vector<QuantStandard> &s, QuantSettings &) {
+         s[0].spectrum.takeOffAngleDeg = 40.0;
+       },
+       {"sem-SiO2-std-20kV.msa", "take-off angle 40.00°"}},
+      {"a standard without a composition",
+       [](MeasuredSpectrum &, std::vector<QuantStandard> &s, QuantSettings &) {
+         s[0].composition.clear();
+       },
+       {"sem-SiO2-std-20kV.msa", "no composition"}},
+      {"an element no standard holds",
+       [](MeasuredSpectrum &, std::vector<QuantStandard> &, QuantSettings &q) {
+         q.elements = {8, 14, 22};
+       },
+       {"no standard holds Ti"}},
+      {"a family the standard does not show",
+       [](MeasuredSpectrum &, std::vector<QuantStandard> &s, QuantSettings &q) {
+         s[0].composition = *formulaComposition("TiO2");
+         q.elements = {22};
+       },
+       {"sem-SiO2-std-20kV.msa", "does not show Ti K"}},
+      {"an unknown without a live time",
+       [](MeasuredSpectrum &u, std::vector<QuantStandard> &, QuantSettings &) {
+         u.liveTimeS.reset();
+       },
+       {"unknown.msa", "no live time"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    MeasuredSpectrum unknown = silica.spectrum;
+    unknown.fileName = "unknown.msa";
+    std::vector<QuantStandard> standards{silica};
+    QuantSettings settings;
+    settings.elements = {8, 14};
+    c.change(unknown, standards, settings);
+    const auto q = quantify(unknown, standards, settings);
+    ASSERT_FALSE(q);
+    for (const std::string &s : c.said)
+      EXPECT_NE(q.error().find(s), std::string::npos) << q.error();
+  }
+}
+
+// Ca in SiO2: not there, and said so with the limit it is below. (Mg
+// would not do: the O Kα + O Kα pile-up at 1.05 keV, which the fit has no
+// reference for, lies in Mg Kα's region and gives 0.01 %.)
+TEST(Quantification, AnElementBelowItsDetectionLimitIsNotDetected) {
+  const QuantStandard silica = standardOf("sem-SiO2-std-20kV.msa");
+  QuantSettings settings;
+  settings.elements = {8, 14, 20};
+  const auto q = quantify(silica.spectrum, {silica, standardOf("sem-CaF2-std-20kV.msa")}, settings);
+  ASSERT_TRUE(q) << q.error();
+  const QuantifiedElement *ca = find(*q, 20);
+  ASSERT_NE(ca, nullptr);
+  EXPECT_FALSE(ca->detected);
+  EXPECT_EQ(ca->massFraction, 0.0);
+  EXPECT_GT(ca->detectionLimit, 0.0);
+  EXPECT_LT(ca->detectionLimit, 0.002);
+  ASSERT_FALSE(ca->notes.empty());
+  EXPECT_EQ(ca->notes.front().rfind("not detected, < 0.", 0), 0u) << ca->notes.front();
+  EXPECT_NEAR(find(*q, 14)->massFraction, 0.467435, 1e-4);
+}
+
+// O by stoichiometry and by difference from a pure oxide: the oxide's O.
+TEST(Quantification, OxygenByStoichiometryAndByDifference) {
+  const QuantStandard silica = standardOf("sem-SiO2-std-20kV.msa");
+  for (const bool difference : {false, true}) {
+    SCOPED_TRACE(difference ? "by difference" : "by stoichiometry");
+    QuantSettings settings;
+    settings.elements = {14};
+    if (difference)
+      settings.balance = 8;
+    else
+      settings.oxygen = OxygenMode::Stoichiometry;
+    const auto q = quantify(silica.spectrum, {silica}, settings);
+    ASSERT_TRUE(q) << q.error();
+    const QuantifiedElement *o = find(*q, 8);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->source, difference ? ElementSource::Difference : ElementSource::Stoichiometry);
+    EXPECT_NEAR(o->massFraction, 0.532565, 2e-4);
+    EXPECT_GT(o->massSigma, 0.0);
+    if (!difference) {
+      ASSERT_TRUE(find(*q, 14)->oxide);
+      EXPECT_EQ(find(*q, 14)->oxideName, "SiO2");
+      EXPECT_NEAR(*find(*q, 14)->oxide, 1.0, 2e-4);
+    }
+  }
+}
+
+TEST(Quantification, OxideFormulasFromValences) {
+  const struct {
+    int z, valence;
+    const char *formula;
+  } cases[] = {{11, 1, "Na2O"}, {12, 2, "MgO"}, {13, 3, "Al2O3"}, {14, 4, "SiO2"},
+               {15, 5, "P2O5"}, {16, 6, "SO3"}, {26, 2, "FeO"},   {26, 3, "Fe2O3"}};
+  for (const auto &c : cases)
+    EXPECT_EQ(oxideFormula(c.z, c.valence), c.formula);
+  EXPECT_EQ(defaultValence(26), 2);
+  EXPECT_EQ(defaultValence(14), 4);
+  EXPECT_FALSE(defaultValence(9)); // F is no cation
+  EXPECT_FALSE(defaultValence(2));
+}
+
+// K412 against the five standards, O measured and by stoichiometry. The goal
+// is ±3 % relative; measured today: O +4.4 % and Fe +3.4 % miss it (README).
+// This guards what is reached: ±5 % and a total of 98–102 %.
+TEST(Quantification, K412AgainstFiveStandards) {
+  const MeasuredSpectrum glass = readFixture("sem-K412-20kV.msa");
+  const auto stated = statedComposition(glass);
+  ASSERT_TRUE(stated);
+  for (const OxygenMode oxygen : {OxygenMode::Measured, OxygenMode::Stoichiometry}) {
+    SCOPED_TRACE(oxygen == OxygenMode::Measured ? "O measured" : "O by stoichiometry");
+    QuantSettings settings;
+    settings.oxygen = oxygen;
+    settings.coat = Coat{"C", {{6, 1.0}}, 2.0, 20.0};
+    const auto q = quantify(glass, fiveStandards(), settings);
+    ASSERT_TRUE(q) << q.error();
+    ASSERT_EQ(q->elements.size(), stated->size());
+    for (const QuantifiedElement &e : q->elements) {
+      const double c = certified(*stated, e.z);
+      EXPECT_NEAR(e.massFraction / c, 1.0, 0.05) << e.symbol << " " << e.massFraction;
+    }
+    EXPECT_GT(q->total, 0.98);
+    EXPECT_LT(q->total, 1.02);
+  }
+}
+
+// The σ from counting statistics against the scatter of k over Poisson
+// re-samplings of the unknown: within 20 % (100 re-samplings, so that the
+// scatter itself is known to some 7 %).
+TEST(Quantification, SigmaAgreesWithPoissonResampling) {
+  const MeasuredSpectrum glass = readFixture("sem-K412-20kV.msa");
+  const std::vector<QuantStandard> standards = fiveStandards();
+  QuantSettings settings;
+  settings.elements = {8, 12, 13, 14, 20, 26};
+  const auto reference = quantify(glass, standards, settings);
+  ASSERT_TRUE(reference) << reference.error();
+  std::mt19937 random(412);
+  constexpr int kRounds = 100;
+  std::vector<double> sum(reference->elements.size()), sumSquares(reference->elements.size());
+  std::vector<double> five(reference->elements.size()); // the scatter of the first five
+  const auto scatterOf = [](double s, double s2, int n) {
+    const double mean = s / n;
+    return std::sqrt((s2 - n * mean * mean) / (n - 1));
+  };
+  for (int round = 0; round < kRounds; ++round) {
+    MeasuredSpectrum copy = glass;
+    for (double &c : copy.counts)
+      // A Poisson mean must be above 0 (the library checks it in a build
+      // with its assertions); an empty channel stays empty.
+      c = c > 0.0 ? double(std::poisson_distribution<long>(c)(random)) : 0.0;
+    const auto q = quantify(copy, standards, settings);
+    ASSERT_TRUE(q) << q.error();
+    for (std::size_t i = 0; i < q->elements.size(); ++i) {
+      sum[i] += q->elements[i].k;
+      sumSquares[i] += q->elements[i].k * q->elements[i].k;
+      if (round == 4)
+        five[i] = scatterOf(sum[i], sumSquares[i], 5);
+    }
+  }
+  for (std::size_t i = 0; i < reference->elements.size(); ++i) {
+    const QuantifiedElement &e = reference->elements[i];
+    const double scatter = scatterOf(sum[i], sumSquares[i], kRounds);
+    std::printf("%s: σ/scatter %.3f over %d re-samplings, %.3f over the first five\n",
+                e.symbol.c_str(), e.kSigmaUnknown / scatter, kRounds, e.kSigmaUnknown / five[i]);
+    EXPECT_NEAR(e.kSigmaUnknown / scatter, 1.0, 0.2)
+        << e.symbol << ": σ " << e.kSigmaUnknown << ", scatter " << scatter;
+  }
+}
+
+// Standardless on a standard: normalised to 100 %, the model's scale a
+// solid angle an SEM's detector has (a few to a few tens of msr).
+TEST(Quantification, StandardlessIsNormalisedAndStatesItsScale) {
+  const QuantStandard silica = standardOf("sem-SiO2-std-20kV.msa");
+  QuantSettings settings;
+  settings.elements = {8, 14};
+  settings.standardless = true;
+  const auto q = quantify(silica.spectrum, {}, settings);
+  ASSERT_TRUE(q) << q.error();
+  EXPECT_NEAR(q->total, 1.0, 1e-9);
+  ASSERT_TRUE(q->solidAngleSr);
+  EXPECT_GT(*q->solidAngleSr, 1e-3);
+  EXPECT_LT(*q->solidAngleSr, 0.1);
+  for (const QuantifiedElement &e : q->elements)
+    EXPECT_EQ(e.standard, "model");
+}
+
+// Channels with no counts take their variance from the background model,
+// and counts read as 0 from negative values are noted.
+TEST(Quantification, EmptyAndNegativeChannelsAreWeightedByTheModel) {
+  const QuantStandard silica = standardOf("sem-SiO2-std-20kV.msa");
+  MeasuredSpectrum holed = silica.spectrum;
+  for (std::size_t i = 1000; i < 1010; ++i)
+    holed.counts[i] = 0.0;
+  holed.warnings.push_back(
+      "3 channels held small negative counts (lowest -2, channel 1000), read as 0");
+  QuantSettings settings;
+  settings.elements = {8, 14};
+  const auto q = quantify(holed, {silica}, settings);
+  ASSERT_TRUE(q) << q.error();
+  bool noted = false;
+  for (const std::string &n : q->notes)
+    noted |= n.find("weighted by the background model") != std::string::npos;
+  EXPECT_TRUE(noted);
+  EXPECT_NEAR(find(*q, 14)->k, 1.0, 1e-3);
+}

@@ -1,0 +1,95 @@
+// The one spectrum call in its two stages: what a change of FWHM, grid,
+// escapes or sums may keep of the first, and that keeping it draws the same
+// spectrum as computing it anew.
+#include "core/physics/simulated_spectrum.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using namespace brindavel;
+
+namespace {
+
+SimulationRequest ironNickel() {
+  SimulationRequest r;
+  r.z = {26, 28};
+  r.model.excitation.source = ExcitationSource::Electron;
+  r.model.excitation.energyKeV = 20.0;
+  r.model.excitation.takeoffDeg = 35.0;
+  r.model.weights = {70.0, 30.0};
+  r.options.continuum = true;
+  r.options.grid = {0.5, 10.0, 0.01};
+  return r;
+}
+
+struct EditCase {
+  const char *name;
+  std::function<void(SimulationRequest &)> edit;
+  bool keeps; // the intensities of the first serve the second
+};
+
+} // namespace
+
+class SimulationEdits : public testing::TestWithParam<EditCase> {};
+
+TEST_P(SimulationEdits, KeepTheIntensitiesOnlyWhereTheyStay) {
+  const EditCase &c = GetParam();
+  const SimulationRequest before = ironNickel();
+  SimulationRequest after = before;
+  c.edit(after);
+  EXPECT_EQ(sameIntensities(before, after), c.keeps);
+  if (!c.keeps)
+    return;
+  // Kept and revised, the lines draw what the new request draws from scratch.
+  auto kept = simulateLines(before);
+  ASSERT_TRUE(kept.has_value());
+  ASSERT_FALSE(applyPeakOptions(*kept, after).has_value());
+  const SimulatedSpectrum revised =
+      drawSpectrum(*kept, LineShape::ofDetector(after.detector), after.options.grid);
+  const auto fresh = simulateSpectrum(after);
+  ASSERT_TRUE(fresh.has_value());
+  EXPECT_EQ(revised.columnNames, fresh->columnNames);
+  EXPECT_EQ(revised.total, fresh->total);
+  EXPECT_EQ(revised.peaks.size(), fresh->peaks.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, SimulationEdits,
+    testing::Values(
+        EditCase{"fwhm", [](SimulationRequest &r) { r.detector.fwhmMnEv = 150.0; }, true},
+        EditCase{"grid", [](SimulationRequest &r) { r.options.grid.stepKeV = 0.02; }, true},
+        EditCase{"escapes", [](SimulationRequest &r) { r.options.escapes = true; }, true},
+        EditCase{"sums", [](SimulationRequest &r) { r.options.sums = true; }, true},
+        EditCase{"e0", [](SimulationRequest &r) { r.model.excitation.energyKeV = 15.0; }, false},
+        EditCase{"weights",
+                 [](SimulationRequest &r) {
+                   r.model.weights = {50.0, 50.0};
+                 },
+                 false},
+        EditCase{"takeoff", [](SimulationRequest &r) { r.model.excitation.takeoffDeg = 40.0; },
+                 false},
+        EditCase{"crystal",
+                 [](SimulationRequest &r) { r.detector.material = DetectorMaterial::Ge; }, false},
+        EditCase{"continuum", [](SimulationRequest &r) { r.options.continuum = false; }, false},
+        EditCase{"elements",
+                 [](SimulationRequest &r) {
+                   r.z = {26, 29};
+                 },
+                 false}),
+    [](const testing::TestParamInfo<EditCase> &row) { return std::string(row.param.name); });
+
+// The columns a request's spectrum holds, counted before it is drawn, are
+// the columns drawn.
+TEST(SimulationColumns, CountWhatIsDrawn) {
+  for (const bool electron : {false, true}) {
+    SimulationRequest r = ironNickel();
+    r.model.excitation.source = electron ? ExcitationSource::Electron : ExcitationSource::Photon;
+    r.options = {
+        .escapes = true, .sums = true, .continuum = true, .scatter = true, .grid = r.options.grid};
+    const auto spectrum = simulateSpectrum(r);
+    ASSERT_TRUE(spectrum.has_value());
+    EXPECT_EQ(simulatedColumns(r), spectrum->columns.size()) << electron;
+  }
+}
