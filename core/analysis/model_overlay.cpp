@@ -3,6 +3,7 @@
 #include "core/analysis/background.h"
 #include "core/physics/element_set.h"
 #include "core/physics/simulated_spectrum.h"
+#include "core/spectrum/emsa_layer_keys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,8 +90,11 @@ expected<ModelConditions, std::string> modelConditions(const MeasuredSpectrum &s
     detector.layers = *query.layers;
     out.layersSource = "given";
   } else if (auto stated = layersFromSpectrum(spectrum, query.material, *defaults)) {
+    // Each key on its own: a window the file does not state is still assumed.
+    const std::string keys = layerKeysSummary(emsaLayerReadings(spectrum.keys));
+    out.layersSource =
+        (stated->window == defaults->window ? "assumed window; file: " : "file: ") + keys;
     detector.layers = std::move(*stated);
-    out.layersSource = "file";
   } else {
     detector.layers = std::move(*defaults);
     out.layersSource = "assumed (" + stated.error() + ")";
@@ -135,7 +139,7 @@ expected<ModelOverlay, std::string> modelOverlay(const MeasuredSpectrum &spectru
   if (skipped + 2 > n)
     return unexpected(std::string("the spectrum has no channel above 0 keV"));
   SimulationRequest request{
-      composition.z, LineModel{x, composition.weights, std::nullopt}, detector, {}};
+      composition.z, LineModel{x, composition.weights, query.coat}, detector, {}};
   request.options.escapes = true;
   request.options.sums = true;
   // The scattered lines of photon excitation are left out: the model's are

@@ -7,9 +7,11 @@
 #pragma once
 
 #include "core/expected.h"
+#include "core/physics/coat.h"
 #include "core/physics/detector.h"
 #include "core/physics/excitation.h"
 #include "core/physics/line_catalog.h"
+#include "core/physics/simulated_spectrum.h"
 #include "core/spectrum/measured_spectrum.h"
 
 #include <optional>
@@ -51,9 +53,11 @@ struct ModelOverlayQuery {
   // defaultModelDetector.
   std::optional<DetectorLayers> layers;
   DetectorMaterial material = DetectorMaterial::Si;
+  // The sample's coat: an assumption of the sample, never read from the fit.
+  std::optional<Coat> coat;
 };
 
-// An SDD (0.45 mm Si, 10 nm Al contact) behind the polymer window for
+// An SDD (0.45 mm Si, 10 nm Al contact, 30 nm dead layer) behind the polymer window for
 // electrons, as on most SEMs today; behind Be 8 µm for photons, as on XRF
 // spectrometers.
 expected<DetectorLayers, std::string> defaultModelLayers(ExcitationSource source);
@@ -64,9 +68,10 @@ expected<DetectorLayers, std::string> defaultModelLayers(ExcitationSource source
 struct ModelConditions {
   Excitation excitation;
   Detector detector;
-  std::string windowTitle;  // "polymer 0.3 µm + Al 40 nm (77 % open)"
-  std::string layersSource; // "file (#TBEWIND…)" or why the default was taken
-  std::string fwhmSource;   // "file (##MNFWHM)", "assumed"
+  std::string windowTitle; // "polymer 0.3 µm + Al 40 nm (77 % open)"
+  std::string
+      layersSource; // "file: …", "assumed window; file: …" (each key's reason), "assumed (…)"
+  std::string fwhmSource; // "file (##MNFWHM)", "assumed"
 };
 // Fails, with a sentence, without an energy scale or for an E0 or take-off
 // angle out of bounds; query.composition plays no part.

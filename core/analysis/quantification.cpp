@@ -208,10 +208,7 @@ expected<std::vector<SampleElement>, std::string> formulaComposition(std::string
   const auto parsed = parseFormula(formula);
   if (!parsed)
     return unexpected(parsed.error());
-  std::vector<SampleElement> out;
-  for (const AbsorberPart &part : parsed->parts)
-    out.push_back({part.z, part.massFraction});
-  return out;
+  return parsed->parts; // a formula's parts are a sample's elements
 }
 
 expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,

@@ -39,7 +39,7 @@ spectrumMarkers(const MeasuredSpectrum &s, std::span<const int> z, const Excitat
   const auto inRange = [&](double e) { return e >= firstKeV && e <= lastKeV; };
   // The set as one sample of equal weights: a family's lines keep their
   // order under any weights, only the matrix's absorption differs.
-  const auto set = catalogSet(z, LineModel{excitation, {}}, detector);
+  const auto set = catalogSet(z, LineModel{excitation, {}, std::nullopt}, detector);
   if (!set)
     return unexpected(describeWithReason(set.error()));
   const LineShape shape = LineShape::ofDetector(detector);

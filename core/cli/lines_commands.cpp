@@ -62,9 +62,15 @@ constexpr Option kOverlapsOptions[] = {
      "the window's transmission from a file: energy_keV\n"
      "transmission a line, interpolated log-log"},
     {"--crystal", "NAME",
-     "sdd (Si 0.45 mm, 10 nm Al), sili (Si 3 mm, 20 nm Au,\n"
-     "0.1 µm dead Si) or cdte (1 mm); sets --detector too"},
+     "sdd (Si 0.45 mm, 10 nm Al, 30 nm dead Si), sili (Si 3 mm,\n"
+     "20 nm Au, 0.1 µm dead Si) or cdte (1 mm); sets --detector too"},
     {"--crystal-mm", "MM", "the crystal's thickness (after --crystal)"},
+    {"--dead-layer", "UM", "the crystal's dead layer, 0 to 2 µm (after --crystal)"},
+    {"--shelf", "SHARE", "each line's share on a flat shelf down to 0 keV (Hypermet)"},
+    {"--tail", "S:EV", "each line's share in a low-energy tail of slope EV"},
+    {"--incomplete", "UM",
+     "photons absorbed within UM of the crystal's front give part of\n"
+     "their charge: their counts go to the shelf"},
 };
 constexpr Option kSpectrumOptions[] = {
     {"--weights", "W...", "one per element, mass fractions, 0 to 1e6 (default 1 each)"},
@@ -91,6 +97,12 @@ constexpr Option kSpectrumOptions[] = {
     {"--takeoff", "DEG",
      "the detector's angle to the surface (photons 45,\n"
      "electrons 35)"},
+    {"--coat", "MAT:NM",
+     "the sample's coat, C, Au, Au-Pd or Cr, NM thick: absorbs\n"
+     "the lines; under electrons its own lines, a column each"},
+    {"--like", "FILE",
+     "E0, take-off, FWHM, the layer keys and the channels of a\n"
+     "measured spectrum (what else is typed wins)"},
     {"--from", "KEV", "the first channel (default 0.1)"},
     {"--to", "KEV", "the last channel, at most 150 (default 20)"},
     {"--step", "KEV", "the channel width, at least 0.000001 (default 0.005)"},
@@ -110,6 +122,10 @@ constexpr Option kSpectrumOptions[] = {
     {"--window-table", "F", "the window's transmission from a file, as for overlaps"},
     {"--crystal", "NAME", "the detector's crystal, as for overlaps"},
     {"--crystal-mm", "MM", "the crystal's thickness (after --crystal)"},
+    {"--dead-layer", "UM", "the crystal's dead layer, as for overlaps"},
+    {"--shelf", "SHARE", "the lines' shelf, as for overlaps"},
+    {"--tail", "S:EV", "the lines' tail, as for overlaps"},
+    {"--incomplete", "UM", "the incomplete-charge layer, as for overlaps"},
 };
 constexpr Option kAbsorbOptions[] = {
     {"--energy", "KEV", "the photon energy (needed)"},

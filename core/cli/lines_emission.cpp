@@ -3,14 +3,51 @@
 #include "lines_set_options.h"
 #include "lines_spectrum_output.h"
 
+#include "core/analysis/model_overlay.h"
 #include "core/output/set_tables.h"
 #include "core/physics/simulated_spectrum.h"
+#include "core/spectrum/spectrum_file.h"
+#include "core/spectrum/spectrum_text.h"
 
 namespace brindavel::cli {
 
 namespace {
 
 constexpr std::string_view kCommand = "spectrum";
+
+// --like FILE: the conditions a measured spectrum states (E0, take-off,
+// layer keys, FWHM, channels), as the model overlay takes them, so that
+// the other options change them. Says on stderr what came from where;
+// returns the exit code when the file cannot serve.
+std::optional<int> applyLike(std::string_view path, SetOptions &options, ChannelGrid &grid) {
+  const auto spectrum = readSpectrumFile(std::string(path));
+  if (!spectrum)
+    return fail(kExitDataUnreadable, std::string(kCommand) + ": --like: " + spectrum.error());
+  const auto c = modelConditions(*spectrum, ModelOverlayQuery{});
+  if (!c)
+    return fail(kExitDataUnreadable,
+                std::string(kCommand) + ": --like: " + spectrum->fileName + ": " + c.error());
+  options.source = c->excitation.source;
+  options.excitationKeV = c->excitation.energyKeV;
+  options.takeoffDeg = c->excitation.takeoffDeg;
+  options.detector = c->detector;
+  options.fwhmGiven = true;
+  // Its own channels, from the first above 0 keV, as the overlay draws them.
+  const std::size_t n = spectrum->channelCount();
+  std::size_t first = 0;
+  while (first < n && spectrum->energyKeV(first) <= 0.0)
+    ++first;
+  if (first + 2 > n)
+    return fail(kExitDataUnreadable, std::string(kCommand) + ": --like: " + spectrum->fileName +
+                                         ": no channel above 0 keV");
+  grid = {spectrum->energyKeV(first), spectrum->energyKeV(n - 1), spectrum->gainKeV};
+  fail(0, std::string(kCommand) + ": --like " + spectrum->fileName + ": " +
+              std::string(excitationSourceName(options.source)) + " E0 " +
+              numberText(options.excitationKeV) + " keV, take-off " +
+              numberText(*options.takeoffDeg) + "°, FWHM " + numberText(options.detector.fwhmMnEv) +
+              " eV (" + c->fwhmSource + "), layers " + c->layersSource);
+  return std::nullopt;
+}
 
 } // namespace
 
@@ -19,10 +56,21 @@ int runSpectrum(const Context &context, std::span<char *const> args) {
   SimulationOptions simulation;
   ChannelGrid &grid = simulation.grid;
   SpectrumOutput output;
+  // --like first, wherever it stands: what is typed besides it wins.
+  for (std::size_t at = 0; at + 1 < args.size(); ++at)
+    if (std::string_view(args[at]) == "--like")
+      if (const auto exitCode = applyLike(args[at + 1], options, grid))
+        return *exitCode;
   const auto own = [&](std::size_t &at) -> std::optional<std::string> {
     if (auto taken = readSpectrumOutputOption(args, at, output))
       return taken;
     const std::string_view argument = args[at];
+    if (argument == "--like") {
+      if (at + 1 >= args.size())
+        return std::string("--like needs a measured spectrum's file");
+      at += 2;
+      return std::string();
+    }
     if (argument == "--escapes" || argument == "--sums" || argument == "--continuum" ||
         argument == "--scatter") {
       (argument == "--escapes"     ? simulation.escapes

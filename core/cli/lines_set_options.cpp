@@ -1,6 +1,8 @@
 #include "lines_set_options.h"
 
+#include "core/physics/detector_efficiency.h"
 #include "core/physics/element_set.h"
+#include "core/spectrum/emsa_layer_keys.h"
 #include "core/spectrum/spectrum_text.h"
 
 #include <algorithm>
@@ -129,6 +131,40 @@ std::optional<std::string> readSetArgument(std::span<char *const> args, std::siz
     if (!preset)
       return "--crystal needs sdd, sili or cdte";
     applyCrystalPreset(options.detector, *preset);
+  } else if (argument == "--dead-layer") {
+    const auto text = value();
+    const auto um = text ? parseTypedNumber(*text) : std::nullopt;
+    const double most = findEmsaLayerKey("TDEADLYR")->maxUm;
+    if (!um || !(*um >= 0) || *um > most)
+      return "--dead-layer needs a thickness from 0 to " + numberText(most) + " µm";
+    if (auto set = setDeadLayer(options.detector, *um); !set)
+      return "--dead-layer: " + set.error();
+  } else if (argument == "--incomplete") {
+    const auto text = value();
+    const auto um = text ? parseTypedNumber(*text) : std::nullopt;
+    if (!um || !(*um >= 0) || *um > kMaxIncompleteLayerUm)
+      return "--incomplete needs a depth from 0 to " + numberText(kMaxIncompleteLayerUm) + " µm";
+    options.detector.tails.incompleteLayerUm = *um;
+  } else if (argument == "--shelf" || argument == "--tail") {
+    // --shelf SHARE, --tail SHARE:SLOPE_EV: the Hypermet shares of each line.
+    const auto text = value();
+    const std::string_view t = text ? *text : std::string_view();
+    const std::size_t colon = t.find(':');
+    const bool tail = argument == "--tail";
+    const auto share = parseTypedNumber(tail ? t.substr(0, colon) : t);
+    const auto slope = tail && colon != std::string_view::npos
+                           ? parseTypedNumber(t.substr(colon + 1))
+                           : std::optional<double>(0.0);
+    LineTails &tails = options.detector.tails;
+    const double other = tail ? tails.shelfShare : tails.tailShare;
+    if (!share || !slope || !(*share >= 0.0) || !(*share + other < 1.0) ||
+        (tail && *share > 0.0 && !(*slope > 0.0 && *slope <= kMaxFwhmEv)))
+      return tail ? std::string("--tail needs SHARE:SLOPE_EV, a share from 0 below 1 with the "
+                                "shelf's and a slope above 0 eV, such as 0.03:30")
+                  : std::string("--shelf needs a share from 0 below 1 with the tail's");
+    (tail ? tails.tailShare : tails.shelfShare) = *share;
+    if (tail)
+      tails.tailSlopeEv = *slope;
   } else if (argument == "--crystal-mm") {
     const auto text = value();
     const auto mm = text ? parseTypedNumber(*text) : std::nullopt;
@@ -175,6 +211,14 @@ std::optional<std::string> readSetArgument(std::span<char *const> args, std::siz
     (argument == "--takeoff" ? options.takeoffDeg : options.incidenceDeg) = *degrees;
   } else if (argument == "--thick") {
     options.thick = true;
+  } else if (argument == "--coat") {
+    const auto text = value();
+    if (!text)
+      return "--coat needs MATERIAL:NM (C, Au, Au-Pd or Cr), such as C:10";
+    auto coat = parseCoat(*text);
+    if (!coat)
+      return "--coat: " + coat.error();
+    options.coat = std::move(*coat);
   } else if (argument.starts_with("--") || !symbols) {
     return std::nullopt;
   } else {
@@ -239,6 +283,7 @@ LineModel lineModel(const SetOptions &options) {
   x.incidenceDeg = options.incidenceDeg.value_or(kDefaultPhotonAngleDeg);
   x.thick = options.thick;
   model.weights = options.weights;
+  model.coat = options.coat;
   model.tube = options.tube;
   return model;
 }

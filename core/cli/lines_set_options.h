@@ -30,7 +30,8 @@ struct SetOptions {
   // One per element (--weights W…); 1 each when not given.
   std::vector<double> weights;
   bool weightsGiven = false;
-  bool fwhmGiven = false; // else the material's defaultFwhmMnEv
+  bool fwhmGiven = false;   // else the material's defaultFwhmMnEv
+  std::optional<Coat> coat; // --coat MAT:NM
   // --source tube (--anode, --kv, --tube-window, --filter): photons from an
   // X-ray tube's spectrum (core/physics/xray_tube_ebel1999).
   std::optional<XrayTube> tube;

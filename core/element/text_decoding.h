@@ -14,6 +14,23 @@ inline bool isAscii(std::string_view bytes) {
   return true;
 }
 
+// ASCII letters only change case: the C library's case changes follow the
+// locale, and keywords, symbols and units are ASCII whatever bytes surround them.
+inline std::string asciiUpper(std::string_view s) {
+  std::string out(s);
+  for (char &c : out)
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+inline std::string asciiLower(std::string_view s) {
+  std::string out(s);
+  for (char &c : out)
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
 // Length of the well-formed UTF-8 sequence at s[i] (no overlong forms, no
 // surrogates, nothing above U+10FFFF), or 0 when none starts there.
 std::size_t utf8SequenceLength(std::string_view s, std::size_t i);

@@ -204,7 +204,7 @@ expected<Absorber, std::string> parseFormula(std::string_view text) {
     if (!weight)
       return unexpected("the data library has no atomic weight of " +
                         std::string(elementSymbol(z)));
-    material.parts.push_back({z, n, n * *weight});
+    material.parts.push_back({z, n * *weight, n});
     totalMass += n * *weight;
   }
   for (AbsorberPart &part : material.parts)
@@ -222,7 +222,7 @@ std::optional<Absorber> nistCompound(std::string_view name) {
     Absorber material;
     material.name = compound.name;
     for (const auto &[z, fraction] : compound.massFractions)
-      material.parts.push_back({z, 0.0, fraction});
+      material.parts.push_back({z, fraction, 0.0});
     material.densityGPerCm3 = compound.densityGPerCm3;
     return material;
   }

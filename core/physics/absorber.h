@@ -1,6 +1,9 @@
-// What an absorber is made of: a chemical formula ("SiO2", "Ca(OH)2",
-// "C10H8O4N") or one of the data library's NIST compounds by name, as mass
-// fractions, with the density where the library knows it.
+// What a material is made of, the one composition type of samples, window
+// films, detector layers, coats and standards: elements by mass fraction,
+// from a chemical formula ("SiO2", "Ca(OH)2", "C10H8O4N"), one of the data
+// library's NIST compounds by name, or a set's weights (sampleComposition,
+// core/physics/sample.h), with the density where it is known. Their μ/ρ is
+// the one mixture rule's (core/physics/mixture_rule.h).
 #pragma once
 
 #include "core/expected.h"
@@ -12,21 +15,25 @@
 
 namespace brindavel {
 
-struct AbsorberPart {
+struct CompositionPart {
   int z = 0;
-  double atoms = 0.0;        // per formula unit; 0 for a NIST compound (given by mass)
   double massFraction = 0.0; // the parts' fractions add to 1
-  bool operator==(const AbsorberPart &) const = default;
+  double atoms = 0.0;        // per formula unit; 0 where given by mass
+  bool operator==(const CompositionPart &) const = default;
 };
 
-struct Absorber {
+struct Composition {
   std::string name; // as typed, or the compound's name as the library spells it
-  std::vector<AbsorberPart> parts;
+  std::vector<CompositionPart> parts;
   // A single element's density (ElementDensity) or the NIST compound's;
   // nullopt for a formula, whose phase the library cannot know.
   std::optional<double> densityGPerCm3;
-  bool operator==(const Absorber &) const = default;
+  bool operator==(const Composition &) const = default;
 };
+
+// The names of the absorber code that came first.
+using AbsorberPart = CompositionPart;
+using Absorber = Composition;
 
 // Longest accepted formula and the most atoms of one kind a formula can
 // have: enough for any mineral or polymer repeat unit, small enough that a

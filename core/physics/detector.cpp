@@ -1,5 +1,7 @@
 #include "core/physics/detector.h"
+
 #include "core/constants.h"
+#include "core/physics/absorption.h"
 
 #include "core/physics/xraylib_data.h"
 
@@ -23,52 +25,6 @@ constexpr MaterialConstants kMaterials[] = {
     {"Ge", 2.96, 0.11},
     {"CdTe", 4.43, 0.15},
 };
-
-struct Constituent {
-  int z;
-  int atoms;
-};
-
-std::vector<Constituent> constituents(DetectorMaterial material) {
-  switch (material) {
-  case DetectorMaterial::Si:
-    return {{14, 1}};
-  case DetectorMaterial::Ge:
-    return {{32, 1}};
-  case DetectorMaterial::CdTe:
-    return {{48, 1}, {52, 1}};
-  }
-  return {};
-}
-
-// Mass fractions of the material's elements, in constituents() order.
-std::optional<std::vector<double>> massFractions(DetectorMaterial material) {
-  std::vector<double> out;
-  double total = 0;
-  for (const Constituent &c : constituents(material)) {
-    const auto weight = xrl::atomicWeight(c.z);
-    if (!weight)
-      return std::nullopt;
-    out.push_back(*weight * c.atoms);
-    total += out.back();
-  }
-  for (double &w : out)
-    w /= total;
-  return out;
-}
-
-std::optional<double> materialMu(DetectorMaterial material, double energyKeV,
-                                 const std::vector<double> &fractions) {
-  const auto parts = constituents(material);
-  double mu = 0;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const auto m = xrl::massAttenuationCm2PerG(parts[i].z, energyKeV);
-    if (!m)
-      return std::nullopt;
-    mu += fractions[i] * *m;
-  }
-  return mu;
-}
 
 // Kα (K-L2, K-L3) and Kβ (every other K line) of an element as two escape
 // lines: rate-weighted mean energies and their share of the K emission.
@@ -160,6 +116,20 @@ double fwhmEv(const Detector &detector, double energyKeV) {
   return std::sqrt(std::max({radicand, fanoLimit, 0.0}));
 }
 
+const Composition *crystalComposition(DetectorMaterial material) {
+  static const std::array<std::optional<Composition>, 3> crystals = [] {
+    std::array<std::optional<Composition>, 3> all;
+    for (std::size_t i = 0; i < all.size(); ++i)
+      if (auto parsed = parseFormula(kMaterials[i].name))
+        all[i] = std::move(*parsed);
+    if (all[2])
+      all[2]->densityGPerCm3 = kCdTeDensityGPerCm3;
+    return all;
+  }();
+  const auto &crystal = crystals[static_cast<std::size_t>(material)];
+  return crystal ? &*crystal : nullptr;
+}
+
 expected<const std::vector<EscapeLine> *, CatalogError> escapeLines(DetectorMaterial material) {
   if (!xrl::available())
     return unexpected(CatalogError::LibraryUnavailable);
@@ -168,9 +138,10 @@ expected<const std::vector<EscapeLine> *, CatalogError> escapeLines(DetectorMate
   auto &slot = cache[static_cast<int>(material)];
   std::call_once(filled[static_cast<int>(material)], [&] {
     slot = std::make_unique<std::vector<EscapeLine>>();
-    for (const Constituent &c : constituents(material))
-      for (EscapeLine &line : escapeLinesOf(c.z))
-        slot->push_back(line);
+    if (const Composition *crystal = crystalComposition(material))
+      for (const CompositionPart &part : crystal->parts)
+        for (EscapeLine &line : escapeLinesOf(part.z))
+          slot->push_back(line);
   });
   return slot.get();
 }
@@ -179,23 +150,22 @@ std::optional<double> escapeFractionPercent(DetectorMaterial material, const Esc
                                             double parentKeV) {
   if (!(parentKeV > escape.kEdgeKeV))
     return std::nullopt;
-  const auto fractions = massFractions(material);
-  if (!fractions)
+  const Composition *crystal = crystalComposition(material);
+  if (!crystal)
     return std::nullopt;
-  const auto muParent = materialMu(material, parentKeV, *fractions);
-  const auto muEscape = materialMu(material, escape.energyKeV, *fractions);
+  const auto muParent = massAttenuationCm2PerG(*crystal, parentKeV);
+  const auto muEscape = massAttenuationCm2PerG(*crystal, escape.energyKeV);
   if (!muParent || !muEscape)
     return std::nullopt;
   // The escaping element's part of the absorption of the parent.
   double share = 1.0;
-  const auto parts = constituents(material);
-  if (parts.size() > 1) {
-    for (std::size_t i = 0; i < parts.size(); ++i)
-      if (parts[i].z == escape.z) {
+  if (crystal->parts.size() > 1) {
+    for (const CompositionPart &part : crystal->parts)
+      if (part.z == escape.z) {
         const auto mu = xrl::massAttenuationCm2PerG(escape.z, parentKeV);
         if (!mu)
           return std::nullopt;
-        share = (*fractions)[i] * *mu / *muParent;
+        share = part.massFraction * *mu / *muParent;
       }
   }
   const double r = *muEscape / *muParent;

@@ -44,10 +44,38 @@ double fanoLimitMnEv(DetectorMaterial material);
 // energy"); empty when it is possible.
 std::string impossibleFwhmNote(const Detector &detector);
 
+// What incomplete charge collection does to a line (the Hypermet form of
+// G. W. Phillips and K. W. Marlow, Nucl. Instrum. Methods 137 (1976) 525, as
+// J. L. Campbell et al. fit Si(Li) lines, Nucl. Instrum. Methods B 1997–2001,
+// and PyMca fits any detector's): a share of each line's counts lies on a
+// flat shelf from its energy down to 0, and a share in an exponential tail
+// of slope tailSlopeEv just below it, the rest in the Gaussian. They are a
+// detector's own: 0 (a pure Gaussian) unless stated.
+//
+// Incomplete charge near the entrance: a photon absorbed within
+// incompleteLayerUm of the crystal's front gives only part of its charge
+// (collection rising from 0 at the front to whole at that depth, the model of
+// B. Scholze and M. Procop, X-Ray Spectrom. 38 (2009) 312 and of Campbell's
+// Si(Li) studies), so its count lands on the shelf instead of the peak: the
+// shelf's share at E grows by 1 − exp(−μ(E)ρd) of the crystal's photons,
+// most for soft lines and just above the crystal's K edge. The shelf is
+// taken flat (exact for μρd ≪ 1; O Kα at d = 0.2 µm has μρd = 0.35).
+// Deeper than this, collection loss is no surface effect but a faulty crystal.
+inline constexpr double kMaxIncompleteLayerUm = 10.0;
+
+struct LineTails {
+  double shelfShare = 0.0; // 0 ≤ share < 1, with tailShare
+  double tailShare = 0.0;
+  double tailSlopeEv = 0.0;       // β of exp((E − E0)/β), above 0 when tailShare is
+  double incompleteLayerUm = 0.0; // d, of the crystal's own material
+  bool operator==(const LineTails &) const = default;
+};
+
 struct Detector {
   DetectorMaterial material = DetectorMaterial::Si;
   double fwhmMnEv = kDefaultFwhmMnEv; // FWHM at Mn Kα
   DetectorLayers layers{};            // none by default: every photon counted
+  LineTails tails{};
   bool operator==(const Detector &) const = default;
 };
 
@@ -67,6 +95,10 @@ struct EscapeLine {
   double fluorescenceYieldK = 0.0;
   double jumpRatioK = 0.0;
 };
+
+// The crystal's composition (Si, Ge, CdTe) with its density (the library's
+// for an element, kCdTeDensityGPerCm3); nullptr without the library.
+const Composition *crystalComposition(DetectorMaterial material);
 
 // Kα and Kβ of each element of the material (Cd and Te for CdTe), from the
 // library; computed once.

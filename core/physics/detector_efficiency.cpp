@@ -3,6 +3,7 @@
 #include "core/physics/absorption.h"
 #include "core/physics/detector.h"
 #include "core/physics/xraylib_data.h"
+#include "core/spectrum/emsa_layer_keys.h"
 #include "core/spectrum/measured_spectrum.h"
 
 #include <algorithm>
@@ -20,31 +21,6 @@ constexpr int kZAl = 13;
 constexpr int kZSi = 14;
 constexpr int kZAu = 79;
 constexpr double kUmPerMm = 1000.0;
-constexpr double kUmPerCm = 1e4;
-
-struct Crystal {
-  std::optional<Absorber> material;
-  double densityGPerCm3 = 0.0;
-};
-
-const Crystal &crystalOf(DetectorMaterial material) {
-  static const std::array<Crystal, 3> crystals = [] {
-    std::array<Crystal, 3> all;
-    const auto fill = [](Crystal &crystal, std::string_view formula,
-                         std::optional<double> density) {
-      auto parsed = parseFormula(formula);
-      if (!parsed)
-        return;
-      crystal.densityGPerCm3 = density ? *density : parsed->densityGPerCm3.value_or(0.0);
-      crystal.material = std::move(*parsed);
-    };
-    fill(all[0], "Si", std::nullopt);
-    fill(all[1], "Ge", std::nullopt);
-    fill(all[2], "CdTe", kCdTeDensityGPerCm3);
-    return all;
-  }();
-  return crystals[static_cast<std::size_t>(material)];
-}
 
 double layerTransmission(const AbsorberLayer &layer, double energyKeV) {
   return transmission(layer.material, layer.densityGPerCm3, layer.thicknessUm, energyKeV)
@@ -263,12 +239,13 @@ void applyCrystalPreset(Detector &detector, CrystalPreset preset) {
   case CrystalPreset::Sdd:
     detector.material = DetectorMaterial::Si;
     add(elementLayer("Al contact", kZAl, kSddContactAlUm));
+    add(elementLayer(kDeadLayerLabel, kZSi, kSddDeadLayerUm));
     layers.crystalMm = kSddCrystalMm;
     break;
   case CrystalPreset::SiLi:
     detector.material = DetectorMaterial::Si;
     add(elementLayer("Au contact", kZAu, kSiLiContactAuUm));
-    add(elementLayer("dead Si", kZSi, kSiLiDeadLayerUm));
+    add(elementLayer(kDeadLayerLabel, kZSi, kSiLiDeadLayerUm));
     layers.crystalMm = kSiLiCrystalMm;
     break;
   case CrystalPreset::CdTe:
@@ -276,6 +253,18 @@ void applyCrystalPreset(Detector &detector, CrystalPreset preset) {
     layers.crystalMm = kCdTeCrystalMm;
     break;
   }
+}
+
+expected<void, std::string> setDeadLayer(Detector &detector, double um) {
+  std::vector<AbsorberLayer> &front = detector.layers.front;
+  std::erase_if(front, [](const AbsorberLayer &l) { return l.label == kDeadLayerLabel; });
+  if (!(um > 0.0))
+    return {};
+  const Composition *own = crystalComposition(detector.material);
+  if (!own)
+    return unexpected(noLibrary());
+  front.push_back({std::string(kDeadLayerLabel), *own, own->densityGPerCm3.value_or(0.0), um});
+  return {};
 }
 
 double windowTransmission(const DetectorWindow &window, double energyKeV) {
@@ -295,14 +284,15 @@ double detectorEfficiency(const DetectorLayers &layers, DetectorMaterial crystal
   for (const AbsorberLayer &layer : layers.front)
     epsilon *= layerTransmission(layer, energyKeV);
   if (layers.crystalMm) {
-    const Crystal &c = crystalOf(crystal);
-    if (!c.material)
+    const Composition *c = crystalComposition(crystal);
+    if (!c)
       return 0.0;
-    const auto mu = massAttenuationCm2PerG(*c.material, energyKeV);
+    const auto mu = massAttenuationCm2PerG(*c, energyKeV);
     if (!mu)
       return 0.0;
     // 1 − T loses every digit where T is near 1; −expm1 keeps them.
-    epsilon *= -std::expm1(-*mu * c.densityGPerCm3 * *layers.crystalMm * kUmPerMm * kCmPerUm);
+    epsilon *= -std::expm1(-*mu * c->densityGPerCm3.value_or(0.0) * *layers.crystalMm * kUmPerMm *
+                           kCmPerUm);
   }
   return epsilon;
 }
@@ -313,171 +303,140 @@ double detectorEfficiency(const Detector &detector, double energyKeV) {
 
 namespace {
 
-enum class EmsaGroup : unsigned char { Window, Front, Crystal };
-
-struct EmsaLayerKey {
+// What each key's film is made of. Hexagonal BN 2.1, diamond 3.51,
+// polyethylene (CH2) 0.92 g/cm³ (CRC Handbook); "pyrolene" taken as the
+// polymer preset's film.
+struct KeyMaterial {
   std::string_view key;
-  EmsaGroup group;
-  std::string_view formula; // the crystal's own material for an empty one
+  std::string_view formula; // empty: the crystal's own material
   double densityGPerCm3;    // 0: the element's library density
-  double maxUm;             // thicker is no such layer of any detector
-  double minUm;
+};
+constexpr KeyMaterial kKeyMaterials[] = {
+    {"TBEWIND", "Be", 0.0},
+    {"TALWIND", "Al", 0.0},
+    {"TPYWIND", kPolymerFormula, kPolymerDensityGPerCm3},
+    {"TBNWIND", "BN", 2.1},
+    {"TDIWIND", "C", 3.51},
+    {"THCWIND", "CH2", 0.92},
+    {"TAUWIND", "Au", 0.0},
+    {"TDEADLYR", "", 0.0},
+    {"TACTLYR", "", 0.0},
 };
 
-// The ceilings are above every detector's layer, far below what a file in
-// the wrong unit gives: Be windows of spectrometers reach 0.25 mm (HPGe),
-// contacts 0.2 µm, dead layers 2 µm, light-element films 2 µm.
-constexpr double kCrystalMinUm = 10.0;
-constexpr double kCrystalMaxUm = 20'000.0;
-constexpr EmsaLayerKey kEmsaKeys[] = {
-    {"TBEWIND", EmsaGroup::Window, "Be", 0.0, 250.0, 0.0},
-    {"TALWIND", EmsaGroup::Window, "Al", 0.0, 0.2, 0.0},
-    {"TPYWIND", EmsaGroup::Window, kPolymerFormula, kPolymerDensityGPerCm3, 2.0, 0.0},
-    // Hexagonal BN 2.1, diamond 3.51, polyethylene (CH2) 0.92 g/cm³ (CRC Handbook).
-    {"TBNWIND", EmsaGroup::Window, "BN", 2.1, 2.0, 0.0},
-    {"TDIWIND", EmsaGroup::Window, "C", 3.51, 2.0, 0.0},
-    {"THCWIND", EmsaGroup::Window, "CH2", 0.92, 2.0, 0.0},
-    {"TAUWIND", EmsaGroup::Front, "Au", 0.0, 0.2, 0.0},
-    {"TDEADLYR", EmsaGroup::Front, "", 0.0, 2.0, 0.0},
-    {"TACTLYR", EmsaGroup::Crystal, "", 0.0, kCrystalMaxUm, kCrystalMinUm},
-};
-
-// "#TDEADLYR -cm" to "TDEADLYR" and "cm".
-std::pair<std::string, std::string> emsaKeyName(std::string_view key) {
-  std::string name, unit;
-  bool inUnit = false;
-  for (char c : key) {
-    if (c == '#' || c == ' ' || c == '\t')
-      continue;
-    if (c == '-' && !inUnit) {
-      inUnit = true;
-      continue;
-    }
-    (inUnit ? unit : name) += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+expected<AbsorberLayer, std::string> keyLayer(const EmsaLayerKey &key, double um,
+                                              DetectorMaterial crystal) {
+  const auto material = std::ranges::find(kKeyMaterials, key.key, &KeyMaterial::key);
+  AbsorberLayer layer;
+  layer.thicknessUm = um;
+  if (material->formula.empty()) {
+    const Composition *own = crystalComposition(crystal);
+    if (!own)
+      return unexpected(noLibrary());
+    layer.label = std::string(kDeadLayerLabel);
+    layer.material = *own;
+    layer.densityGPerCm3 = own->densityGPerCm3.value_or(0.0);
+    return layer;
   }
-  return {name, unit};
+  auto parsed = parseFormula(material->formula);
+  if (!parsed)
+    return unexpected(noLibrary());
+  layer.label = key.role == EmsaLayerRole::Front ? std::string(material->formula) + " contact"
+                                                 : std::string(material->formula);
+  layer.densityGPerCm3 = material->densityGPerCm3 > 0 ? material->densityGPerCm3
+                                                      : parsed->densityGPerCm3.value_or(0.0);
+  layer.material = std::move(*parsed);
+  return layer;
 }
 
-// µm per unit the key names; nullopt for a unit that is no length.
-std::optional<double> umPerUnit(std::string_view unit) {
-  std::string lower(unit);
-  for (char &c : lower)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (lower.empty() || lower == "cm")
-    return kUmPerCm;
-  if (lower == "mm")
-    return kUmPerMm;
-  if (lower == "um" || lower == "µm" || lower == "micron")
-    return 1.0;
-  if (lower == "nm")
-    return 1e-3;
-  return std::nullopt;
+bool isContact(const AbsorberLayer &layer) { return layer.label.ends_with(" contact"); }
+
+bool sameMaterial(const AbsorberLayer &layer, const AbsorberLayer &other) {
+  return layer.material.parts == other.material.parts;
 }
 
-std::string unitText(std::string_view unit) { return unit.empty() ? "cm" : std::string(unit); }
-
-// "0.000003", "2.0 E-06" (blanks inside, as the format's own example has).
-std::optional<double> emsaNumber(std::string_view value) {
-  std::string packed;
-  for (char c : value)
-    if (c != ' ' && c != '\t')
-      packed += c;
-  if (packed.empty())
-    return std::nullopt;
-  double number = 0.0;
-  const auto [end, ec] = std::from_chars(packed.data(), packed.data() + packed.size(), number);
-  if (ec != std::errc() || end != packed.data() + packed.size() || !std::isfinite(number))
-    return std::nullopt;
-  return number;
-}
-
-// Locale-free, as the messages reach scripts in any locale.
-std::string umText(double um) {
-  char text[32];
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, um, std::chars_format::general, 6);
-  return ec == std::errc() ? std::string(text, end) : std::string("?");
+// "#TAUWIND  -cm" to "TAUWIND" and "cm".
+std::pair<std::string_view, std::string_view> splitKeyword(std::string_view keyword) {
+  while (!keyword.empty() && keyword.front() == '#')
+    keyword.remove_prefix(1);
+  const std::size_t dash = keyword.find('-');
+  if (dash == std::string_view::npos)
+    return {keyword, {}};
+  return {keyword.substr(0, dash), keyword.substr(dash + 1)};
 }
 
 } // namespace
 
+expected<DetectorLayers, std::string> layersFromReadings(std::span<const EmsaLayerReading> readings,
+                                                         DetectorMaterial crystal,
+                                                         const DetectorLayers &base) {
+  if (readings.empty())
+    return unexpected(std::string("the file names no detector layer"));
+  if (std::ranges::none_of(readings, &EmsaLayerReading::taken))
+    return unexpected("no layer key is taken: " + layerKeysSummary(readings));
+  DetectorLayers layers = base;
+  // A window's body (Be or a light-element film) stated above 0 means the
+  // file describes its window: its films replace the base's, without a grid,
+  // for which the format has no key. Otherwise each key sets its own film.
+  const auto isBody = [](const EmsaLayerReading &r) {
+    return r.taken && r.key->role == EmsaLayerRole::Window && *r.um > 0 && r.key->key != "TALWIND";
+  };
+  if (std::ranges::any_of(readings, isBody))
+    layers.window = DetectorWindow{WindowPreset::Layers, {}, 1.0, {}};
+  for (const EmsaLayerReading &r : readings) {
+    if (!r.taken)
+      continue;
+    if (r.key->role == EmsaLayerRole::Crystal) {
+      layers.crystalMm = *r.um / kUmPerMm;
+      continue;
+    }
+    auto layer = keyLayer(*r.key, *r.um, crystal);
+    if (!layer)
+      return unexpected(layer.error());
+    std::vector<AbsorberLayer> &films =
+        r.key->role == EmsaLayerRole::Window ? layers.window.films : layers.front;
+    // The key's own layer of the base goes: the same film, the contact, the dead layer.
+    const std::size_t removed = std::erase_if(films, [&](const AbsorberLayer &old) {
+      if (r.key->key == "TAUWIND")
+        return *r.um > 0 ? isContact(old) : isContact(old) && sameMaterial(old, *layer);
+      if (r.key->key == "TDEADLYR")
+        return old.label == kDeadLayerLabel;
+      return sameMaterial(old, *layer);
+    });
+    if (r.key->role == EmsaLayerRole::Window && (removed > 0 || *r.um > 0))
+      layers.window.preset = WindowPreset::Layers; // no longer the preset's films
+    if (!(*r.um > 0))
+      continue;
+    // Contacts lie in front of the dead layer.
+    const auto at = r.key->key == "TAUWIND" ? films.begin() : films.end();
+    films.insert(at, std::move(*layer));
+  }
+  return layers;
+}
+
+std::string layerKeysSummary(std::span<const EmsaLayerReading> readings) {
+  std::string out;
+  for (const EmsaLayerReading &r : readings)
+    out.append(out.empty() ? "" : "; ").append(r.key->key).append(" ").append(r.reason);
+  return out;
+}
+
 expected<DetectorLayers, std::string> layersFromEmsa(std::span<const EmsaKeyValue> keys,
                                                      DetectorMaterial crystal,
                                                      const DetectorLayers &base) {
-  struct Found {
-    const EmsaLayerKey *key;
-    double um;
-  };
-  std::vector<Found> found;
+  std::vector<EmsaLayerReading> readings;
   for (const EmsaKeyValue &pair : keys) {
-    auto [name, keyUnit] = emsaKeyName(pair.key);
-    const std::string unit = pair.unit.empty() ? keyUnit : std::string(pair.unit);
-    const auto known = std::ranges::find(kEmsaKeys, name, &EmsaLayerKey::key);
-    if (known == std::end(kEmsaKeys))
-      continue;
-    const auto number = emsaNumber(pair.value);
-    if (!number)
-      return unexpected(name + " = \"" + std::string(pair.value) + "\" is no number");
-    const auto scale = umPerUnit(unit);
-    if (!scale)
-      return unexpected(name + " is in " + unit + ", no unit of length");
-    const double um = *number * *scale;
-    if (um < known->minUm || um > known->maxUm)
-      return unexpected(name + " = " + std::string(pair.value) + " " + unitText(unit) + " (" +
-                        umText(um) + " µm) is outside " + umText(known->minUm) + "–" +
-                        umText(known->maxUm) +
-                        " µm, what such a layer is: its unit is likely not " + unitText(unit));
-    found.push_back({&*known, um});
+    const auto [name, keyUnit] = splitKeyword(pair.key);
+    if (const EmsaLayerKey *key = findEmsaLayerKey(name))
+      readings.push_back(
+          readEmsaLayerKey(*key, pair.unit.empty() ? keyUnit : pair.unit, pair.value));
   }
-  if (found.empty())
-    return unexpected(std::string("the file names no detector layer"));
-  const auto names = [&](EmsaGroup group) {
-    return std::ranges::any_of(found, [&](const Found &f) { return f.key->group == group; });
-  };
-  const Crystal &own = crystalOf(crystal);
-  DetectorLayers layers = base;
-  if (names(EmsaGroup::Window))
-    layers.window = DetectorWindow{WindowPreset::Layers, {}, 1.0, {}};
-  if (names(EmsaGroup::Front))
-    layers.front.clear();
-  for (const Found &f : found) {
-    if (f.key->group == EmsaGroup::Crystal) {
-      layers.crystalMm = f.um / kUmPerMm;
-      continue;
-    }
-    if (!(f.um > 0))
-      continue;
-    AbsorberLayer layer;
-    layer.label = f.key->group == EmsaGroup::Front && f.key->formula.empty()
-                      ? "dead layer"
-                      : std::string(f.key->formula);
-    if (f.key->formula.empty()) {
-      if (!own.material)
-        return unexpected(noLibrary());
-      layer.material = *own.material;
-      layer.densityGPerCm3 = own.densityGPerCm3;
-    } else {
-      auto material = parseFormula(f.key->formula);
-      if (!material)
-        return unexpected(noLibrary());
-      layer.densityGPerCm3 = f.key->densityGPerCm3 > 0 ? f.key->densityGPerCm3
-                                                       : material->densityGPerCm3.value_or(0.0);
-      layer.material = std::move(*material);
-    }
-    layer.thicknessUm = f.um;
-    (f.key->group == EmsaGroup::Window ? layers.window.films : layers.front)
-        .push_back(std::move(layer));
-  }
-  return layers;
+  return layersFromReadings(readings, crystal, base);
 }
 
 expected<DetectorLayers, std::string> layersFromSpectrum(const MeasuredSpectrum &spectrum,
                                                          DetectorMaterial crystal,
                                                          const DetectorLayers &base) {
-  std::vector<EmsaKeyValue> keys;
-  for (const SpectrumKey &key : spectrum.keys)
-    if (!key.userDefined)
-      keys.push_back({key.name, key.value, key.unitTag});
-  return layersFromEmsa(keys, crystal, base);
+  return layersFromReadings(emsaLayerReadings(spectrum.keys), crystal, base);
 }
 
 } // namespace brindavel

@@ -25,10 +25,11 @@ namespace brindavel {
 enum class DetectorMaterial : unsigned char; // core/physics/detector.h
 struct Detector;
 struct MeasuredSpectrum; // core/spectrum/measured_spectrum.h
+struct EmsaLayerReading; // core/spectrum/emsa_layer_keys.h
 
 // One slab the photons cross on their way into the crystal.
 struct AbsorberLayer {
-  std::string label; // "Be", "Al", "Au contact", "dead Si"
+  std::string label; // "Be", "Al", "Au contact", kDeadLayerLabel
   Absorber material;
   double densityGPerCm3 = 0.0;
   double thicknessUm = 0.0;
@@ -97,19 +98,34 @@ expected<DetectorWindow, std::string> makeTableWindow(std::vector<TransmissionPo
 // are skipped. The message names the first bad line.
 expected<std::vector<TransmissionPoint>, std::string> parseTransmissionTable(std::string_view text);
 
+// The label of a crystal's dead layer, whichever writes it: a preset or a file.
+inline constexpr std::string_view kDeadLayerLabel = "dead layer";
+
 enum class CrystalPreset : unsigned char { Sdd, SiLi, CdTe };
-// SDD: Si 0.45 mm behind a 10 nm Al contact, no dead layer. Si(Li): Si 3 mm
-// behind 20 nm Au and 0.1 µm of dead Si. CdTe: 1 mm, its contact not
+// SDD: Si 0.45 mm behind a 10 nm Al contact and 30 nm of dead Si. Si(Li):
+// Si 3 mm behind 20 nm Au and 0.1 µm of dead Si. CdTe: 1 mm, its contact not
 // modelled. Sets the detector's material, front layers and crystal.
 void applyCrystalPreset(Detector &detector, CrystalPreset preset);
+// 0.45 mm and the 10 nm Al contact are DTSA-II's default SDD (EPQ,
+// DetectorProperties.getDefaultSDDProperties); the 30 nm dead layer is
+// what a Bruker XFlash 430 SDD writes of itself (#TDEADLYR -cm: 0.000003,
+// tests/fixtures/spectra/xrf-*-Rh-50kV.msa), where DTSA-II leaves it 0.
 inline constexpr double kSddCrystalMm = 0.45;
 inline constexpr double kSddContactAlUm = 0.010;
+inline constexpr double kSddDeadLayerUm = 0.030;
+// Si(Li): the usual values of the textbooks (Reed 1993 §16; Goldstein et
+// al. 2018 ch. 16): a 3 mm crystal behind a 20 nm Au contact and 0.1 µm of
+// dead Si. CdTe: 1 mm, Amptek's XR-100T-CdTe crystal.
 inline constexpr double kSiLiCrystalMm = 3.0;
 inline constexpr double kSiLiContactAuUm = 0.020;
 inline constexpr double kSiLiDeadLayerUm = 0.1;
 inline constexpr double kCdTeCrystalMm = 1.0;
 // Zinc-blende CdTe (CRC Handbook); xraylib has no density for a compound.
 inline constexpr double kCdTeDensityGPerCm3 = 5.85;
+
+// The crystal's dead layer set to um of its own material (none at 0), in
+// place of the one it had; fails without the library.
+expected<void, std::string> setDeadLayer(Detector &detector, double um);
 
 // A layer of an element at its library density; fails without the library.
 expected<AbsorberLayer, std::string> elementLayer(std::string_view label, int z,
@@ -122,22 +138,27 @@ double windowTransmission(const DetectorWindow &window, double energyKeV);
 double detectorEfficiency(const DetectorLayers &layers, DetectorMaterial crystal, double energyKeV);
 double detectorEfficiency(const Detector &detector, double energyKeV);
 
-// The detector-layer keys of an EMSA/MAS 1.0 file (#TBEWIND, #TAUWIND,
-// #TDEADLYR, #TACTLYR, #TALWIND, #TPYWIND, #TBNWIND, #TDIWIND, #THCWIND),
-// raw: key as written (with or without '#', a unit such as "-cm" after it
-// read as unit), value as written, in cm as the format defines them unless
-// unit says mm, um, µm or nm.
+// The stack an EMSA/MAS 1.0 file's layer keys describe over base, each key
+// on its own as core/spectrum/emsa_layer_keys reads it; a refused key
+// leaves base's layer. A window's body (Be or a light-element film) stated
+// above 0 replaces the window with the file's films (no grid: the format has
+// no key for one); else TALWIND sets the window's Al film. TAUWIND replaces
+// the contact, TDEADLYR the dead layer, TACTLYR the crystal. A key of 0 that
+// is taken removes its film. Fails only when no key is there or none is
+// taken, saying why each was refused.
+expected<DetectorLayers, std::string> layersFromReadings(std::span<const EmsaLayerReading> readings,
+                                                         DetectorMaterial crystal,
+                                                         const DetectorLayers &base);
+// "TACTLYR 0.45 mm of Si active layer read in cm …; taken; TALWIND …".
+std::string layerKeysSummary(std::span<const EmsaLayerReading> readings);
+
+// A key as written ("#TAUWIND  -cm", the unit after '-' unless unit is
+// given) and its value.
 struct EmsaKeyValue {
   std::string_view key;
   std::string_view value;
   std::string_view unit = {};
 };
-// The stack those keys describe, over base: the window is replaced when any
-// window key is there (films of each key above 0, no grid: the format has no
-// key for one), the front layers when TAUWIND or TDEADLYR is, the crystal
-// when TACTLYR is. Refuses every key, with the reason, when one is no number
-// or outside what a detector has (files that write µm where the format says
-// cm give 30 µm of Al), or when no layer key is there at all.
 expected<DetectorLayers, std::string> layersFromEmsa(std::span<const EmsaKeyValue> keys,
                                                      DetectorMaterial crystal,
                                                      const DetectorLayers &base);

@@ -42,6 +42,29 @@ double shellIonisations(const XppMatrix &matrix, int z, int shell, double e0KeV)
   return kAvogadro / *weight * backscatterFactor(matrix, e0KeV / *edge) * integral;
 }
 
+double surfaceFilmIonisations(const XppMatrix &substrate, int z, int shell, double e0KeV,
+                              double massThicknessGPerCm2) {
+  const auto edge = ionisationEdgeKeV(z, shell);
+  const auto weight = xraylib::atomicWeight(z);
+  if (!edge || !weight || !(e0KeV > *edge))
+    return 0.0;
+  const auto distribution = xppDistribution(substrate, *edge, e0KeV, xppExponent(z, shell));
+  const double sigma = ionisationCrossSectionCm2(z, shell, e0KeV).value_or(0.0);
+  if (!distribution)
+    return 0.0;
+  return kAvogadro / *weight * sigma * massThicknessGPerCm2 * distribution->phi0;
+}
+
+void applyCosterKronig(int z, std::array<double, 9> &vacancies) {
+  // L1 → L2 → L3 and M1 → … → M5: each subshell passes its share on to
+  // every later one of its shell, the later ones first holding what they got.
+  for (const auto &[first, last] : {std::pair{1, 3}, std::pair{4, 8}})
+    for (int from = first; from < last; ++from)
+      for (int to = from + 1; to <= last; ++to)
+        vacancies[std::size_t(to)] +=
+            xraylib::costerKronig(z, from, to).value_or(0.0) * vacancies[std::size_t(from)];
+}
+
 std::optional<ElectronExcitation> ElectronExcitation::make(std::vector<SampleElement> sample,
                                                            double e0KeV, double takeoffDeg) {
   if (sample.empty() || !(e0KeV > 0.0) || !(takeoffDeg > 0.0 && takeoffDeg <= 90.0))
@@ -68,12 +91,7 @@ std::array<double, 9> ElectronExcitation::vacancies(std::size_t element) const {
   std::array<double, kShells> n{};
   for (int shell = 0; shell < kShells; ++shell)
     n[shell] = shellIonisations(m_matrix, z, shell, m_e0KeV);
-  // L1 → L2 → L3 and M1 → … → M5: each subshell passes its share on to
-  // every later one of its shell, the later ones first holding what they got.
-  for (const auto &[first, last] : {std::pair{1, 3}, std::pair{4, 8}})
-    for (int from = first; from < last; ++from)
-      for (int to = from + 1; to <= last; ++to)
-        n[to] += xraylib::costerKronig(z, from, to).value_or(0.0) * n[from];
+  applyCosterKronig(z, n);
   cached = n;
   return n;
 }

@@ -64,6 +64,17 @@ private:
 };
 
 // Ionisations of a shell per electron and unit mass fraction of element z
+// in a film of massThicknessGPerCm2 on the substrate's surface, thin
+// against the electrons' range: (N_A/A) σ(E0) ρt φ(0), φ(0) the XPP surface
+// ionisation of the substrate, which counts its backscattered electrons.
+double surfaceFilmIonisations(const XppMatrix &substrate, int z, int shell, double e0KeV,
+                              double massThicknessGPerCm2);
+
+// Moves vacancies of shells K … M5 of element z down the L and M subshells
+// by the Coster–Kronig transitions (xraylib CosKronTransProb).
+void applyCosterKronig(int z, std::array<double, 9> &vacancies);
+
+// Ionisations of a shell per electron and unit mass fraction of element z
 // in the matrix, before Coster–Kronig transfer: (N_A/A) R ∫ σ/(dE/dρs) dE.
 double shellIonisations(const XppMatrix &matrix, int z, int shell, double e0KeV);
 

@@ -4,11 +4,15 @@
 //
 // Width: any law FWHM(E); the detector's is FWHM(E)² = FWHM_Mn² + (2√(2 ln 2))²
 // ε F (E − E_MnKα) (U. Fano, Phys. Rev. 72 (1947) 26), core/physics/detector.
-// Profile: a Gaussian of that width, drawn out to kGaussianReachSigma. A
-// detector's shelf and low-energy tail (Hypermet: G. W. Phillips and K. W.
-// Marlow, Nucl. Instrum. Methods 137 (1976) 525; for Si(Li), T. Papp, J. L.
-// Campbell et al., Nucl. Instrum. Methods A (1998) 109) belong in
-// LineProfile: every reader goes through it.
+// Profile: a Gaussian of that width, drawn out to kGaussianReachSigma, with
+// the detector's shelf and low-energy tail (LineTails, core/physics/detector;
+// Hypermet: G. W. Phillips and K. W. Marlow, Nucl. Instrum. Methods 137
+// (1976) 525; for Si(Li), T. Papp, J. L. Campbell et al., Nucl. Instrum.
+// Methods A (1998) 109) taking their shares of each line's area, in
+// LineProfile, which every reader goes through:
+//   shelf: s/(N E0) · ½ erfc((E − E0)/(√2 σ)) for E ≥ 0, N making its area s;
+//   tail:  t/(2β) · exp((E − E0)/β + σ²/(2β²)) · erfc((E − E0)/(√2 σ) + σ/(√2 β)),
+// the Gaussian convolved with exp((E − E0)/β) below E0 (area t).
 #pragma once
 
 #include "core/constants.h"
@@ -29,11 +33,13 @@ using FwhmModel = std::function<double(double energyKeV)>;
 // A Gaussian adds nothing measurable beyond this many σ (2·10⁻⁹ of its area).
 inline constexpr double kGaussianReachSigma = 6.0;
 
-// One line's profile, its width fixed at its centre: a Gaussian today. A
-// shelf or tail goes here, and every reader sees it.
+// One line's profile, its width and shares fixed at its centre.
 struct LineProfile {
   double centreKeV = 0.0;
   double sigmaKeV = 0.0;
+  double shelfShare = 0.0; // on the flat shelf down to 0 keV
+  double tailShare = 0.0;  // in the exponential tail below the peak
+  double tailSlopeKeV = 0.0;
 
   // Of a line of unit area: its density per keV at energyKeV, its share
   // below energyKeV, and the density's second derivative (keV⁻³).
@@ -43,7 +49,7 @@ struct LineProfile {
   double share(double loKeV, double hiKeV) const { return cumulative(hiKeV) - cumulative(loKeV); }
   // Beyond these distances below and above its centre the line holds
   // nothing measurable.
-  double reachBelowKeV() const { return kGaussianReachSigma * sigmaKeV; }
+  double reachBelowKeV() const;
   double reachAboveKeV() const { return kGaussianReachSigma * sigmaKeV; }
 };
 
@@ -59,7 +65,11 @@ ChannelRange channelsReached(const LineProfile &line, double fromKeV, double ste
 class LineShape {
 public:
   LineShape() = default; // no width: draws nothing
-  explicit LineShape(FwhmModel fwhmEv, double widthScale);
+  explicit LineShape(FwhmModel fwhmEv, double widthScale, LineTails tails = {});
+  // The shelf's share at a line's energy, when it varies with it (the
+  // incomplete-charge layer); else tails.shelfShare at every energy.
+  using ShareModel = std::function<double(double energyKeV)>;
+  LineShape(FwhmModel fwhmEv, double widthScale, LineTails tails, ShareModel shelfShare);
   // Any width law, in the one profile.
   template <class Law>
   requires std::is_invocable_r_v<double, const Law &, double> &&
@@ -71,13 +81,21 @@ public:
   explicit operator bool() const { return bool(m_fwhmEv); }
   // The same profile, every width times factor (the identification's
   // widened trial peaks).
-  LineShape widened(double factor) const { return LineShape(m_fwhmEv, m_widthScale * factor); }
+  LineShape widened(double factor) const {
+    return LineShape(m_fwhmEv, m_widthScale * factor, m_tails, m_shelfShare);
+  }
+  const LineTails &tails() const { return m_tails; }
+  // The shelf's share of a line at energyKeV.
+  double shelfShare(double energyKeV) const;
 
   double fwhmEv(double energyKeV) const { return m_widthScale * m_fwhmEv(energyKeV); }
   double fwhmKeV(double energyKeV) const { return fwhmEv(energyKeV) / kEvPerKeV; }
   double sigmaKeV(double energyKeV) const { return fwhmKeV(energyKeV) / kFwhmPerSigma; }
   // A line at centreKeV: the width law read once, for many energies.
-  LineProfile at(double centreKeV) const { return {centreKeV, sigmaKeV(centreKeV)}; }
+  LineProfile at(double centreKeV) const {
+    return {centreKeV, sigmaKeV(centreKeV), shelfShare(centreKeV), m_tails.tailShare,
+            m_tails.tailSlopeEv / kEvPerKeV};
+  }
 
   // Adds a line of `area` to channels centred at fromKeV + i·stepKeV, each
   // holding the line's integral over its width divided by the width (per
@@ -92,6 +110,8 @@ public:
 private:
   FwhmModel m_fwhmEv;
   double m_widthScale = 1.0;
+  LineTails m_tails;
+  ShareModel m_shelfShare; // empty: m_tails.shelfShare
 };
 
 // (2√(2 ln 2))² ε F of the material, eV: the Fano term of the width law.

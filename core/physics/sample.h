@@ -1,16 +1,16 @@
 // A bulk sample: its elements by mass fraction, and what it absorbs.
 #pragma once
 
+#include "core/physics/absorber.h"
+
 #include <optional>
 #include <span>
 #include <vector>
 
 namespace brindavel {
 
-struct SampleElement {
-  int z = 0;
-  double massFraction = 0.0;
-};
+// A sample's element is a part of the one composition type.
+using SampleElement = CompositionPart;
 
 // The set's elements with their weights as mass fractions, normalised to a
 // sum of 1; elements of weight 0 stay with fraction 0. Empty when no weight

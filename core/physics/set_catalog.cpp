@@ -63,6 +63,20 @@ double electronLineIntensity(const ElectronExcitation &electron, std::size_t ind
   return photons * line.modelScale;
 }
 
+// The share of photons of energyKeV leaving the sample that the coat lets
+// through toward the detector.
+double leavingCoat(const LineModel &model, double energyKeV) {
+  return model.coat ? coatTransmission(*model.coat, energyKeV, model.excitation.takeoffDeg) : 1.0;
+}
+
+// Under photons the beam crosses the coat on its way in, too.
+double throughCoat(const LineModel &model, double energyKeV) {
+  if (!model.coat)
+    return 1.0;
+  return coatTransmission(*model.coat, model.excitation.energyKeV, model.excitation.incidenceDeg) *
+         leavingCoat(model, energyKeV);
+}
+
 // A tube's beam on the sample, with the lines of the sample that can
 // fluoresce others (K and L lines of at least kExciterRelative per cent of
 // their family's reference line).
@@ -145,17 +159,18 @@ struct LineIntensity {
       return 0.0;
     if (electron)
       return electronLineIntensity(*electron, index, line) *
-             (1.0 +
-              (fluorescence ? fluorescence->ratio(index, line.initialShell, line.energyKeV) : 0.0));
+             (1.0 + (fluorescence ? fluorescence->ratio(index, line.initialShell, line.energyKeV)
+                                  : 0.0)) *
+             leavingCoat(model, line.energyKeV);
     if (tube)
-      return (*tube)(sample, index, line, edgeKeV);
+      return (*tube)(sample, index, line, edgeKeV) * leavingCoat(model, line.energyKeV);
     double value = lineIntensityCm2PerG(sample[index].z, line, x.energyKeV);
     if (x.thick)
       value *= muBeam ? thickSampleFactorOfMu(sample, *muBeam, line.energyKeV, x.incidenceDeg,
                                               x.takeoffDeg)
                             .value_or(0.0)
                       : 0.0;
-    return value;
+    return value * throughCoat(model, line.energyKeV);
   }
 };
 
@@ -172,8 +187,9 @@ std::optional<ElectronExcitation> electronOf(std::span<const int> z, const LineM
                                   model.excitation.energyKeV, model.excitation.takeoffDeg);
 }
 
+template <class Intensity>
 expected<SetElement, CatalogError> buildElement(std::size_t index, int z,
-                                                const LineIntensity &intensity) {
+                                                const Intensity &intensity) {
   const auto lines = libraryLines(z);
   if (!lines)
     return unexpected(lines.error());
@@ -272,14 +288,20 @@ std::function<double(double)> continuumModel(std::span<const int> z, const LineM
   const std::vector<double> weights = weightsOf(z, model);
   const double scale = std::accumulate(weights.begin(), weights.end(), 0.0);
   if (auto tube = tubeExcitation(z, model))
-    return [beam = std::move(*tube), scale, detector](double energyKeV) {
-      return scale * beam.scatteredContinuum(energyKeV) * detectorEfficiency(detector, energyKeV);
+    return [beam = std::move(*tube), scale, detector, model](double energyKeV) {
+      // Scattered, the photons cross the coat twice at their own energy.
+      const double coat =
+          model.coat ? coatTransmission(*model.coat, energyKeV, model.excitation.incidenceDeg) *
+                           leavingCoat(model, energyKeV)
+                     : 1.0;
+      return scale * beam.scatteredContinuum(energyKeV) * coat *
+             detectorEfficiency(detector, energyKeV);
     };
   auto electron = electronOf(z, model);
   if (!electron)
     return {};
-  return [excitation = std::move(*electron), scale, detector](double energyKeV) {
-    return scale * emittedContinuum(excitation, energyKeV) *
+  return [excitation = std::move(*electron), scale, detector, model](double energyKeV) {
+    return scale * emittedContinuum(excitation, energyKeV) * leavingCoat(model, energyKeV) *
            detectorEfficiency(detector, energyKeV);
   };
 }
@@ -292,14 +314,63 @@ std::vector<ScatterLine> scatterModel(std::span<const int> z, const LineModel &m
   const std::vector<double> weights = weightsOf(z, model);
   const double scale = std::accumulate(weights.begin(), weights.end(), 0.0);
   std::vector<ScatterLine> lines;
-  if (const auto tube = tubeExcitation(z, model))
+  const auto tube = tubeExcitation(z, model);
+  if (tube)
     lines = tube->scatteredLines();
   else
     lines = scatterLines(sampleComposition(z, weights), x.energyKeV, x.incidenceDeg, x.takeoffDeg,
                          x.thick);
+  // A tube's lines come in at about the energy they leave with; a nm coat
+  // barely touches them there, so only their way out is counted.
   for (ScatterLine &line : lines)
-    line.crossSection *= scale * detectorEfficiency(detector, line.energyKeV);
+    line.crossSection *=
+        scale * (tube ? leavingCoat(model, line.energyKeV) : throughCoat(model, line.energyKeV)) *
+        detectorEfficiency(detector, line.energyKeV);
   return lines;
+}
+
+namespace {
+
+// A coat element's lines, per electron and sr, before ε.
+struct CoatIntensity {
+  const LineModel &model;
+  const Detector &detector;
+  const ElectronExcitation *electron;
+  int coatZ;
+
+  double operator()(std::size_t, const CatalogLine &line, double edgeKeV) const {
+    if (!(edgeKeV < model.excitation.energyKeV) || line.intensity != IntensityModel::Cascade)
+      return 0.0;
+    double photons = 0.0;
+    for (int final : {line.finalShell, line.secondFinalShell})
+      if (final >= 0)
+        photons += coatLineIntensity(*model.coat, coatZ, *electron, line.initialShell, final,
+                                     line.energyKeV);
+    return photons * line.modelScale;
+  }
+};
+
+} // namespace
+
+expected<std::vector<SetElement>, CatalogError>
+coatSet(std::span<const int> z, const LineModel &model, const Detector &detector) {
+  std::vector<SetElement> set;
+  if (!model.coat || !(model.coat->thicknessNm > 0.0))
+    return set;
+  const auto electron = electronOf(z, model);
+  if (!electron)
+    return set;
+  if (!xraylib::available())
+    return unexpected(CatalogError::LibraryUnavailable);
+  for (const AbsorberPart &part : model.coat->parts) {
+    const CoatIntensity intensity{model, detector, &*electron, part.z};
+    auto element = buildElement(0, part.z, intensity);
+    if (!element)
+      return unexpected(element.error());
+    element->symbol += "_coat";
+    set.push_back(std::move(*element));
+  }
+  return set;
 }
 
 expected<FamilyStrengths, CatalogError> familyStrengths(const LineModel &model,

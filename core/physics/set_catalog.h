@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/expected.h"
+#include "core/physics/coat.h"
 #include "core/physics/detector.h"
 #include "core/physics/element_set.h"
 #include "core/physics/emission.h"
@@ -25,6 +26,10 @@ namespace brindavel {
 struct LineModel {
   Excitation excitation;
   std::vector<double> weights; // mass fractions in any unit, one per element; empty: all equal
+  // The sample's coat (core/physics/coat): it absorbs the lines, the
+  // continuum and the scattered beam, and under electrons has lines of its
+  // own (coatSet); none when unset.
+  std::optional<Coat> coat;
   // Photons from an X-ray tube instead of one energy (excitation.energyKeV is
   // then its voltage): the lines integrated over its spectrum, with secondary
   // fluorescence in a thick sample (core/physics/photon_excitation).
@@ -60,6 +65,14 @@ catalogSet(std::span<const int> z, double excitationKeV, const Detector &detecto
 // Weights are normalised to mass fractions for the sample's matrix.
 expected<std::vector<SetElement>, CatalogError>
 catalogSet(std::span<const int> z, const LineModel &model, const Detector &detector);
+
+// The coat's own lines under electrons, one element a coat element, named
+// "C_coat": crossSection in photons per electron and sr, so that on the
+// sample's scale the coat's weight is the sum of the sample's weights (as
+// the continuum takes it). Empty without a coat, with an empty coat or
+// under photons.
+expected<std::vector<SetElement>, CatalogError>
+coatSet(std::span<const int> z, const LineModel &model, const Detector &detector);
 
 // The background the model puts under the lines, per keV on the scale of
 // weight × crossSection: the electron continuum (core/physics/continuum_castellano2004)

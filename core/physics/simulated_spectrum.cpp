@@ -1,6 +1,7 @@
 #include "core/physics/simulated_spectrum.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace brindavel {
 
@@ -42,7 +43,10 @@ expected<SetElement, CatalogError> SetElementCache::get(int z, double excitation
 std::size_t simulatedColumns(const SimulationRequest &request) {
   const SimulationOptions &o = request.options;
   const bool electron = isElectron(request);
-  return request.z.size() + std::size_t(o.escapes) + std::size_t(o.sums) +
+  const auto &coat = request.model.coat;
+  const std::size_t coatColumns =
+      electron && coat && coat->thicknessNm > 0.0 ? coat->parts.size() : 0;
+  return request.z.size() + coatColumns + std::size_t(o.escapes) + std::size_t(o.sums) +
          std::size_t(o.continuum && hasContinuum(request)) + std::size_t(o.scatter && !electron);
 }
 
@@ -55,7 +59,7 @@ expected<SimulatedLines, CatalogError> simulateLines(const SimulationRequest &re
   lines.weights = request.model.weights.size() == request.z.size()
                       ? request.model.weights
                       : std::vector<double>(request.z.size(), 1.0);
-  if (cache && !electron && !x.thick && !request.model.tube) {
+  if (cache && !electron && !x.thick && !request.model.tube && !request.model.coat) {
     for (int z : request.z) {
       auto element = cache->get(z, x.energyKeV, request.detector);
       if (!element)
@@ -69,6 +73,15 @@ expected<SimulatedLines, CatalogError> simulateLines(const SimulationRequest &re
     if (!set)
       return unexpected(set.error());
     lines.set = std::move(*set);
+  }
+  // The coat's own lines, a column each, on the sample's weights' scale.
+  auto coat = coatSet(request.z, request.model, request.detector);
+  if (!coat)
+    return unexpected(coat.error());
+  const double sampleWeight = std::accumulate(lines.weights.begin(), lines.weights.end(), 0.0);
+  for (SetElement &element : *coat) {
+    lines.set.push_back(std::move(element));
+    lines.weights.push_back(sampleWeight);
   }
   if (const auto failed = applyPeakOptions(lines, request))
     return unexpected(*failed);

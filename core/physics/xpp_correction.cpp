@@ -10,8 +10,6 @@ namespace brindavel {
 
 namespace {
 
-constexpr double kCmPerNm = 1e-7;
-
 std::vector<SampleElement> normalised(std::vector<SampleElement> sample) {
   double total = 0.0;
   for (const SampleElement &e : sample)
@@ -31,13 +29,7 @@ std::size_t indexOf(std::span<const SampleElement> sample, int z) {
 } // namespace
 
 double coatTransmission(const Coat *coat, double energyKeV, double takeoffDeg) {
-  if (!coat || !(coat->thicknessNm > 0.0))
-    return 1.0;
-  const auto mu = sampleMassAttenuation(coat->parts, energyKeV);
-  if (!mu)
-    return 1.0;
-  const double cosec = 1.0 / std::sin(takeoffDeg * std::numbers::pi / 180.0);
-  return std::exp(-*mu * coat->densityGPerCm3 * coat->thicknessNm * kCmPerNm * cosec);
+  return coat ? coatTransmission(*coat, energyKeV, takeoffDeg) : 1.0;
 }
 
 std::vector<FamilyLine> familyLines(int z, LineFamily family, double e0KeV) {

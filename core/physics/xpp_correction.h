@@ -13,6 +13,7 @@
 #pragma once
 
 #include "core/expected.h"
+#include "core/physics/coat.h"
 #include "core/physics/electron_excitation.h"
 #include "core/physics/line_catalog.h"
 #include "core/physics/sample.h"
@@ -25,16 +26,8 @@
 
 namespace brindavel {
 
-// A conductive film on the sample's surface.
-struct Coat {
-  std::string name; // "C"
-  std::vector<SampleElement> parts;
-  double densityGPerCm3 = 0.0;
-  double thicknessNm = 0.0;
-};
-
-// The share of photons of energyKeV that cross the coat toward a detector at
-// takeoffDeg; 1 without a coat or where the library lacks a μ/ρ.
+// The share of photons of energyKeV that cross the coat (core/physics/coat)
+// toward a detector at takeoffDeg; 1 without a coat.
 double coatTransmission(const Coat *coat, double energyKeV, double takeoffDeg);
 
 // The lines of a family as the model emits them: every line of the catalog

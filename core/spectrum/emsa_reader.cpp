@@ -1,5 +1,6 @@
 #include "core/spectrum/emsa_reader.h"
 
+#include "core/spectrum/emsa_layer_keys.h"
 #include "core/spectrum/spectrum_text.h"
 
 #include <algorithm>
@@ -62,45 +63,6 @@ std::optional<KeywordLine> parseKeyword(std::string_view line) {
   return k;
 }
 
-struct LayerKey {
-  std::string_view key;
-  std::string_view material;
-};
-
-constexpr std::array<LayerKey, 9> kLayerKeys = {{
-    {"TBEWIND", "Be"},
-    {"TAUWIND", "Au"},
-    {"TDEADLYR", "Si dead layer"},
-    {"TACTLYR", "Si active layer"},
-    {"TALWIND", "Al"},
-    {"TPYWIND", "polymer"},
-    {"TBNWIND", "BN"},
-    {"TDIWIND", "diamond"},
-    {"THCWIND", "hydrocarbon"},
-}};
-
-// µm per unit for a layer's unit tag; the format's own unit is cm.
-std::optional<double> umPerUnit(std::string_view tag, std::string &unitName) {
-  const std::string t = lower(tag);
-  if (t.empty() || t == "cm") {
-    unitName = "cm";
-    return 1.0e4;
-  }
-  if (t == "mm") {
-    unitName = "mm";
-    return 1.0e3;
-  }
-  if (t == "um" || t == "µm" || t == "micron" || t == "microns") {
-    unitName = "µm";
-    return 1.0;
-  }
-  if (t == "nm") {
-    unitName = "nm";
-    return 1.0e-3;
-  }
-  return std::nullopt;
-}
-
 // "K412,(O:42.758),(Mg:11.6567),...,3.5": a name, element:mass% pairs, and
 // the density (DTSA-II's standard-composition key).
 void readComposition(std::string_view value, MeasuredSpectrum &s) {
@@ -132,6 +94,17 @@ void readComposition(std::string_view value, MeasuredSpectrum &s) {
         s.densityGPerCm3 = *density;
     }
   }
+}
+
+// A detector-layer key, read by the one parser the detector model uses, so
+// the file panel says what the model takes.
+void readLayerKey(const KeywordLine &k, MeasuredSpectrum &s) {
+  const EmsaLayerKey *key = k.userDefined ? nullptr : findEmsaLayerKey(k.name);
+  if (!key)
+    return;
+  const EmsaLayerReading r = readEmsaLayerKey(*key, k.unitTag, k.value);
+  s.layers.push_back(
+      {std::string(key->key), std::string(key->material), r.rawValue, r.um, r.reason, r.taken});
 }
 
 } // namespace
@@ -314,18 +287,7 @@ expected<MeasuredSpectrum, std::string> readEmsaText(std::string_view text,
         return unexpected(v.error());
       tiltDeg = *v;
     } else {
-      const auto layer = std::find_if(kLayerKeys.begin(), kLayerKeys.end(),
-                                      [&](const LayerKey &l) { return l.key == key; });
-      if (layer != kLayerKeys.end()) {
-        std::string unitName;
-        const auto perUnit = umPerUnit(k->unitTag, unitName);
-        const auto v = parseNumber(k->value);
-        std::optional<double> um;
-        if (v && std::isfinite(*v) && perUnit)
-          um = *v * *perUnit;
-        s.layers.push_back(describeLayer(key, std::string(layer->material), textAsUtf8(k->value),
-                                         um, perUnit ? unitName : textAsUtf8(k->unitTag)));
-      }
+      readLayerKey(*k, s);
     }
   }
 

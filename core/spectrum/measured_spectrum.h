@@ -27,13 +27,15 @@ struct SpectrumKey {
 // A detector window or crystal layer. The format names a unit (cm) but
 // writers do not always use it, so the value is kept raw and read in the
 // stated unit, and `implication` says whether that thickness is plausible
-// for the material; nothing downstream applies it on its own.
+// for the material and whether the detector model takes it
+// (core/spectrum/emsa_layer_keys for EMSA's keys).
 struct StatedLayer {
   std::string key;                // "TALWIND", "WindowLayers/Layer0", "SiDeadLayerThickness"
   std::string material;           // "Al", "Be", "Si dead layer", "Z=5"
   std::string rawValue;           // as written
   std::optional<double> statedUm; // the value in µm, read in the unit the file names
   std::string implication;        // one sentence for people
+  bool taken = false;             // the detector model applies it
 };
 
 struct CompositionEntry {

@@ -2,6 +2,7 @@
 
 #include "core/element/decimal_number.h"
 #include "core/element/text_decoding.h"
+#include "core/spectrum/emsa_layer_keys.h"
 #include "core/spectrum/stated_bounds.h"
 
 #include "core/platform/platform.h"
@@ -350,31 +351,7 @@ std::string checkSpectrum(MeasuredSpectrum &s) {
   return {};
 }
 
-namespace {
-
-struct UsualThickness {
-  std::string_view material;
-  double lowUm;
-  double highUm;
-};
-
-// Usual thicknesses of EDS detector layers (Goldstein et al., Scanning
-// Electron Microscopy and X-Ray Microanalysis, 4th ed., 2018, ch. 16;
-// manufacturers' window data): wide on purpose, to catch unit slips of
-// 10^3 or 10^4, not to judge a detector.
-constexpr std::array<UsualThickness, 9> kUsualThickness = {{
-    {"Be", 5.0, 50.0},
-    {"Au", 0.005, 0.05},
-    {"Al", 0.01, 0.2},
-    {"Si dead layer", 0.005, 0.5},
-    {"Si active layer", 100.0, 5000.0},
-    {"polymer", 0.05, 2.0},
-    {"BN", 0.05, 2.0},
-    {"diamond", 0.05, 2.0},
-    {"hydrocarbon", 0.05, 2.0},
-}};
-
-std::string formatUm(double um) {
+std::string thicknessText(double um) {
   if (um == 0.0)
     return "0 µm";
   if (um >= 1000.0)
@@ -383,8 +360,6 @@ std::string formatUm(double um) {
     return numberText(um, 3) + " µm";
   return numberText(um * 1000.0, 3) + " nm";
 }
-
-} // namespace
 
 StatedLayer describeLayer(std::string key, std::string material, std::string rawValue,
                           std::optional<double> statedUm, std::string_view statedUnit) {
@@ -398,16 +373,19 @@ StatedLayer describeLayer(std::string key, std::string material, std::string raw
     return layer;
   }
   std::string text =
-      formatUm(*statedUm) + " of " + layer.material + " read in " + std::string(statedUnit);
+      thicknessText(*statedUm) + " of " + layer.material + " read in " + std::string(statedUnit);
+  const auto keys = emsaLayerKeys();
   const auto usual =
-      std::find_if(kUsualThickness.begin(), kUsualThickness.end(),
-                   [&](const UsualThickness &u) { return u.material == layer.material; });
-  if (usual != kUsualThickness.end()) {
-    const auto inRange = [&](double um) { return um >= usual->lowUm && um <= usual->highUm; };
+      std::ranges::find(keys, std::string_view(layer.material), &EmsaLayerKey::material);
+  if (usual != keys.end()) {
+    const auto inRange = [&](double um) {
+      return um >= usual->usualLowUm && um <= usual->usualHighUm;
+    };
     if (inRange(*statedUm)) {
       text += ", a usual thickness";
     } else {
-      text += "; usual is " + formatUm(usual->lowUm) + " to " + formatUm(usual->highUm);
+      text += "; usual is " + thicknessText(usual->usualLowUm) + " to " +
+              thicknessText(usual->usualHighUm);
       // The slips seen in real files: µm or nm written where cm was meant.
       struct Reading {
         std::string_view unit;

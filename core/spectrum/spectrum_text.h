@@ -109,6 +109,9 @@ void boundStatedValues(MeasuredSpectrum &spectrum);
 // reason the record is refused, empty when it is fine.
 std::string checkSpectrum(MeasuredSpectrum &spectrum);
 
+// A layer's thickness for people: "8 µm", "30 nm", "0.45 mm".
+std::string thicknessText(double um);
+
 // Fills statedUm's implication: whether the thickness is usual for the
 // material, and what the value would be in the other units writers use.
 StatedLayer describeLayer(std::string key, std::string material, std::string rawValue,

@@ -43,10 +43,10 @@ TEST_P(Efficiency, MatchesTheStackWorkedByHand) {
 INSTANTIATE_TEST_SUITE_P(
     Stacks, Efficiency,
     testing::Values(
-        EfficiencyCase{"SddPolymerCKa", CrystalPreset::Sdd, WindowPreset::Polymer, 0.277, 0.4611},
-        EfficiencyCase{"SddPolymerOKa", CrystalPreset::Sdd, WindowPreset::Polymer, 0.525, 0.4989},
-        EfficiencyCase{"SddPolymerSiKa", CrystalPreset::Sdd, WindowPreset::Polymer, 1.74, 0.7191},
-        EfficiencyCase{"SddPolymerFeKa", CrystalPreset::Sdd, WindowPreset::Polymer, 6.404, 0.7686},
+        EfficiencyCase{"SddPolymerCKa", CrystalPreset::Sdd, WindowPreset::Polymer, 0.277, 0.3669},
+        EfficiencyCase{"SddPolymerOKa", CrystalPreset::Sdd, WindowPreset::Polymer, 0.525, 0.4733},
+        EfficiencyCase{"SddPolymerSiKa", CrystalPreset::Sdd, WindowPreset::Polymer, 1.74, 0.7173},
+        EfficiencyCase{"SddPolymerFeKa", CrystalPreset::Sdd, WindowPreset::Polymer, 6.404, 0.7679},
         EfficiencyCase{"SddPolymerMoKa", CrystalPreset::Sdd, WindowPreset::Polymer, 17.48, 0.3846},
         EfficiencyCase{"SiLiBe8OKa", CrystalPreset::SiLi, WindowPreset::Be8, 0.525, 0.0018},
         EfficiencyCase{"SiLiBe8SiKa", CrystalPreset::SiLi, WindowPreset::Be8, 1.74, 0.7894},
@@ -192,63 +192,89 @@ TEST(EmsaLayers, BuildTheStackTheFileDescribes) {
     EXPECT_NEAR(efficiencyOf(*layers, e), detectorEfficiency(byHand, e), 1e-12) << e;
 }
 
-// NIST's K412 file writes TALWIND = 0.003: 30 µm of Al if in cm, as the
-// format says, which would stop every line below 5 keV.
-TEST(EmsaLayers, RefuseEveryKeyWhenOneIsNotSane) {
-  Detector base = stack(CrystalPreset::Sdd, WindowPreset::Polymer);
+// Each key on its own: one that is not sane is refused and leaves the
+// base's layer, the others are taken. NIST's SEM files write TALWIND =
+// 0.003, 30 µm of Al in the format's cm, which would stop every line below
+// 5 keV; their TDEADLYR 0 is no dead layer a diode has.
+TEST(EmsaLayers, EachKeyOnItsOwn) {
+  const Detector base = stack(CrystalPreset::Sdd, WindowPreset::Polymer);
+  const auto layers = layersFromEmsa(
+      std::vector<EmsaKeyValue>{{"#TDEADLYR", "0"}, {"#TACTLYR", "0.045"}, {"#TALWIND", "0.003"}},
+      DetectorMaterial::Si, base.layers);
+  ASSERT_TRUE(layers) << layers.error();
+  EXPECT_EQ(layers->window, base.layers.window);
+  EXPECT_EQ(layers->front, base.layers.front); // the preset's contact and dead layer
+  EXPECT_NEAR(layers->crystalMm.value(), 0.45, 1e-12);
+
   const struct {
     std::vector<EmsaKeyValue> keys;
     const char *message;
-  } cases[] = {
-      {{{"#TDEADLYR", "0"}, {"#TACTLYR", "0.045"}, {"#TALWIND", "0.003"}},
-       "TALWIND = 0.003 cm (30 µm) is outside 0–0.2 µm, what such a layer is: its unit is likely "
-       "not cm"},
-      {{{"#TACTLYR", "45"}},
-       "TACTLYR = 45 cm (450000 µm) is outside 10–20000 µm, what such a "
-       "layer is: its unit is likely not cm"},
-      {{{"#TBEWIND", "-0.0008"}},
-       "TBEWIND = -0.0008 cm (-8 µm) is outside 0–250 µm, what such a "
-       "layer is: its unit is likely not cm"},
-      {{{"#TBEWIND", "8 um"}}, "TBEWIND = \"8 um\" is no number"},
+  } refused[] = {
+      {{{"#TALWIND", "0.003"}},
+       "no layer key is taken: TALWIND 30 µm of Al read in cm (the format's unit), outside the "
+       "0 µm–200 nm any detector has (in no unit is it a usual one); refused"},
+      {{{"#TBEWIND", "8 um"}}, "no layer key is taken: TBEWIND \"8 um\" is no number: refused"},
       {{{"#BEAMKV", "20"}}, "the file names no detector layer"},
   };
-  for (const auto &c : cases) {
-    const auto layers = layersFromEmsa(c.keys, DetectorMaterial::Si, base.layers);
-    ASSERT_FALSE(layers) << c.message;
-    EXPECT_EQ(layers.error(), c.message);
+  for (const auto &c : refused) {
+    const auto none = layersFromEmsa(c.keys, DetectorMaterial::Si, base.layers);
+    ASSERT_FALSE(none) << c.message;
+    EXPECT_EQ(none.error(), c.message);
   }
 }
 
 TEST(EmsaLayers, KeepWhatTheFileDoesNotName) {
   const Detector base = stack(CrystalPreset::Sdd, WindowPreset::Polymer);
-  // NIST's standards files: dead layer 30 nm and 0.45 mm of Si, no window key.
-  const EmsaKeyValue keys[] = {{"#TDEADLYR -cm", "0.000003"}, {"#TACTLYR  -cm", "0.045"}};
+  // The micro-XRF files: dead layer 30 nm and 0.45 mm of Si, no window key.
+  const EmsaKeyValue keys[] = {{"#TDEADLYR -cm", "0.000004"}, {"#TACTLYR  -cm", "0.045"}};
   const auto layers = layersFromEmsa(keys, DetectorMaterial::Si, base.layers);
   ASSERT_TRUE(layers) << layers.error();
   EXPECT_EQ(layers->window, base.layers.window);
-  ASSERT_EQ(layers->front.size(), 1u); // the file's dead layer replaces the preset's contact
-  EXPECT_EQ(layers->front[0].label, "dead layer");
-  EXPECT_NEAR(layers->front[0].thicknessUm, 0.03, 1e-12);
+  ASSERT_EQ(layers->front.size(), 2u); // the preset's contact stays, the dead layer is the file's
+  EXPECT_EQ(layers->front[0].label, "Al contact");
+  EXPECT_EQ(layers->front[1].label, kDeadLayerLabel);
+  EXPECT_NEAR(layers->front[1].thicknessUm, 0.04, 1e-12);
   EXPECT_NEAR(*layers->crystalMm, 0.45, 1e-12);
 }
 
-// NIST's own files as the reader gives them: the SEM ones are refused for
-// their TALWIND; the micro-XRF ones give a 30 nm dead layer and 0.45 mm.
+// An Al key alone sets the window's Al film; a zero removes its film.
+TEST(EmsaLayers, AluminiumAloneSetsTheWindowsFilm) {
+  const Detector base = stack(CrystalPreset::Sdd, WindowPreset::Polymer);
+  const auto thinner = layersFromEmsa(std::vector<EmsaKeyValue>{{"#TALWIND -nm", "20"}},
+                                      DetectorMaterial::Si, base.layers);
+  ASSERT_TRUE(thinner) << thinner.error();
+  ASSERT_EQ(thinner->window.films.size(), 2u);
+  EXPECT_EQ(thinner->window.films[0].label, "polymer");
+  EXPECT_NEAR(thinner->window.films[1].thicknessUm, 0.02, 1e-12);
+  EXPECT_EQ(thinner->window.openFraction, base.layers.window.openFraction);
+  EXPECT_EQ(thinner->window.preset, WindowPreset::Layers);
+  const auto none = layersFromEmsa(std::vector<EmsaKeyValue>{{"#TALWIND", "0"}},
+                                   DetectorMaterial::Si, base.layers);
+  ASSERT_TRUE(none) << none.error();
+  ASSERT_EQ(none->window.films.size(), 1u);
+  EXPECT_EQ(none->window.films[0].label, "polymer");
+}
+
+// NIST's own files as the reader gives them: the SEM ones keep the preset's
+// window and dead layer and take the crystal; the micro-XRF ones give a 30 nm
+// dead layer and 0.45 mm.
 TEST(EmsaLayers, FromTheNistSpectra) {
   const DetectorLayers base = stack(CrystalPreset::Sdd, WindowPreset::Polymer).layers;
   const auto k412 = readEmsaFile(BRINDAVEL_SPECTRA "/sem-K412-20kV.msa");
   ASSERT_TRUE(k412) << k412.error();
-  const auto refused = layersFromSpectrum(*k412, DetectorMaterial::Si, base);
-  ASSERT_FALSE(refused);
-  EXPECT_TRUE(refused.error().starts_with("TALWIND = 0.003 cm (30 µm)")) << refused.error();
+  const auto sem = layersFromSpectrum(*k412, DetectorMaterial::Si, base);
+  ASSERT_TRUE(sem) << sem.error();
+  EXPECT_EQ(sem->window, base.window);
+  EXPECT_EQ(sem->front, base.front);
+  EXPECT_NEAR(sem->crystalMm.value(), 0.45, 1e-9);
 
   const auto iron = readEmsaFile(BRINDAVEL_SPECTRA "/xrf-Fe-Rh-50kV.msa");
   ASSERT_TRUE(iron) << iron.error();
   const auto layers = layersFromSpectrum(*iron, DetectorMaterial::Si, base);
   ASSERT_TRUE(layers) << layers.error();
   EXPECT_EQ(layers->window, base.window);
-  ASSERT_EQ(layers->front.size(), 1u);
-  EXPECT_NEAR(layers->front[0].thicknessUm, 0.03, 1e-9);
+  ASSERT_EQ(layers->front.size(), 2u);
+  EXPECT_NEAR(layers->front[1].thicknessUm, 0.03, 1e-9);
   EXPECT_NEAR(layers->crystalMm.value(), 0.45, 1e-9);
 }
 
@@ -261,7 +287,9 @@ TEST(EmsaLayers, AUnitInTheKeyIsRead) {
   const EmsaKeyValue seconds[] = {{"TBEWIND -s", "8"}};
   const auto refused = layersFromEmsa(seconds, DetectorMaterial::Si, DetectorLayers{});
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error(), "TBEWIND is in S, no unit of length");
+  EXPECT_EQ(
+      refused.error(),
+      "no layer key is taken: TBEWIND \"-s\" after the keyword is no unit of length: refused");
 }
 
 // The one model: every consumer of a set sees the detected intensity.

@@ -230,24 +230,38 @@ TEST(ElectronMeasured, K412ContinuumShape) {
 }
 
 // Each standard's line area per nA·s of beam against pure iron's Fe Kα,
-// model against measurement: the cations' within 10 %, O Kα and F Kα (where
-// the window, the carbon coat and the soft μ weigh most) within a factor 2.
+// model against measurement, with each file's own conditions (--like: E0,
+// take-off, its layer keys each on its own) and a 10 nm carbon coat (what
+// the standards' files state, ##CONDCOATING; for K412 an assumption). The
+// depth of incomplete charge collection is a calibration: 0.25 µm is the
+// least-squares value of the four standards' O Kα and F Kα ratios (Σ ln²
+// 0.0054, against 0.0057 at 0.24 and 0.0062 at 0.26 µm); K412 is held out.
+// Cations within 10 %, O and F within 15 %.
 TEST(ElectronMeasured, StandardsPerUnitDoseAgainstIron) {
   struct Standard {
     std::string file, symbols, weights;
     const Peak &peak;
     double lowest, highest;
   };
+  const std::string k412 = "O Mg Al Si Ca Fe";
+  const std::string k412Weights = "42.758 11.6567 4.9061 21.1982 10.899 7.7742";
   const Standard standards[] = {
       {"sem-Fe-std-20kV.msa", "Fe", "100", kFe, 1.0, 1.0},
       {"sem-SiO2-std-20kV.msa", "O Si", "53.2565 46.7435", kSi, 0.9, 1.1},
       {"sem-MgO-std-20kV.msa", "O Mg", "39.6964 60.3036", kMg, 0.9, 1.1},
       {"sem-Al2O3-std-20kV.msa", "O Al", "47.0749 52.9251", kAl, 0.9, 1.1},
       {"sem-CaF2-std-20kV.msa", "F Ca", "48.6667 51.3333", kCa, 0.9, 1.1},
-      {"sem-SiO2-std-20kV.msa", "O Si", "53.2565 46.7435", kO, 0.5, 2.0},
-      {"sem-MgO-std-20kV.msa", "O Mg", "39.6964 60.3036", kO, 0.5, 2.0},
-      {"sem-Al2O3-std-20kV.msa", "O Al", "47.0749 52.9251", kO, 0.5, 2.0},
-      {"sem-CaF2-std-20kV.msa", "F Ca", "48.6667 51.3333", kF, 0.5, 2.0},
+      {"sem-SiO2-std-20kV.msa", "O Si", "53.2565 46.7435", kO, 0.85, 1.15},
+      {"sem-MgO-std-20kV.msa", "O Mg", "39.6964 60.3036", kO, 0.85, 1.15},
+      {"sem-Al2O3-std-20kV.msa", "O Al", "47.0749 52.9251", kO, 0.85, 1.15},
+      {"sem-CaF2-std-20kV.msa", "F Ca", "48.6667 51.3333", kF, 0.85, 1.15},
+      // Held out.
+      {"sem-K412-20kV.msa", k412, k412Weights, kO, 0.85, 1.15},
+      {"sem-K412-20kV.msa", k412, k412Weights, kMg, 0.9, 1.1},
+      {"sem-K412-20kV.msa", k412, k412Weights, kAl, 0.9, 1.1},
+      {"sem-K412-20kV.msa", k412, k412Weights, kSi, 0.9, 1.1},
+      {"sem-K412-20kV.msa", k412, k412Weights, kCa, 0.9, 1.1},
+      {"sem-K412-20kV.msa", k412, k412Weights, kFe, 0.9, 1.1},
   };
   // Per cent weights: weight × crossSection is then 100 × the photons.
   const auto halfWindow = [](double e) { // 1.2 × the 130 eV detector's FWHM
@@ -259,9 +273,10 @@ TEST(ElectronMeasured, StandardsPerUnitDoseAgainstIron) {
     const double dose = keyValue(spectrum, "PROBECUR") * *spectrum.liveTimeS;
     const double half = halfWindow(s.peak.kaKeV);
     const double perDose = measuredArea(spectrum, s.peak, half) / dose;
-    const Table table = model(s.symbols + " --weights " + s.weights +
-                              " --source electron --excitation 20 --window polymer --takeoff 35 "
-                              "--from 0.1 --to 8 --step 0.005");
+    const Table table =
+        model(s.symbols + " --weights " + s.weights + " --like " BRINDAVEL_SPECTRA "/" + s.file +
+              " --coat C:10 --incomplete 0.25 --from 0.1 --to 8 "
+              "--step 0.005");
     const double photons = table.areaNear(s.peak.symbol, s.peak.kaKeV, half, 0.005);
     if (s.file == "sem-Fe-std-20kV.msa") {
       ironMeasured = perDose;
@@ -269,8 +284,39 @@ TEST(ElectronMeasured, StandardsPerUnitDoseAgainstIron) {
       continue;
     }
     const double ratio = (photons / ironModel) / (perDose / ironMeasured);
+    std::printf("%s %s model/measured %.3f\n", s.file.c_str(), s.peak.symbol.c_str(), ratio);
     EXPECT_GE(ratio, s.lowest) << s.file << " " << s.peak.symbol;
     EXPECT_LE(ratio, s.highest) << s.file << " " << s.peak.symbol;
+  }
+}
+
+// The held-out K412's continuum from 0.9 to 12 keV, in bins clear of peaks,
+// against the model's total (continuum and the lines' shelves) with the
+// conditions above, the model scaled by Si Kα's net area: within 10 %.
+TEST(ElectronMeasured, K412ContinuumWithTheShelfHeldOut) {
+  const brindavel::MeasuredSpectrum k412 = measured("sem-K412-20kV.msa");
+  const Table table = model("O Mg Al Si Ca Fe --weights 42.758 11.6567 4.9061 21.1982 10.899 "
+                            "7.7742 --like " BRINDAVEL_SPECTRA "/sem-K412-20kV.msa --coat C:10 "
+                            "--incomplete 0.25 --continuum");
+  ASSERT_FALSE(table.rows.empty());
+  const double step = table.rows[1][0] - table.rows[0][0];
+  const double half = 1.2e-3 * std::sqrt(130.0 * 130.0 + 2.3548 * 2.3548 * 3.85 * 0.114 *
+                                                             (kSi.kaKeV * 1e3 - 5898.7));
+  const double scale =
+      measuredArea(k412, kSi, half) / table.areaNear(kSi.symbol, kSi.kaKeV, half, step);
+  const std::size_t total = table.column("total");
+  for (const Window bin : {Window{0.9, 1.1}, Window{2.2, 2.6}, Window{2.6, 3.0}, Window{3.0, 3.5},
+                           Window{4.2, 4.5}, Window{4.8, 5.3}, Window{5.5, 6.0}, Window{7.3, 8.5},
+                           Window{8.5, 10.0}, Window{10.0, 12.0}}) {
+    double measuredCounts = 0.0, modelCounts = 0.0;
+    for (std::size_t c = channelOf(k412, bin.fromKeV); c < channelOf(k412, bin.toKeV); ++c)
+      measuredCounts += k412.counts[c];
+    for (const auto &row : table.rows)
+      if (row[0] >= bin.fromKeV && row[0] < bin.toKeV)
+        modelCounts += row[total] * step * scale;
+    std::printf("K412 continuum %.1f–%.1f keV measured/model %.3f\n", bin.fromKeV, bin.toKeV,
+                measuredCounts / modelCounts);
+    EXPECT_NEAR(measuredCounts / modelCounts, 1.0, 0.10) << bin.fromKeV << "–" << bin.toKeV;
   }
 }
 

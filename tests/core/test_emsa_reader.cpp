@@ -283,18 +283,19 @@ TEST(EmsaMetadata, K412GivesCompositionDetectorAndLayersWithWhatTheyImply) {
   EXPECT_DOUBLE_EQ(s->composition[0].massPercent, 42.758);
   EXPECT_EQ(s->composition[5].element, "Fe");
   EXPECT_DOUBLE_EQ(s->densityGPerCm3.value_or(-1), 3.5);
-  // TDEADLYR 0, TACTLYR 0.045 cm = 450 µm (a usual SDD), TALWIND 0.003 cm =
-  // 30 µm of Al: that would stop every X-ray below a few keV, so it must
-  // be flagged, not applied.
+  // TDEADLYR 0 (no value: a diode always has one), TACTLYR 0.045 cm =
+  // 450 µm (a usual SDD), TALWIND 0.003 cm = 30 µm of Al: that would stop
+  // every X-ray below a few keV, so it is refused, not applied.
   ASSERT_EQ(s->layers.size(), 3u);
+  EXPECT_FALSE(s->layers[0].taken) << s->layers[0].implication;
   EXPECT_EQ(s->layers[1].material, "Si active layer");
   EXPECT_NEAR(s->layers[1].statedUm.value_or(-1), 450.0, 1e-9);
   EXPECT_NE(s->layers[1].implication.find("usual thickness"), std::string::npos);
+  EXPECT_TRUE(s->layers[1].taken);
   EXPECT_EQ(s->layers[2].material, "Al");
   EXPECT_NEAR(s->layers[2].statedUm.value_or(-1), 30.0, 1e-9);
-  EXPECT_NE(s->layers[2].implication.find("usual is"), std::string::npos)
-      << s->layers[2].implication;
-  EXPECT_NE(s->layers[2].implication.find("not applied"), std::string::npos);
+  EXPECT_FALSE(s->layers[2].taken);
+  EXPECT_TRUE(s->layers[2].implication.ends_with("refused")) << s->layers[2].implication;
 }
 
 TEST(EmsaMetadata, BrukerXrfGivesFwhmFanoAndTheDetectorFromItsOwnKey) {

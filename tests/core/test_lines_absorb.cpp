@@ -1,6 +1,7 @@
 // brindavel-lines absorb and edges as scripts see them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -135,7 +136,7 @@ double peakOf(const ToolRun &r) {
 } // namespace
 
 // The detector's layers reach the spectrum: O Kα behind 8 µm of Be on a
-// Si(Li) keeps 0.18 % of its height, behind the polymer on an SDD 50 %.
+// Si(Li) keeps 0.18 % of its height, behind the polymer on an SDD 47 %.
 TEST(LinesSpectrum, DetectorLayersScaleEachPeakByTheEfficiency) {
   const std::string oxygen = "spectrum O --from 0.45 --to 0.6 --step 0.005";
   const double ideal = peakOf(run(oxygen));
@@ -143,7 +144,7 @@ TEST(LinesSpectrum, DetectorLayersScaleEachPeakByTheEfficiency) {
   const ToolRun siLi = run(oxygen + " --window be8 --crystal sili");
   ASSERT_EQ(siLi.exitCode, 0) << siLi.err;
   EXPECT_NEAR(peakOf(siLi) / ideal, 0.0018, 0.0001);
-  EXPECT_NEAR(peakOf(run(oxygen + " --window polymer --crystal sdd")) / ideal, 0.4989, 0.002);
+  EXPECT_NEAR(peakOf(run(oxygen + " --window polymer --crystal sdd")) / ideal, 0.4733, 0.002);
   // A user's table: flat 0.25 at every energy.
   const std::string table = testing::TempDir() + "/flat-window.txt";
   std::ofstream(table) << "# energy_keV transmission\n0.1 0.25\n30 0.25\n";
@@ -166,6 +167,17 @@ TEST(LinesSetCommands, BadDetectorLayersAreRefused) {
        "overlaps: --crystal-mm needs a thickness above 0 and at most 20 mm"},
       {"spectrum O --window-table " + bad,
        "spectrum: --window-table: " + bad + ": point 2: the energies must rise"},
+      {"spectrum O --coat Fe:10",
+       "spectrum: --coat: the coat \"Fe\" is none of C, Au, Au-Pd and Cr"},
+      {"spectrum O --coat", "spectrum: --coat needs a value (MAT:NM)"},
+      {"spectrum O --dead-layer 3", "spectrum: --dead-layer needs a thickness from 0 to 2 µm"},
+      {"spectrum O --shelf 1", "spectrum: --shelf needs a share from 0 below 1 with the tail's"},
+      {"spectrum O --tail 0.1", "spectrum: --tail needs SHARE:SLOPE_EV, a share from 0 below 1 "
+                                "with the shelf's and a slope above 0 eV, such as 0.03:30"},
+      {"spectrum O --shelf 0.5 --tail 0.5:30",
+       "spectrum: --tail needs SHARE:SLOPE_EV, a share from 0 below 1 with the shelf's and a "
+       "slope above 0 eV, such as 0.03:30"},
+      {"spectrum O --like", "spectrum: --like needs a value (FILE)"},
   };
   for (const auto &[arguments, message] : cases) {
     const ToolRun r = run(arguments);
@@ -179,4 +191,53 @@ TEST(LinesSetCommands, BadDetectorLayersAreRefused) {
   EXPECT_TRUE(r.err.starts_with("brindavel-lines: spectrum: --window-table: " + missing +
                                 ": cannot be opened ("))
       << r.err;
+}
+
+// --like takes a measured file's conditions: its channels, E0 and take-off,
+// its FWHM and layer keys each with its reason; options typed with it win.
+TEST(LinesSpectrum, LikeAMeasuredSpectrum) {
+  const std::string k412 = BRINDAVEL_SPECTRA "/sem-K412-20kV.msa";
+  const ToolRun r = run("spectrum O Si --weights 53 47 --like " + k412 + " --coat C:10");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::vector<std::string> rows = lines(r.out);
+  ASSERT_EQ(rows[0],
+            "energy_keV\ttotal_per_e_sr_keV\tO_per_e_sr_keV\tSi_per_e_sr_keV\tC_coat_per_e_sr_keV");
+  // 4096 channels of 9.99856 eV from 1.63 eV: all of them, none below 0.
+  EXPECT_EQ(rows.size(), 4097u);
+  EXPECT_TRUE(rows[1].starts_with("0.0016\t")) << rows[1];
+  EXPECT_TRUE(rows[2].starts_with("0.0116\t")) << rows[2];
+  EXPECT_NE(r.err.find("electron E0 20 keV, take-off 35°, FWHM 130 eV (assumed)"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("TALWIND 30 µm of Al read in cm (the format's unit)"), std::string::npos);
+  EXPECT_NE(r.err.find("TACTLYR 450 µm of Si active layer"), std::string::npos);
+  // Typed options win wherever they stand.
+  const ToolRun typed =
+      run("spectrum O --takeoff 40 --to 1 --like " + k412 + " --source photon --excitation 10");
+  ASSERT_EQ(typed.exitCode, 0) << typed.err;
+  EXPECT_EQ(lines(typed.out).size(), 101u);
+  const ToolRun missing = run("spectrum O --like " + testing::TempDir() + "/none.msa");
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_TRUE(missing.err.starts_with("brindavel-lines: spectrum: --like: ")) << missing.err;
+}
+
+// The detector's dead layer and the lines' shelf reach the spectrum: the
+// dead layer takes its transmission from O Kα, the shelf its share from
+// the peak to the flat below it.
+TEST(LinesSpectrum, DeadLayerAndShelf) {
+  const std::string oxygen = "spectrum O --from 0.45 --to 0.6 --step 0.005";
+  const double bare = peakOf(run(oxygen));
+  // 0.1 µm of Si at 0.525 keV: exp(−7546 cm²/g · 2.33 g/cm³ · 10⁻⁵ cm).
+  EXPECT_NEAR(peakOf(run(oxygen + " --dead-layer 0.1")) / bare, std::exp(-7545.59 * 2.33e-5), 2e-3);
+  // Si K (Kα 1.74, Kβ 1.84 keV) with 2 % on the shelf: below the lines a
+  // flat 0.02 · area / E per keV, the lines' own Gaussians there nothing.
+  double area = 0.0;
+  const auto plain = lines(run("spectrum Si --from 1.5 --to 2.1 --step 0.001").out);
+  for (std::size_t i = 1; i < plain.size(); ++i)
+    area += std::stod(plain[i].substr(plain[i].find('\t') + 1)) * 0.001;
+  const ToolRun shelf = run("spectrum Si --shelf 0.02 --from 0.6 --to 0.61 --step 0.01");
+  ASSERT_EQ(shelf.exitCode, 0) << shelf.err;
+  const std::string row = lines(shelf.out).at(1);
+  EXPECT_NEAR(std::stod(row.substr(row.find('\t') + 1)), 0.02 * area / 1.75, 0.02 * 0.02 * area);
+  EXPECT_EQ(peakOf(run("spectrum Si --from 0.6 --to 0.61 --step 0.01")), 0.0);
 }

@@ -49,9 +49,11 @@ TEST(ModelOverlay, K412ConditionsAndCompositionFromTheFile) {
   EXPECT_DOUBLE_EQ(overlay->excitation.energyKeV, 20.0);
   EXPECT_DOUBLE_EQ(overlay->excitation.takeoffDeg, 35.0);
   // The file's TALWIND of 0.003 cm would be 30 µm of Al: refused, the
-  // polymer window taken and the reason kept.
+  // polymer window assumed and the reason kept; its crystal is taken.
   EXPECT_EQ(overlay->detector.layers.window.preset, WindowPreset::Polymer);
-  EXPECT_NE(overlay->layersSource.find("assumed"), std::string::npos);
+  EXPECT_TRUE(overlay->layersSource.starts_with("assumed window")) << overlay->layersSource;
+  EXPECT_NE(overlay->layersSource.find("TALWIND 30 µm of Al"), std::string::npos);
+  EXPECT_NE(overlay->layersSource.find("TACTLYR 450 µm"), std::string::npos);
   EXPECT_EQ(overlay->model.size(), spectrum.channelCount());
   EXPECT_GT(overlay->scale, 0.0);
   // Nothing at or above E0: the continuum ends at the Duane–Hunt limit.

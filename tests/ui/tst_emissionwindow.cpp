@@ -714,8 +714,9 @@ void tst_EmissionWindow::detectorLayersScaleEachPeak_data() {
   QTest::addColumn<QString>("detector");
   QTest::newRow("Si(Li) behind Be 8 µm")
       << u"Be 8 µm"_s << u"Si(Li): Si 3 mm, 20 nm Au, 0.1 µm dead Si"_s << 0.0018 << u"Si"_s;
-  QTest::newRow("SDD behind the polymer") << u"polymer 0.3 µm + Al 40 nm, grid 77 % open"_s
-                                          << u"SDD: Si 0.45 mm, 10 nm Al"_s << 0.4989 << u"Si"_s;
+  QTest::newRow("SDD behind the polymer")
+      << u"polymer 0.3 µm + Al 40 nm, grid 77 % open"_s
+      << u"SDD: Si 0.45 mm, 10 nm Al, 30 nm dead Si"_s << 0.4733 << u"Si"_s;
   QTest::newRow("CdTe, no window") << u"none (windowless)"_s << u"CdTe 1 mm"_s << 1.0 << u"CdTe"_s;
 }
 

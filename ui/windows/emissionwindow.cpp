@@ -88,7 +88,7 @@ struct CrystalChoice {
 };
 const CrystalChoice kCrystals[] = {
     {QT_TRANSLATE_NOOP("brindavel::EmissionWindow", "ideal (absorbs all)"), std::nullopt},
-    {QT_TRANSLATE_NOOP("brindavel::EmissionWindow", "SDD: Si 0.45 mm, 10 nm Al"),
+    {QT_TRANSLATE_NOOP("brindavel::EmissionWindow", "SDD: Si 0.45 mm, 10 nm Al, 30 nm dead Si"),
      CrystalPreset::Sdd},
     {QT_TRANSLATE_NOOP("brindavel::EmissionWindow", "Si(Li): Si 3 mm, 20 nm Au, 0.1 µm dead Si"),
      CrystalPreset::SiLi},
