@@ -413,17 +413,20 @@ struct Shape {
 
 // One family of an element: its lines at the model's ratios, with the
 // detector's escape peaks of each.
+// kind: Line for a candidate's, Rayleigh for the tube's scattered lines;
+// lines under minShare of the strongest are left out.
 Shape familyShape(const ElementModel &model, LineFamily family, const Context &cx,
-                  std::span<const EscapeRule> escapes) {
+                  std::span<const EscapeRule> escapes, Assignment kind = Assignment::Line,
+                  double minShare = kDrawnLineShare) {
   Shape shape;
   shape.family = family;
   for (const ModelLine &line : model.lines) {
-    if (line.family != family || line.intensity < kDrawnLineShare * model.strongest)
+    if (line.family != family || line.intensity < minShare * model.strongest)
       continue;
     const double area = line.intensity / model.strongest;
     const LineProfile profile = cx.shape.at(line.energyKeV);
     addLine(shape.column, cx, area, profile);
-    shape.lines.push_back({Assignment::Line, model.z, line.name, line.energyKeV, area, profile});
+    shape.lines.push_back({kind, model.z, line.name, line.energyKeV, area, profile});
     for (const EscapeRule &rule : escapes) {
       if (line.energyKeV <= rule.thresholdKeV)
         continue;
@@ -559,17 +562,9 @@ std::vector<BaseColumn> tubeColumns(const ElementModel &tube,
                                     const std::vector<IdentifiedPeak> &peaks, const Context &cx) {
   std::vector<BaseColumn> out;
   for (LineFamily family : {LineFamily::K, LineFamily::L, LineFamily::M}) {
-    BaseColumn c;
-    for (const ModelLine &line : tube.lines) {
-      if (line.family != family || line.intensity < kTubeLineShare * tube.strongest)
-        continue;
-      const double area = line.intensity / tube.strongest;
-      const LineProfile profile = cx.shape.at(line.energyKeV);
-      addLine(c.column, cx, area, profile);
-      c.lines.push_back({Assignment::Rayleigh, tube.z, line.name, line.energyKeV, area, profile});
-    }
-    if (!c.column.values.empty())
-      out.push_back(std::move(c));
+    Shape shape = familyShape(tube, family, cx, cx.escapes, Assignment::Rayleigh, kTubeLineShare);
+    if (!shape.column.values.empty())
+      out.push_back({std::move(shape.column), std::move(shape.lines)});
   }
   for (const IdentifiedPeak &p : peaks) {
     const double e = p.peak.energyKeV, tol = cx.tolKeV(e);
