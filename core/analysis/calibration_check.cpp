@@ -116,18 +116,19 @@ CalibrationCheck checkCalibration(std::span<const CalibrationPoint> points,
   return check;
 }
 
-CalibrationCheck fitCalibration(std::span<const CalibrationPoint> points, const EnergyScale &file) {
+CalibrationCheck fitCalibration(std::span<const CalibrationPoint> points, const EnergyScale &file,
+                                std::size_t maxParameters) {
   CalibrationCheck check;
   check.file = file;
   check.implied = file;
   if (points.empty())
     return check;
-  const int terms = points.size() >= 2 ? 2 : 1;
+  const int terms = points.size() >= 2 && maxParameters >= 2 ? 2 : 1;
   auto best = solve(points, file, terms);
   if (!best)
     return check;
   check.parameters = std::size_t(terms);
-  if (points.size() >= 4) {
+  if (points.size() >= 4 && maxParameters >= 3) {
     // F = (χ²₂ − χ²₃) / (χ²₃ / (n − 3)), against F(1, n − 3).
     if (const auto parabola = solve(points, file, 3)) {
       const double c2 = chi2(points, *best), c3 = chi2(points, *parabola);

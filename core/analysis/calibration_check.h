@@ -69,6 +69,8 @@ CalibrationCheck checkCalibration(std::span<const CalibrationPoint> points,
 // The calibration to apply: offset alone from one point, offset and gain
 // from two or more, a quadratic term from four or more where the F-test
 // asks for it; applied when significant as above.
-CalibrationCheck fitCalibration(std::span<const CalibrationPoint> points, const EnergyScale &file);
+// maxParameters 1: the offset alone, whatever the number of points.
+CalibrationCheck fitCalibration(std::span<const CalibrationPoint> points, const EnergyScale &file,
+                                std::size_t maxParameters = 3);
 
 } // namespace brindavel

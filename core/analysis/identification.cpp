@@ -341,19 +341,28 @@ CalibrationCheck calibrateFirst(std::vector<IdentifiedPeak> &peaks, const Contex
     points.push_back({std::string(elementSymbol(match->z)) + " Kα", p.peak.channel,
                       match->energyKeV, 1.0 / varianceKeV2});
   }
-  CalibrationCheck check = fitCalibration(points, cx.scale);
   // A correction that moves some channel of the points' span further than
   // the window is no correction of a scale that is right to the window: a
-  // point was another line.
+  // point was another line, whose pull on the gain the offset alone, from
+  // all of them, does not follow.
   double lowest = 0, highest = 0;
   for (const CalibrationPoint &p : points) {
     lowest = std::min(lowest, p.channel);
     highest = std::max(highest, p.channel);
   }
-  const Calibration implied = check.calibration();
-  for (double c : {lowest, highest, double(cx.counts.size() - 1)})
-    if (std::abs(implied.energyKeV(c) - cx.scale.energyKeV(c)) > 2.0 * window)
+  const auto withinWindow = [&](const CalibrationCheck &c) {
+    const Calibration implied = c.calibration();
+    for (double ch : {lowest, highest, double(cx.counts.size() - 1)})
+      if (std::abs(implied.energyKeV(ch) - cx.scale.energyKeV(ch)) > 2.0 * window)
+        return false;
+    return true;
+  };
+  CalibrationCheck check = fitCalibration(points, cx.scale);
+  if (!withinWindow(check)) {
+    check = fitCalibration(points, cx.scale, 1);
+    if (!withinWindow(check))
       check.applied = false;
+  }
   if (!cx.query.calibrate)
     check.applied = false;
   return check;

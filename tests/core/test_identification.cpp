@@ -333,21 +333,32 @@ TEST(Identification, BaTiSilicateFromTheModelNamesBaAndTi) {
 }
 
 TEST(Identification, CalibrationShiftedBy20eVGivesTheSameElements) {
-  // The file's offset moved by ±20 eV: the correction found from the light
-  // elements' Kα brings it back before anything is named.
-  for (const char *file : {"sem-K412-20kV.msa", "sem-albite-20kV.spx", "sem-CaF2-std-20kV.msa"}) {
+  // Every shared spectrum with its offset moved by ±20 eV: the correction
+  // found from the light elements' Kα (and the strobe) moves by the shift
+  // and is applied before anything is named.
+  for (const char *file : {"sem-K412-20kV.msa", "sem-albite-20kV.spx", "sem-CaF2-std-20kV.msa",
+                           "sem-Al2O3-std-20kV.msa", "sem-MgO-std-20kV.msa",
+                           "sem-SiO2-std-20kV.msa", "sem-Fe-std-20kV.msa", "sem-calcite.msa",
+                           "sim-Fe-cr-line-ends.msa", "xrf-Cr-Rh-50kV.msa", "xrf-Fe-Rh-50kV.msa",
+                           "xrf-Ni-Rh-50kV.msa", "xrf-Ti-Rh-50kV.msa", "xrf-steel-Rh-50kV.msa"}) {
     auto read = readSpectrumFile(std::string(BRINDAVEL_SPECTRA) + "/" + file);
-    ASSERT_TRUE(read);
-    const auto plain = identifySpectrum(*read, {});
+    ASSERT_TRUE(read) << file;
+    IdentifySettings settings;
+    if (std::string_view(file).starts_with("xrf"))
+      settings.tubeZ = 45;
+    const auto plain = identifySpectrum(*read, settings);
     ASSERT_TRUE(plain);
     for (double shiftEv : {-20.0, 20.0}) {
       MeasuredSpectrum s = *read;
       s.offsetKeV += shiftEv / 1000.0;
-      const auto shifted = identifySpectrum(s, {});
+      const auto shifted = identifySpectrum(s, settings);
       ASSERT_TRUE(shifted);
       EXPECT_EQ(symbols(shifted->result), symbols(plain->result)) << file << " " << shiftEv;
       EXPECT_TRUE(shifted->result.calibration.applied) << file << " " << shiftEv;
-      EXPECT_NEAR(shifted->result.calibration.offsetShiftEv, -shiftEv, 8.0) << file;
+      EXPECT_NEAR(shifted->result.calibration.offsetShiftEv -
+                      plain->result.calibration.offsetShiftEv,
+                  -shiftEv, 5.0)
+          << file << " " << shiftEv;
     }
   }
 }
@@ -401,4 +412,39 @@ TEST(Identification, NegativeChannelsAreTakenAsTheyAre) {
   for (double r : found->result.residual)
     ASSERT_TRUE(std::isfinite(r));
   EXPECT_TRUE(std::isfinite(found->result.chi2));
+}
+
+TEST(CalibrationFit, TermsAsThePointsAskAndAppliedWhenSignificant) {
+  // Points 2 eV apart in position (weight 1/(2 eV)²) on a true scale; the
+  // fit takes as many terms as the points allow and the F-test asks for.
+  struct Case {
+    const char *what;
+    std::vector<double> energiesKeV;
+    double offsetEv, gainPpm, quadraticKeV; // the true scale against the file's
+    std::size_t parameters;
+    bool applied;
+  };
+  const Case cases[] = {
+      {"one point: the offset alone", {3.6905}, 20.0, 0.0, 0.0, 1, true},
+      {"two: offset and gain", {1.4867, 6.3995}, -15.0, 800.0, 0.0, 2, true},
+      {"five on a line: no quadratic", {1.0, 1.74, 3.69, 6.40, 8.05}, 10.0, 500.0, 0.0, 2, true},
+      {"five on a parabola: quadratic", {1.0, 1.74, 3.69, 6.40, 8.05}, 0.0, 0.0, 5e-8, 3, true},
+      {"a shift within the points' noise: not applied", {1.74, 6.40}, 1.0, 0.0, 0.0, 2, false},
+  };
+  const EnergyScale file{0.0, 0.01};
+  for (const Case &c : cases) {
+    const Calibration truth{{c.offsetEv / 1000.0, 0.01 * (1.0 + c.gainPpm * 1e-6)}, c.quadraticKeV};
+    std::vector<CalibrationPoint> points;
+    const double weight = 1.0 / (0.002 * 0.002);
+    for (double e : c.energiesKeV)
+      points.push_back({"line", truth.channel(e), e, weight});
+    const CalibrationCheck check = fitCalibration(points, file);
+    ASSERT_TRUE(check.done) << c.what;
+    EXPECT_EQ(check.parameters, c.parameters) << c.what;
+    EXPECT_EQ(check.applied, c.applied) << c.what;
+    if (c.parameters < 3)
+      EXPECT_NEAR(check.offsetShiftEv, c.offsetEv, 1e-3) << c.what;
+    for (double e : c.energiesKeV)
+      EXPECT_NEAR(check.calibration().energyKeV(truth.channel(e)), e, 1e-6) << c.what;
+  }
 }
