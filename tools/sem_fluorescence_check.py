@@ -32,14 +32,14 @@ def read(path):
             "counts": [float(x) for x in re.findall(r"[-+\d.eE]+", data)]}
 
 
-def model(tool, spec, symbols, weights, extra):
-    off, g = spec["offset"], spec["gain"]
+def model(tool, measured, symbols, weights, extra):
+    off, g = measured["offset"], measured["gain"]
     start = off + g * math.ceil((0.1 - off) / g)
     args = [tool, "spectrum", *symbols, "--weights", *map(str, weights), "--source", "electron",
             "--excitation", "20", "--takeoff", "35", "--fwhm", "130", "--from", f"{start:.7f}",
             "--to", "10", "--step", str(g), *extra]
     out = subprocess.run(args, check=True, capture_output=True, text=True).stdout.splitlines()
-    counts = [0.0] * len(spec["counts"])
+    counts = [0.0] * len(measured["counts"])
     first = round((start - off) / g)
     for i, line in enumerate(out[1:]):
         counts[first + i] = float(line.split("\t")[1])
@@ -61,9 +61,9 @@ def main():
     print("quantity\tmeasured\tmodel\tmodel/measured")
     print(f"K412 Fe Ka / Fe std Fe Ka (per dose)\t{k_measured:.4f}\t{k_model:.4f}\t"
           f"{k_model / k_measured:.3f}")
-    for name, spec, sim in (("Fe std", fe, fe_model), ("K412", glass, glass_model)):
-        m = lwin(spec, spec["counts"]) / ka(spec, spec["counts"])
-        s = lwin(spec, sim) / ka(spec, sim)
+    for name, measured, sim in (("Fe std", fe, fe_model), ("K412", glass, glass_model)):
+        m = lwin(measured, measured["counts"]) / ka(measured, measured["counts"])
+        s = lwin(measured, sim) / ka(measured, sim)
         print(f"{name} Fe La,b / Fe Ka\t{m:.4f}\t{s:.4f}\t{s / m:.3f}")
 
 

@@ -35,9 +35,9 @@ def read_msa(path):
             "fwhm": key("#MNFWHM") * 1000.0, "counts": counts}
 
 
-def fwhm(spec, e_kev):
+def fwhm(measured, e_kev):
     # Fano broadening from the file's FWHM at Mn Kα (5.899 keV).
-    noise2 = spec["fwhm"] ** 2 - 2.3548 ** 2 * FANO * PAIR_EV * 5899.0
+    noise2 = measured["fwhm"] ** 2 - 2.3548 ** 2 * FANO * PAIR_EV * 5899.0
     return math.sqrt(max(noise2, 0.0) + 2.3548 ** 2 * FANO * PAIR_EV * e_kev * 1000.0) / 1000.0
 
 
@@ -54,15 +54,15 @@ def solve(a, b):
     return [m[i][n] / m[i][i] for i in range(n)]
 
 
-def fit_areas(spec, counts, centres, lo, hi):
+def fit_areas(measured, counts, centres, lo, hi):
     """Areas (counts) of Gaussians at centres over [lo, hi] keV, linear background."""
-    off, g = spec["offset"], spec["gain"]
+    off, g = measured["offset"], measured["gain"]
     rows, ys = [], []
     for ch in range(int((lo - off) / g), int((hi - off) / g) + 1):
         e = off + g * ch
         row = [1.0, e - lo]
         for c in centres:
-            s = fwhm(spec, c) / 2.3548
+            s = fwhm(measured, c) / 2.3548
             row.append(g * math.exp(-0.5 * ((e - c) / s) ** 2) / (s * math.sqrt(2 * math.pi)))
         rows.append(row)
         ys.append(counts[ch])
@@ -72,10 +72,10 @@ def fit_areas(spec, counts, centres, lo, hi):
     return solve(ata, aty)[2:]
 
 
-def centroid(spec, counts, lo, hi, below, above):
+def centroid(measured, counts, lo, hi, below, above):
     """Centroid over [lo, hi] keV of the counts less a straight background
     through the means of the windows below and above."""
-    off, g = spec["offset"], spec["gain"]
+    off, g = measured["offset"], measured["gain"]
     ch = lambda e: int(round((e - off) / g))
     mean = lambda w: sum(counts[ch(w[0]):ch(w[1]) + 1]) / (ch(w[1]) - ch(w[0]) + 1)
     b1, b2 = mean(below), mean(above)
@@ -89,15 +89,15 @@ def centroid(spec, counts, lo, hi, below, above):
     return num / den
 
 
-def model(tool, spec, symbols, weights, incidence, takeoff, n, optic, mono):
-    off, g = spec["offset"], spec["gain"]
+def model(tool, measured, symbols, weights, incidence, takeoff, n, optic, mono):
+    off, g = measured["offset"], measured["gain"]
     start = off + g * math.ceil((0.2 - off) / g)
     source = (["--source", "photon", "--excitation", str(mono)] if mono else
               ["--source", "tube", "--anode", "Rh", "--kv", "50", "--continuum"])
     args = [tool, "spectrum", *symbols, "--weights", *map(str, weights), *source,
             "--thick", "--scatter",
             "--incidence", str(incidence), "--takeoff", str(takeoff),
-            "--fwhm", str(spec["fwhm"]), "--from", f"{start:.7f}", "--to", "30",
+            "--fwhm", str(measured["fwhm"]), "--from", f"{start:.7f}", "--to", "30",
             "--step", str(g)] + (["--optic-kev", str(optic)] if optic else [])
     out = subprocess.run(args, check=True, capture_output=True, text=True).stdout.splitlines()
     counts = [0.0] * n
@@ -120,26 +120,26 @@ def main():
                          [0.6575, 0.17, 0.12, 0.025, 0.02, 0.0075])}
     rows = []
     for name, (symbols, weights) in samples.items():
-        spec = read_msa(f"{folder}/xrf-{name}-Rh-50kV.msa")
-        sim = model(tool, spec, symbols, weights, incidence, takeoff, len(spec["counts"]), optic, mono)
+        measured = read_msa(f"{folder}/xrf-{name}-Rh-50kV.msa")
+        sim = model(tool, measured, symbols, weights, incidence, takeoff, len(measured["counts"]), optic, mono)
         # All K lines of the sample in one window: in the steel Cr Kβ lies
         # under Mn Kα, Mn Kβ under Fe Kα and Fe Kβ beside Ni Kα.
         fitted = [s for s in symbols if s in LINES]
         centres = [e for s in fitted for e in LINES[s]]
         lo, hi = min(centres) - 0.45, max(centres) + 0.45
-        m = fit_areas(spec, spec["counts"], centres, lo, hi)
-        s = fit_areas(spec, sim, centres, lo, hi)
+        m = fit_areas(measured, measured["counts"], centres, lo, hi)
+        s = fit_areas(measured, sim, centres, lo, hi)
         for i, el in enumerate(fitted):
             if el == "Mn":
                 continue
-            rows.append((name, el, m[2 * i] / spec["live"], s[2 * i], m[2 * i + 1] / m[2 * i],
+            rows.append((name, el, m[2 * i] / measured["live"], s[2 * i], m[2 * i + 1] / m[2 * i],
                          s[2 * i + 1] / s[2 * i]))
         # Rh Kα Rayleigh (20.07–20.22 keV) and Compton; in the steel Mo Kβ
         # (19.6 keV) lies in the background windows.
         rw = (19.9, 20.45, (19.60, 19.75), (20.50, 20.60))
         cw = (18.5, 19.3, (18.20, 18.40), (19.35, 19.45))
-        ray = (centroid(spec, spec["counts"], *rw), centroid(spec, sim, *rw))
-        comp = (centroid(spec, spec["counts"], *cw), centroid(spec, sim, *cw))
+        ray = (centroid(measured, measured["counts"], *rw), centroid(measured, sim, *rw))
+        comp = (centroid(measured, measured["counts"], *cw), centroid(measured, sim, *cw))
         print(f"{name}\tRayleigh_keV\t{ray[0]:.3f}\t{ray[1]:.3f}\tCompton_keV\t{comp[0]:.3f}\t{comp[1]:.3f}")
     print("sample\tline\tmeasured_Ka_per_s\tmodel_Ka\tmeasured_KbKa\tmodel_KbKa\tKbKa_ratio")
     for r in rows:

@@ -106,6 +106,8 @@ struct Reference {
   bool quantified = false;             // the element's quantified family
   // Fit results.
   double coefficient = 0.0, sigma = 0.0, reducedChi2 = 0.0;
+  std::vector<double> blankK;         // per standard without the element
+  std::vector<std::string> blankFrom; // their names
   std::size_t group = 0;
 };
 
@@ -217,6 +219,8 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
   const std::string &uname = unknown.fileName;
   if (unknown.channelCount() < 16 || !(unknown.gainKeV > 0.0))
     return unexpected(uname + ": the spectrum has no energy scale or too few channels");
+  if (unknown.signalType == "XRF")
+    return unexpected(uname + ": an XRF spectrum; the quantification models electron excitation");
   if (!unknown.beamKv || !(*unknown.beamKv > 0.0))
     return unexpected(uname + ": the file states no beam energy (#BEAMKV)");
   if (!unknown.takeOffAngleDeg || !(*unknown.takeOffAngleDeg > 0.0) ||
@@ -345,10 +349,11 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
     }
   }
 
-  // Doses: live time × probe current.
+  // Doses: live time × probe current (EMSA's #PROBECUR, nA); other
+  // vendors' current keys name no unit this could trust.
   const auto current = [](const MeasuredSpectrum &m) -> std::optional<double> {
     for (const SpectrumKey &key : m.keys)
-      if (key.name == "PROBECUR" || key.name == "BEAMCUR" || key.name == "EMISSION") {
+      if (key.name == "PROBECUR") {
         const auto v = parseTypedNumber(key.value);
         if (v && *v > 0.0)
           return v;
@@ -602,6 +607,8 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
   };
   const std::vector<double> unknownNet = netOf(unknown.counts, unknownWork.background);
   out.fitted = unknownWork.background;
+  out.residualSigma.assign(n, 0.0);
+  std::vector<bool> inGroup(n, false);
   std::map<std::size_t, std::vector<double>> filteredData, filteredVariance;
   std::map<std::pair<std::size_t, std::size_t>, std::vector<double>> filteredStandard;
   for (std::size_t g = 0; g < members.size(); ++g) {
@@ -653,6 +660,51 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
     options.nonNegative = true;
     const LinearFitResult fit = fitLinear(y, fv, columns, options);
     fg.reducedChi2 = fit.reducedChi2();
+    // Blanks: the same fit of each standard that holds none of a family's
+    // element; what it finds there is the instrument's, per dose.
+    if (settings.blanks && !settings.standardless) {
+      for (std::size_t t = 0; t < standards.size(); ++t) {
+        // A standard with a family in the group's channels that the group
+        // has no reference for (CaF2's F K among O K and Fe L) would give
+        // its peak to the references: no blank of this group from it.
+        const bool unmodelled =
+            std::any_of(standards[t].composition.begin(), standards[t].composition.end(),
+                        [&](const SampleElement &part) {
+                          for (LineFamily f : {LineFamily::K, LineFamily::L, LineFamily::M}) {
+                            const auto span = familySpan(part.z, f, out.e0KeV, lastKeV);
+                            if (!span || span->highKeV < unknown.energyKeV(fg.begin) ||
+                                span->lowKeV > unknown.energyKeV(fg.end - 1))
+                              continue;
+                            const bool referenced =
+                                std::any_of(group.begin(), group.end(), [&](std::size_t k) {
+                                  return refs[k].z == part.z && refs[k].family == f;
+                                });
+                            if (!referenced)
+                              return true;
+                          }
+                          return false;
+                        });
+        if (unmodelled)
+          continue;
+        const auto key = std::make_pair(t, width);
+        if (!filteredStandard.count(key))
+          filteredStandard[key] =
+              topHatFilter(netOf(standards[t].spectrum.counts, workFor(t).background), width);
+        std::vector<double> tv(standards[t].spectrum.counts);
+        for (double &c : tv)
+          c = std::max(c, 1.0);
+        const LinearFitResult blank =
+            fitLinear(filteredStandard[key], topHatVariance(tv, width), columns, options);
+        for (std::size_t p = 0; p < columns.size(); ++p) {
+          Reference &r = refs[group[p]];
+          if (!r.quantified || !r.standard || fractionIn(standards[t], r.z) > 0.0)
+            continue;
+          const double perDose = standardDose[*r.standard] / standardDose[t];
+          r.blankK.push_back(blank.coefficient[p] * perDose);
+          r.blankFrom.push_back(standards[t].name);
+        }
+      }
+    }
     // The coefficients are linear in the raw counts: x_p = Σ_i g_p[i] y_i
     // with g_p = Fᵀ W A (AᵀWA)⁻¹ e_p, F the (symmetric) filter.
     const std::size_t m = columns.size();
@@ -662,20 +714,32 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
       r.reducedChi2 = fg.reducedChi2;
       if (!fit.active[p])
         continue;
-      std::vector<double> v(n, 0.0);
+      // v lies within the group; g = Fᵀ v reaches h beyond it, and the
+      // filter leaves h channels at either end of what it is given: 2h each side.
+      const std::size_t from = fg.begin > 2 * h ? fg.begin - 2 * h : 0;
+      const std::size_t to = std::min(n, fg.end + 2 * h);
+      std::vector<double> v(to - from, 0.0);
       for (std::size_t q = 0; q < m; ++q) {
         const double cov = fit.covariance[q * m + p];
         if (cov == 0.0)
           continue;
         for (std::size_t i = columns[q].first; i < columns[q].end(); ++i)
           if (i >= fg.begin && i < fg.end && fv[i] > 0.0)
-            v[i] += columns[q].values[i - columns[q].first] * cov / fv[i];
+            v[i - from] += columns[q].values[i - columns[q].first] * cov / fv[i];
       }
       const std::vector<double> gp = topHatFilter(v, width);
       double var = 0.0;
-      for (std::size_t i = 0; i < n; ++i)
-        var += gp[i] * gp[i] * variance[i];
+      for (std::size_t i = 0; i < gp.size(); ++i)
+        var += gp[i] * gp[i] * variance[from + i];
       r.sigma = std::sqrt(var);
+    }
+    for (std::size_t i = fg.begin; i < fg.end; ++i) {
+      double model = 0.0;
+      for (std::size_t p = 0; p < m; ++p)
+        if (fit.active[p] && i >= columns[p].first && i < columns[p].end())
+          model += fit.coefficient[p] * columns[p].values[i - columns[p].first];
+      out.residualSigma[i] = fv[i] > 0.0 ? (y[i] - model) / std::sqrt(fv[i]) : 0.0;
+      inGroup[i] = true;
     }
     // The fit in counts: each standard's net counts over its region.
     for (std::size_t p = 0; p < m; ++p) {
@@ -694,9 +758,12 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
     }
     out.groups.push_back(std::move(fg));
   }
-  out.residual.resize(n);
-  for (std::size_t i = 0; i < n; ++i)
+  out.residual.assign(n, 0.0);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!inGroup[i])
+      out.fitted[i] = unknown.counts[i];
     out.residual[i] = unknown.counts[i] - out.fitted[i];
+  }
 
   // k-ratios and their detection limits.
   CorrectionQuery cq;
@@ -742,6 +809,34 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
     e.k = r.coefficient * doseRatio;
     e.kSigmaUnknown = r.sigma * doseRatio;
     e.kSigma = std::hypot(e.kSigmaUnknown, e.k * standardRelative);
+    if (r.blankK.size() == 1)
+      e.notes.push_back(
+          "no blank: " + r.blankFrom.front() + " alone lacks " + e.symbol +
+          ", and one standard cannot tell the instrument's signal from its own trace");
+    if (r.blankK.size() >= 2) {
+      // Their median taken off, so that one standard with a trace of the
+      // element (polishing Si on the Fe standard) does not decide; its
+      // standard error, 1.2533 σ/√n of a normal sample's median, added to σ.
+      std::vector<double> b = r.blankK;
+      std::sort(b.begin(), b.end());
+      const std::size_t nb = b.size();
+      const double median = nb % 2 ? b[nb / 2] : 0.5 * (b[nb / 2 - 1] + b[nb / 2]);
+      double mean = 0.0, squares = 0.0;
+      for (double x : b)
+        mean += x / double(nb);
+      for (double x : b)
+        squares += (x - mean) * (x - mean);
+      const double error =
+          nb > 1 ? 1.2533 * std::sqrt(squares / double(nb - 1)) / std::sqrt(double(nb)) : 0.0;
+      // The standard's own intensity holds the blank too: k = (k' − b)/(1 − b),
+      // so that a standard against itself still gives 1.
+      e.blankK = median;
+      e.k = (e.k - median) / (1.0 - median);
+      e.kSigmaUnknown /= 1.0 - median;
+      e.kSigma = std::hypot(e.kSigma / (1.0 - median), error);
+      e.notes.push_back("blank k " + fixedText(median, 5) + " off (median of " +
+                        std::to_string(nb) + " standards without " + e.symbol + ")");
+    }
     e.detectionK =
         kDetectionSigma * std::sqrt(std::max(backgroundUnder, 1.0)) / referenceNet * doseRatio;
     e.detected = e.k > 0.0 && e.k > e.detectionK;
@@ -867,7 +962,7 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
   out.elements = std::move(result);
 
   out.method =
-      std::string("Schamber filter fit (top-hat of one FWHM) of ") +
+      std::string("SNIP background off, Schamber filter fit (top-hat of one FWHM) of ") +
       (settings.standardless ? "the model's pure-element families" : "the standards' families") +
       ", Poisson weights; k per unit dose (" + out.doseUnit +
       "); XPP (Pouchou & Pichoir 1991), simple iteration to 1e-6 mass fraction" +
@@ -875,7 +970,8 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
            ? "; coat " + settings.coat->name + " " + fixedText(settings.coat->thicknessNm, 1) +
                  " nm, " + fixedText(settings.coat->densityGPerCm3, 2) + " g/cm³"
            : std::string()) +
-      "; no secondary fluorescence" +
+      "; secondary fluorescence by lines and continuum (Reed 1965)" +
+      (settings.blanks ? std::string("; blanks off") : std::string()) +
       (settings.standardless ? "; normalised to 100 %" : std::string());
   if (!out.converged)
     out.notes.push_back("the iteration did not converge in " + std::to_string(out.iterations) +

@@ -21,7 +21,8 @@
 // quadrature to k's σ.
 //
 // k = unknown's intensity / standard's, each per unit dose (live time ×
-// probe current); the matrix correction is XPP (core/physics/xpp_correction).
+// probe current); the matrix correction is XPP with Reed's secondary
+// fluorescence (core/physics/xpp_correction).
 #pragma once
 
 #include "core/expected.h"
@@ -69,6 +70,13 @@ struct QuantSettings {
   std::optional<Coat> coat;
   // The unknown's probe current over the standards', where a file states none.
   std::optional<double> currentRatio;
+  // Blank correction (J. J. Donovan, H. A. Lowers and B. G. Rusk, Am.
+  // Mineral. 96 (2011) 274): the k each standard without an element shows
+  // for it, per dose, is the instrument's own signal (an SEM chamber's Fe);
+  // their median over two or more such standards is taken off the unknown's
+  // k. A standard with a family in the region that the fit has no reference
+  // for gives no blank there.
+  bool blanks = false;
 };
 
 // The valence the oxide table assigns z (Na2O, MgO, Al2O3, SiO2, FeO …);
@@ -92,6 +100,7 @@ struct QuantifiedElement {
   double kSigma = 0.0;        // counting, unknown and standard
   double kSigmaUnknown = 0.0; // the unknown's counting alone
   double detectionK = 0.0;    // k at the detection limit
+  double blankK = 0.0;        // taken off k (blank correction)
   bool detected = true;
   double massFraction = 0.0; // un-normalised
   double massSigma = 0.0;
@@ -128,8 +137,13 @@ struct Quantification {
   // intensities per electron, when the total is taken as 100 %.
   std::optional<double> solidAngleSr;
   std::vector<FitGroup> groups;
-  std::vector<double> fitted; // counts per channel: the unknown's SNIP background + Σ c · reference
-  std::vector<double> residual;   // counts − fitted
+  // Per channel, within the fit groups' channels (elsewhere fitted is the
+  // counts and the residuals 0): the unknown's SNIP background + Σ c ·
+  // reference in counts, the counts less that, and the filter fit's own
+  // residual, (filtered counts − Σ c · filtered reference) over its σ.
+  std::vector<double> fitted;
+  std::vector<double> residual;
+  std::vector<double> residualSigma;
   std::vector<std::string> notes; // what was assumed, for people
 };
 

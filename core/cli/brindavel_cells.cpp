@@ -25,8 +25,9 @@ constexpr int kExitWriteError = 74; // EX_IOERR
 constexpr const char *kUsage = "usage: brindavel-cells [--] PATH\n"
                                "       brindavel-cells --help | -h | --version\n"
                                "Prints the value cells of the element file at PATH, one per line:\n"
-                               "cell name, a tab, the cell text (UTF-8). A PATH that starts with\n"
-                               "'-' goes after \"--\".\n"
+                               "cell name, a tab, the cell text (UTF-8). PATH - reads standard\n"
+                               "input; a PATH that starts with '-' (\"-\" as a name too) goes\n"
+                               "after \"--\".\n"
                                "Exit status: 0 done, 1 the file cannot be opened or read,\n"
                                "2 the file ends before its 34th field, 64 wrong arguments,\n"
                                "74 the output could not be written.\n";
@@ -38,8 +39,11 @@ int writeOut(const std::string &text) {
   return kExitWriteError;
 }
 
-int printCells(const std::string &path) {
-  const auto record = brindavel::readElementRecordFromPath(path);
+// A path after "--" is a file's name even when it is "-"; before, "-" is
+// standard input.
+int printCells(const std::string &path, bool ended) {
+  const auto record = ended ? brindavel::readElementRecordFromPath(path)
+                            : brindavel::readElementRecordFromInput(path);
   if (!record) {
     const std::string what = brindavel::describeWithReason(record.error());
     std::fprintf(stderr, "brindavel-cells: %s %s\n", path.c_str(), what.c_str());
@@ -69,14 +73,15 @@ int main(int argc, char **argv) {
   const bool ended = !args.empty() && args[0] == "--";
   const std::size_t paths = args.size() - (ended ? 1 : 0);
   const std::string_view path = paths == 1 ? args.back() : std::string_view();
-  if (paths != 1 || path.empty() || (!ended && path.starts_with("-"))) {
-    if (paths == 1 && !ended && path.starts_with("-"))
+  const bool option = !ended && path.starts_with("-") && path != "-";
+  if (paths != 1 || path.empty() || option) {
+    if (paths == 1 && option)
       std::fprintf(stderr, "brindavel-cells: unknown option %s\n", std::string(path).c_str());
     std::fputs("usage: brindavel-cells [--] PATH (brindavel-cells --help)\n", stderr);
     return kExitUsage;
   }
   try {
-    return printCells(std::string(path));
+    return printCells(std::string(path), ended);
   } catch (const std::bad_alloc &) {
     std::fprintf(stderr, "brindavel-cells: %s: out of memory\n", std::string(path).c_str());
     return kExitUnreadable;

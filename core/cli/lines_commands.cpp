@@ -161,6 +161,9 @@ constexpr Option kQuantOptions[] = {
     {"--valence", "EL=N", "a valence for stoichiometry (Fe=3), again for more"},
     {"--balance", "EL", "an element by difference from 100 %"},
     {"--coat", "MAT:NM", "a conductive coat on unknown and standards (C:20)"},
+    {"--blanks", "",
+     "take off the k each standard without an element shows for\n"
+     "it (the instrument's own signal, a blank correction)"},
     {"--dose-ratio", "R",
      "the unknown's probe current over the standards', where\n"
      "a file states none (default: equal)"},
@@ -252,7 +255,8 @@ constexpr Command kCommands[] = {
     {"quant", "FILE", kQuantOptions,
      "How much of each element: Schamber's filter fit of the standards'\n"
      "families (or the model's, --standardless) over the spectrum, k per unit\n"
-     "dose (live time x probe current), XPP matrix correction iterated:\n"
+     "dose (live time x probe current), XPP matrix correction with Reed's\n"
+     "secondary fluorescence, iterated:\n"
      "  kind element line standard k_ratio k_sigma mass_pct mass_sigma\n"
      "  normalized_pct atomic_pct note\n"
      "one element row each, then the total row (the analytical total).\n"

@@ -49,8 +49,8 @@ int runOverlaps(const Context &context, std::span<char *const> args) {
     return usageError(kCommand, "--excitation: " + std::string(kBelowEveryEdgeMessage));
   const OverlapReport report = checkOverlaps(
       *set, {fwhmModel(options.detector), options.excitationKeV, minRelative, options.weights});
-  TableWriter writer =
-      openTable(context, table == "free" ? freeLineColumns() : overlapPairColumns());
+  TableWriter writer = openTable(
+      context, table == "free" ? freeLineColumns() : overlapPairColumns(), setConditions(options));
   if (table == "free")
     writeFreeLines(*set, report, writer);
   else

@@ -21,29 +21,6 @@ std::string shownName(const std::string &path) {
   return std::filesystem::path(path).filename().string();
 }
 
-// "C:20" → a coat of carbon 20 nm thick, at the library's density.
-expected<Coat, std::string> parseCoat(std::string_view text) {
-  const auto colon = text.rfind(':');
-  if (colon == std::string_view::npos)
-    return unexpected(std::string("--coat needs MATERIAL:NM, as C:20"));
-  const auto nm = parseTypedNumber(text.substr(colon + 1));
-  if (!nm || !(*nm > 0.0) || *nm > 1e4)
-    return unexpected(std::string("--coat: the thickness must be above 0 and at most 10000 nm"));
-  const auto absorber = parseAbsorber(text.substr(0, colon));
-  if (!absorber)
-    return unexpected("--coat: " + absorber.error());
-  if (!absorber->densityGPerCm3)
-    return unexpected("--coat: the library has no density for " +
-                      std::string(text.substr(0, colon)) + "; name an element or a NIST compound");
-  Coat coat;
-  coat.name = std::string(text.substr(0, colon));
-  coat.densityGPerCm3 = *absorber->densityGPerCm3;
-  coat.thicknessNm = *nm;
-  for (const AbsorberPart &p : absorber->parts)
-    coat.parts.push_back({p.z, p.massFraction});
-  return coat;
-}
-
 struct StandardArgument {
   std::string path;
   std::optional<std::string> formula;
@@ -120,8 +97,10 @@ int runQuant(const Context &context, std::span<char *const> args) {
     } else if (o.name == "--coat") {
       auto coat = parseCoat(value);
       if (!coat)
-        return usageError(kCommand, coat.error());
+        return usageError(kCommand, "--coat: " + coat.error());
       settings.coat = std::move(*coat);
+    } else if (o.name == "--blanks") {
+      settings.blanks = true;
     } else if (o.name == "--dose-ratio") {
       const auto v = parseTypedNumber(value);
       if (!v || !(*v > 0.0) || *v > 1e6)

@@ -137,8 +137,8 @@ std::optional<std::string> readSetArgument(std::span<char *const> args, std::siz
     const double most = findEmsaLayerKey("TDEADLYR")->maxUm;
     if (!um || !(*um >= 0) || *um > most)
       return "--dead-layer needs a thickness from 0 to " + numberText(most) + " µm";
-    if (auto set = setDeadLayer(options.detector, *um); !set)
-      return "--dead-layer: " + set.error();
+    if (const auto failed = setDeadLayer(options.detector, *um))
+      return "--dead-layer: " + *failed;
   } else if (argument == "--incomplete") {
     const auto text = value();
     const auto um = text ? parseTypedNumber(*text) : std::nullopt;
@@ -270,6 +270,25 @@ std::optional<std::string> checkSetOptions(SetOptions &options) {
       return "--source tube: " + *refused;
   }
   return std::nullopt;
+}
+
+JsonMembers setConditions(const SetOptions &options) {
+  const LineModel model = lineModel(options);
+  const Excitation &x = model.excitation;
+  const auto number = [](double v) { return jsonNumberOrNull(numberText(v, 8)); };
+  std::string weights = "{";
+  for (std::size_t i = 0; i < options.elements.size(); ++i)
+    weights += (i > 0 ? ", " : "") + jsonString(elementSymbol(options.elements[i])) + ": " +
+               number(i < options.weights.size() ? options.weights[i] : 1.0);
+  return {{"e0_keV", number(options.excitationKeV)},
+          {"excitation", jsonString(excitationSourceName(options.source))},
+          {"takeoff_deg", number(x.takeoffDeg)},
+          {"sample",
+           jsonString(x.thick || options.source == ExcitationSource::Electron ? "bulk" : "thin")},
+          {"detector", jsonString(materialConstants(options.detector.material).name)},
+          {"fwhm_mn_ka_eV", number(options.detector.fwhmMnEv)},
+          {"fwhm_from", jsonString(options.fwhmGiven ? "typed" : "the detector's default")},
+          {"weights", weights + "}"}};
 }
 
 LineModel lineModel(const SetOptions &options) {

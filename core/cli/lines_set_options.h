@@ -37,6 +37,11 @@ struct SetOptions {
   std::optional<XrayTube> tube;
 };
 
+// The conditions of a set's answer for the JSON's source: E0, excitation,
+// take-off angle, sample, detector and its FWHM at Mn Kα and whether typed
+// or the detector's default, and the weights.
+JsonMembers setConditions(const SetOptions &options);
+
 // The set's line model from the options, their weights as mass fractions.
 LineModel lineModel(const SetOptions &options);
 

@@ -107,7 +107,8 @@ int writeModelledSpectrum(const Context &context, const SimulatedSpectrum &spect
   if (context.emsa)
     return writeEmsa(spectrum, options, output);
   const IntensityUnit unit = unitOf(options, output);
-  JsonMembers source = {{"intensity_unit", jsonString(unit.text)}};
+  JsonMembers source = setConditions(options);
+  source.emplace_back("intensity_unit", jsonString(unit.text));
   if (output.counts()) {
     const ElectronDose dose = doseOf(output);
     source.emplace_back("live_time_s", jsonNumberOrNull(numberOf(dose.liveTimeS)));

@@ -427,14 +427,28 @@ std::string describeWithReason(const ReadFailure &failure) {
   return text;
 }
 
-ReadResult readElementRecordFromPath(const std::string &path) {
-  int error = 0;
-  const int fd = platform::openRegularFile(path, error);
+namespace {
+
+ReadResult readOpened(int fd, int error) {
   if (fd < 0)
     return unexpected(ReadFailure(ReadError::OpenFailed, error));
   FileCloser closer{fd};
   ByteSource source(fd);
   return readRecordCatching(source);
+}
+
+} // namespace
+
+ReadResult readElementRecordFromPath(const std::string &path) {
+  int error = 0;
+  const int fd = platform::openRegularFile(path, error);
+  return readOpened(fd, error);
+}
+
+ReadResult readElementRecordFromInput(const std::string &path) {
+  int error = 0;
+  const int fd = platform::openInput(path, error);
+  return readOpened(fd, error);
 }
 
 ReadResult readElementRecord(std::string_view fileName) {

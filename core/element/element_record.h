@@ -86,6 +86,8 @@ ReadResult readElementRecord(std::string_view fileName);
 // Reading stops after field 34, whatever follows, and at the first field
 // longer than kMaxFieldBytes. Never throws.
 ReadResult readElementRecordFromPath(const std::string &path);
+// The same, but "-" (platform::isStandardInput) reads standard input.
+ReadResult readElementRecordFromInput(const std::string &path);
 
 // Parses a whole file image held in memory (same grammar and decoding).
 ReadResult parseElementRecord(std::string_view bytes);

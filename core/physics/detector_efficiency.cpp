@@ -255,16 +255,16 @@ void applyCrystalPreset(Detector &detector, CrystalPreset preset) {
   }
 }
 
-expected<void, std::string> setDeadLayer(Detector &detector, double um) {
+std::optional<std::string> setDeadLayer(Detector &detector, double um) {
   std::vector<AbsorberLayer> &front = detector.layers.front;
   std::erase_if(front, [](const AbsorberLayer &l) { return l.label == kDeadLayerLabel; });
   if (!(um > 0.0))
-    return {};
+    return std::nullopt;
   const Composition *own = crystalComposition(detector.material);
   if (!own)
-    return unexpected(noLibrary());
+    return noLibrary();
   front.push_back({std::string(kDeadLayerLabel), *own, own->densityGPerCm3.value_or(0.0), um});
-  return {};
+  return std::nullopt;
 }
 
 double windowTransmission(const DetectorWindow &window, double energyKeV) {

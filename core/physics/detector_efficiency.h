@@ -124,8 +124,8 @@ inline constexpr double kCdTeCrystalMm = 1.0;
 inline constexpr double kCdTeDensityGPerCm3 = 5.85;
 
 // The crystal's dead layer set to um of its own material (none at 0), in
-// place of the one it had; fails without the library.
-expected<void, std::string> setDeadLayer(Detector &detector, double um);
+// place of the one it had; why not (without the library), else nullopt.
+std::optional<std::string> setDeadLayer(Detector &detector, double um);
 
 // A layer of an element at its library density; fails without the library.
 expected<AbsorberLayer, std::string> elementLayer(std::string_view label, int z,

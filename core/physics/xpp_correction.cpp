@@ -3,6 +3,7 @@
 #include "core/physics/ionisation_bote_salvat2009.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -48,18 +49,54 @@ std::vector<FamilyLine> familyLines(int z, LineFamily family, double e0KeV) {
   return out;
 }
 
-double familyEmission(const ElectronExcitation &excitation, std::size_t element,
-                      std::span<const FamilyLine> lines, const Coat *coat) {
-  const double takeoffDeg = std::asin(1.0 / excitation.cosecTakeoff()) * 180.0 / std::numbers::pi;
-  double sum = 0.0;
-  for (const FamilyLine &line : lines) {
-    double photons =
+namespace {
+
+std::vector<double> linePhotons(const ElectronExcitation &excitation, std::size_t element,
+                                std::span<const FamilyLine> lines) {
+  std::vector<double> photons(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const FamilyLine &line = lines[i];
+    photons[i] =
         excitation.lineIntensity(element, line.initialShell, line.finalShell, line.energyKeV);
     if (line.secondFinalShell >= 0)
-      photons += excitation.lineIntensity(element, line.initialShell, line.secondFinalShell,
-                                          line.energyKeV);
-    sum += photons * coatTransmission(coat, line.energyKeV, takeoffDeg);
+      photons[i] += excitation.lineIntensity(element, line.initialShell, line.secondFinalShell,
+                                             line.energyKeV);
   }
+  return photons;
+}
+
+} // namespace
+
+ShellRatios fluorescenceRatios(const ElectronExcitation &excitation, std::size_t element,
+                               std::span<const FamilyLine> lines,
+                               const ReedFluorescence &fluorescence) {
+  const std::vector<double> photons = linePhotons(excitation, element, lines);
+  std::array<std::optional<std::size_t>, 9> strongest{};
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    auto &best = strongest[std::size_t(lines[i].initialShell)];
+    if (!best || photons[i] > photons[*best])
+      best = i;
+  }
+  ShellRatios ratio{};
+  for (std::size_t shell = 0; shell < strongest.size(); ++shell)
+    if (strongest[shell])
+      ratio[shell] = fluorescence.ratio(element, int(shell), lines[*strongest[shell]].energyKeV);
+  return ratio;
+}
+
+double familyEmission(const ElectronExcitation &excitation, std::size_t element,
+                      std::span<const FamilyLine> lines, const Coat *coat,
+                      const ShellRatios *ratios, double *shareOut) {
+  const double takeoffDeg = std::asin(1.0 / excitation.cosecTakeoff()) * 180.0 / std::numbers::pi;
+  const std::vector<double> photons = linePhotons(excitation, element, lines);
+  double sum = 0.0, primary = 0.0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const double out = photons[i] * coatTransmission(coat, lines[i].energyKeV, takeoffDeg);
+    primary += out;
+    sum += out * (1.0 + (ratios ? (*ratios)[std::size_t(lines[i].initialShell)] : 0.0));
+  }
+  if (shareOut)
+    *shareOut = primary > 0.0 ? sum / primary - 1.0 : 0.0;
   return sum;
 }
 
@@ -70,6 +107,8 @@ expected<CorrectionResult, std::string> correctXpp(const CorrectionQuery &query)
   CorrectionResult out;
   out.standardEmission.resize(n);
   out.factor.assign(n, 1.0);
+  out.unknownFluorescence.assign(n, 0.0);
+  out.standardFluorescence.assign(n, 0.0);
   for (std::size_t i = 0; i < n; ++i) {
     const MeasuredFamily &m = query.measured[i];
     lines[i] = familyLines(m.z, m.family, query.e0KeV);
@@ -85,7 +124,11 @@ expected<CorrectionResult, std::string> correctXpp(const CorrectionQuery &query)
         ElectronExcitation::make(normalised(m.standard), query.e0KeV, query.takeoffDeg);
     if (!standard)
       return unexpected("the standard for " + name + " cannot be modelled (no atomic weight)");
-    out.standardEmission[i] = familyEmission(*standard, at, lines[i], coat);
+    std::optional<ShellRatios> ratios;
+    if (query.fluorescence)
+      ratios = fluorescenceRatios(*standard, at, lines[i], ReedFluorescence(*standard));
+    out.standardEmission[i] = familyEmission(
+        *standard, at, lines[i], coat, ratios ? &*ratios : nullptr, &out.standardFluorescence[i]);
     if (!(out.standardEmission[i] > 0.0))
       return unexpected(name + ": the model gives the standard no emission");
   }
@@ -101,14 +144,32 @@ expected<CorrectionResult, std::string> correctXpp(const CorrectionQuery &query)
       sample = normalised(std::move(sample));
   };
   finish(c);
+  std::vector<ShellRatios> unknownRatios(n);
+  std::vector<SampleElement> fluorescenceAt; // the composition they were computed at
   for (out.iterations = 1; out.iterations <= query.maxIterations; ++out.iterations) {
     const auto unknown = ElectronExcitation::make(normalised(c), query.e0KeV, query.takeoffDeg);
     if (!unknown)
       return unexpected(std::string("the unknown's composition cannot be modelled"));
     std::vector<SampleElement> next = c;
+    if (query.fluorescence) {
+      double moved = fluorescenceAt.empty() ? 1.0 : 0.0;
+      for (std::size_t i = 0; i < fluorescenceAt.size() && i < c.size(); ++i)
+        moved = std::max(moved, std::abs(c[i].massFraction - fluorescenceAt[i].massFraction));
+      // While the steps are large the composition will move on anyway:
+      // recomputed once it has moved by more than the last step, or the
+      // tolerance of fluorescence, whichever is larger.
+      if (moved > std::max(query.refluorescence, 2.0 * out.lastChange)) {
+        const ReedFluorescence reed(*unknown);
+        for (std::size_t i = 0; i < n; ++i)
+          unknownRatios[i] = fluorescenceRatios(*unknown, i, lines[i], reed);
+        fluorescenceAt = c;
+      }
+    }
     for (std::size_t i = 0; i < n; ++i) {
       const MeasuredFamily &m = query.measured[i];
-      const double phi = familyEmission(*unknown, i, lines[i], coat);
+      const double phi = familyEmission(*unknown, i, lines[i], coat,
+                                        query.fluorescence ? &unknownRatios[i] : nullptr,
+                                        &out.unknownFluorescence[i]);
       out.factor[i] = phi > 0.0 ? out.standardEmission[i] / phi : 1.0;
       next[i].massFraction =
           m.k * m.standard[indexOf(m.standard, m.z)].massFraction * out.factor[i];

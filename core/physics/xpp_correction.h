@@ -8,8 +8,10 @@
 // composition is found by iteration. A stated coat on the sample absorbs the
 // photons on their way out (Beer–Lambert along cosec ψ); the electrons' loss
 // in it is left out (a 20 nm carbon film takes some 0.1 keV of a 20 keV beam).
-// Left out: secondary fluorescence by characteristic lines and by the
-// continuum, and a tilted sample.
+// Secondary fluorescence by characteristic lines and by the continuum is
+// Reed's (core/physics/secondary_fluorescence_reed1965), each of a
+// family's shells taken at its strongest line, on unknown and standards
+// alike. Left out: a tilted sample.
 #pragma once
 
 #include "core/expected.h"
@@ -17,7 +19,9 @@
 #include "core/physics/electron_excitation.h"
 #include "core/physics/line_catalog.h"
 #include "core/physics/sample.h"
+#include "core/physics/secondary_fluorescence_reed1965.h"
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <span>
@@ -40,11 +44,21 @@ struct FamilyLine {
 };
 std::vector<FamilyLine> familyLines(int z, LineFamily family, double e0KeV);
 
+// I_f/I_p of each shell (K … M5) of the family's lines, each at the
+// shell's strongest line: it hardly changes between the lines of one shell
+// (only through their own absorption), and Reed's continuum term is costly.
+using ShellRatios = std::array<double, 9>;
+ShellRatios fluorescenceRatios(const ElectronExcitation &excitation, std::size_t element,
+                               std::span<const FamilyLine> lines,
+                               const ReedFluorescence &fluorescence);
+
 // Φ: photons of the family of sample element `element` that leave the sample
 // (and the coat) toward the detector, per electron, steradian and unit mass
-// fraction.
+// fraction; with ratios, times 1 + I_f/I_p of each line's shell. shareOut,
+// when given, receives the family's I_f/I_p.
 double familyEmission(const ElectronExcitation &excitation, std::size_t element,
-                      std::span<const FamilyLine> lines, const Coat *coat);
+                      std::span<const FamilyLine> lines, const Coat *coat,
+                      const ShellRatios *ratios = nullptr, double *shareOut = nullptr);
 
 struct MeasuredFamily {
   int z = 0;
@@ -64,6 +78,12 @@ struct CorrectionQuery {
   // Standardless: k are known only to a common factor; the composition is
   // normalised to 1 after every step.
   bool normalise = false;
+  // Reed's secondary fluorescence in Φ. In the unknown it is computed anew
+  // once the composition has moved since it last was by more than
+  // refluorescence (mass fraction) and twice the last step: a change of a
+  // few per cent of a few per cent of the intensity beyond that.
+  bool fluorescence = true;
+  double refluorescence = 1e-3;
   // Simple iteration, C ← k C_s Φ_s / Φ_u(C), until no mass fraction moves
   // by more than this.
   double tolerance = 1e-6;
@@ -74,6 +94,9 @@ struct CorrectionResult {
   std::vector<SampleElement> composition; // the measured in their order, then what complete added
   std::vector<double> factor;             // per measured: C / (k C_s) = Φ_s / Φ_u
   std::vector<double> standardEmission;   // per measured: Φ_s
+  // Per measured: I_f/I_p by secondary fluorescence in the unknown and in
+  // its standard (0 without fluorescence).
+  std::vector<double> unknownFluorescence, standardFluorescence;
   int iterations = 0;
   bool converged = false;
   double lastChange = 0.0; // the largest move of the last step, mass fraction

@@ -23,7 +23,8 @@ from . import _brindavel
 
 __version__ = _brindavel.version
 __all__ = ["Error", "UsageError", "DataError", "Table", "Spectrum", "ModelSpectrum", "read",
-           "identify", "element", "edges", "find", "overlaps", "spectrum", "absorb", "data_folder"]
+           "identify", "quant", "element", "edges", "find", "overlaps", "spectrum", "absorb",
+           "data_folder"]
 
 # The element files' folder, as brindavel-lines --data takes it; None: Data in
 # the working directory, else the installed ones.
@@ -147,6 +148,24 @@ def identify(spectrum, **options):
     .source holds E0, excitation, FWHM, calibration and thresholds."""
     path = spectrum.path if isinstance(spectrum, Spectrum) else str(spectrum)
     return Table(_run(["identify", path] + _options(options)))
+
+
+def _path(spectrum):
+    return spectrum.path if isinstance(spectrum, Spectrum) else str(spectrum)
+
+
+def quant(spectrum, standards=(), valences=(), **options):
+    """How much of each element a spectrum (a Spectrum or a path) holds: the
+    rows of brindavel-lines quant (kind, element, line, standard, k_ratio,
+    ..., mass_pct, atomic_pct, note), against standards (Spectra, paths, or
+    "EL=path" and "path=FORMULA" texts as --standard takes them), or
+    standardless=True; valences=["Fe=3", ...] with oxygen="stoichiometry"."""
+    arguments = ["quant", _path(spectrum)]
+    for standard in standards:
+        arguments += ["--standard", _path(standard)]
+    for valence in valences:
+        arguments += ["--valence", str(valence)]
+    return Table(_run(arguments + _options(options)))
 
 
 def element(z_or_symbol, line=None):

@@ -19,6 +19,8 @@ TOOL = os.environ["BRINDAVEL_LINES"]
 DATA = os.environ["BRINDAVEL_DATA"]
 SPECTRA = os.environ["BRINDAVEL_SPECTRA"]
 K412 = os.path.join(SPECTRA, "sem-K412-20kV.msa")
+STANDARDS = [os.path.join(SPECTRA, "sem-%s-std-20kV.msa" % n)
+             for n in ("Al2O3", "CaF2", "Fe", "MgO", "SiO2")]
 README = os.path.join(os.path.dirname(__file__), "..", "..", "README.md")
 
 
@@ -53,6 +55,9 @@ class AsTheCommandLine(unittest.TestCase):
             (lambda: brindavel.overlaps("S Mo Pb", table="free"),
              ["overlaps", "S", "Mo", "Pb", "--table", "free"]),
             (lambda: brindavel.edges(7.112, count=3), ["edges", 7.112, "--count", 3]),
+            (lambda: brindavel.quant(brindavel.read(K412), standards=STANDARDS, coat="C:20"),
+             ["quant", K412] + [a for s in STANDARDS for a in ("--standard", s)] +
+             ["--coat", "C:20"]),
             (lambda: brindavel.absorb("SiO2", 1.74, density=2.65, thickness=10),
              ["absorb", "SiO2", "--energy", 1.74, "--density", 2.65, "--thickness", 10]),
         ]

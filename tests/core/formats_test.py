@@ -104,6 +104,19 @@ for format in ("tsv", "json"):
                        capture_output=True)
     check(p.returncode == 64, "overlaps --table both --format %s: exit %d" % (format, p.returncode))
 
+# The JSON of a set's answer says its conditions, numbers as numbers.
+for arguments, expected in [
+        (["overlaps", "S", "Mo", "--source", "electron", "--fwhm", "125"],
+         {"e0_keV": 20, "excitation": "electron", "sample": "bulk", "detector": "Si",
+          "fwhm_mn_ka_eV": 125, "fwhm_from": "typed", "takeoff_deg": 35}),
+        (["spectrum", "Fe", "--to", "1", "--excitation", "15", "--detector", "ge"],
+         {"e0_keV": 15, "excitation": "photon", "sample": "thin", "detector": "Ge",
+          "fwhm_from": "the detector's default", "takeoff_deg": 45})]:
+    source = json.loads(run(arguments + ["--format", "json"]))["source"]
+    for key, value in expected.items():
+        check(source.get(key) == value, "%s: source %s = %r, not %r" %
+              (" ".join(arguments), key, source.get(key), value))
+
 # read's JSON: the channels as rows, the file's header keys as objects of their own.
 document = json.loads(run(["read", K412, "--format", "json"]))
 check(document["metadata"]["live_time_s"] == 235.48403 and

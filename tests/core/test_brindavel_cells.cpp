@@ -30,6 +30,19 @@ TEST(BrindavelCells, PrintsTheCellsOfAFile) {
                    "Label52\t0.2973\nLabel53\t1E-05\nLabel57\t0.351\nLabel58\t0.0063\n");
 }
 
+// "-" reads standard input, a pipe too, with the file's answer; "-- -" is a
+// file named "-".
+TEST(BrindavelCells, StandardInputReadsAsTheFile) {
+  const std::string iron = fixtures + "/iron.dat";
+  const ToolRun named = run(iron);
+  ASSERT_EQ(named.exitCode, 0);
+  EXPECT_EQ(run("- < " + iron).out, named.out);
+  EXPECT_EQ(runTool("cat " + iron + " | " + std::string(BRINDAVEL_CELLS_TOOL), "-").out, named.out);
+  const ToolRun dashFile = runTool("cd " + fixtures + " && " + BRINDAVEL_CELLS_TOOL, "-- -");
+  EXPECT_EQ(dashFile.exitCode, 1);
+  EXPECT_EQ(dashFile.err, "brindavel-cells: - cannot be opened (No such file or directory)\n");
+}
+
 TEST(BrindavelCells, FailuresAndUsage) {
   struct Case {
     std::string arguments;

@@ -68,12 +68,29 @@ TEST(LinesQuant, OxygenByStoichiometryGivesOxides) {
   EXPECT_TRUE(oxygen) << r.out;
 }
 
+TEST(LinesQuant, AStandardNamedForAnElementServesIt) {
+  const ToolRun r =
+      run("quant " + kSpectra + "/sem-K412-20kV.msa" + standards() +
+          " --elements O,Mg,Al,Si,Ca,Fe --standard O=" + kSpectra + "/sem-MgO-std-20kV.msa");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  bool seen = false;
+  for (const std::string &row : lines(r.out)) {
+    const auto c = cells(row);
+    if (c.size() > 3 && c[1] == "O") {
+      EXPECT_EQ(c[3], "sem-MgO-std-20kV.msa");
+      seen = true;
+    }
+  }
+  EXPECT_TRUE(seen) << r.out;
+}
+
 TEST(LinesQuant, JsonSourceHoldsConditionsMethodAndDoses) {
   const ToolRun r = run("--format json quant " + kSpectra + "/sem-SiO2-std-20kV.msa --standard " +
                         kSpectra + "/sem-SiO2-std-20kV.msa --elements O,Si");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  for (const char *key : {"\"beam_kV\": 20.00", "\"takeoff_deg\": 35.00", "\"method\": \"Schamber",
-                          "\"unknown\": 1302.08", "\"unit\": \"nA s\"", "\"k_ratio\": 1.00000"})
+  for (const char *key : {"\"beam_kV\": 20.00", "\"takeoff_deg\": 35.00",
+                          "\"method\": \"SNIP background off, Schamber", "\"unknown\": 1302.08",
+                          "\"unit\": \"nA s\"", "\"k_ratio\": 1.00000"})
     EXPECT_NE(r.out.find(key), std::string::npos) << key << "\n" << r.out;
 }
 
@@ -94,7 +111,7 @@ TEST(LinesQuant, RefusedAndWrongUsageExitCodes) {
       {"quant " + kSpectra + "/sem-K412-20kV.msa" + standards() + " --oxygen guessed", 64,
        "--oxygen needs measured or stoichiometry"},
       {"quant " + kSpectra + "/sem-K412-20kV.msa" + standards() + " --coat C", 64,
-       "--coat needs MATERIAL:NM"},
+       "--coat: a coat is MATERIAL:NM"},
       {"quant " + kSpectra + "/sem-K412-20kV.msa" + standards() + " --valence Fe=2.5", 64,
        "--valence needs EL=N"},
   };

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tool_run.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -59,6 +63,20 @@ TEST(LinesRead, StandardInputReadsAsTheFile) {
   const ToolRun identified = run("identify - < " + spectra + "/sem-K412-20kV.msa");
   EXPECT_EQ(identified.exitCode, 0) << identified.err;
   EXPECT_NE(identified.out.find("\nelement\tSi\t"), std::string::npos) << identified.out;
+  // A detector window's table from standard input, as from its file.
+  const std::string table =
+      (std::filesystem::temp_directory_path() / ("brindavel-window-" + std::to_string(getpid())))
+          .string();
+  {
+    std::ofstream f(table);
+    f << "0.1 0.05\n1 0.5\n2 0.9\n10 1\n";
+  }
+  const ToolRun fromFile = run("overlaps S Mo --window-table " + table);
+  const ToolRun fromInput = run("overlaps S Mo --window-table - < " + table);
+  EXPECT_EQ(fromFile.exitCode, 0) << fromFile.err;
+  EXPECT_EQ(fromInput.exitCode, 0) << fromInput.err;
+  EXPECT_EQ(fromInput.out, fromFile.out);
+  std::filesystem::remove(table);
   const ToolRun empty = run("read - < /dev/null");
   EXPECT_EQ(empty.exitCode, 1);
   EXPECT_EQ(empty.err, "brindavel-lines: (standard input): is empty\n");

@@ -1772,6 +1772,215 @@
     </message>
 </context>
 <context>
+    <name>brindavel::QuantifyPanel</name>
+    <message>
+        <source>blank k %1 off</source>
+        <translation>ブランク k %1 を差し引き</translation>
+    </message>
+    <message>
+        <source>Blan&amp;k correction</source>
+        <translation>ブランク補正(&amp;Z)</translation>
+    </message>
+    <message>
+        <source>Take off the k the standards without an element show for it: the instrument&apos;s own signal (a chamber&apos;s Fe, the detector&apos;s Si)</source>
+        <translation>その元素を含まない標準試料が示す k を差し引く: 装置自身の信号 (試料室の Fe、検出器の Si)</translation>
+    </message>
+    <message>
+        <source>by stoichiometry</source>
+        <translation>化学量論から</translation>
+    </message>
+    <message>
+        <source>by difference</source>
+        <translation>差し引きで</translation>
+    </message>
+    <message>
+        <source>not detected, &lt; %1 %</source>
+        <translation>検出されず、&lt; %1 %</translation>
+    </message>
+    <message>
+        <source>detection limit %1 %</source>
+        <translation>検出限界 %1 %</translation>
+    </message>
+    <message>
+        <source>Against standards of the same session (drop them here), or the model's: Schamber's filter fit, k per unit dose, XPP.</source>
+        <translation>同じセッションの標準試料 (ここにドロップ) またはモデルに対して: Schamber のフィルターフィット、単位ドーズあたりの k、XPP。</translation>
+    </message>
+    <message>
+        <source>&amp;Browse standards…</source>
+        <translation>標準試料を開く(&amp;B)…</translation>
+    </message>
+    <message>
+        <source>&amp;Clear standards</source>
+        <translation>標準試料をクリア(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Cop&amp;y as CSV</source>
+        <translation>CSV でコピー(&amp;Y)</translation>
+    </message>
+    <message>
+        <source>Standards and the elements each serves</source>
+        <translation>標準試料と、それぞれが受け持つ元素</translation>
+    </message>
+    <message>
+        <source>How oxygen is found</source>
+        <translation>酸素の求め方</translation>
+    </message>
+    <message>
+        <source>measured</source>
+        <translation>測定</translation>
+    </message>
+    <message>
+        <source>Which percentages</source>
+        <translation>表示する百分率</translation>
+    </message>
+    <message>
+        <source>normalised</source>
+        <translation>規格化</translation>
+    </message>
+    <message>
+        <source>oxides</source>
+        <translation>酸化物</translation>
+    </message>
+    <message>
+        <source>atomic</source>
+        <translation>原子</translation>
+    </message>
+    <message>
+        <source>Coat, material and nanometres</source>
+        <translation>コート、材料とナノメートル</translation>
+    </message>
+    <message>
+        <source>none, C:20</source>
+        <translation>なし、C:20</translation>
+    </message>
+    <message>
+        <source>Elements to quantify</source>
+        <translation>定量する元素</translation>
+    </message>
+    <message>
+        <source>the identified</source>
+        <translation>同定された元素</translation>
+    </message>
+    <message>
+        <source>&amp;Quantify standardless</source>
+        <translation>標準なしで定量(&amp;Q)</translation>
+    </message>
+    <message>
+        <source>Oxy&amp;gen</source>
+        <translation>酸素(&amp;K)</translation>
+    </message>
+    <message>
+        <source>Sho&amp;w</source>
+        <translation>表示(&amp;W)</translation>
+    </message>
+    <message>
+        <source>Coat</source>
+        <translation>コート</translation>
+    </message>
+    <message>
+        <source>Elements</source>
+        <translation>元素</translation>
+    </message>
+    <message>
+        <source>Quantification results</source>
+        <translation>定量結果</translation>
+    </message>
+    <message>
+        <source>Residual of the filter fit in standard deviations</source>
+        <translation>フィルターフィットの残差 (標準偏差単位)</translation>
+    </message>
+    <message>
+        <source>Open standards</source>
+        <translation>標準試料を開く</translation>
+    </message>
+    <message>
+        <source>Spectra (*.msa *.emsa *.ems *.spx *.mca *.txt *.csv *.dat);;All files (*)</source>
+        <translation>スペクトル (*.msa *.emsa *.ems *.spx *.mca *.txt *.csv *.dat);;すべてのファイル (*)</translation>
+    </message>
+    <message>
+        <source>No spectrum.</source>
+        <translation>スペクトルがありません。</translation>
+    </message>
+    <message>
+        <source>Open the standards of the session, or quantify standardless.</source>
+        <translation>同じセッションの標準試料を開くか、標準なしで定量してください。</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>Oxide %</source>
+        <translation>酸化物 %</translation>
+    </message>
+    <message>
+        <source>Atomic %</source>
+        <translation>原子 %</translation>
+    </message>
+    <message>
+        <source>Normalised %</source>
+        <translation>規格化 %</translation>
+    </message>
+    <message>
+        <source>Element</source>
+        <translation>元素</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>ライン</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>標準試料</translation>
+    </message>
+    <message>
+        <source>k</source>
+        <translation>k</translation>
+    </message>
+    <message>
+        <source>σ k</source>
+        <translation>σ k</translation>
+    </message>
+    <message>
+        <source>Mass %</source>
+        <translation>質量 %</translation>
+    </message>
+    <message>
+        <source>σ %</source>
+        <translation>σ %</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>注記</translation>
+    </message>
+    <message>
+        <source>%1: no composition in the file</source>
+        <translation>%1: ファイルに組成がありません</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>合計</translation>
+    </message>
+    <message>
+        <source>did not converge: the last values</source>
+        <translation>収束せず: 最後の値</translation>
+    </message>
+    <message>
+        <source>; the model's scale implies a solid angle of %1 msr</source>
+        <translation>。モデルのスケールから立体角 %1 msr</translation>
+    </message>
+    <message numerus="yes">
+        <source>analytical total; %n iterations</source>
+        <translation>
+            <numerusform>分析合計、%n 回の反復</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>brindavel::SpectrumWindow</name>
     <message>
         <source>Ctrl+O or drop files to open · wheel or +/−: zoom · drag: zoom to a range · right-drag or Shift+drag: pan · double-click: show all</source>
@@ -1948,6 +2157,10 @@
     <message>
         <source>the identified elements, the set's weights</source>
         <translation>同定された元素 (選択元素の重み)</translation>
+    </message>
+    <message>
+        <source>Quantify</source>
+        <translation>定量</translation>
     </message>
 </context>
 <context>

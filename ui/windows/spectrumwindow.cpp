@@ -10,6 +10,7 @@
 #include "ui/widgets/savefile.h"
 #include "ui/widgets/texttable.h"
 #include "ui/windows/identificationpanel.h"
+#include "ui/windows/quantifypanel.h"
 
 #include "core/output/spectrum_tables.h"
 #include "core/physics/detector.h"
@@ -217,6 +218,12 @@ void SpectrumWindow::createControls() {
   sideTabs->setObjectName(QStringLiteral("SideTabs"));
   m_identification->setTitle(QString()); // the tab names it
   sideTabs->addTab(m_identification, tr("Identification"));
+  m_quantify = new QuantifyPanel(this);
+  m_quantify->setObjectName(QStringLiteral("Quantify"));
+  sideTabs->addTab(m_quantify, tr("Quantify"));
+  // Laid out before it is first shown, as the pages a window opens on are:
+  // its buttons then have a face for a picture of the window.
+  m_quantify->adjustSize();
   sideTabs->addTab(m_metadata, tr("What the file says"));
   // From the list of spectra to the tabs under it, then into the page.
   setTabOrder(m_list, sideTabs);
@@ -386,6 +393,7 @@ void SpectrumWindow::connectIdentification() {
   connect(m_identifier, &IdentificationPanel::identified, this, [this] {
     setIdentificationMarkers(identificationMarkers());
     refreshModel();
+    m_quantify->setSpectrum(currentSpectrum(), m_identifier->elements());
   });
   connect(m_identifier, &IdentificationPanel::modelElements, this,
           &SpectrumWindow::showModelOfIdentified);

@@ -25,6 +25,7 @@ namespace brindavel {
 
 class ElementSet;
 class IdentificationPanel;
+class QuantifyPanel;
 class WindowNavigator;
 
 // The KLM markers of core/analysis/spectrum_markers as the plot draws them,
@@ -69,6 +70,7 @@ public:
   void setIdentificationMarkers(std::vector<PlotMarker> markers);
   // The identification of the current spectrum (a qualitative one).
   IdentificationPanel *identifier() const { return m_identifier; }
+  QuantifyPanel *quantifier() const { return m_quantify; }
   // Replaces a spectrum's calibration (the one its lines imply, as the
   // panel's button asks); the plot, metadata and identification follow.
   void setCalibration(std::size_t index, double offsetKeV, double gainKeV);
@@ -129,6 +131,7 @@ private:
   QTableWidget *m_metadata = nullptr;
   QGroupBox *m_identification = nullptr;
   IdentificationPanel *m_identifier = nullptr;
+  QuantifyPanel *m_quantify = nullptr;
   QCheckBox *m_logarithmic = nullptr;
   QCheckBox *m_escapesAndSums = nullptr;
   QCheckBox *m_edges = nullptr;

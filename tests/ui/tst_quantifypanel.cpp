@@ -1,0 +1,182 @@
+// The Quantify tab on the shared NIST spectra (public domain; see
+// tests/fixtures/spectra/PROVENANCE.md): K412 against its five standards,
+// which standard serves which element, the views, the CSV, and what it says
+// when it cannot quantify.
+#include "ui/windows/quantifypanel.h"
+
+#include "core/output/quant_tables.h"
+#include "core/physics/line_catalog.h"
+#include "core/spectrum/spectrum_file.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace brindavel;
+
+namespace {
+
+const QString kSpectra = QStringLiteral(BRINDAVEL_SPECTRA);
+
+MeasuredSpectrum shared(const QString &name) {
+  const auto spectrum = readSpectrumFile((kSpectra + u'/' + name).toStdString());
+  if (!spectrum)
+    qFatal("%s", spectrum.error().c_str());
+  return *spectrum;
+}
+
+QString cellText(const QTableWidget *t, int row, int column) {
+  const QTableWidgetItem *item = t->item(row, column);
+  return item ? item->text() : QString();
+}
+
+int rowOf(const QTableWidget *t, const QString &element) {
+  for (int r = 0; r < t->rowCount(); ++r)
+    if (cellText(t, r, 0) == element)
+      return r;
+  return -1;
+}
+
+void openFive(QuantifyPanel &panel) {
+  for (const char *n : {"Al2O3", "CaF2", "Fe", "MgO", "SiO2"})
+    QVERIFY(panel.addStandard(kSpectra + QStringLiteral("/sem-%1-std-20kV.msa").arg(n)));
+}
+
+} // namespace
+
+class tst_QuantifyPanel : public QObject {
+  Q_OBJECT
+
+private slots:
+  void k412AgainstFiveStandards_data();
+  void k412AgainstFiveStandards();
+  void blanksAreTakenOffWhenAsked();
+  void standardsSayWhomTheyServe();
+  void csvHoldsTheTableAndTheMethod();
+  void saysWhyItCannotQuantify_data();
+  void saysWhyItCannotQuantify();
+};
+
+void tst_QuantifyPanel::k412AgainstFiveStandards_data() {
+  QTest::addColumn<int>("oxygen");
+  QTest::addColumn<int>("view");
+  QTest::addColumn<QString>("oxygenLine");
+  QTest::addColumn<QString>("siThird"); // Si's value in the view's column, its start
+  QTest::newRow("O measured, normalised") << 0 << 0 << "K"
+                                          << "20.";
+  QTest::newRow("O by stoichiometry, oxides") << 1 << 1 << ""
+                                              << "SiO2 44.";
+  QTest::newRow("O measured, atomic") << 0 << 2 << "K"
+                                      << "16.";
+}
+
+void tst_QuantifyPanel::k412AgainstFiveStandards() {
+  QFETCH(int, oxygen);
+  QFETCH(int, view);
+  QFETCH(QString, oxygenLine);
+  QFETCH(QString, siThird);
+  QuantifyPanel panel;
+  panel.coatField()->setText(QStringLiteral("C:20"));
+  panel.oxygenField()->setCurrentIndex(oxygen);
+  panel.viewField()->setCurrentIndex(view);
+  openFive(panel);
+  const MeasuredSpectrum glass = shared(QStringLiteral("sem-K412-20kV.msa"));
+  panel.setSpectrum(&glass, {14, 8, 20, 12, 13, 26, 6}); // as identified, with the coat's C
+  QVERIFY2(panel.result(), qPrintable(panel.statusLabel()->text()));
+  const QTableWidget *t = panel.resultTable();
+  QCOMPARE(t->rowCount(), 7); // six elements, C taken as the coat's, and the total
+  QCOMPARE(cellText(t, rowOf(t, QStringLiteral("O")), 1), oxygenLine);
+  QCOMPARE(cellText(t, rowOf(t, QStringLiteral("Fe")), 2), QStringLiteral("sem-Fe-std-20kV"));
+  if (oxygenLine.isEmpty())
+    QCOMPARE(cellText(t, rowOf(t, QStringLiteral("O")), 8), QStringLiteral("by stoichiometry"));
+  QVERIFY2(cellText(t, rowOf(t, QStringLiteral("Si")), 7).startsWith(siThird),
+           qPrintable(cellText(t, rowOf(t, QStringLiteral("Si")), 7)));
+  QCOMPARE(cellText(t, t->rowCount() - 1, 0), QStringLiteral("Total"));
+  // The analytical total as the command line writes it.
+  QCOMPARE(cellText(t, t->rowCount() - 1, 5),
+           QString::fromStdString(fixedText(100.0 * panel.result()->total, 2)));
+  QVERIFY(panel.statusLabel()->text().contains(QStringLiteral("XPP")));
+}
+
+void tst_QuantifyPanel::blanksAreTakenOffWhenAsked() {
+  QuantifyPanel panel;
+  openFive(panel);
+  const MeasuredSpectrum glass = shared(QStringLiteral("sem-K412-20kV.msa"));
+  panel.setSpectrum(&glass, {8, 12, 13, 14, 20, 26});
+  QVERIFY(panel.result());
+  const int fe = rowOf(panel.resultTable(), QStringLiteral("Fe"));
+  const double before = cellText(panel.resultTable(), fe, 3).toDouble();
+  panel.blanksField()->setChecked(true);
+  QVERIFY(panel.result());
+  QVERIFY(cellText(panel.resultTable(), fe, 3).toDouble() < before);
+  QVERIFY2(cellText(panel.resultTable(), fe, 8).contains(QStringLiteral("blank k")),
+           qPrintable(cellText(panel.resultTable(), fe, 8)));
+}
+
+void tst_QuantifyPanel::standardsSayWhomTheyServe() {
+  QuantifyPanel panel;
+  openFive(panel);
+  const MeasuredSpectrum glass = shared(QStringLiteral("sem-K412-20kV.msa"));
+  panel.setSpectrum(&glass, {8, 12, 13, 14, 20, 26});
+  QVERIFY(panel.result());
+  QStringList items;
+  for (int i = 0; i < panel.standardList()->count(); ++i)
+    items << panel.standardList()->item(i)->text();
+  QCOMPARE(items, (QStringList{QStringLiteral("sem-Al2O3-std-20kV.msa: Al"),
+                               QStringLiteral("sem-CaF2-std-20kV.msa: Ca"),
+                               QStringLiteral("sem-Fe-std-20kV.msa: Fe"),
+                               QStringLiteral("sem-MgO-std-20kV.msa: Mg"),
+                               QStringLiteral("sem-SiO2-std-20kV.msa: O, Si")}));
+}
+
+void tst_QuantifyPanel::csvHoldsTheTableAndTheMethod() {
+  QuantifyPanel panel;
+  QVERIFY(panel.addStandard(kSpectra + QStringLiteral("/sem-SiO2-std-20kV.msa")));
+  MeasuredSpectrum silica = shared(QStringLiteral("sem-SiO2-std-20kV.msa"));
+  silica.fileName = "silica.msa";
+  panel.setSpectrum(&silica, {8, 14});
+  const QStringList lines = panel.csvText().split(QStringLiteral("\r\n"));
+  QStringList header;
+  for (const TableColumn &c : quantColumns())
+    header << QString::fromUtf8(c.name.data(), qsizetype(c.name.size()));
+  QCOMPARE(lines.value(0), header.join(u','));
+  QVERIFY(lines.value(1).startsWith(QStringLiteral("element,O,K,sem-SiO2-std-20kV.msa,1.00000")));
+  QVERIFY(lines.contains(QStringLiteral("\"unknown\",\"silica.msa\"")));
+  QVERIFY(lines.contains(QStringLiteral("\"beam_kV\",20.00")));
+  QVERIFY(std::any_of(lines.begin(), lines.end(), [](const QString &l) {
+    return l.startsWith(u"\"method\",\"SNIP background off, Schamber");
+  }));
+}
+
+void tst_QuantifyPanel::saysWhyItCannotQuantify_data() {
+  QTest::addColumn<QString>("standard");
+  QTest::addColumn<QString>("elements");
+  QTest::addColumn<QString>("said");
+  QTest::newRow("no standard") << QString() << QString() << "Open the standards";
+  QTest::newRow("an element no standard holds") << "sem-SiO2-std-20kV.msa"
+                                                << "O,Si,Ti"
+                                                << "no standard holds Ti";
+  QTest::newRow("a file that is no spectrum") << "PROVENANCE.md" << QString() << "PROVENANCE.md";
+}
+
+void tst_QuantifyPanel::saysWhyItCannotQuantify() {
+  QFETCH(QString, standard);
+  QFETCH(QString, elements);
+  QFETCH(QString, said);
+  QuantifyPanel panel;
+  panel.elementsField()->setText(elements);
+  const MeasuredSpectrum silica = shared(QStringLiteral("sem-SiO2-std-20kV.msa"));
+  panel.setSpectrum(&silica, {8, 14});
+  if (!standard.isEmpty())
+    panel.addStandard(kSpectra + u'/' + standard);
+  QVERIFY(!panel.result());
+  QVERIFY2(panel.statusLabel()->text().contains(said), qPrintable(panel.statusLabel()->text()));
+  QCOMPARE(panel.resultTable()->rowCount(), 0);
+}
+
+QTEST_MAIN(tst_QuantifyPanel)
+#include "tst_quantifypanel.moc"
