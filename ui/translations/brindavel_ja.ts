@@ -1363,12 +1363,12 @@
         <translation>Mn, Co</translation>
     </message>
     <message>
-        <source>Alwa&amp;ys try</source>
-        <translation>想定元素(&amp;B)</translation>
+        <source>Always try</source>
+        <translation>想定元素</translation>
     </message>
     <message>
-        <source>&amp;Without</source>
-        <translation>除外元素(&amp;J)</translation>
+        <source>Leave out</source>
+        <translation>除外元素</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a list of element symbols</source>

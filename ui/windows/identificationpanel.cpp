@@ -171,8 +171,8 @@ void IdentificationPanel::createControls() {
   add(1, 1, tr("T&ube (XRF)"), m_tube);
   add(2, 0, tr("E&xcitation"), m_source);
   settings->addWidget(m_sums, 2, 2, 1, 2);
-  add(3, 0, tr("Alwa&ys try"), m_expect);
-  add(3, 1, tr("&Without"), m_exclude);
+  add(3, 0, tr("Always try"), m_expect);
+  add(3, 1, tr("Leave out"), m_exclude);
   settings->setColumnStretch(1, 1);
   settings->setColumnStretch(3, 1);
   layout->addLayout(settings);
