@@ -261,18 +261,18 @@ int runIdentify(const Context &context, std::span<char *const> args) {
         continue;
       const bool missing =
           std::find(element.missing.begin(), element.missing.end(), k) != element.missing.end();
-      const bool significant =
-          l.fittedSigma > 0 && l.fittedCounts >= id.thresholdSigma * l.fittedSigma;
+      // Significant: a peak of its fitted counts would show at the threshold
+      // over the counts' noise there (the sigma column).
+      const bool significant = l.expectedSigma >= id.thresholdSigma;
       std::string state = l.peak        ? "seen"
                           : missing     ? "expected, not seen"
                           : significant ? "fitted, no peak of its own"
                                         : "not significant";
-      table.row(
-          {"line", element.symbol, l.name, formatEnergyKeV(l.energyKeV),
-           fixedText(l.fittedSigma > 0 ? l.fittedCounts / l.fittedSigma : 0.0, kSigmaDecimals),
-           state + "; fitted " + fixedText(l.fittedCounts, 0) + " ± " +
-               fixedText(l.fittedSigma, 0) + " counts",
-           iupacLineName(l.name)});
+      table.row({"line", element.symbol, l.name, formatEnergyKeV(l.energyKeV),
+                 fixedText(l.expectedSigma, kSigmaDecimals),
+                 state + "; fitted " + fixedText(l.fittedCounts, 0) + " ± " +
+                     fixedText(l.fittedSigma, 1) + " counts",
+                 iupacLineName(l.name)});
     }
   }
   for (int z : id.expectedNotFound)
