@@ -105,6 +105,7 @@ struct ModelLine {
   double intensity;
   LineFamily family;
   std::string name;
+  double edgeKeV; // of its initial level
 };
 
 // An element as the model shows it in this spectrum's range.
@@ -178,7 +179,8 @@ std::optional<ElementModel> modelOf(const SetElement &element, const Context &cx
         peak.name = line.name;
         peak.family = family;
       }
-      model.lines.push_back({line.energyKeV, line.crossSection, family, line.name});
+      model.lines.push_back(
+          {line.energyKeV, line.crossSection, family, line.name, line.initialEdgeKeV});
     }
     peak.energyKeV = weighted / peak.intensity;
     model.strongest = std::max(model.strongest, peak.intensity);
@@ -357,7 +359,10 @@ CalibrationCheck calibrateFirst(std::vector<IdentifiedPeak> &peaks, const Contex
         return false;
     return true;
   };
-  CalibrationCheck check = fitCalibration(points, cx.scale);
+  // Two points fix offset and gain exactly, leaving no residual to show that
+  // one of them is off (a light line read low by incomplete charge, another
+  // line): the gain only from three or more, the offset alone from two.
+  CalibrationCheck check = fitCalibration(points, cx.scale, points.size() >= 3 ? 3 : 1);
   if (!withinWindow(check)) {
     check = fitCalibration(points, cx.scale, 1);
     if (!withinWindow(check))
@@ -416,6 +421,7 @@ void addLine(FitColumn &c, const Context &cx, double area, const LineProfile &li
 
 struct Shape {
   LineFamily family = LineFamily::K;
+  double edgeKeV = 0; // the highest initial level's of its lines
   FitColumn column;
   std::vector<DrawnLine> lines;
 };
@@ -433,6 +439,7 @@ Shape familyShape(const ElementModel &model, LineFamily family, const Context &c
     if (line.family != family || line.intensity < minShare * model.strongest)
       continue;
     const double area = line.intensity / model.strongest;
+    shape.edgeKeV = std::max(shape.edgeKeV, line.edgeKeV);
     const LineProfile profile = cx.shape.at(line.energyKeV);
     addLine(shape.column, cx, area, profile);
     shape.lines.push_back({kind, model.z, line.name, line.energyKeV, area, profile});
@@ -463,10 +470,11 @@ struct Candidate {
   std::vector<double> transform;                           // families × columns, row-major
   std::vector<std::pair<std::size_t, std::size_t>> region; // channel ranges [a, b)
   bool expected = false;
+  bool chained = false; // every family to the one above
 };
 
 Candidate makeCandidate(ElementModel model, const Context &cx, std::span<const EscapeRule> escapes,
-                        bool chained) {
+                        double chainBelowEdgeKeV) {
   Candidate c;
   c.z = model.z;
   for (LineFamily family : {LineFamily::K, LineFamily::L, LineFamily::M}) {
@@ -475,11 +483,16 @@ Candidate makeCandidate(ElementModel model, const Context &cx, std::span<const E
       c.shapes.push_back(std::move(shape));
   }
   const std::size_t f = c.shapes.size();
+  // Family i is chained to the one above when that family's edge lies below
+  // chainBelowEdgeKeV; a run of chained families shares its columns.
+  std::vector<std::size_t> start(f, 0);
+  for (std::size_t i = 1; i < f; ++i)
+    start[i] = c.shapes[i - 1].edgeKeV < chainBelowEdgeKeV ? start[i - 1] : i;
+  c.chained = f > 1 && start.back() == 0;
   c.transform.assign(f * f, 0.0);
   for (std::size_t i = 0; i < f; ++i)
-    for (std::size_t j = 0; j < f; ++j)
-      c.transform[i * f + j] =
-          chained ? (j >= i ? std::pow(kModelSlack, double(i)) : 0.0) : (i == j ? 1.0 : 0.0);
+    for (std::size_t j = i; j < f && start[j] == start[i]; ++j)
+      c.transform[i * f + j] = std::pow(kModelSlack, double(i - start[i]));
   // Its own channels, for the reduced χ² that scales its test.
   std::vector<std::pair<std::size_t, std::size_t>> ranges;
   for (const Shape &shape : c.shapes) {
@@ -503,12 +516,12 @@ Candidate makeCandidate(ElementModel model, const Context &cx, std::span<const E
   return c;
 }
 
-FitColumn rayColumn(const Candidate &c, std::size_t j, bool chained) {
+FitColumn rayColumn(const Candidate &c, std::size_t j) {
   FitColumn out;
   const std::size_t f = c.shapes.size();
   std::size_t lo = SIZE_MAX, hi = 0;
   for (std::size_t i = 0; i < f; ++i)
-    if (c.transform[i * f + j] != 0.0 && (chained || i == j)) {
+    if (c.transform[i * f + j] != 0.0) {
       lo = std::min(lo, c.shapes[i].column.first);
       hi = std::max(hi, c.shapes[i].column.end());
     }
@@ -604,18 +617,24 @@ struct Fit {
 
 class Selector {
 public:
-  // unitAt[j][p]: what column j gives at coefficient 1 within ±FWHM/2 of peak p.
+  // unitAt[j][p]: what column j gives at coefficient 1 within ±FWHM/2 of peak p;
+  // ownAt[j][p]: the same from its lines within FWHM/2 of the peak only.
   // admissible(fit, candidate): its main family's lines that should show do.
   using Admissible = std::function<bool(const LinearFitResult &, const Candidate &)>;
   Selector(const NormalEquations &eq, std::size_t baseColumns, std::vector<Candidate> &candidates,
-           double threshold, std::vector<std::vector<double>> unitAt, Admissible admissible)
+           double threshold, std::vector<std::vector<double>> unitAt,
+           std::vector<std::vector<double>> ownAt, Admissible admissible)
       : m_eq(eq), m_base(baseColumns), m_candidates(candidates), m_threshold(threshold),
-        m_unitAt(std::move(unitAt)), m_admissible(std::move(admissible)) {}
+        m_unitAt(std::move(unitAt)), m_ownAt(std::move(ownAt)),
+        m_admissible(std::move(admissible)) {}
 
   // rivals[c]: the candidates with a line within reach of one of c's.
   void setRivals(std::vector<std::vector<std::size_t>> rivals) { m_rivals = std::move(rivals); }
   // Each peak's net counts within ±FWHM/2, which a peak's owner must give half of.
-  void setPeakNet(std::vector<double> net) { m_peakNet = std::move(net); }
+  void setPeakNet(std::vector<double> net, std::vector<double> sigma) {
+    m_peakNet = std::move(net);
+    m_peakSigma = std::move(sigma);
+  }
   const std::vector<std::size_t> &rivals(std::size_t c) const { return m_rivals[c]; }
 
   bool holds(const Fit &f, const Candidate &c) const {
@@ -635,8 +654,12 @@ public:
         total += f.result.coefficient[j] * m_unitAt[j][p];
       for (std::size_t j : c.columns)
         if (f.result.active[j])
-          own += f.result.coefficient[j] * m_unitAt[j][p];
-      if (total > 0 && own >= kOwnShare * std::max(total, m_peakNet[p]))
+          own += f.result.coefficient[j] * m_ownAt[j][p];
+      // Its share of the peak must itself pass the test, on the peak
+      // search's significance (the filter's, over the local baseline): a
+      // share of a significant peak may be noise.
+      const double share = own / std::max(total, m_peakNet[p]);
+      if (total > 0 && share >= kOwnShare && share * m_peakSigma[p] >= std::sqrt(m_threshold))
         return true;
     }
     return false;
@@ -799,10 +822,10 @@ private:
   std::size_t m_base;
   std::vector<Candidate> &m_candidates;
   double m_threshold;
-  std::vector<std::vector<double>> m_unitAt;
+  std::vector<std::vector<double>> m_unitAt, m_ownAt;
   Admissible m_admissible;
   std::vector<std::vector<std::size_t>> m_rivals;
-  std::vector<double> m_peakNet;
+  std::vector<double> m_peakNet, m_peakSigma;
 };
 
 // Family amplitudes of a candidate in a fit, and their variances (0 when
@@ -984,7 +1007,33 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
   lineModel.excitation.energyKeV = query.excitationKeV;
   if (query.source == ExcitationSource::Electron)
     lineModel.excitation.takeoffDeg = query.takeoffDeg;
-  const bool chained = query.source == ExcitationSource::Electron;
+  // Names need each family's shape, not its absolute intensity: the
+  // continuum's fluorescence moves line ratios by a few per cent, under the
+  // slack the fit allows, and costs most of the model's time.
+  lineModel.continuumFluorescence = false;
+  // A lower family may hold at most kModelSlack times the model's share of
+  // the family above (the chain) wherever the model's ratio of the two holds
+  // to that factor: under electrons, and under one photon energy. A tube's
+  // photons between the two edges excite the lower family alone; when the
+  // upper edge lies above the tube's strongest line, those are most of the
+  // photons absorbed, and the measured lower family may far exceed the
+  // model's single-energy ratio (Sn L beside Sn K under a Rh tube).
+  double chainBelowEdgeKeV = std::numeric_limits<double>::infinity();
+  std::optional<ElementModel> tubeModel;
+  if (query.tubeZ) {
+    // The tube's own lines as its anode emits them: the spectrum of the
+    // beam that scatters, whatever excites the sample.
+    const auto element = catalogSetElement(*query.tubeZ, query.excitationKeV, detector);
+    if (!element)
+      return unexpected(element.error());
+    tubeModel = modelOf(*element, cx);
+    if (tubeModel && query.source == ExcitationSource::Photon)
+      chainBelowEdgeKeV = std::max_element(tubeModel->peaks.begin(), tubeModel->peaks.end(),
+                                           [](const ElementPeak &a, const ElementPeak &b) {
+                                             return a.intensity < b.intensity;
+                                           })
+                              ->energyKeV;
+  }
   std::vector<Candidate> candidates;
   for (int z : names) {
     const int one[] = {z};
@@ -992,7 +1041,7 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
     if (!set)
       return unexpected(set.error());
     if (auto model = modelOf(set->front(), cx)) {
-      candidates.push_back(makeCandidate(std::move(*model), cx, *escapes, chained));
+      candidates.push_back(makeCandidate(std::move(*model), cx, *escapes, chainBelowEdgeKeV));
       candidates.back().expected = expected.contains(z);
       result.candidates.push_back(z);
     }
@@ -1008,21 +1057,14 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
   if (query.sums)
     if (auto pileUp = pileUpColumn(peaks, cx))
       addBase(std::move(*pileUp));
-  if (query.tubeZ) {
-    // The tube's own lines as its anode emits them: the spectrum of the
-    // beam that scatters, whatever excites the sample.
-    const auto element = catalogSetElement(*query.tubeZ, query.excitationKeV, detector);
-    if (!element)
-      return unexpected(element.error());
-    if (const auto tube = modelOf(*element, cx))
-      for (BaseColumn &c : tubeColumns(*tube, peaks, cx))
-        addBase(std::move(c));
-  }
+  if (tubeModel)
+    for (BaseColumn &c : tubeColumns(*tubeModel, peaks, cx))
+      addBase(std::move(c));
   const std::size_t base = columns.size();
   for (Candidate &c : candidates)
     for (std::size_t j = 0; j < c.shapes.size(); ++j) {
       c.columns.push_back(columns.size());
-      columns.push_back(rayColumn(c, j, chained));
+      columns.push_back(rayColumn(c, j));
     }
 
   // The data over the SNIP background; where the counts are not above 0
@@ -1041,25 +1083,36 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
   for (const IdentifiedPeak &p : peaks)
     windows.emplace_back(p.peak.energyKeV,
                          isStrobe(cx, p.peak.energyKeV) ? -1.0 : cx.tolKeV(p.peak.energyKeV));
+  // A peak is a candidate's own only through a line of it within FWHM/2 of
+  // the peak (kMatchFwhm): a line further off puts counts on the peak's flank
+  // only, where any misplaced line would, and its place is many σ from the
+  // peak's (a centroid's σ is FWHM / (2.355 · its significance)).
+  std::vector<std::vector<double>> ownAt = unitAt;
   const auto unitOf = [&](const std::vector<DrawnLine> &lines, double times,
-                          std::vector<double> &into) {
+                          std::vector<double> &into, std::vector<double> &own) {
     for (const DrawnLine &line : lines) {
       const double reach = line.profile.reachAboveKeV();
       for (std::size_t p = 0; p < peaks.size(); ++p) {
         const auto [e, tol] = windows[p];
-        if (tol > 0 && std::abs(line.energyKeV - e) < tol + reach)
-          into[p] += times * line.area * shareWithin(line, e - tol, e + tol);
+        const double d = std::abs(line.energyKeV - e);
+        if (!(tol > 0 && d < tol + reach))
+          continue;
+        const double share = times * line.area * shareWithin(line, e - tol, e + tol);
+        into[p] += share;
+        if (line.kind == Assignment::Line && d <= tol)
+          own[p] += share;
       }
     }
   };
   for (std::size_t j = 0; j < base; ++j)
-    unitOf(baseLines[j], 1.0, unitAt[j]);
+    unitOf(baseLines[j], 1.0, unitAt[j], ownAt[j]);
   for (const Candidate &c : candidates) {
     const std::size_t f = c.shapes.size();
     for (std::size_t j = 0; j < f; ++j)
       for (std::size_t i = 0; i < f; ++i)
         if (c.transform[i * f + j] != 0.0)
-          unitOf(c.shapes[i].lines, c.transform[i * f + j], unitAt[c.columns[j]]);
+          unitOf(c.shapes[i].lines, c.transform[i * f + j], unitAt[c.columns[j]],
+                 ownAt[c.columns[j]]);
   }
   // The companion check (Newbury 2005) on the fit: no line of the main
   // family that the fitted amplitude makes significant, by kModelSlack to
@@ -1070,7 +1123,7 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
       if (line.family != c.shapes.front().family)
         continue;
       const double predicted = a * line.intensity / c.model.strongest;
-      if (cx.expectedSigma(line.energyKeV, predicted) / kModelSlack < query.thresholdSigma)
+      if (cx.expectedSigma(line.energyKeV, predicted) < query.thresholdSigma)
         continue;
       const bool shows = std::any_of(peaks.begin(), peaks.end(), [&](const IdentifiedPeak &p) {
         const double d = std::abs(p.peak.energyKeV - line.energyKeV);
@@ -1083,15 +1136,16 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
     return true;
   };
   Selector selector(eq, base, candidates, query.thresholdSigma * query.thresholdSigma,
-                    std::move(unitAt), admissible);
+                    std::move(unitAt), std::move(ownAt), admissible);
 
-  std::vector<double> peakNet(peaks.size(), 0.0);
+  std::vector<double> peakNet(peaks.size(), 0.0), peakSignificance(peaks.size(), 0.0);
   for (std::size_t p = 0; p < peaks.size(); ++p) {
     const double e = peaks[p].peak.energyKeV, tol = cx.tolKeV(e);
     for (std::size_t i = cx.channelOf(e - tol); i <= cx.channelOf(e + tol); ++i)
       peakNet[p] += net[i];
+    peakSignificance[p] = peaks[p].peak.sigma;
   }
-  selector.setPeakNet(std::move(peakNet));
+  selector.setPeakNet(std::move(peakNet), std::move(peakSignificance));
   const Fit final = selector.fit(selector.select().in, true);
   // Rivals of the accepted: candidates with a line within FWHM/2 of one of theirs.
   std::vector<std::vector<std::size_t>> rivals(candidates.size());
@@ -1193,7 +1247,7 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
       // show? Under photons the families are fitted apart, so only the main
       // family's own lines are asked for.
       const double predicted = amplitudes[c][0].first * unit;
-      if (!line.peak && (chained || fi == 0) &&
+      if (!line.peak && (cand.chained || fi == 0) &&
           cx.expectedSigma(line.energyKeV, predicted) >= query.thresholdSigma &&
           !std::any_of(peaks.begin(), peaks.end(), [&](const IdentifiedPeak &p) {
             return std::abs(p.peak.energyKeV - line.energyKeV) <
