@@ -298,6 +298,47 @@ bool replacedByTwelve(const CatalogLine &line) {
 
 int familyIndex(LineFamily family) { return static_cast<int>(family); }
 
+// The energies a query's rows of lines lie within.
+struct Window {
+  double halfWidthKeV, fwhmAtEnergyEv, lo, hi;
+};
+
+Window windowOf(const LineQuery &query) {
+  const double fwhm = fwhmEv(query.detector, query.energyKeV);
+  const double halfWidth = query.halfWidthKeV ? *query.halfWidthKeV : fwhm / 2 / kEvPerKeV;
+  // A hair of tolerance so that a line exactly at the edge of the window,
+  // as typed in decimal, is not lost to binary rounding.
+  const double reach = halfWidth * (1 + 1e-12) + 1e-12;
+  return {halfWidth, fwhm, query.energyKeV - reach, query.energyKeV + reach};
+}
+
+// Whether some row of the query may come from a parent line at energyKeV:
+// a line in the window, a sum of two at half of it, an escape above it.
+class Reached {
+public:
+  explicit Reached(const LineQuery &query) : m_window(windowOf(query)), m_sums(query.sums) {
+    if (query.escapes)
+      if (const auto e = escapeLines(query.detector.material))
+        m_escapes = *e;
+  }
+  bool operator()(double energyKeV) const {
+    const auto within = [&](double lo, double hi) { return energyKeV >= lo && energyKeV <= hi; };
+    if (within(m_window.lo, m_window.hi) ||
+        (m_sums && within(m_window.lo / 2, m_window.hi / 2)))
+      return true;
+    if (m_escapes)
+      for (const EscapeLine &esc : *m_escapes)
+        if (within(m_window.lo + esc.energyKeV, m_window.hi + esc.energyKeV))
+          return true;
+    return false;
+  }
+
+private:
+  Window m_window;
+  bool m_sums;
+  const std::vector<EscapeLine> *m_escapes = nullptr;
+};
+
 } // namespace
 
 struct PeakIndex::Builder::State {
@@ -356,7 +397,12 @@ void PeakIndex::Builder::add(std::string_view fileName, const ElementRecord &rec
   }
 }
 
-expected<PeakIndex, CatalogError> PeakIndex::Builder::finish() && {
+expected<PeakIndex, CatalogError> PeakIndex::Builder::finish(const LineQuery *only) && {
+  std::optional<Reached> reached;
+  if (only && std::isfinite(only->energyKeV) &&
+      (!only->halfWidthKeV || std::isfinite(*only->halfWidthKeV)))
+    reached.emplace(*only);
+  const auto kept = [&](const Entry &e) { return !reached || (*reached)(e.energyKeV()); };
   std::unique_ptr<Data> data = std::move(m_state->data);
   Data &d = *data;
   auto &variantOf = m_state->variantOf;
@@ -381,14 +427,19 @@ expected<PeakIndex, CatalogError> PeakIndex::Builder::finish() && {
       if (replacedByTwelve(line))
         continue;
       const auto ref = static_cast<std::uint32_t>(d.libraryLines.size());
+      const Entry entry{toSteps(line.energyKeV), filterKey(line.relative, !line.siegbahn.empty()),
+                        ref};
+      if (!kept(entry))
+        continue;
       d.libraryLines.push_back(
           {&line, static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(z)});
-      d.library[familyIndex(line.family)].entries.push_back(
-          {toSteps(line.energyKeV), filterKey(line.relative, !line.siegbahn.empty()), ref});
+      d.library[familyIndex(line.family)].entries.push_back(entry);
     }
   }
   const auto byEnergy = [](const Entry &a, const Entry &b) { return a.steps < b.steps; };
   for (int f = 0; f < 3; ++f) {
+    if (reached)
+      std::erase_if(d.twelve[f].entries, [&](const Entry &e) { return !kept(e); });
     std::stable_sort(d.twelve[f].entries.begin(), d.twelve[f].entries.end(), byEnergy);
     std::stable_sort(d.library[f].entries.begin(), d.library[f].entries.end(), byEnergy);
     d.twelve[f].buildBlocks([&](const Entry &e) { return d.weightOf(false, e); });
@@ -909,15 +960,10 @@ expected<SearchResult, InputProblem> PeakIndex::search(const LineQuery &query) c
     return unexpected(*problem);
 
   SearchResult result;
-  result.fwhmAtEnergyEv = fwhmEv(query.detector, query.energyKeV);
-  const double halfWidth =
-      query.halfWidthKeV ? *query.halfWidthKeV : result.fwhmAtEnergyEv / 2 / kEvPerKeV;
-  result.halfWidthKeV = halfWidth;
-  // A hair of tolerance so that a line exactly at the edge of the window,
-  // as typed in decimal, is not lost to binary rounding.
-  const double reach = halfWidth * (1 + 1e-12) + 1e-12;
-
-  Search run(*m_data, query, query.energyKeV - reach, query.energyKeV + reach);
+  const Window window = windowOf(query);
+  result.fwhmAtEnergyEv = window.fwhmAtEnergyEv;
+  result.halfWidthKeV = window.halfWidthKeV;
+  Search run(*m_data, query, window.lo, window.hi);
   run.makeViews();
   run.collectPending(run.nearestEntries());
   run.makeNamedPairs();

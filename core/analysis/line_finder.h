@@ -177,7 +177,10 @@ public:
     Builder &operator=(Builder &&) noexcept;
     ~Builder();
     void add(std::string_view fileName, const ElementRecord &record);
-    expected<PeakIndex, CatalogError> finish() &&;
+    // With only, an index that answers that one query alike and no other:
+    // the lines none of its rows can come from are left out, so that a
+    // one-shot query sorts a few lines rather than the whole library.
+    expected<PeakIndex, CatalogError> finish(const LineQuery *only = nullptr) &&;
 
   private:
     struct State;

@@ -112,9 +112,8 @@ int runSpectrum(const Context &context, std::span<char *const> args) {
     return dataError(kCommand, lines.error());
   if (!anyLineExcited(lines->set))
     return usageError(kCommand, "--excitation: " + std::string(kBelowEveryEdgeMessage));
-  const SimulatedSpectrum spectrum =
-      drawSpectrum(*lines, LineShape::ofDetector(options.detector), grid);
-  return writeModelledSpectrum(context, spectrum, options, output);
+  SpectrumPieces pieces(*lines, LineShape::ofDetector(options.detector), grid);
+  return writeModelledSpectrum(context, pieces, options, output);
 }
 
 } // namespace brindavel::cli

@@ -145,7 +145,7 @@ int runFind(const Context &context, std::span<char *const> args) {
         return true;
       }))
     return kExitDataUnreadable;
-  const auto index = std::move(builder).finish();
+  const auto index = std::move(builder).finish(&query);
   if (!index)
     return fail(kExitDataUnreadable, describeWithReason(index.error()));
   for (const auto &skipped : index->skipped())

@@ -51,8 +51,14 @@ std::int64_t fileTime() {
       .count();
 }
 
-int writeEmsa(const SimulatedSpectrum &spectrum, const SetOptions &options,
-              const SpectrumOutput &output) {
+// Channels drawn and written at a time: the table's memory stays a few MiB
+// whatever the grid.
+constexpr std::size_t kPieceChannels = 16384;
+
+// The file is written whole, so drawn whole.
+int writeEmsa(SpectrumPieces &pieces, const SetOptions &options, const SpectrumOutput &output) {
+  pieces.next(pieces.channels());
+  const SimulatedSpectrum &spectrum = pieces.spectrum();
   const SimulationRequest request{options.elements, lineModel(options), options.detector, {}};
   return writeTable(emsaText(modelledSpectrumDocument(
       spectrum, request, doseOf(output), output.noiseSeed, fileTime(),
@@ -99,13 +105,13 @@ std::optional<std::string> readSpectrumOutputOption(std::span<char *const> args,
   return std::nullopt;
 }
 
-int writeModelledSpectrum(const Context &context, const SimulatedSpectrum &spectrum,
+int writeModelledSpectrum(const Context &context, SpectrumPieces &pieces,
                           const SetOptions &options, const SpectrumOutput &output) {
   if ((context.emsa || output.counts()) && options.source != ExcitationSource::Electron)
     return usageError(kCommand, "counts and --format emsa need --source electron: a photon "
                                 "beam's flux and the sample's mass are not modelled");
   if (context.emsa)
-    return writeEmsa(spectrum, options, output);
+    return writeEmsa(pieces, options, output);
   const IntensityUnit unit = unitOf(options, output);
   JsonMembers source = setConditions(options);
   source.emplace_back("intensity_unit", jsonString(unit.text));
@@ -117,20 +123,32 @@ int writeModelledSpectrum(const Context &context, const SimulatedSpectrum &spect
     source.emplace_back("noise_seed",
                         output.noiseSeed ? std::to_string(*output.noiseSeed) : "null");
   }
+  const SimulatedSpectrum &spectrum = pieces.spectrum();
   TableWriter table = openTable(context, spectrumColumns(spectrum, unit.suffix), source);
+  // The counts of the total, each column's share of it as expected counts.
+  std::optional<DoseCounts> total, columns;
+  SimulatedSpectrum inCounts;
   if (output.counts()) {
-    // The counts of the total, each column's share of it as expected counts.
-    SimulatedSpectrum inCounts;
+    const ElectronDose dose = doseOf(output);
+    total.emplace(spectrum.stepKeV, dose, output.noiseSeed);
+    columns.emplace(spectrum.stepKeV, dose, std::nullopt);
     inCounts.fromKeV = spectrum.fromKeV;
     inCounts.stepKeV = spectrum.stepKeV;
     inCounts.columnNames = spectrum.columnNames;
-    const ElectronDose dose = doseOf(output);
-    inCounts.total = countsForDose(spectrum.total, spectrum.stepKeV, dose, output.noiseSeed);
-    for (const std::vector<double> &column : spectrum.columns)
-      inCounts.columns.push_back(countsForDose(column, spectrum.stepKeV, dose, std::nullopt));
-    writeSpectrumRows(inCounts, table);
-  } else {
-    writeSpectrumRows(spectrum, table);
+    inCounts.columns.resize(spectrum.columns.size());
+  }
+  while (pieces.next(kPieceChannels)) {
+    if (!total) {
+      if (!writeSpectrumRows(spectrum, table))
+        break;
+      continue;
+    }
+    inCounts.firstChannel = spectrum.firstChannel;
+    total->count(spectrum.total, inCounts.total);
+    for (std::size_t k = 0; k < spectrum.columns.size(); ++k)
+      columns->count(spectrum.columns[k], inCounts.columns[k]);
+    if (!writeSpectrumRows(inCounts, table))
+      break;
   }
   return finishTable(table);
 }

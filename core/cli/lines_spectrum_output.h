@@ -30,8 +30,9 @@ struct SpectrumOutput {
 std::optional<std::string> readSpectrumOutputOption(std::span<char *const> args, std::size_t &at,
                                                     SpectrumOutput &output);
 
-// Writes the spectrum as the context and output ask; the exit code.
-int writeModelledSpectrum(const Context &context, const SimulatedSpectrum &spectrum,
+// Draws the spectrum a piece at a time and writes it as the context and
+// output ask; the exit code.
+int writeModelledSpectrum(const Context &context, SpectrumPieces &pieces,
                           const SetOptions &options, const SpectrumOutput &output);
 
 } // namespace brindavel::cli

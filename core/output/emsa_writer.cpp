@@ -57,22 +57,30 @@ std::string realText(double value) {
 
 } // namespace
 
-std::vector<double> countsForDose(std::span<const double> perKeV, double stepKeV,
-                                  const ElectronDose &dose,
-                                  std::optional<std::uint64_t> noiseSeed) {
-  const double electrons = dose.currentNa * 1e-9 * dose.liveTimeS / kElementaryChargeC;
-  const double scale = stepKeV * electrons * dose.solidAngleSr;
-  std::vector<double> counts(perKeV.size());
-  std::mt19937_64 random(noiseSeed.value_or(0));
+DoseCounts::DoseCounts(double stepKeV, const ElectronDose &dose,
+                       std::optional<std::uint64_t> noiseSeed)
+    : m_scale(stepKeV * (dose.currentNa * 1e-9 * dose.liveTimeS / kElementaryChargeC) *
+              dose.solidAngleSr),
+      m_noise(noiseSeed.has_value()), m_random(noiseSeed.value_or(0)) {}
+
+void DoseCounts::count(std::span<const double> perKeV, std::vector<double> &counts) {
+  counts.assign(perKeV.size(), 0.0);
   for (std::size_t c = 0; c < counts.size(); ++c) {
-    const double mean = std::max(0.0, perKeV[c] * scale);
-    if (!noiseSeed) {
+    const double mean = std::max(0.0, perKeV[c] * m_scale);
+    if (!m_noise) {
       counts[c] = mean;
     } else if (mean > 0.0) {
       std::poisson_distribution<std::int64_t> poisson(mean);
-      counts[c] = double(poisson(random));
+      counts[c] = double(poisson(m_random));
     }
   }
+}
+
+std::vector<double> countsForDose(std::span<const double> perKeV, double stepKeV,
+                                  const ElectronDose &dose,
+                                  std::optional<std::uint64_t> noiseSeed) {
+  std::vector<double> counts;
+  DoseCounts(stepKeV, dose, noiseSeed).count(perKeV, counts);
   return counts;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,6 +30,18 @@ struct ElectronDose {
 // same counts each run with one standard library).
 std::vector<double> countsForDose(std::span<const double> perKeV, double stepKeV,
                                   const ElectronDose &dose, std::optional<std::uint64_t> noiseSeed);
+// The same for a spectrum given a piece at a time, in order: the pieces'
+// counts together are one call's over the whole.
+class DoseCounts {
+public:
+  DoseCounts(double stepKeV, const ElectronDose &dose, std::optional<std::uint64_t> noiseSeed);
+  void count(std::span<const double> perKeV, std::vector<double> &counts);
+
+private:
+  double m_scale;
+  bool m_noise;
+  std::mt19937_64 m_random;
+};
 
 // One header keyword of the file: "BEAMKV", unit "kV", value "20.0".
 struct EmsaKeyword {

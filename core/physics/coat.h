@@ -4,7 +4,7 @@
 // (and, under photons, the beam on its way in, at the incidence angle), and
 // under electrons gives lines of its own: a film thin against the electrons'
 // range is ionised as the substrate's surface is, φ(0) of the XPP model
-// (Pouchou and Pichoir 1991, core/physics/xpp) times the ionisations of a
+// (Pouchou and Pichoir 1991, core/physics/xpp_pouchou_pichoir1991) times the ionisations of a
 // free film, (N_A/A) C σ(E0) ρt, so the backscattered electrons count; its
 // photons leave through half the film on average. Left out: the beam's
 // energy loss in the film (some 0.1 keV for 10 nm of C at 20 keV), the

@@ -87,50 +87,66 @@ std::vector<SpectrumPeak> spectrumPeaks(std::span<const SetElement> set,
   return peaks;
 }
 
-SimulatedSpectrum computeSpectrum(std::span<const SetElement> set, const SpectrumQuery &query) {
+SimulatedSpectrum emptySpectrum(std::span<const SetElement> set, const SpectrumQuery &query) {
   SimulatedSpectrum spectrum;
   spectrum.fromKeV = query.fromKeV;
   spectrum.stepKeV = query.stepKeV;
   spectrum.shape = query.shape;
-  const std::size_t channels = channelCount(query.fromKeV, query.toKeV, query.stepKeV);
   for (const SetElement &element : set)
     spectrum.columnNames.push_back(element.symbol);
-  const std::size_t escapeColumn = spectrum.columnNames.size();
   if (!query.escapes.empty())
     spectrum.columnNames.emplace_back("escape");
-  const std::size_t sumColumn = spectrum.columnNames.size();
   if (query.sums)
     spectrum.columnNames.emplace_back("sum");
-  const std::size_t scatterColumn = spectrum.columnNames.size();
   if (!query.scatter.empty())
     spectrum.columnNames.emplace_back("scatter");
-  const std::size_t continuumColumn = spectrum.columnNames.size();
-  const bool continuum = query.continuum || !query.continuumPerChannel.empty();
-  if (continuum)
+  if (query.continuum || !query.continuumPerChannel.empty())
     spectrum.columnNames.emplace_back("continuum");
-  spectrum.columns.assign(spectrum.columnNames.size(), std::vector<double>(channels, 0.0));
-  spectrum.total.assign(channels, 0.0);
+  spectrum.columns.resize(spectrum.columnNames.size());
   spectrum.peaks = spectrumPeaks(set, query);
+  return spectrum;
+}
 
+void drawChannels(SimulatedSpectrum &spectrum, const SpectrumQuery &query,
+                  std::size_t firstChannel, std::size_t count) {
+  spectrum.firstChannel = firstChannel;
+  for (std::vector<double> &column : spectrum.columns)
+    column.assign(count, 0.0);
+  spectrum.total.assign(count, 0.0);
+  // The columns after the elements' in emptySpectrum's order.
+  const bool escapes = !query.escapes.empty(), scatter = !query.scatter.empty();
+  const bool continuum = query.continuum || !query.continuumPerChannel.empty();
+  const std::size_t escapeColumn = spectrum.columns.size() - std::size_t(escapes) -
+                                   std::size_t(query.sums) - std::size_t(scatter) -
+                                   std::size_t(continuum);
+  const std::size_t sumColumn = escapeColumn + std::size_t(escapes);
+  const std::size_t scatterColumn = sumColumn + std::size_t(query.sums);
   for (const SpectrumPeak &peak : spectrum.peaks) {
     const std::size_t column = peak.source == PeakSource::Line     ? peak.element
                                : peak.source == PeakSource::Escape ? escapeColumn
                                : peak.source == PeakSource::Sum    ? sumColumn
                                                                    : scatterColumn;
     query.shape.addToChannels(peak.energyKeV, peak.area, query.fromKeV, query.stepKeV,
-                              spectrum.columns[column]);
+                              spectrum.columns[column], firstChannel);
   }
   if (continuum) {
-    std::vector<double> &values = spectrum.columns[continuumColumn];
-    if (query.continuumPerChannel.size() == channels)
-      std::copy(query.continuumPerChannel.begin(), query.continuumPerChannel.end(), values.begin());
+    std::vector<double> &values = spectrum.columns.back();
+    const std::span<const double> tabulated = query.continuumPerChannel;
+    if (tabulated.size() == channelCount(query.fromKeV, query.toKeV, query.stepKeV) &&
+        firstChannel + count <= tabulated.size())
+      std::ranges::copy(tabulated.subspan(firstChannel, count), values.begin());
     else if (query.continuum)
-      for (std::size_t channel = 0; channel < channels; ++channel)
+      for (std::size_t channel = 0; channel < count; ++channel)
         values[channel] = query.continuum(spectrum.energyKeV(channel));
   }
   for (const std::vector<double> &column : spectrum.columns)
-    for (std::size_t channel = 0; channel < channels; ++channel)
+    for (std::size_t channel = 0; channel < count; ++channel)
       spectrum.total[channel] += column[channel];
+}
+
+SimulatedSpectrum computeSpectrum(std::span<const SetElement> set, const SpectrumQuery &query) {
+  SimulatedSpectrum spectrum = emptySpectrum(set, query);
+  drawChannels(spectrum, query, 0, channelCount(query.fromKeV, query.toKeV, query.stepKeV));
   return spectrum;
 }
 

@@ -73,6 +73,7 @@ struct SpectrumPeak {
 struct SimulatedSpectrum {
   double fromKeV = 0.0;
   double stepKeV = 0.0;
+  std::size_t firstChannel = 0; // of a piece (drawChannels): its first channel on the grid
   // The symbols, then "escape", "sum", "scatter" and "continuum" when there.
   std::vector<std::string> columnNames;
   std::vector<std::vector<double>> columns;
@@ -81,7 +82,9 @@ struct SimulatedSpectrum {
   LineShape shape;                 // what each peak was drawn in
 
   std::size_t channels() const { return total.size(); }
-  double energyKeV(std::size_t channel) const { return fromKeV + double(channel) * stepKeV; }
+  double energyKeV(std::size_t channel) const {
+    return fromKeV + double(firstChannel + channel) * stepKeV;
+  }
 };
 
 // The lines, escapes and sums of the set, before any drawing. Lines without
@@ -93,5 +96,13 @@ std::vector<SpectrumPeak> spectrumPeaks(std::span<const SetElement> set,
 // Intensity per keV on channels fromKeV, fromKeV + stepKeV, … up to toKeV.
 // The query must have passed checkRange, checkExcitation and checkWeights.
 SimulatedSpectrum computeSpectrum(std::span<const SetElement> set, const SpectrumQuery &query);
+
+// computeSpectrum a piece at a time, so that memory does not grow with the
+// channels: emptySpectrum gives the names and peaks without channels, and
+// each drawChannels replaces its channels with count of them from
+// firstChannel on, the same values as computeSpectrum gives there.
+SimulatedSpectrum emptySpectrum(std::span<const SetElement> set, const SpectrumQuery &query);
+void drawChannels(SimulatedSpectrum &spectrum, const SpectrumQuery &query,
+                  std::size_t firstChannel, std::size_t count);
 
 } // namespace brindavel

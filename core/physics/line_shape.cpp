@@ -182,19 +182,24 @@ ChannelRange channelsReached(const LineProfile &line, double fromKeV, double ste
 }
 
 void LineShape::addToChannels(double centreKeV, double area, double fromKeV, double stepKeV,
-                              std::span<double> perKeV) const {
+                              std::span<double> perKeV, std::size_t firstChannel) const {
   const LineProfile line = at(centreKeV);
-  if (!(line.sigmaKeV > 0.0))
+  if (!(line.sigmaKeV > 0.0) || perKeV.empty())
     return;
   const double half = 0.5 * stepKeV;
-  const ChannelRange r = channelsReached(line, fromKeV, stepKeV, perKeV.size(), half);
+  ChannelRange r = channelsReached(line, fromKeV, stepKeV, firstChannel + perKeV.size(), half);
+  // A line begun in an earlier piece takes its lower edge as that piece
+  // did, from the channel below, so the rounding is the same as drawn whole.
+  const bool begunBefore = r.begin < firstChannel;
+  r.begin = std::max(r.begin, firstChannel);
   if (r.begin >= r.end)
     return;
   const double scale = area / stepKeV;
-  double below = line.cumulative(fromKeV + double(r.begin) * stepKeV - half);
+  double below = line.cumulative(begunBefore ? fromKeV + double(r.begin - 1) * stepKeV + half
+                                             : fromKeV + double(r.begin) * stepKeV - half);
   for (std::size_t channel = r.begin; channel < r.end; ++channel) {
     const double above = line.cumulative(fromKeV + double(channel) * stepKeV + half);
-    perKeV[channel] += scale * (above - below);
+    perKeV[channel - firstChannel] += scale * (above - below);
     below = above;
   }
 }

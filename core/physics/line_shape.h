@@ -100,8 +100,10 @@ public:
   // Adds a line of `area` to channels centred at fromKeV + i·stepKeV, each
   // holding the line's integral over its width divided by the width (per
   // keV): a point sample misses most of a line narrower than a channel.
+  // perKeV holds the channels from firstChannel on, so that a grid drawn a
+  // piece at a time gives the same values as drawn whole.
   void addToChannels(double centreKeV, double area, double fromKeV, double stepKeV,
-                     std::span<double> perKeV) const;
+                     std::span<double> perKeV, std::size_t firstChannel = 0) const;
   // The same, each channel the density at its centre times the width (counts
   // per channel), as a fit on a measured spectrum's channels takes it.
   void addSampled(double centreKeV, double area, double fromKeV, double stepKeV,

@@ -1,8 +1,8 @@
 #include "core/physics/line_table.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <string_view>
 
@@ -93,11 +93,19 @@ ElementLines unpack(int z) {
 const ElementLines *tabledLibraryLines(int z) {
   if (z < 1 || z > kLastElement)
     return nullptr;
-  // Filled once per element, also when identification runs off the GUI thread.
-  static std::array<std::unique_ptr<ElementLines>, kLastElement + 1> cache;
-  static std::array<std::once_flag, kLastElement + 1> filled;
-  std::call_once(filled[z], [z] { cache[z] = std::make_unique<ElementLines>(unpack(z)); });
-  return cache[z].get();
+  // Filled once per element, also when identification runs off the GUI
+  // thread: two threads may both unpack one, and the first to store it wins.
+  // No std::call_once: glibc's wakes waiters with a system call each time,
+  // 92 of them for a query over every element. Kept to the end of the
+  // process, so no destructor runs at exit.
+  static std::array<std::atomic<const ElementLines *>, kLastElement + 1> cache{};
+  if (const ElementLines *lines = cache[z].load(std::memory_order_acquire))
+    return lines;
+  auto fresh = std::make_unique<ElementLines>(unpack(z));
+  const ElementLines *stored = nullptr;
+  if (cache[z].compare_exchange_strong(stored, fresh.get(), std::memory_order_acq_rel))
+    return fresh.release();
+  return stored;
 }
 
 } // namespace brindavel

@@ -123,8 +123,10 @@ std::vector<double> tabulateContinuum(const SimulatedLines &lines, const Channel
   return values;
 }
 
-SimulatedSpectrum drawSpectrum(const SimulatedLines &lines, const LineShape &shape,
-                               const ChannelGrid &grid, std::span<const double> continuum) {
+namespace {
+
+SpectrumQuery spectrumQuery(const SimulatedLines &lines, const LineShape &shape,
+                            const ChannelGrid &grid, std::span<const double> continuum) {
   SpectrumQuery query;
   query.shape = shape;
   query.excitationKeV = lines.excitationKeV;
@@ -139,7 +141,29 @@ SimulatedSpectrum drawSpectrum(const SimulatedLines &lines, const LineShape &sha
     query.continuum = lines.continuum;
   else
     query.continuumPerChannel = continuum;
-  return computeSpectrum(lines.set, query);
+  return query;
+}
+
+} // namespace
+
+SimulatedSpectrum drawSpectrum(const SimulatedLines &lines, const LineShape &shape,
+                               const ChannelGrid &grid, std::span<const double> continuum) {
+  return computeSpectrum(lines.set, spectrumQuery(lines, shape, grid, continuum));
+}
+
+SpectrumPieces::SpectrumPieces(const SimulatedLines &lines, const LineShape &shape,
+                               const ChannelGrid &grid)
+    : m_query(spectrumQuery(lines, shape, grid, {})),
+      m_spectrum(emptySpectrum(lines.set, m_query)),
+      m_channels(channelCount(grid.fromKeV, grid.toKeV, grid.stepKeV)) {}
+
+bool SpectrumPieces::next(std::size_t channels) {
+  if (m_drawn >= m_channels || channels == 0)
+    return false;
+  const std::size_t count = std::min(channels, m_channels - m_drawn);
+  drawChannels(m_spectrum, m_query, m_drawn, count);
+  m_drawn += count;
+  return true;
 }
 
 expected<SimulatedSpectrum, CatalogError> simulateSpectrum(const SimulationRequest &request) {

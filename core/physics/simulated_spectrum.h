@@ -97,6 +97,24 @@ std::optional<CatalogError> applyPeakOptions(SimulatedLines &lines,
 SimulatedSpectrum drawSpectrum(const SimulatedLines &lines, const LineShape &shape,
                                const ChannelGrid &grid, std::span<const double> continuum = {});
 
+// drawSpectrum a piece at a time, so that memory does not grow with the
+// channels (a table streamed out row by row).
+class SpectrumPieces {
+public:
+  SpectrumPieces(const SimulatedLines &lines, const LineShape &shape, const ChannelGrid &grid);
+  // The names and peaks; the channels of the last piece drawn.
+  const SimulatedSpectrum &spectrum() const { return m_spectrum; }
+  std::size_t channels() const { return m_channels; }
+  // Draws the next piece, at most `channels` of them; false when none is left.
+  bool next(std::size_t channels);
+
+private:
+  SpectrumQuery m_query;
+  SimulatedSpectrum m_spectrum;
+  std::size_t m_channels = 0;
+  std::size_t m_drawn = 0;
+};
+
 // The continuum of lines on the grid's channels, per keV; empty without one.
 std::vector<double> tabulateContinuum(const SimulatedLines &lines, const ChannelGrid &grid);
 

@@ -440,8 +440,11 @@ TEST(BrindavelLines, MemoryIsBoundedAndItsLackReported) {
   EXPECT_EQ(r.exitCode, 64) << r.err;
   EXPECT_TRUE(r.err.starts_with("brindavel-lines: spectrum: 9950001 channels × 93 columns"))
       << r.err;
-  // 8 columns of 3.9 million channels: 250 MiB, within the bound, not within 200 MB.
-  r = run("spectrum Fe Cu Zn Mo Ag Sn Pb --from 0 --to 19.5 --step 0.000005 >/dev/null",
+  // A table streams its rows, but an EMSA file is written whole: 9.95
+  // million channels of counts and their text, within the bound, not within
+  // 200 MB of address space.
+  r = run("spectrum Fe --source electron --format emsa --from 0 --to 19.9 --step 0.000002 "
+          ">/dev/null",
           "ulimit -v 200000;");
   EXPECT_EQ(r.exitCode, 71) << r.err;
   EXPECT_EQ(r.err, "brindavel-lines: out of memory\n");

@@ -129,6 +129,15 @@ TEST(EmsaWriter, CountsFollowTheDoseAndTheNoiseIsPoisson) {
   const std::vector<double> a = countsForDose(perKeV, 0.01, dose, 7);
   EXPECT_EQ(a, countsForDose(perKeV, 0.01, dose, 7));
   EXPECT_NE(a, countsForDose(perKeV, 0.01, dose, 8));
+  // Counted a piece at a time, the same seed draws the same counts.
+  DoseCounts pieces(0.01, dose, 7);
+  std::vector<double> joined, piece;
+  for (std::size_t at = 0; at < perKeV.size(); at += 300) {
+    pieces.count(std::span(perKeV).subspan(at, std::min<std::size_t>(300, perKeV.size() - at)),
+                 piece);
+    joined.insert(joined.end(), piece.begin(), piece.end());
+  }
+  EXPECT_EQ(joined, a);
   const double mean = expected[0];
   double sum = 0.0, squares = 0.0;
   for (const double c : a) {

@@ -266,7 +266,8 @@ TEST(FinderRows, TheLikelyOrderRanksByScoreWithinGroups) {
 
 // Files whose numbers differ from one another (many variants, so that the
 // index's block tables come into play) against a plain scan of each file's
-// catalog: the same count and the same nearest rows.
+// catalog: the same count and the same nearest rows. An index built for
+// one query alone answers it as the whole index does, row for row.
 TEST(FinderIndex, AgreesWithAPlainScanOfEveryCatalog) {
   std::vector<ElementFile> files;
   for (int copy = 0; copy < 40; ++copy)
@@ -300,6 +301,21 @@ TEST(FinderIndex, AgreesWithAPlainScanOfEveryCatalog) {
     q.families = qc.families;
     const auto result = index->search(q);
     ASSERT_TRUE(result.has_value());
+
+    PeakIndex::Builder builder;
+    for (const ElementFile &f : files)
+      builder.add(f.fileName, f.record);
+    const auto alone = std::move(builder).finish(&q);
+    ASSERT_TRUE(alone.has_value());
+    const auto once = alone->search(q);
+    ASSERT_TRUE(once.has_value());
+    EXPECT_EQ(once->totalCount, result->totalCount) << qc.energy;
+    ASSERT_EQ(once->rows.size(), result->rows.size()) << qc.energy;
+    for (std::size_t i = 0; i < result->rows.size(); ++i) {
+      const PeakRow &a = once->rows[i], &b = result->rows[i];
+      ASSERT_EQ(std::tie(a.label, a.file, a.energyKeV), std::tie(b.label, b.file, b.energyKeV))
+          << qc.energy << " " << i;
+    }
 
     const auto &escapes = **escapeLines(q.detector.material);
     std::vector<double> deltas;

@@ -93,3 +93,40 @@ TEST(SimulationColumns, CountWhatIsDrawn) {
     EXPECT_EQ(simulatedColumns(r), spectrum->columns.size()) << electron;
   }
 }
+
+// Drawn a piece at a time, the channels are the whole spectrum's, bit for
+// bit, whatever the piece: one channel, a size that does not divide the
+// grid, or more than the grid holds. Each case draws every kind of column.
+TEST(SpectrumPieces, JoinToTheWholeSpectrum) {
+  for (const bool electron : {false, true}) {
+    SimulationRequest r = ironNickel();
+    r.model.excitation.source = electron ? ExcitationSource::Electron : ExcitationSource::Photon;
+    r.options = {
+        .escapes = true, .sums = true, .continuum = true, .scatter = true, .grid = r.options.grid};
+    const auto lines = simulateLines(r);
+    ASSERT_TRUE(lines.has_value());
+    const LineShape shape = LineShape::ofDetector(r.detector);
+    const SimulatedSpectrum whole = drawSpectrum(*lines, shape, r.options.grid);
+    for (const std::size_t size : {std::size_t(1), std::size_t(7), std::size_t(100000)}) {
+      SpectrumPieces pieces(*lines, shape, r.options.grid);
+      EXPECT_EQ(pieces.spectrum().columnNames, whole.columnNames);
+      EXPECT_EQ(pieces.channels(), whole.channels());
+      std::vector<double> total, energies;
+      std::vector<std::vector<double>> columns(whole.columns.size());
+      while (pieces.next(size)) {
+        const SimulatedSpectrum &piece = pieces.spectrum();
+        ASSERT_LE(piece.channels(), size);
+        total.insert(total.end(), piece.total.begin(), piece.total.end());
+        for (std::size_t c = 0; c < piece.channels(); ++c)
+          energies.push_back(piece.energyKeV(c));
+        for (std::size_t k = 0; k < columns.size(); ++k)
+          columns[k].insert(columns[k].end(), piece.columns[k].begin(), piece.columns[k].end());
+      }
+      EXPECT_EQ(total, whole.total) << electron << " " << size;
+      EXPECT_EQ(columns, whole.columns) << electron << " " << size;
+      ASSERT_EQ(energies.size(), whole.channels());
+      for (std::size_t c = 0; c < energies.size(); ++c)
+        ASSERT_EQ(energies[c], whole.energyKeV(c)) << c;
+    }
+  }
+}

@@ -338,7 +338,11 @@ void tst_JapaneseWindows::measuredSpectrumAndItsIdentificationInJapanese() {
   QCOMPARE(captionOf(w, u"OpenSpectrum"_s), u"開く(&O)…"_s);
   auto *tabs = w->findChild<QTabWidget *>(u"SideTabs"_s);
   QVERIFY(tabs);
-  QCOMPARE(tabs->tabText(tabs->indexOf(w->identificationPanel())), u"同定"_s);
+  int identificationTab = -1;
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->widget(i)->isAncestorOf(w->identificationPanel()))
+      identificationTab = i;
+  QCOMPARE(tabs->tabText(identificationTab), u"同定"_s);
   QTableWidget *elements = w->identifier()->elementTable();
   QCOMPARE(elements->horizontalHeaderItem(0)->text(), u"元素"_s);
   QCOMPARE(elements->horizontalHeaderItem(3)->text(), u"検出ライン"_s);

@@ -287,6 +287,10 @@ void tst_NewWindows::tablesBoxesAndThePlotHaveNames() {
         view->window() != window)
       continue;
     QVERIFY2(!name(view).isEmpty(), qPrintable(view->objectName()));
+    // Told as what it is: a table or a list, not a bare "filler".
+    const QAccessible::Role role = QAccessible::queryAccessibleInterface(view)->role();
+    QVERIFY2(role == (qobject_cast<QTableView *>(view) ? QAccessible::Table : QAccessible::List),
+             qPrintable(view->objectName()));
     // Headings a screen reader can tell apart.
     QStringList headings;
     for (int column = 0; column < view->model()->columnCount(); ++column)
@@ -295,6 +299,12 @@ void tst_NewWindows::tablesBoxesAndThePlotHaveNames() {
   }
   for (QComboBox *box : window->findChildren<QComboBox *>())
     QVERIFY2(!name(box).isEmpty() && name(box) != box->currentText(), qPrintable(name(box)));
+  // Every plot a chart with a name.
+  for (const QString &plotName : {u"Plot"_s, u"AttenuationPlot"_s})
+    if (QWidget *plot = window->findChild<QWidget *>(plotName)) {
+      QCOMPARE(QAccessible::queryAccessibleInterface(plot)->role(), QAccessible::Chart);
+      QVERIFY(!name(plot).isEmpty());
+    }
   if (QWidget *plot = window->findChild<QWidget *>(u"Plot"_s); plot && id == WindowId::Emission) {
     QCOMPARE(name(plot), u"Simulated spectrum"_s);
     const QString description =

@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <cmath>
@@ -35,6 +36,9 @@ private slots:
   void init();
   void cleanup();
 
+  // First: the first table the program builds is the one a listening
+  // screen reader meets.
+  void cellsAreAccessibleWhileAScreenReaderListens();
   void cellsStandWhereTheTableHasThem_data();
   void cellsStandWhereTheTableHasThem();
   void everyElementHasItsOwnCell();
@@ -500,6 +504,23 @@ void tst_PeriodicTableWindow::cellsAreAccessibleChildren() {
   QCOMPARE(sulfur->rect(), QRect(window->table()->mapToGlobal(cell.topLeft()), cell.size()));
   QCOMPARE(table->childAt(sulfur->rect().center().x(), sulfur->rect().center().y()), sulfur);
   QVERIFY(sulfur->text(QAccessible::Description).contains(u"Kα1"_s));
+}
+
+void tst_PeriodicTableWindow::cellsAreAccessibleWhileAScreenReaderListens() {
+  // As the AT-SPI bridge has it once a screen reader registers: every
+  // change of name or focus is told as it happens.
+  QAccessible::setActive(true);
+  const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
+  QVERIFY(writeFiles({16}));
+  PeriodicTableWindow *window = openTable();
+  window->table()->setFocus();
+  QTest::keyClick(window->table(), Qt::Key_Right);
+  QAccessibleInterface *table = QAccessible::queryAccessibleInterface(window->table());
+  QVERIFY(table);
+  QCOMPARE(table->role(), QAccessible::Table);
+  QCOMPARE(table->childCount(), 92);
+  QVERIFY(table->child(15));
+  QCOMPARE(table->child(15)->text(QAccessible::Name), u"Sulfur, 16"_s);
 }
 
 QTEST_MAIN(tst_PeriodicTableWindow)

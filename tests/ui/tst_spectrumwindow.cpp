@@ -5,6 +5,7 @@
 #include "ui/app/startup.h"
 #include "ui/navigation/windownavigator.h"
 #include "ui/plot/emissionplot.h"
+#include "ui/style/style.h"
 #include "ui/widgets/elementset.h"
 #include "ui/windows/identificationpanel.h"
 #include "ui/windows/linefinderwindow.h"
@@ -75,6 +76,8 @@ private slots:
   void coloursStayApartWithoutRedOrGreenCones_data();
   void coloursStayApartWithoutRedOrGreenCones();
   void savesCopiesAndOffersAMenu();
+  void namesStandClearOfCurvesOnLeaders_data();
+  void namesStandClearOfCurvesOnLeaders();
   void markersStandInProportionToTheirLines_data();
   void markersStandInProportionToTheirLines();
   void escapesSumsAndEdgesOnlyWhenAsked();
@@ -342,6 +345,91 @@ void tst_SpectrumWindow::savesCopiesAndOffersAMenu() {
   for (const QShortcut *shortcut : w->findChildren<QShortcut *>())
     ctrlS = ctrlS || shortcut->key() == QKeySequence(QKeySequence::Save);
   QVERIFY(ctrlS);
+}
+
+void tst_SpectrumWindow::namesStandClearOfCurvesOnLeaders_data() {
+  QTest::addColumn<QStringList>("files"); // the last is the current one
+  QTest::addColumn<bool>("logarithmic");
+  QTest::addColumn<QString>("named"); // a strong peak's name, which must find a place
+  QTest::newRow("K412") << QStringList{u"sem-K412-20kV.msa"_s} << false << u"Si Kα1"_s;
+  QTest::newRow("K412, log scale") << QStringList{u"sem-K412-20kV.msa"_s} << true << u"Ca Kα1"_s;
+  // Its names above the other files' curves too, not across them.
+  QTest::newRow("K412 over three standards")
+      << QStringList{u"sem-SiO2-std-20kV.msa"_s, u"sem-MgO-std-20kV.msa"_s,
+                     u"sem-Al2O3-std-20kV.msa"_s, u"sem-K412-20kV.msa"_s}
+      << false << u"Si Kα1"_s;
+}
+
+void tst_SpectrumWindow::namesStandClearOfCurvesOnLeaders() {
+  QFETCH(QStringList, files);
+  QFETCH(bool, logarithmic);
+  QFETCH(QString, named);
+  SpectrumWindow *w = open();
+  for (const QString &file : files)
+    QVERIFY2(w->openFile(fixture(file)), qPrintable(w->lastError()));
+  w->setCurrentIndex(int(files.size()) - 1);
+  QVERIFY(w->identifier()->waitForIdentification());
+  QApplication::processEvents();
+  w->findChild<QCheckBox *>(u"Logarithmic"_s)->setChecked(logarithmic);
+  EmissionPlot *plot = w->plot();
+  // At the plot's own size, where xOf holds.
+  const QSize size = plot->size();
+  // The curves and marks alone, as painted without the names.
+  QImage bare(size, QImage::Format_RGB32);
+  {
+    QPainter painter(&bare);
+    painter.setFont(plot->font());
+    plot->paint(painter, size, EmissionPlot::PaintOptions{.labels = false, .hover = false});
+  }
+  std::vector<QColor> inks;
+  for (const MeasuredCurve &curve : plot->measured())
+    inks.push_back(curve.colour);
+  for (const PlotMarker &m : plot->markers())
+    inks.push_back(readableOn(m.colour, Qt::white));
+  const auto inked = [&](QRgb pixel) {
+    // Within reach of a curve's or a mark's colour, antialiasing and all;
+    // white, the grid's pale grey and the axes' black are not ink here
+    // unless a curve is black too.
+    const QColor c = QColor::fromRgb(pixel);
+    if (c.lightness() > 200)
+      return false;
+    return std::ranges::any_of(inks, [&](const QColor &ink) {
+      return std::abs(ink.red() - c.red()) + std::abs(ink.green() - c.green()) +
+                 std::abs(ink.blue() - c.blue()) <
+             60;
+    });
+  };
+  const std::vector<PlotLabel> labels = plot->labelLayout(size);
+  QVERIFY(!labels.empty());
+  QStringList shown;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const PlotLabel &label = labels[i];
+    shown += label.lines;
+    const QString what = label.lines.join(u" / "_s);
+    // No box over a curve, a mark or another box.
+    const QRect box = label.box.toAlignedRect().adjusted(1, 1, -1, -1);
+    for (int y = std::max(box.top(), 0); y <= std::min(box.bottom(), size.height() - 1); ++y)
+      for (int x = std::max(box.left(), 0); x <= std::min(box.right(), size.width() - 1); ++x)
+        QVERIFY2(!inked(bare.pixel(x, y)),
+                 qPrintable(u"%1 covers ink at %2,%3"_s.arg(what).arg(x).arg(y)));
+    for (std::size_t j = 0; j < i; ++j)
+      QVERIFY2(!labels[j].box.intersects(label.box), qPrintable(what));
+    // A leader from the top of its mark to the box.
+    QVERIFY2(label.leader.size() >= 2, qPrintable(what));
+    const double from = label.leader.front().x();
+    QVERIFY2(std::ranges::any_of(plot->markers(),
+                                 [&](const PlotMarker &m) {
+                                   return label.lines.contains(m.label) &&
+                                          std::fabs(plot->xOf(m.energyKeV) - from) < 3.5;
+                                 }),
+             qPrintable(what));
+    const QPointF end = label.leader.back();
+    QVERIFY2(end.y() >= label.box.top() - 0.5 && end.y() <= label.box.bottom() + 0.5 &&
+                 end.x() >= label.box.left() - 0.5 && end.x() <= label.box.right() + 0.5,
+             qPrintable(what));
+    QVERIFY(QRectF(QPointF(), size).contains(label.box));
+  }
+  QVERIFY2(shown.contains(named), qPrintable(shown.join(u", "_s)));
 }
 
 void tst_SpectrumWindow::markersStandInProportionToTheirLines_data() {

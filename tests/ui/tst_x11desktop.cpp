@@ -7,8 +7,11 @@
 #include "uitestsupport.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QListView>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -86,6 +89,8 @@ private slots:
   void framesStayOnAvailableArea();
   void pickedFileShownOnScreen_data();
   void pickedFileShownOnScreen();
+  void everyWindowFitsItsArea_data();
+  void everyWindowFitsItsArea();
 
 private:
   // The window shown, mapped and given the focus by the window manager.
@@ -253,6 +258,102 @@ void tst_X11Desktop::pickedFileShownOnScreen() {
                                                    .arg(onScreen.width())
                                                    .arg(onScreen.height())
                                                    .arg(area.bottom())));
+}
+
+namespace {
+
+QString describe(const QRect &r) {
+  return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The part of a control the user sees: within every widget it lies in, the
+// window's client area among them, after the scroll area that holds it, if
+// any, has brought it into view as a user would.
+QRect seenOnScreen(QWidget *control) {
+  for (QWidget *up = control->parentWidget(); up; up = up->parentWidget())
+    if (auto *scroll = qobject_cast<QScrollArea *>(up))
+      scroll->ensureWidgetVisible(control, 0, 0);
+  QRect seen(control->mapToGlobal(QPoint()), control->size());
+  for (QWidget *up = control->parentWidget(); up; up = up->parentWidget())
+    seen &= QRect(up->mapToGlobal(QPoint()), up->size());
+  return seen;
+}
+
+} // namespace
+
+void tst_X11Desktop::everyWindowFitsItsArea_data() {
+  QTest::addColumn<WindowId>("id");
+  // Controls that have to be in reach, by object name; every button besides.
+  QTest::addColumn<QStringList>("controls");
+  QTest::newRow("title window") << WindowId::Title << QStringList{};
+  QTest::newRow("data window") << WindowId::Main << QStringList{"File1", "Label47", "Label58"};
+  QTest::newRow("chart") << WindowId::Chart << QStringList{"Picture1"};
+  QTest::newRow("references") << WindowId::References << QStringList{};
+  QTest::newRow("line finder") << WindowId::LineFinder << QStringList{};
+  QTest::newRow("all lines") << WindowId::AllLines << QStringList{};
+  QTest::newRow("periodic table") << WindowId::PeriodicTable << QStringList{};
+  QTest::newRow("simulated spectrum") << WindowId::Emission << QStringList{};
+  QTest::newRow("absorption") << WindowId::Absorption << QStringList{};
+  QTest::newRow("measured spectrum")
+      << WindowId::Spectrum << QStringList{"Readout", "Status", "Spectra", "SideTabs"};
+}
+
+void tst_X11Desktop::everyWindowFitsItsArea() {
+  QFETCH(WindowId, id);
+  QFETCH(QStringList, controls);
+  QWidget *w = showAndWait(id);
+  QVERIFY(w);
+  QTRY_VERIFY(w->frameGeometry().top() < w->geometry().top());
+  const QRect area = w->screen()->availableGeometry();
+  // Settled: the window manager has framed and placed it.
+  QTest::qWait(100);
+  const QRect frame = w->frameGeometry();
+  QVERIFY2(area.contains(frame),
+           qPrintable(QStringLiteral("frame %1 on %2").arg(describe(frame), describe(area))));
+
+  QList<QWidget *> reach;
+  for (QPushButton *button : w->findChildren<QPushButton *>())
+    if (button->isVisibleTo(w) && button->window() == w)
+      reach.append(button);
+  for (const QString &name : controls) {
+    auto *control = w->findChild<QWidget *>(name);
+    QVERIFY2(control, qPrintable(name));
+    reach.append(control);
+  }
+  for (QWidget *control : reach) {
+    if (!control->isVisibleTo(w))
+      continue; // on a tab or a folded panel not open now
+    const QRect seen = seenOnScreen(control);
+    // Half of it at least, and all of a button.
+    const bool enough = qobject_cast<QPushButton *>(control)
+                            ? seen.size() == control->size()
+                            : seen.width() * 2 >= control->width() &&
+                                  seen.height() * 2 >= std::min(control->height(), 120);
+    QVERIFY2(enough && area.contains(seen),
+             qPrintable(QStringLiteral("%1 \"%2\" seen at %3 of %4x%5, area %6")
+                            .arg(control->objectName(),
+                                 qobject_cast<QPushButton *>(control)
+                                     ? qobject_cast<QPushButton *>(control)->text()
+                                     : QString(),
+                                 describe(seen))
+                            .arg(control->width())
+                            .arg(control->height())
+                            .arg(describe(area))));
+  }
+
+  // Where a designed window fits with its frame, nothing scrolls: its exact
+  // layout stands.
+  const bool designed = id == WindowId::Title || id == WindowId::Main || id == WindowId::Chart ||
+                        id == WindowId::References;
+  if (designed && w->minimumSize() == w->maximumSize()) {
+    const QMargins margins(w->geometry().left() - frame.left(), w->geometry().top() - frame.top(),
+                           frame.right() - w->geometry().right(),
+                           frame.bottom() - w->geometry().bottom());
+    auto *scroll = w->findChild<QScrollArea *>();
+    const QWidget *content = scroll ? scroll->widget() : w;
+    if (area.size().shrunkBy(margins).expandedTo(content->size()) == area.size().shrunkBy(margins))
+      QVERIFY2(!scroll, "a window that fits scrolls");
+  }
 }
 
 QTEST_MAIN(tst_X11Desktop)

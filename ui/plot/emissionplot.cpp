@@ -45,7 +45,6 @@ constexpr double kCurveWidth = 1.5;
 constexpr std::size_t kWideCurves = 12;
 constexpr double kMinMarkerPixels = 6.0;
 constexpr double kMinNamedMarkerPixels = 15.0;
-constexpr int kMarkerNameRows = 6;   // a marker's name rises at most this many rows
 constexpr double kMajorXPixels = 70; // about one labelled energy this far apart
 constexpr double kMajorYPixels = 45;
 // Of the strongest line in view: lines above the first share get a tick,
@@ -58,8 +57,9 @@ constexpr double kLogLabelShare = 1e-4;
 constexpr int kNamesPerBox = 4;
 // Peaks laid out, strongest first; the weaker ones are counted.
 constexpr std::size_t kMaxBoxes = 60;
-constexpr double kBoxGap = 3;    // between a box and the curves or another box
-constexpr double kLeaderMin = 6; // a leader at least this long
+constexpr double kSharedPeakPixels = 3; // marks this close share a box
+constexpr double kBoxGap = 3;           // between a box and the curves or another box
+constexpr double kLeaderMin = 6;        // a leader at least this long
 constexpr QRgb kGridColour = 0xE4E4E4;
 constexpr QRgb kMoreColour = 0x595959;       // 7:1 on white
 constexpr QRgb kEfficiencyColour = 0x6A3D9A; // 8:1 on white
@@ -234,7 +234,7 @@ EmissionPlot::EmissionPlot(QWidget *parent) : QWidget(parent) {
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
-  setAccessibleName(EmissionPlot::tr("Simulated spectrum"));
+  exposeAsChart(this, EmissionPlot::tr("Simulated spectrum"));
   m_intensityTitle = EmissionPlot::tr("Intensity (cm²/g per keV)");
   describe();
 }
@@ -559,9 +559,21 @@ void addToEnvelope(std::vector<double> &envelope, const QPolygonF &points, int l
     touch(points[0].x(), points[0].x(), points[0].y());
 }
 
+void drawLabel(QPainter &painter, const PlotLabel &label, double lineHeight) {
+  painter.setPen(QPen(label.colours.front(), 1));
+  for (std::size_t i = 0; i + 1 < label.leader.size(); ++i)
+    painter.drawLine(label.leader[i], label.leader[i + 1]);
+  for (qsizetype i = 0; i < label.lines.size(); ++i) {
+    painter.setPen(label.colours[std::size_t(i)]);
+    painter.drawText(
+        QRectF(label.box.left(), label.box.top() + i * lineHeight, label.box.width(), lineHeight),
+        Qt::AlignCenter, label.lines[i]);
+  }
+}
+
 } // namespace
 
-void EmissionPlot::paintMeasured(QPainter &painter, Frame &frame) const {
+void EmissionPlot::paintMeasured(QPainter &painter, Frame &frame, bool labels) const {
   const QRect area = frame.area;
   const auto y = [&](double value) { return frame.y(value); };
   const auto inView = [&](const PlotMarker &m) {
@@ -609,42 +621,72 @@ void EmissionPlot::paintMeasured(QPainter &painter, Frame &frame) const {
   }
   painter.setRenderHint(QPainter::Antialiasing, false);
 
-  // Names above their marker's top and the curves there, in the markers'
-  // order (the tallest first), where they collide with none placed.
-  const QFontMetrics metrics(painter.font());
-  std::vector<QRectF> taken;
+  // Names placed as on the overlaps plot: above every curve and mark, over
+  // their mark or aside on a leader, the tallest mark first.
+  const std::vector<LabelGroup> groups = measuredLabelGroups(frame);
+  if (!labels)
+    return;
+  m_measuredLabels = placeLabels(frame, QFontMetricsF(painter.font()), groups, nullptr);
+  const double lineHeight = std::ceil(QFontMetricsF(painter.font()).height());
+  for (const PlotLabel &label : m_measuredLabels)
+    drawLabel(painter, label, lineHeight);
+}
+
+std::vector<EmissionPlot::LabelGroup> EmissionPlot::measuredLabelGroups(Frame &frame) const {
+  const QRect area = frame.area;
+  const auto topOf = [&](const PlotMarker &m) {
+    return std::min(frame.y(m.height), area.bottom() - kMinMarkerPixels);
+  };
+  std::vector<const PlotMarker *> named;
   for (const PlotMarker &m : m_markers) {
-    if (!inView(m) || !m.labelled || m.label.isEmpty())
+    if (m.energyKeV < frame.from || m.energyKeV > frame.to)
+      continue;
+    // Every mark is in the way of a box, named or not.
+    const double at = frame.x(m.energyKeV);
+    addToEnvelope(frame.envelope, QPolygonF{QPointF(at, topOf(m))}, area.left());
+    if (!m.labelled || m.label.isEmpty())
       continue;
     // An escape, sum or edge is named once it stands out of the axis.
     if (m.kind != PlotMarker::Kind::Line && area.bottom() - topOf(m) < kMinNamedMarkerPixels)
       continue;
-    const double at = frame.x(m.energyKeV);
-    const double width = metrics.horizontalAdvance(m.label) + 2;
-    // A name wider than the plot starts at its left edge.
-    const double left = std::clamp(at - width / 2, double(area.left()),
-                                   std::max(double(area.left()), area.right() - width));
-    // Straight above the marker, raised a row at a time past names placed;
-    // on a light ground where it crosses a neighbouring peak.
-    double bottom = topOf(m) - 1;
-    QRectF box;
-    bool free = false;
-    for (int row = 0; row < kMarkerNameRows && !free; ++row, bottom -= metrics.height()) {
-      box = QRectF(left, bottom - metrics.height(), width, metrics.height());
-      free = box.top() >= area.top() && std::ranges::none_of(taken, [&](const QRectF &r) {
-               return r.intersects(box.adjusted(-2, 0, 2, 0));
-             });
-    }
-    if (!free)
-      continue;
-    taken.push_back(box);
-    painter.fillRect(box, kHoverBox);
-    painter.setPen(readableOn(m.colour, Qt::white));
-    painter.drawText(box, Qt::AlignCenter, m.label);
+    named.push_back(&m);
   }
+  // The tallest first: the strongest peaks get the nearest places.
+  std::ranges::stable_sort(
+      named, [](const PlotMarker *a, const PlotMarker *b) { return a->height > b->height; });
+  std::vector<LabelGroup> groups;
+  for (const PlotMarker *m : named) {
+    const double at = frame.x(m->energyKeV);
+    // Marks a pixel or two apart show as one peak: one box.
+    auto joined = std::ranges::find_if(
+        groups, [&](const LabelGroup &g) { return std::fabs(g.at - at) < kSharedPeakPixels; });
+    if (joined == groups.end()) {
+      groups.push_back({at, 0.0, {}, {}});
+      joined = groups.end() - 1;
+    }
+    // A picked element's line and the identification's name for the same
+    // peak: said once.
+    if (joined->names.contains(m->label))
+      continue;
+    joined->names.append(m->label);
+    joined->colours.push_back(readableOn(m->colour, Qt::white));
+  }
+  for (LabelGroup &group : groups)
+    group.peakTop = frame.highestOver(group.at, group.at);
+  return groups;
 }
 
 std::vector<PlotLabel> EmissionPlot::labelLayout(QSize size, int *unplaced) const {
+  if (!m_measured.empty()) {
+    // Measured curves and marks make the room: placed as a paint places them.
+    QImage scratch(size, QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    painter.setFont(font());
+    paint(painter, size, PaintOptions{.hover = false});
+    if (unplaced)
+      *unplaced = 0;
+    return m_measuredLabels;
+  }
   Frame frame = frameFor(size, font(), false);
   if (m_spectrum.channels() < 2)
     return {};
@@ -700,10 +742,6 @@ std::vector<PlotLabel> EmissionPlot::layOut(const Frame &frame, const QFontMetri
   std::ranges::stable_sort(clusters,
                            [](const Cluster &a, const Cluster &b) { return a.area > b.area; });
 
-  const QRectF area = QRectF(frame.area).adjusted(1, 1, -1, -1);
-  const double lineHeight = std::ceil(metrics.height());
-  std::vector<PlotLabel> placed;
-  int unplaced = 0;
   const auto colourOf = [&](const SpectrumPeak *peak) {
     // The escape and sum columns follow the elements' in the spectrum.
     std::size_t column = peak->element;
@@ -716,6 +754,27 @@ std::vector<PlotLabel> EmissionPlot::layOut(const Frame &frame, const QFontMetri
     const QColor colour = column < m_colours.size() ? m_colours[column] : QColor(Qt::black);
     return readableOn(colour, Qt::white);
   };
+  std::vector<LabelGroup> groups;
+  for (const Cluster &cluster : clusters) {
+    LabelGroup group;
+    group.at = frame.x(cluster.anchor->energyKeV);
+    group.peakTop = frame.highestOver(group.at, group.at);
+    for (const SpectrumPeak *peak : cluster.peaks) {
+      group.names.append(QString::fromStdString(peak->label));
+      group.colours.push_back(colourOf(peak));
+    }
+    groups.push_back(std::move(group));
+  }
+  return placeLabels(frame, metrics, groups, unplacedOut);
+}
+
+std::vector<PlotLabel> EmissionPlot::placeLabels(const Frame &frame, const QFontMetricsF &metrics,
+                                                 const std::vector<LabelGroup> &groups,
+                                                 int *unplacedOut) {
+  const QRectF area = QRectF(frame.area).adjusted(1, 1, -1, -1);
+  const double lineHeight = std::ceil(metrics.height());
+  std::vector<PlotLabel> placed;
+  int unplaced = 0;
   // Where a box with this leader is free: nullopt; else the lowest bottom
   // above what is in its way, or -infinity where going higher cannot help
   // (its own leader runs through another box).
@@ -738,14 +797,14 @@ std::vector<PlotLabel> EmissionPlot::layOut(const Frame &frame, const QFontMetri
   };
 
   std::size_t tried = 0;
-  for (const Cluster &cluster : clusters) {
-    const int lineCount = int(cluster.peaks.size());
+  for (const LabelGroup &group : groups) {
+    const int lineCount = int(group.names.size());
     if (tried++ == kMaxBoxes) {
       unplaced += lineCount;
       continue;
     }
-    const double at = frame.x(cluster.anchor->energyKeV);
-    const double peakTop = frame.highestOver(at, at);
+    const double at = group.at;
+    const double peakTop = group.peakTop;
     bool done = false;
     // All the names that fit a box, then the strongest alone with a count.
     std::vector<int> attempts{std::min(lineCount, kNamesPerBox)};
@@ -756,8 +815,8 @@ std::vector<PlotLabel> EmissionPlot::layOut(const Frame &frame, const QFontMetri
         break;
       PlotLabel label;
       for (int i = 0; i < names; ++i) {
-        label.lines.append(QString::fromStdString(cluster.peaks[std::size_t(i)]->label));
-        label.colours.push_back(colourOf(cluster.peaks[std::size_t(i)]));
+        label.lines.append(group.names[i]);
+        label.colours.push_back(group.colours[std::size_t(i)]);
       }
       if (names < lineCount) {
         label.lines.append(EmissionPlot::tr("+%1 more").arg(lineCount - names));
@@ -926,7 +985,7 @@ void EmissionPlot::paint(QPainter &painter, QSize size, PaintOptions options) co
       drawCurve(m_spectrum.columns[column], m_colours[column], wide);
     drawCurve(m_spectrum.total, Qt::black, true);
   } else {
-    paintMeasured(painter, frame);
+    paintMeasured(painter, frame, options.labels);
   }
   if (!m_efficiency.empty()) {
     // On its own 0–1 scale over the whole height; not in the envelope, so
@@ -982,17 +1041,8 @@ void EmissionPlot::paint(QPainter &painter, QSize size, PaintOptions options) co
     }
     unplaced = cache.unplaced;
     const double lineHeight = std::ceil(QFontMetricsF(painter.font()).height());
-    for (const PlotLabel &label : cache.labels) {
-      painter.setPen(QPen(label.colours.front(), 1));
-      for (std::size_t i = 0; i + 1 < label.leader.size(); ++i)
-        painter.drawLine(label.leader[i], label.leader[i + 1]);
-      for (qsizetype i = 0; i < label.lines.size(); ++i) {
-        painter.setPen(label.colours[std::size_t(i)]);
-        painter.drawText(QRectF(label.box.left(), label.box.top() + i * lineHeight,
-                                label.box.width(), lineHeight),
-                         Qt::AlignCenter, label.lines[i]);
-      }
-    }
+    for (const PlotLabel &label : cache.labels)
+      drawLabel(painter, label, lineHeight);
   }
 
   if (m_drag == Drag::Range) {
@@ -1036,6 +1086,9 @@ void EmissionPlot::paint(QPainter &painter, QSize size, PaintOptions options) co
   double legendX = area.left();
   const double legendY = (kTopMargin - metrics.height()) / 2.0;
   const auto legend = [&](const QColor &colour, const QString &name) {
+    // Past the right edge nothing shows: those names are not laid out.
+    if (legendX >= size.width())
+      return;
     painter.setPen(QPen(colour, 2));
     painter.drawLine(QPointF(legendX, legendY + metrics.height() / 2.0),
                      QPointF(legendX + 16, legendY + metrics.height() / 2.0));

@@ -171,11 +171,24 @@ private:
   Frame frameFor(QSize size, const QFont &font, bool caption) const;
   std::vector<PlotLabel> layOut(const Frame &frame, const QFontMetricsF &metrics,
                                 int *unplaced) const;
+  // Names that share one box, strongest first, over the top of their peak.
+  struct LabelGroup {
+    double at = 0.0;      // the peak's x
+    double peakTop = 0.0; // where its leader starts
+    QStringList names;
+    std::vector<QColor> colours;
+  };
+  // Each group's box in the lowest free place above the curves, straight
+  // over its peak or aside with a leader, in the groups' order.
+  static std::vector<PlotLabel> placeLabels(const Frame &frame, const QFontMetricsF &metrics,
+                                            const std::vector<LabelGroup> &groups, int *unplaced);
+  std::vector<LabelGroup> measuredLabelGroups(Frame &frame) const;
+  mutable std::vector<PlotLabel> m_measuredLabels; // as last painted
   QRect plotAreaFor(QSize size, const QFont &font, bool caption) const;
   void setHover(double x);
   void describe();
 
-  void paintMeasured(QPainter &painter, Frame &frame) const;
+  void paintMeasured(QPainter &painter, Frame &frame, bool labels) const;
   QString measuredReadout(double energyKeV) const;
 
   SimulatedSpectrum m_spectrum;

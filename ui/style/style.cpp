@@ -19,6 +19,8 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QString>
 #include <QStyleFactory>
@@ -341,7 +343,25 @@ QAccessibleInterface *namedComboBoxFactory(const QString &className, QObject *ob
   return nullptr;
 }
 
+constexpr const char *kChart = "brindavelChart";
+
+QAccessibleInterface *chartFactory(const QString &, QObject *object) {
+  if (auto *widget = qobject_cast<QWidget *>(object); widget && widget->property(kChart).toBool())
+    return new QAccessibleWidget(widget, QAccessible::Chart);
+  return nullptr;
+}
+
 } // namespace
+
+void exposeAsChart(QWidget *plot, const QString &name) {
+  static const bool installed = [] {
+    QAccessible::installFactory(chartFactory);
+    return true;
+  }();
+  Q_UNUSED(installed);
+  plot->setProperty(kChart, true);
+  plot->setAccessibleName(name);
+}
 
 void nameComboBox(QComboBox *box, const QString &name) {
   static const bool installed = [] {
@@ -578,6 +598,111 @@ void fitToAvailableArea(QWidget *window) {
   } else if (size != window->size()) {
     window->setFixedSize(size);
   }
+}
+
+namespace {
+
+constexpr const char *kDesignedContent = "brindavelDesignedContent";
+
+// The client size that shows as much of a content of this size as the room
+// takes, with a scroll bar along each side that does not fit.
+QSize scrolledClientSize(QSize content, QSize room, int scrollBar) {
+  QSize need = content;
+  bool tall = need.height() > room.height();
+  bool wide = need.width() > room.width();
+  // One bar may take the room that makes the other needed.
+  for (int pass = 0; pass < 2; ++pass) {
+    if (tall)
+      wide = wide || content.width() + scrollBar > room.width();
+    if (wide)
+      tall = tall || content.height() + scrollBar > room.height();
+  }
+  need = content + QSize(tall ? scrollBar : 0, wide ? scrollBar : 0);
+  return need.boundedTo(room);
+}
+
+// In stacking order, bottom first, as each move puts the control on top.
+void moveControls(QWidget *from, QWidget *to, const QWidget *besides) {
+  const QObjectList children = from->children();
+  for (QObject *child : children) {
+    auto *control = qobject_cast<QWidget *>(child);
+    if (!control || control == besides || control->isWindow())
+      continue;
+    const bool shown = !control->isHidden();
+    control->setParent(to);
+    control->setVisible(shown);
+  }
+}
+
+void fitDesignedWindow(QWidget *window) {
+  const QScreen *screen = screenOf(window);
+  if (!screen)
+    return;
+  const QSize room = screen->availableGeometry().size().shrunkBy(frameMarginsOrGuess(window));
+  auto *scroll =
+      window->findChild<QScrollArea *>(QLatin1String(kDesignedContent), Qt::FindDirectChildrenOnly);
+  const QSize content = scroll ? scroll->widget()->size() : window->size();
+  const bool fits = content.width() <= room.width() && content.height() <= room.height();
+  if (fits) {
+    if (scroll) {
+      // A guessed frame larger than the drawn one: the layout as designed.
+      moveControls(scroll->widget(), window, scroll);
+      window->setFixedSize(content);
+      scroll->deleteLater();
+      scroll->setParent(nullptr);
+      if (window->isVisible())
+        placeClient(window, window->geometry());
+    }
+    return;
+  }
+  if (!scroll) {
+    scroll = new QScrollArea(window);
+    scroll->setObjectName(QLatin1String(kDesignedContent));
+    scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes from control to control, the area scrolling to each; the
+    // area itself is no stop.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto *inner = new QWidget;
+    inner->setObjectName(QStringLiteral("DesignedLayout"));
+    inner->setFixedSize(content);
+    inner->setAutoFillBackground(window->autoFillBackground());
+    moveControls(window, inner, scroll);
+    scroll->setWidget(inner);
+  }
+  const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const QSize client = scrolledClientSize(content, room, bar);
+  window->setFixedSize(client);
+  scroll->setGeometry(QRect(QPoint(), client));
+  if (window->isVisible())
+    placeClient(window, window->geometry());
+}
+
+// The first fit guesses the frame; the drawn one decides.
+class FitWhenFramed : public QObject {
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() != QEvent::Move && event->type() != QEvent::Resize &&
+        event->type() != QEvent::WindowActivate)
+      return false;
+    auto *window = static_cast<QWidget *>(watched);
+    if (!window->isVisible() || window->frameGeometry() == window->geometry())
+      return false;
+    window->removeEventFilter(this);
+    deleteLater();
+    fitDesignedWindow(window);
+    return false;
+  }
+};
+
+} // namespace
+
+void scrollWhenTooLarge(QWidget *window) {
+  fitDesignedWindow(window);
+  if (hasWindowManagerFrames() && !window->isVisible())
+    window->installEventFilter(new FitWhenFramed(window));
 }
 
 void placeAtAreaRight(QWidget *window, int margin, Qt::AlignmentFlag edge, int fromEdge) {

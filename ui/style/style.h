@@ -72,6 +72,13 @@ void placeOnScreen(QWidget *window, QPoint clientTopLeft);
 // (a small or scaled screen); its status line stays in view.
 void fitToAvailableArea(QWidget *window);
 
+// A window laid out in twips keeps its exact layout where its frame fits
+// the screen's available area; where it does not (a small or scaled
+// screen), its controls move, as laid out, into a scroll area that fills a
+// window as large as fits. Judged again once the window manager has framed
+// the window. Call before placing the window.
+void scrollWhenTooLarge(QWidget *window);
+
 // Against the right edge of the screen's available area, margin pixels in,
 // and fromEdge pixels below its top (Qt::AlignTop) or above its bottom
 // (Qt::AlignBottom), kept on that area.
@@ -117,6 +124,11 @@ QColor readableOn(QColor colour, QColor background);
 // material, Si") rather than by its current text alone, which is all Qt
 // gives on X11.
 void nameComboBox(QComboBox *box, const QString &name);
+
+// A widget that draws a plot, told to assistive technology as a chart by
+// this name (a bare widget is a "filler" to AT-SPI). Call before anything
+// else names the widget.
+void exposeAsChart(QWidget *plot, const QString &name);
 
 // Chains the named direct children in this keyboard focus order and gives
 // the focus to the first of them.

@@ -639,6 +639,10 @@
         <source>Energy (keV)</source>
         <translation>エネルギー (keV)</translation>
     </message>
+    <message>
+        <source>Mass attenuation coefficient against photon energy</source>
+        <translation>質量減弱係数と光子エネルギー</translation>
+    </message>
 </context>
 <context>
     <name>brindavel::EmissionPlot</name>

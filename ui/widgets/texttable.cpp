@@ -24,6 +24,15 @@ void TextTableModel::setRows(std::vector<QStringList> rows) {
   endResetModel();
 }
 
+void TextTableModel::updateRows(std::vector<QStringList> rows) {
+  if (rows.empty() || rows.size() != m_rows.size()) {
+    setRows(std::move(rows));
+    return;
+  }
+  m_rows = std::move(rows);
+  emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, int(m_headings.size()) - 1));
+}
+
 void TextTableModel::setHeadingToolTip(int column, const QString &toolTip) {
   m_headingToolTips[column] = toolTip;
 }

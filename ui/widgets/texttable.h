@@ -23,6 +23,9 @@ public:
   TextTableModel(QStringList headings, QList<int> numberColumns, QObject *parent = nullptr);
 
   void setRows(std::vector<QStringList> rows);
+  // As setRows; rows as many as before are taken as the same rows with new
+  // values, so the view keeps its place and selection and lays out nothing.
+  void updateRows(std::vector<QStringList> rows);
   const std::vector<QStringList> &rows() const { return m_rows; }
   void setHeadingToolTip(int column, const QString &toolTip);
 

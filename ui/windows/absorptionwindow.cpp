@@ -89,6 +89,7 @@ AttenuationPlot::Curve curveOf(const Absorber &absorber) {
 
 AttenuationPlot::AttenuationPlot(QWidget *parent) : QWidget(parent) {
   setObjectName(QStringLiteral("AttenuationPlot"));
+  exposeAsChart(this, tr("Mass attenuation coefficient against photon energy"));
   setAutoFillBackground(true);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, Qt::white);

@@ -68,6 +68,7 @@ ChartWindow::ChartWindow(WindowNavigator &navigator, QWidget *parent)
               twipsSize(9120, 9120), timesFont(kButtonPoints));
   createControls();
   setTabOrder(m_chart, findChild<QWidget *>(QStringLiteral("Command1")));
+  scrollWhenTooLarge(this);
   // Only here: once the user has moved the window, it stays where it was left.
   placeOnScreen(this, twipsPoint(150, 495));
 }

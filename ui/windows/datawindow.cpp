@@ -278,7 +278,7 @@ private:
 // the label already has.
 QAccessibleInterface *valueCellFactory(const QString &, QObject *object) {
   auto *label = qobject_cast<QLabel *>(object);
-  if (!label || !qobject_cast<DataWindow *>(label->parentWidget()))
+  if (!label || !qobject_cast<DataWindow *>(label->window()))
     return nullptr;
   const QString name = label->objectName();
   for (const CellRule &rule : kCellRules)
@@ -448,6 +448,7 @@ DataWindow::DataWindow(WindowNavigator &navigator, QWidget *parent)
                            {"Command1", "File1", "Command2", "Picture1", "Command3", "Picture2"});
   addGlosses();
   createShortcuts();
+  scrollWhenTooLarge(this);
   centreOnScreen(this);
   navigator.answerSelectElementFile(
       this, [this](std::string_view fileName) { return selectFile(fileName); });

@@ -8,6 +8,7 @@
 #include "ui/widgets/elementnames.h"
 #include "ui/widgets/elementset.h"
 #include "ui/widgets/linetexts.h"
+#include "ui/widgets/paragraphlabel.h"
 #include "ui/widgets/savefile.h"
 #include "ui/widgets/tabletext.h"
 #include "ui/widgets/texttable.h"
@@ -43,7 +44,9 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <future>
 #include <new>
+#include <optional>
 
 namespace brindavel {
 
@@ -271,19 +274,15 @@ void EmissionWindow::createControls() {
   m_overlaps->setToolTip(
       tr("Pairs of lines of two elements where either gives at least 1 % of the modelled counts "
          "within ±FWHM/2 of the other (weights × intensity at E0), the largest share first"));
-  m_freeLines = new QLabel(this);
+  m_freeLines = new ParagraphLabel(this);
   m_freeLines->setObjectName(QStringLiteral("FreeLines"));
-  m_freeLines->setTextFormat(Qt::PlainText);
-  m_freeLines->setWordWrap(true);
   m_freeLines->setToolTip(
       tr("Each element's strongest line where the other elements give less than 10 % of the "
          "counts within ±FWHM/2, that shows as a maximum or shoulder and holds at least 5 % of "
          "the element's strongest line at E0"));
   m_plot = new EmissionPlot(this);
-  m_model = new QLabel(this);
+  m_model = new ParagraphLabel(this);
   m_model->setObjectName(QStringLiteral("Model"));
-  m_model->setTextFormat(Qt::PlainText);
-  m_model->setWordWrap(true);
   m_readout = new QLabel(this);
   m_readout->setObjectName(QStringLiteral("Readout"));
   m_readout->setTextFormat(Qt::PlainText);
@@ -596,6 +595,19 @@ void EmissionWindow::refresh() {
   const LineShape shape = LineShape::ofDetector(settings->detector);
   const ChannelGrid &grid = settings->options.grid;
 
+  // The spectrum is drawn on a second thread while this one checks the
+  // overlaps: at 92 elements they take 7 and 11 ms. Both only read lines.
+  const std::span<const double> continuum = continuumOn(grid);
+  std::future<std::optional<SimulatedSpectrum>> drawn;
+  if (!set.empty())
+    drawn = std::async(std::launch::async,
+                       [lines, &shape, &grid, continuum]() -> std::optional<SimulatedSpectrum> {
+                         try {
+                           return drawSpectrum(*lines, shape, grid, continuum);
+                         } catch (const std::bad_alloc &) {
+                           return std::nullopt;
+                         }
+                       });
   // Typing in a field only the spectrum reads leaves the pairs alone: with
   // 92 elements they are 1,465 rows.
   if (m_overlapsStale) {
@@ -606,14 +618,15 @@ void EmissionWindow::refresh() {
     m_overlapsStale = false;
   }
   SimulatedSpectrum spectrum;
-  try {
-    if (!set.empty())
-      spectrum = drawSpectrum(*lines, shape, grid, continuumOn(grid));
-  } catch (const std::bad_alloc &) {
-    showStatus(tr("Not enough memory for %1 channels: a larger step or a narrower "
-                  "range")
-                   .arg(channelCount(grid.fromKeV, grid.toKeV, grid.stepKeV)));
-    return;
+  if (drawn.valid()) {
+    std::optional<SimulatedSpectrum> result = drawn.get();
+    if (!result) {
+      showStatus(tr("Not enough memory for %1 channels: a larger step or a narrower "
+                    "range")
+                     .arg(channelCount(grid.fromKeV, grid.toKeV, grid.stepKeV)));
+      return;
+    }
+    spectrum = std::move(*result);
   }
   std::vector<QColor> colours;
   for (std::size_t i = 0; i < set.size(); ++i)
@@ -769,7 +782,7 @@ void EmissionWindow::showOverlaps(const std::vector<SetElement> &set, const Over
                              fixed(100.0 * pair.shareB, 1)};
     rows.emplace_back(std::begin(cells), std::end(cells));
   }
-  m_overlapModel->setRows(std::move(rows));
+  m_overlapModel->updateRows(std::move(rows));
   QStringList free;
   for (std::size_t e = 0; e < set.size(); ++e) {
     const auto &line = report.freeLine[e];

@@ -189,14 +189,16 @@ PeriodicTableView::PeriodicTableView(const ElementSet &set, QWidget *parent)
   setMouseTracking(true);
   setFixedSize(sizeHint());
   setFocusPolicy(Qt::StrongFocus);
-  setAccessibleName(tr("Periodic table"));
-  setAccessibleDescription(tr("Arrow keys move, Space adds the element to the set or "
-                              "takes it out, Enter shows it in the data window"));
+  // Before the name: with a screen reader listening, naming the view builds
+  // and keeps its accessible interface, which without the factory has no cells.
   static const bool installed = [] {
     QAccessible::installFactory(tableAccessible);
     return true;
   }();
   Q_UNUSED(installed);
+  setAccessibleName(tr("Periodic table"));
+  setAccessibleDescription(tr("Arrow keys move, Space adds the element to the set or "
+                              "takes it out, Enter shows it in the data window"));
   connect(&set, &ElementSet::changed, this, [this] {
     update();
     if (QAccessible::isActive()) {

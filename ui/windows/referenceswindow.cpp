@@ -43,6 +43,7 @@ ReferencesWindow::ReferencesWindow(WindowNavigator &navigator, QWidget *parent)
   setUpWindow(this, QStringLiteral("Form4"), QStringLiteral("References"), twipsSize(12870, 2505),
               timesFont(kTextPoints));
   createControls();
+  scrollWhenTooLarge(this);
   placeOnScreen(this, twipsPoint(150, 495));
 }
 

@@ -34,6 +34,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
@@ -93,11 +94,49 @@ std::vector<PlotMarker> plotMarkers(const std::vector<SpectrumMarker> &markers,
   return out;
 }
 
+namespace {
+
+// A side page that scrolls up and down, keeping the width its controls take.
+QScrollArea *scrollingPage(QWidget *content, const QString &objectName) {
+  auto *page = new QScrollArea;
+  page->setObjectName(objectName);
+  page->setProperty("brindavelScrollingPage", true);
+  page->setFrameShape(QFrame::NoFrame);
+  page->setWidgetResizable(true);
+  page->setFocusPolicy(Qt::NoFocus); // Tab goes into the page
+  page->setWidget(content);
+  page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  page->setMinimumWidth(content->minimumSizeHint().width() +
+                        content->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  return page;
+}
+
+} // namespace
+
 SpectrumWindow::SpectrumWindow(WindowNavigator &navigator, ElementSet &set, QWidget *parent)
     : QWidget(parent), m_navigator(navigator), m_set(set) {
   setUpResizableWindow(this, QStringLiteral("SpectrumWindow"), tr("Measured spectrum"),
                        QSize(1100, 680), meiryoFont(kTextPoints));
   createControls();
+  // First as large as shows the identification page unscrolled, where the
+  // screen has the room; no smaller than the layout takes, which the page's
+  // scrolling keeps small.
+  const auto minimumWithPages = [this](bool whole) {
+    for (auto *page : findChildren<QScrollArea *>()) {
+      if (!page->property("brindavelScrollingPage").toBool())
+        continue;
+      page->setMinimumHeight(whole ? page->widget()->minimumSizeHint().height() : 0);
+      // The layouts keep their sizes until each level hears of the change.
+      for (QWidget *up = page; up && up != this; up = up->parentWidget())
+        up->updateGeometry();
+    }
+    layout()->invalidate();
+    return minimumSizeHint();
+  };
+  const QSize unscrolled = minimumWithPages(true);
+  const QSize smallest = minimumWithPages(false);
+  resize(size().expandedTo(unscrolled));
+  setMinimumSize(smallest);
   navigator.answerChooseSpectrumFiles(this, [this] { chooseFiles(); });
   fitToAvailableArea(this);
   if (!restoreRememberedPlace(this))
@@ -217,10 +256,13 @@ void SpectrumWindow::createControls() {
   auto *sideTabs = new QTabWidget(this);
   sideTabs->setObjectName(QStringLiteral("SideTabs"));
   m_identification->setTitle(QString()); // the tab names it
-  sideTabs->addTab(m_identification, tr("Identification"));
+  // Scrolled, the identification's and the quantification's controls and
+  // tables set no minimum on the window: it fits a small or scaled screen.
+  sideTabs->addTab(scrollingPage(m_identification, QStringLiteral("IdentificationPage")),
+                   tr("Identification"));
   m_quantify = new QuantifyPanel(this);
   m_quantify->setObjectName(QStringLiteral("Quantify"));
-  sideTabs->addTab(m_quantify, tr("Quantify"));
+  sideTabs->addTab(scrollingPage(m_quantify, QStringLiteral("QuantifyPage")), tr("Quantify"));
   // Laid out before it is first shown, as the pages a window opens on are:
   // its buttons then have a face for a picture of the window.
   m_quantify->adjustSize();

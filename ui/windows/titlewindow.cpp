@@ -43,6 +43,7 @@ TitleWindow::TitleWindow(WindowNavigator &navigator, QWidget *parent)
               timesFont(kButtonPoints));
   createControls();
   brindavel::setFocusOrder(this, {"Picture1", "Command1", "Command2", "Picture2", "Command3"});
+  scrollWhenTooLarge(this);
   centreOnScreen(this);
 }
 
