@@ -1013,12 +1013,16 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
   lineModel.continuumFluorescence = false;
   // A lower family may hold at most kModelSlack times the model's share of
   // the family above (the chain) wherever the model's ratio of the two holds
-  // to that factor: under electrons, and under one photon energy. A tube's
-  // photons between the two edges excite the lower family alone; when the
-  // upper edge lies above the tube's strongest line, those are most of the
-  // photons absorbed, and the measured lower family may far exceed the
-  // model's single-energy ratio (Sn L beside Sn K under a Rh tube).
-  double chainBelowEdgeKeV = std::numeric_limits<double>::infinity();
+  // to that factor: under electrons, and under a known tube below its
+  // strongest line. A tube's photons between the two edges excite the lower
+  // family alone; when the upper edge lies above the tube's strongest line,
+  // those are most of the photons absorbed, and the measured lower family
+  // may far exceed the model's single-energy ratio (Sn L beside Sn K under a
+  // Rh tube). Photons from no known tube: the source's spectrum, and so every
+  // ratio of families, is unknown; they are fitted apart.
+  double chainBelowEdgeKeV = query.source == ExcitationSource::Electron
+                                 ? std::numeric_limits<double>::infinity()
+                                 : 0.0;
   std::optional<ElementModel> tubeModel;
   if (query.tubeZ) {
     // The tube's own lines as its anode emits them: the spectrum of the
