@@ -623,9 +623,10 @@ public:
   using Admissible = std::function<bool(const LinearFitResult &, const Candidate &)>;
   Selector(const NormalEquations &eq, std::size_t baseColumns, std::vector<Candidate> &candidates,
            double threshold, std::vector<std::vector<double>> unitAt,
-           std::vector<std::vector<double>> ownAt, Admissible admissible)
+           std::vector<std::vector<double>> ownAt, std::vector<std::vector<double>> mainAt,
+           Admissible admissible)
       : m_eq(eq), m_base(baseColumns), m_candidates(candidates), m_threshold(threshold),
-        m_unitAt(std::move(unitAt)), m_ownAt(std::move(ownAt)),
+        m_unitAt(std::move(unitAt)), m_ownAt(std::move(ownAt)), m_mainAt(std::move(mainAt)),
         m_admissible(std::move(admissible)) {}
 
   // rivals[c]: the candidates with a line within reach of one of c's.
@@ -649,17 +650,24 @@ public:
       if (f.result.active[j] && f.result.coefficient[j] != 0.0)
         active.push_back(j);
     for (std::size_t p = 0; p < peaks; ++p) {
-      double total = 0, own = 0;
-      for (std::size_t j : active)
+      double total = 0, own = 0, othersMain = 0;
+      for (std::size_t j : active) {
         total += f.result.coefficient[j] * m_unitAt[j][p];
+        if (std::find(c.columns.begin(), c.columns.end(), j) == c.columns.end())
+          othersMain += f.result.coefficient[j] * m_mainAt[j][p];
+      }
       for (std::size_t j : c.columns)
         if (f.result.active[j])
           own += f.result.coefficient[j] * m_ownAt[j][p];
       // Its share of the peak must itself pass the test, on the peak
       // search's significance (the filter's, over the local baseline): a
       // share of a significant peak may be noise.
+      // On a peak no other element's main line makes, the others' lines
+      // there are held by their own main peaks elsewhere (Cr Kβ by Cr Kα),
+      // not free to fit a misshape: a tenth of it is then a line of its own.
+      const double needed = othersMain > 0 ? kOwnShare : kWithShare;
       const double share = own / std::max(total, m_peakNet[p]);
-      if (total > 0 && share >= kOwnShare && share * m_peakSigma[p] >= std::sqrt(m_threshold))
+      if (total > 0 && share >= needed && share * m_peakSigma[p] >= std::sqrt(m_threshold))
         return true;
     }
     return false;
@@ -822,7 +830,7 @@ private:
   std::size_t m_base;
   std::vector<Candidate> &m_candidates;
   double m_threshold;
-  std::vector<std::vector<double>> m_unitAt, m_ownAt;
+  std::vector<std::vector<double>> m_unitAt, m_ownAt, m_mainAt;
   Admissible m_admissible;
   std::vector<std::vector<std::size_t>> m_rivals;
   std::vector<double> m_peakNet, m_peakSigma;
@@ -1091,9 +1099,14 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
   // the peak (kMatchFwhm): a line further off puts counts on the peak's flank
   // only, where any misplaced line would, and its place is many σ from the
   // peak's (a centroid's σ is FWHM / (2.355 · its significance)).
-  std::vector<std::vector<double>> ownAt = unitAt;
+  // mainAt: the same from its main lines (kMainLineRelative of its largest).
+  std::vector<std::vector<double>> ownAt = unitAt, mainAt = unitAt;
   const auto unitOf = [&](const std::vector<DrawnLine> &lines, double times,
-                          std::vector<double> &into, std::vector<double> &own) {
+                          std::vector<double> &into, std::vector<double> &own,
+                          std::vector<double> &main) {
+    double largest = 0;
+    for (const DrawnLine &line : lines)
+      largest = std::max(largest, line.area);
     for (const DrawnLine &line : lines) {
       const double reach = line.profile.reachAboveKeV();
       for (std::size_t p = 0; p < peaks.size(); ++p) {
@@ -1105,18 +1118,20 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
         into[p] += share;
         if (line.kind == Assignment::Line && d <= tol)
           own[p] += share;
+        if (line.area >= kMainLineRelative / 100.0 * largest)
+          main[p] += share;
       }
     }
   };
   for (std::size_t j = 0; j < base; ++j)
-    unitOf(baseLines[j], 1.0, unitAt[j], ownAt[j]);
+    unitOf(baseLines[j], 1.0, unitAt[j], ownAt[j], mainAt[j]);
   for (const Candidate &c : candidates) {
     const std::size_t f = c.shapes.size();
     for (std::size_t j = 0; j < f; ++j)
       for (std::size_t i = 0; i < f; ++i)
         if (c.transform[i * f + j] != 0.0)
           unitOf(c.shapes[i].lines, c.transform[i * f + j], unitAt[c.columns[j]],
-                 ownAt[c.columns[j]]);
+                 ownAt[c.columns[j]], mainAt[c.columns[j]]);
   }
   // The companion check (Newbury 2005) on the fit: no line of the main
   // family that the fitted amplitude makes significant, by kModelSlack to
@@ -1140,7 +1155,7 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
     return true;
   };
   Selector selector(eq, base, candidates, query.thresholdSigma * query.thresholdSigma,
-                    std::move(unitAt), std::move(ownAt), admissible);
+                    std::move(unitAt), std::move(ownAt), std::move(mainAt), admissible);
 
   std::vector<double> peakNet(peaks.size(), 0.0), peakSignificance(peaks.size(), 0.0);
   for (std::size_t p = 0; p < peaks.size(); ++p) {
