@@ -1028,9 +1028,8 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
   // may far exceed the model's single-energy ratio (Sn L beside Sn K under a
   // Rh tube). Photons from no known tube: the source's spectrum, and so every
   // ratio of families, is unknown; they are fitted apart.
-  double chainBelowEdgeKeV = query.source == ExcitationSource::Electron
-                                 ? std::numeric_limits<double>::infinity()
-                                 : 0.0;
+  double chainBelowEdgeKeV =
+      query.source == ExcitationSource::Electron ? std::numeric_limits<double>::infinity() : 0.0;
   std::optional<ElementModel> tubeModel;
   if (query.tubeZ) {
     // The tube's own lines as its anode emits them: the spectrum of the
@@ -1134,8 +1133,9 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
                  ownAt[c.columns[j]], mainAt[c.columns[j]]);
   }
   // The companion check (Newbury 2005) on the fit: no line of the main
-  // family that the fitted amplitude makes significant, by kModelSlack to
-  // spare, may lack a peak, unless a larger peak within kMaskFwhm hides it.
+  // family that the fitted amplitude itself makes significant may lack a
+  // peak, unless a larger peak within kMaskFwhm hides it. Within a family the
+  // model's ratios hold far better than between families: no slack here.
   const auto admissible = [&](const LinearFitResult &fit, const Candidate &c) {
     const double a = familyAmplitudes(c, fit).front().first;
     for (const ElementPeak &line : c.model.peaks) {
@@ -1263,8 +1263,8 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
           }))
         line.peak = at;
       // What the model gives it from the main family, unabsorbed: should it
-      // show? Under photons the families are fitted apart, so only the main
-      // family's own lines are asked for.
+      // show? Where the families are fitted apart, only the main family's own
+      // lines are asked for.
       const double predicted = amplitudes[c][0].first * unit;
       if (!line.peak && (cand.chained || fi == 0) &&
           cx.expectedSigma(line.energyKeV, predicted) >= query.thresholdSigma &&
