@@ -37,10 +37,11 @@ inline constexpr double kLowestLineKeV = 0.1;
 inline constexpr double kMatchFwhm = 0.5;
 // Lines of an element closer than this many FWHMs make one peak.
 inline constexpr double kClusterFwhm = 0.5;
-// Under electrons a lower family (L below K, M below L) may hold at most
-// this many times what the model gives it relative to the family above: the
-// model has no absorption in the sample, which only lowers the lower family,
-// so no L or M line can take a peak its element's K or L lines do not back.
+// Where chained (electrons; a typed tube below its strongest line) a lower
+// family (L below K, M below L) may hold at most this many times what the
+// model gives it relative to the family above: the model has no absorption
+// in the sample, which only lowers the lower family, so no L or M line can
+// take a peak its element's K or L lines do not back.
 inline constexpr double kModelSlack = 3.0;
 // Sums only of peaks whose product reaches this share of the largest
 // product: the pile-up share is the same for every pair, so fainter pairs
