@@ -108,6 +108,14 @@ std::vector<std::string> surnames(const Citation &cited) {
   return names;
 }
 
+std::string namesAndYear(const Citation &cited) {
+  const std::vector<std::string> names = surnames(cited);
+  const std::string who = names.size() == 1   ? names[0]
+                          : names.size() == 2 ? names[0] + " & " + names[1]
+                                              : names[0] + " et al.";
+  return who + " " + std::to_string(cited.year);
+}
+
 std::string citationLines() {
   std::string text;
   for (const Citation &cited : kCitations)

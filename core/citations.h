@@ -35,6 +35,10 @@ std::string shortCitation(const Citation &cited);
 // "Trincavelli"}; for "Castellano et al. (2004)" or "Reed–Ware".
 std::vector<std::string> surnames(const Citation &cited);
 
+// "Reed 1965", "Pouchou & Pichoir 1991", "Castellano et al. 2004": the
+// authors and year in a running text.
+std::string namesAndYear(const Citation &cited);
+
 // "  continuum: G. Castellano, J. Osán and J. Trincavelli, Analytical model…,
 // Spectrochim. Acta B 59 (2004) 313-319" for each citation, one a line.
 std::string citationLines();

@@ -323,8 +323,7 @@ public:
   }
   bool operator()(double energyKeV) const {
     const auto within = [&](double lo, double hi) { return energyKeV >= lo && energyKeV <= hi; };
-    if (within(m_window.lo, m_window.hi) ||
-        (m_sums && within(m_window.lo / 2, m_window.hi / 2)))
+    if (within(m_window.lo, m_window.hi) || (m_sums && within(m_window.lo / 2, m_window.hi / 2)))
       return true;
     if (m_escapes)
       for (const EscapeLine &esc : *m_escapes)

@@ -5,6 +5,7 @@
 #include "core/analysis/linear_fit.h"
 #include "core/analysis/model_overlay.h"
 #include "core/analysis/peak_search.h"
+#include "core/citations.h"
 #include "core/physics/absorber.h"
 #include "core/physics/emission.h"
 #include "core/physics/ionisation_bote_salvat2009.h"
@@ -964,14 +965,14 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
   out.method =
       std::string("SNIP background off, Schamber filter fit (top-hat of one FWHM) of ") +
       (settings.standardless ? "the model's pure-element families" : "the standards' families") +
-      ", Poisson weights; k per unit dose (" + out.doseUnit +
-      "); XPP (Pouchou & Pichoir 1991), simple iteration to 1e-6 mass fraction" +
+      ", Poisson weights; k per unit dose (" + out.doseUnit + "); XPP (" +
+      namesAndYear(citation("pouchou-pichoir-1991")) + "), simple iteration to 1e-6 mass fraction" +
       (settings.coat
            ? "; coat " + settings.coat->name + " " + fixedText(settings.coat->thicknessNm, 1) +
                  " nm, " + fixedText(settings.coat->densityGPerCm3, 2) + " g/cm³"
            : std::string()) +
-      "; secondary fluorescence by lines and continuum (Reed 1965)" +
-      (settings.blanks ? std::string("; blanks off") : std::string()) +
+      "; secondary fluorescence by lines and continuum (" + namesAndYear(citation("reed-1965")) +
+      ")" + (settings.blanks ? std::string("; blanks off") : std::string()) +
       (settings.standardless ? "; normalised to 100 %" : std::string());
   if (!out.converged)
     out.notes.push_back("the iteration did not converge in " + std::to_string(out.iterations) +

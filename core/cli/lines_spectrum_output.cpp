@@ -105,8 +105,8 @@ std::optional<std::string> readSpectrumOutputOption(std::span<char *const> args,
   return std::nullopt;
 }
 
-int writeModelledSpectrum(const Context &context, SpectrumPieces &pieces,
-                          const SetOptions &options, const SpectrumOutput &output) {
+int writeModelledSpectrum(const Context &context, SpectrumPieces &pieces, const SetOptions &options,
+                          const SpectrumOutput &output) {
   if ((context.emsa || output.counts()) && options.source != ExcitationSource::Electron)
     return usageError(kCommand, "counts and --format emsa need --source electron: a photon "
                                 "beam's flux and the sample's mass are not modelled");

@@ -32,7 +32,7 @@ std::optional<std::string> readSpectrumOutputOption(std::span<char *const> args,
 
 // Draws the spectrum a piece at a time and writes it as the context and
 // output ask; the exit code.
-int writeModelledSpectrum(const Context &context, SpectrumPieces &pieces,
-                          const SetOptions &options, const SpectrumOutput &output);
+int writeModelledSpectrum(const Context &context, SpectrumPieces &pieces, const SetOptions &options,
+                          const SpectrumOutput &output);
 
 } // namespace brindavel::cli

@@ -107,8 +107,8 @@ SimulatedSpectrum emptySpectrum(std::span<const SetElement> set, const SpectrumQ
   return spectrum;
 }
 
-void drawChannels(SimulatedSpectrum &spectrum, const SpectrumQuery &query,
-                  std::size_t firstChannel, std::size_t count) {
+void drawChannels(SimulatedSpectrum &spectrum, const SpectrumQuery &query, std::size_t firstChannel,
+                  std::size_t count) {
   spectrum.firstChannel = firstChannel;
   for (std::vector<double> &column : spectrum.columns)
     column.assign(count, 0.0);

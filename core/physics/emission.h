@@ -102,7 +102,7 @@ SimulatedSpectrum computeSpectrum(std::span<const SetElement> set, const Spectru
 // each drawChannels replaces its channels with count of them from
 // firstChannel on, the same values as computeSpectrum gives there.
 SimulatedSpectrum emptySpectrum(std::span<const SetElement> set, const SpectrumQuery &query);
-void drawChannels(SimulatedSpectrum &spectrum, const SpectrumQuery &query,
-                  std::size_t firstChannel, std::size_t count);
+void drawChannels(SimulatedSpectrum &spectrum, const SpectrumQuery &query, std::size_t firstChannel,
+                  std::size_t count);
 
 } // namespace brindavel

@@ -113,6 +113,36 @@ double ReedFluorescence::characteristicRatio(std::size_t element, int shell, dou
   return ratio;
 }
 
+const std::vector<ReedFluorescence::ContinuumBand> &
+ReedFluorescence::continuumBands(std::size_t element, int shell) const {
+  const auto sample = m_excitation.sample();
+  if (m_bands.size() != sample.size())
+    m_bands.assign(sample.size(), {});
+  ShellBands &kept = m_bands[element][std::size_t(shell)];
+  if (kept.done)
+    return kept.bands;
+  kept.done = true;
+  const int z = sample[element].z;
+  const double e0 = m_excitation.e0KeV();
+  const auto edge = xraylib::edgeEnergyKeV(z, shell);
+  if (!edge || !(e0 > *edge))
+    return kept.bands;
+  double zBar = 0.0;
+  for (const SampleElement &each : sample)
+    zBar += each.massFraction * each.z;
+  const double width = (e0 - *edge) / kContinuumBands;
+  for (int band = 0; band < kContinuumBands; ++band) {
+    const double e = *edge + (band + 0.5) * width;
+    const auto mu = sampleMassAttenuation(sample, e);
+    const auto tau = xraylib::photoelectricCm2PerG(z, e);
+    if (!mu || !tau)
+      continue;
+    const double photons = 4.0 * std::numbers::pi * castellanoContinuum(zBar, e, e0) * width;
+    kept.bands.push_back({photons * *tau * shellAbsorptionShare(z, shell, e) / *mu * 0.5, *mu});
+  }
+  return kept.bands;
+}
+
 double ReedFluorescence::continuumRatio(std::size_t element, int shell, double lineKeV) const {
   const auto sample = m_excitation.sample();
   if (!m_continuum || element >= sample.size() || shell < 0 || shell > kLastShell)
@@ -124,22 +154,11 @@ double ReedFluorescence::continuumRatio(std::size_t element, int shell, double l
   const double vacancies = m_excitation.vacancies(element)[std::size_t(shell)];
   if (!edge || !muLine || !(e0 > *edge) || !(vacancies > 0.0))
     return 0.0;
-  double zBar = 0.0;
-  for (const SampleElement &each : sample)
-    zBar += each.massFraction * each.z;
   const double sigma = lenardCoefficient(e0, *edge);
-  const double width = (e0 - *edge) / kContinuumBands;
   double absorbed = 0.0;
-  for (int band = 0; band < kContinuumBands; ++band) {
-    const double e = *edge + (band + 0.5) * width;
-    const auto mu = sampleMassAttenuation(sample, e);
-    const auto tau = xraylib::photoelectricCm2PerG(z, e);
-    if (!mu || !tau)
-      continue;
-    const double photons = 4.0 * std::numbers::pi * castellanoContinuum(zBar, e, e0) * width;
-    const double u = *muLine * m_excitation.cosecTakeoff() / *mu;
-    absorbed +=
-        photons * *tau * shellAbsorptionShare(z, shell, e) / *mu * 0.5 * bracket(u, sigma / *mu);
+  for (const ContinuumBand &band : continuumBands(element, shell)) {
+    const double u = *muLine * m_excitation.cosecTakeoff() / band.mu;
+    absorbed += band.weight * bracket(u, sigma / band.mu);
   }
   return absorbed / vacancies;
 }

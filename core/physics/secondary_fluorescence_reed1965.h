@@ -49,9 +49,24 @@ private:
     double edgeKeV;
     double muSample; // μ(E_B) of the sample
   };
+  // The continuum's bands above a shell's edge: what each contributes but
+  // for the line's own absorption, the same for every line of the shell.
+  struct ContinuumBand {
+    double weight; // photons × τ × share / μ / 2
+    double mu;     // μ of the sample
+  };
+  struct ShellBands {
+    bool done = false;
+    std::vector<ContinuumBand> bands;
+  };
+  const std::vector<ContinuumBand> &continuumBands(std::size_t element, int shell) const;
+
   const ElectronExcitation &m_excitation;
   std::vector<Exciter> m_exciters;
   bool m_continuum;
+  // Filled as lines ask (K, L1-L3 of each element): one object is not for
+  // two threads at once.
+  mutable std::vector<std::array<ShellBands, 4>> m_bands;
 };
 
 // The share of element z's absorption at energyKeV that leaves a vacancy in

@@ -153,8 +153,7 @@ SimulatedSpectrum drawSpectrum(const SimulatedLines &lines, const LineShape &sha
 
 SpectrumPieces::SpectrumPieces(const SimulatedLines &lines, const LineShape &shape,
                                const ChannelGrid &grid)
-    : m_query(spectrumQuery(lines, shape, grid, {})),
-      m_spectrum(emptySpectrum(lines.set, m_query)),
+    : m_query(spectrumQuery(lines, shape, grid, {})), m_spectrum(emptySpectrum(lines.set, m_query)),
       m_channels(channelCount(grid.fromKeV, grid.toKeV, grid.stepKeV)) {}
 
 bool SpectrumPieces::next(std::size_t channels) {

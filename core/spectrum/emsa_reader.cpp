@@ -131,229 +131,234 @@ bool looksLikeEmsa(std::string_view text) {
   return false;
 }
 
-expected<MeasuredSpectrum, std::string> readEmsaText(std::string_view text,
-                                                     std::string_view fileName) {
-  MeasuredSpectrum s;
-  s.fileName = displayName(fileName);
-  s.format = SpectrumFormat::Emsa;
-  const std::string &name = s.fileName;
-  const auto fail = [&](const std::string &what) { return unexpected(name + ": " + what); };
+namespace {
 
-  if (const std::string binary = binaryReason(text); !binary.empty())
-    return fail(binary);
-  if (text.starts_with(kUtf8Bom))
-    text.remove_prefix(kUtf8Bom.size());
-
+// What the header and the data lines give before the checks.
+struct EmsaScan {
   std::optional<std::string> xPerChan, offset, chOffset, nPoints, xUnits, yUnits, dataType;
   std::optional<double> tiltDeg;
   bool inData = false;
   bool ended = false;
   bool sawFormat = false;
   std::vector<double> values;
-  std::size_t lineNumber = 0;
   std::size_t lastDataLine = 0;
   KeyBudget keyBudget;
+};
 
-  const auto readValue =
-      [&](const KeywordLine &k,
-          std::string_view what) -> expected<std::optional<double>, std::string> {
-    if (k.value.empty())
-      return std::optional<double>{};
-    const auto v = parseNumber(k.value);
-    if (!v || !std::isfinite(*v))
-      return unexpected(name + ": #" + k.name + " (" + std::string(what) + ") is '" +
-                        textAsUtf8(k.value) + "', not a number");
-    return std::optional<double>{*v};
-  };
+// A keyword's value as a number; nullopt when it is empty.
+expected<std::optional<double>, std::string> keywordNumber(const KeywordLine &k,
+                                                           std::string_view what) {
+  if (k.value.empty())
+    return std::optional<double>{};
+  const auto v = parseNumber(k.value);
+  if (!v || !std::isfinite(*v))
+    return unexpected("#" + k.name + " (" + std::string(what) + ") is '" + textAsUtf8(k.value) +
+                      "', not a number");
+  return std::optional<double>{*v};
+}
 
+// The numbers of one data line; empty, or why the file is refused.
+std::string readDataLine(std::string_view line, std::size_t lineNumber,
+                         std::vector<double> &values) {
+  // Tokens between commas, blanks and semicolons, scanned by hand:
+  // find_first_of calls memchr once a character, a quarter of the time.
+  const auto separator = [](char c) { return c == ',' || c == ' ' || c == '\t' || c == ';'; };
+  std::size_t pos = 0;
+  while (pos < line.size()) {
+    while (pos < line.size() && separator(line[pos]))
+      ++pos;
+    std::size_t end = pos;
+    while (end < line.size() && !separator(line[end]))
+      ++end;
+    if (end == pos)
+      break;
+    const std::string_view token = line.substr(pos, end - pos);
+    const auto v = parseNumber(token);
+    if (!v)
+      return "line " + std::to_string(lineNumber) + ": '" + textAsUtf8(token.substr(0, 40)) +
+             "' is not a number";
+    if (values.size() >= 2 * kMaxSpectrumChannels)
+      return "it holds more values than a spectrum has channels (" +
+             std::to_string(kMaxSpectrumChannels) + ")";
+    values.push_back(*v);
+    pos = end;
+  }
+  return {};
+}
+
+// One keyword of the header, into the spectrum or the scan; empty, or why
+// the file is refused.
+std::string readHeaderKeyword(const KeywordLine &k, EmsaScan &scan, MeasuredSpectrum &s) {
+  const std::string &key = k.name;
+  if (k.userDefined) {
+    if (key == "MNFWHM") {
+      auto v = keywordNumber(k, "FWHM at Mn Kα");
+      if (!v)
+        return v.error();
+      if (*v) {
+        const std::string tag = lower(k.unitTag);
+        // Untagged: no detector is wider than 1 keV or narrower than 1 eV
+        // at Mn Kα, so the size tells the unit.
+        const bool inKeV = tag == "kev" || (tag.empty() && **v < 1.0);
+        s.fwhmMnKaEv = inKeV ? **v * 1000.0 : **v;
+      }
+    } else if (key == "FANO") {
+      auto v = keywordNumber(k, "Fano factor");
+      if (!v)
+        return v.error();
+      s.fano = *v;
+    } else if (key == "D2STDCMP") {
+      readComposition(k.value, s);
+    } else if (key == "RTDET" && s.detectorType.empty()) {
+      s.detectorType = textAsUtf8(k.value);
+    }
+    return {};
+  }
+  if (key == "FORMAT")
+    scan.sawFormat = true;
+  else if (key == "TITLE")
+    s.title = textAsUtf8(k.value);
+  else if (key == "XPERCHAN")
+    scan.xPerChan = k.value;
+  else if (key == "OFFSET")
+    scan.offset = k.value;
+  else if (key == "CHOFFSET")
+    scan.chOffset = k.value;
+  else if (key == "NPOINTS")
+    scan.nPoints = k.value;
+  else if (key == "XUNITS")
+    scan.xUnits = k.value;
+  else if (key == "YUNITS")
+    scan.yUnits = k.value;
+  else if (key == "DATATYPE")
+    scan.dataType = upper(trimmed(k.value));
+  else if (key == "SIGNALTYPE")
+    s.signalType = textAsUtf8(k.value);
+  else if (key == "EDSDET") {
+    if (!k.value.empty())
+      s.detectorType = textAsUtf8(k.value);
+  } else if (key == "BEAMKV") {
+    auto v = keywordNumber(k, "beam voltage");
+    if (!v)
+      return v.error();
+    s.beamKv = *v;
+  } else if (key == "LIVETIME" || key == "REALTIME") {
+    auto v = keywordNumber(k, key == "LIVETIME" ? "live time" : "real time");
+    if (!v)
+      return v.error();
+    if (*v && lower(k.unitTag) == "ms")
+      **v /= 1000.0;
+    (key == "LIVETIME" ? s.liveTimeS : s.realTimeS) = *v;
+  } else if (key == "ELEVANGLE") {
+    auto v = keywordNumber(k, "detector elevation");
+    if (!v)
+      return v.error();
+    s.takeOffAngleDeg = *v;
+  } else if (key == "XTILTSTGE") {
+    auto v = keywordNumber(k, "stage tilt");
+    if (!v)
+      return v.error();
+    scan.tiltDeg = *v;
+  } else {
+    readLayerKey(k, s);
+  }
+  return {};
+}
+
+// The header's keywords, then the data lines up to #ENDOFDATA.
+expected<EmsaScan, std::string> scanLines(std::string_view text, MeasuredSpectrum &s) {
+  EmsaScan scan;
+  std::size_t lineNumber = 0;
   for (const std::string_view rawLine : splitLines(text)) {
     ++lineNumber;
     const std::string_view line = trimmed(rawLine);
     if (line.empty())
       continue;
-    if (inData) {
+    if (scan.inData) {
       if (line[0] == '#') {
         const auto k = parseKeyword(line);
         if (k && k->name == "ENDOFDATA") {
-          ended = true;
+          scan.ended = true;
           break;
         }
         continue; // #CHECKSUM and vendor lines inside the data
       }
-      lastDataLine = lineNumber;
-      // Tokens between commas, blanks and semicolons, scanned by hand:
-      // find_first_of calls memchr once a character, a quarter of the time.
-      const auto separator = [](char c) { return c == ',' || c == ' ' || c == '\t' || c == ';'; };
-      std::size_t pos = 0;
-      while (pos < line.size()) {
-        while (pos < line.size() && separator(line[pos]))
-          ++pos;
-        std::size_t end = pos;
-        while (end < line.size() && !separator(line[end]))
-          ++end;
-        if (end == pos)
-          break;
-        const std::string_view token = line.substr(pos, end - pos);
-        const auto v = parseNumber(token);
-        if (!v)
-          return fail("line " + std::to_string(lineNumber) + ": '" +
-                      textAsUtf8(token.substr(0, 40)) + "' is not a number");
-        if (values.size() >= 2 * kMaxSpectrumChannels)
-          return fail("it holds more values than a spectrum has channels (" +
-                      std::to_string(kMaxSpectrumChannels) + ")");
-        values.push_back(*v);
-        pos = end;
-      }
+      scan.lastDataLine = lineNumber;
+      if (std::string refused = readDataLine(line, lineNumber, scan.values); !refused.empty())
+        return unexpected(std::move(refused));
       continue;
     }
     const auto k = parseKeyword(line);
     if (!k)
       continue; // free text in a header is no keyword; nothing to read from it
-    if (keepKey(s, k->name, k->value, keyBudget))
+    if (keepKey(s, k->name, k->value, scan.keyBudget))
       s.keys.push_back({textAsUtf8(k->userDefined ? "##" + k->name : k->name),
                         textAsUtf8(k->unitTag), textAsUtf8(k->value), k->userDefined});
-    const std::string &key = k->name;
-    if (key == "SPECTRUM") {
-      inData = true;
+    if (k->name == "SPECTRUM") {
+      scan.inData = true;
       continue;
     }
-    if (k->userDefined) {
-      if (key == "MNFWHM") {
-        auto v = readValue(*k, "FWHM at Mn Kα");
-        if (!v)
-          return unexpected(v.error());
-        if (*v) {
-          const std::string tag = lower(k->unitTag);
-          // Untagged: no detector is wider than 1 keV or narrower than 1 eV
-          // at Mn Kα, so the size tells the unit.
-          const bool inKeV = tag == "kev" || (tag.empty() && **v < 1.0);
-          s.fwhmMnKaEv = inKeV ? **v * 1000.0 : **v;
-        }
-      } else if (key == "FANO") {
-        auto v = readValue(*k, "Fano factor");
-        if (!v)
-          return unexpected(v.error());
-        s.fano = *v;
-      } else if (key == "D2STDCMP") {
-        readComposition(k->value, s);
-      } else if (key == "RTDET" && s.detectorType.empty()) {
-        s.detectorType = textAsUtf8(k->value);
-      }
-      continue;
-    }
-    if (key == "FORMAT")
-      sawFormat = true;
-    else if (key == "TITLE")
-      s.title = textAsUtf8(k->value);
-    else if (key == "XPERCHAN")
-      xPerChan = k->value;
-    else if (key == "OFFSET")
-      offset = k->value;
-    else if (key == "CHOFFSET")
-      chOffset = k->value;
-    else if (key == "NPOINTS")
-      nPoints = k->value;
-    else if (key == "XUNITS")
-      xUnits = k->value;
-    else if (key == "YUNITS")
-      yUnits = k->value;
-    else if (key == "DATATYPE")
-      dataType = upper(trimmed(k->value));
-    else if (key == "SIGNALTYPE")
-      s.signalType = textAsUtf8(k->value);
-    else if (key == "EDSDET") {
-      if (!k->value.empty())
-        s.detectorType = textAsUtf8(k->value);
-    } else if (key == "BEAMKV") {
-      auto v = readValue(*k, "beam voltage");
-      if (!v)
-        return unexpected(v.error());
-      s.beamKv = *v;
-    } else if (key == "LIVETIME" || key == "REALTIME") {
-      auto v = readValue(*k, key == "LIVETIME" ? "live time" : "real time");
-      if (!v)
-        return unexpected(v.error());
-      if (*v && lower(k->unitTag) == "ms")
-        **v /= 1000.0;
-      (key == "LIVETIME" ? s.liveTimeS : s.realTimeS) = *v;
-    } else if (key == "ELEVANGLE") {
-      auto v = readValue(*k, "detector elevation");
-      if (!v)
-        return unexpected(v.error());
-      s.takeOffAngleDeg = *v;
-    } else if (key == "XTILTSTGE") {
-      auto v = readValue(*k, "stage tilt");
-      if (!v)
-        return unexpected(v.error());
-      tiltDeg = *v;
-    } else {
-      readLayerKey(*k, s);
-    }
+    if (std::string refused = readHeaderKeyword(*k, scan, s); !refused.empty())
+      return unexpected(std::move(refused));
   }
+  return scan;
+}
 
-  if (!inData)
-    return fail(sawFormat ? "it has no #SPECTRUM line, so no data"
-                          : "it is not an EMSA/MAS file (no #FORMAT and no #SPECTRUM line)");
-  if (tiltDeg && *tiltDeg != 0.0 && s.takeOffAngleDeg)
-    s.takeOffNote = "the stage is tilted " + numberText(*tiltDeg) +
-                    "°, so the take-off angle differs from the detector elevation given";
-
-  const bool xy = dataType && *dataType == "XY";
-  if (dataType && !xy && *dataType != "Y")
-    return fail("#DATATYPE is '" + textAsUtf8(*dataType) + "'; only Y and XY are defined");
-
+// How many points the data hold, held to the data type and #NPOINTS.
+expected<std::size_t, std::string> checkedPoints(const EmsaScan &scan, bool xy,
+                                                 MeasuredSpectrum &s) {
   std::optional<std::size_t> statedPoints;
-  if (nPoints && !nPoints->empty()) {
-    const auto v = parseNumber(*nPoints);
+  if (scan.nPoints && !scan.nPoints->empty()) {
+    const auto v = parseNumber(*scan.nPoints);
     if (!v || !std::isfinite(*v) || *v < 0.0 || std::floor(*v) != *v)
-      return fail("#NPOINTS is '" + textAsUtf8(*nPoints) + "', not a number of points");
+      return unexpected("#NPOINTS is '" + textAsUtf8(*scan.nPoints) + "', not a number of points");
     statedPoints = static_cast<std::size_t>(std::min(*v, 1.0e12));
   }
-
+  const std::vector<double> &values = scan.values;
   if (xy && values.size() % 2 != 0)
-    return fail("its XY data end in an x without a y (" + std::to_string(values.size()) +
-                " values)" + (ended ? "" : "; the file looks truncated"));
+    return unexpected("its XY data end in an x without a y (" + std::to_string(values.size()) +
+                      " values)" + (scan.ended ? "" : "; the file looks truncated"));
   const std::size_t points = xy ? values.size() / 2 : values.size();
   if (points == 0)
-    return fail("it holds no data after #SPECTRUM");
-  if (!ended && statedPoints && points < *statedPoints)
-    return fail("it is truncated: #NPOINTS says " + std::to_string(*statedPoints) +
-                " but the data stop at " + std::to_string(points) + " (line " +
-                std::to_string(lastDataLine) + ") with no #ENDOFDATA");
+    return unexpected(std::string("it holds no data after #SPECTRUM"));
+  if (!scan.ended && statedPoints && points < *statedPoints)
+    return unexpected("it is truncated: #NPOINTS says " + std::to_string(*statedPoints) +
+                      " but the data stop at " + std::to_string(points) + " (line " +
+                      std::to_string(scan.lastDataLine) + ") with no #ENDOFDATA");
   if (statedPoints && points != *statedPoints)
     s.warnings.push_back("#NPOINTS says " + std::to_string(*statedPoints) + " but the data hold " +
                          std::to_string(points) + " channels; the data are used");
+  return points;
+}
 
+// The channels' energies: gain and offset from the XY energies or from
+// #XPERCHAN and #OFFSET (or #CHOFFSET), in the unit #XUNITS names or, without
+// one, the channel width suggests. Empty, or why the file is refused.
+std::string readEnergyScale(const EmsaScan &scan, bool xy, std::size_t points,
+                            MeasuredSpectrum &s) {
   // The energy unit: #XUNITS names it ("eV", "keV", "Energy (eV)").
   std::optional<double> perChan, first;
-  if (xPerChan && !xPerChan->empty()) {
-    perChan = parseNumber(*xPerChan);
+  if (scan.xPerChan && !scan.xPerChan->empty()) {
+    perChan = parseNumber(*scan.xPerChan);
     if (!perChan || !std::isfinite(*perChan))
-      return fail("#XPERCHAN (the energy per channel) is '" + textAsUtf8(*xPerChan) +
-                  "', not a number");
+      return "#XPERCHAN (the energy per channel) is '" + textAsUtf8(*scan.xPerChan) +
+             "', not a number";
   }
-  if (offset && !offset->empty()) {
-    first = parseNumber(*offset);
+  if (scan.offset && !scan.offset->empty()) {
+    first = parseNumber(*scan.offset);
     if (!first || !std::isfinite(*first))
-      return fail("#OFFSET (the energy of the first channel) is '" + textAsUtf8(*offset) +
-                  "', not a number");
-  }
-
-  s.counts.reserve(points);
-  if (xy) {
-    for (std::size_t i = 0; i < points; ++i)
-      s.counts.push_back(values[2 * i + 1]);
-  } else {
-    s.counts = std::move(values);
+      return "#OFFSET (the energy of the first channel) is '" + textAsUtf8(*scan.offset) +
+             "', not a number";
   }
 
   double gainUnits = 0.0;
   double offsetUnits = 0.0;
   if (xy) {
+    const std::vector<double> &values = scan.values;
     const double x0 = values[0];
     const double xLast = values[2 * (points - 1)];
     if (points < 2)
-      return fail("its XY data have one point, so no energy per channel");
+      return "its XY data have one point, so no energy per channel";
     gainUnits = (xLast - x0) / static_cast<double>(points - 1);
     offsetUnits = x0;
     // This record holds a linear scale: gaps or a nonlinear x are refused
@@ -362,30 +367,31 @@ expected<MeasuredSpectrum, std::string> readEmsaText(std::string_view text,
     for (std::size_t i = 0; i < points; ++i) {
       const double x = values[2 * i];
       if (!std::isfinite(x))
-        return fail("the x of point " + std::to_string(i) + " is not a number");
+        return "the x of point " + std::to_string(i) + " is not a number";
       if (std::abs(x - (offsetUnits + gainUnits * static_cast<double>(i))) >
           kSpacingTolerance * std::abs(gainUnits))
-        return fail("its XY energies are not evenly spaced (point " + std::to_string(i) + ": " +
-                    numberText(x) + ")");
+        return "its XY energies are not evenly spaced (point " + std::to_string(i) + ": " +
+               numberText(x) + ")";
     }
   } else {
     if (!perChan)
-      return fail("#XPERCHAN (the energy per channel) is missing, so the channels have no "
-                  "energies");
+      return "#XPERCHAN (the energy per channel) is missing, so the channels have no "
+             "energies";
     gainUnits = *perChan;
     if (first) {
       offsetUnits = *first;
-    } else if (chOffset && !chOffset->empty()) {
-      const auto zeroChannel = parseNumber(*chOffset);
+    } else if (scan.chOffset && !scan.chOffset->empty()) {
+      const auto zeroChannel = parseNumber(*scan.chOffset);
       if (!zeroChannel || !std::isfinite(*zeroChannel))
-        return fail("#CHOFFSET is '" + textAsUtf8(*chOffset) + "', not a number");
+        return "#CHOFFSET is '" + textAsUtf8(*scan.chOffset) + "', not a number";
       offsetUnits = -*zeroChannel * gainUnits;
       s.warnings.push_back("no #OFFSET: the first channel's energy comes from #CHOFFSET");
     } else {
-      return fail("#OFFSET (the energy of the first channel) is missing");
+      return "#OFFSET (the energy of the first channel) is missing";
     }
   }
 
+  const std::optional<std::string> &xUnits = scan.xUnits;
   const std::string unitText = xUnits ? lower(*xUnits) : std::string();
   bool inKeV = false;
   if (unitText.find("kev") != std::string::npos) {
@@ -408,26 +414,77 @@ expected<MeasuredSpectrum, std::string> readEmsaText(std::string_view text,
   if (xy && perChan && std::abs(*perChan - gainUnits) > 0.01 * std::abs(gainUnits))
     s.warnings.push_back("#XPERCHAN " + numberText(*perChan) + " disagrees with the XY energies (" +
                          numberText(gainUnits) + " a channel); the energies are used");
+  return {};
+}
 
-  // Rates: "cps", "counts/s", "counts per second".
+// Rates ("cps", "counts/s", "counts per second") become counts through the
+// live time, where there is one.
+void countsFromRates(const std::optional<std::string> &yUnits, MeasuredSpectrum &s) {
   const std::string yText = yUnits ? lower(*yUnits) : std::string();
   const bool rate = yText.find("cps") != std::string::npos ||
                     yText.find("/s") != std::string::npos ||
                     yText.find("per second") != std::string::npos;
-  if (rate) {
-    if (s.liveTimeS && kLiveTimeBound.admits(*s.liveTimeS)) {
-      for (double &c : s.counts)
-        c *= *s.liveTimeS;
-      s.warnings.push_back("#YUNITS '" + textAsUtf8(*yUnits) + "': rates times the live time, " +
-                           numberText(*s.liveTimeS) + " s, give the counts");
-    } else {
-      s.warnings.push_back("#YUNITS '" + textAsUtf8(*yUnits) +
-                           "' are rates and no live time is given: shown as rates, so their "
-                           "Poisson noise is unknown");
-    }
+  if (!rate)
+    return;
+  if (s.liveTimeS && kLiveTimeBound.admits(*s.liveTimeS)) {
+    for (double &c : s.counts)
+      c *= *s.liveTimeS;
+    s.warnings.push_back("#YUNITS '" + textAsUtf8(*yUnits) + "': rates times the live time, " +
+                         numberText(*s.liveTimeS) + " s, give the counts");
+  } else {
+    s.warnings.push_back("#YUNITS '" + textAsUtf8(*yUnits) +
+                         "' are rates and no live time is given: shown as rates, so their "
+                         "Poisson noise is unknown");
   }
+}
 
-  addKeyWarning(s, keyBudget);
+} // namespace
+
+expected<MeasuredSpectrum, std::string> readEmsaText(std::string_view text,
+                                                     std::string_view fileName) {
+  MeasuredSpectrum s;
+  s.fileName = displayName(fileName);
+  s.format = SpectrumFormat::Emsa;
+  const std::string &name = s.fileName;
+  const auto fail = [&](const std::string &what) { return unexpected(name + ": " + what); };
+
+  if (const std::string binary = binaryReason(text); !binary.empty())
+    return fail(binary);
+  if (text.starts_with(kUtf8Bom))
+    text.remove_prefix(kUtf8Bom.size());
+
+  auto scanned = scanLines(text, s);
+  if (!scanned)
+    return fail(scanned.error());
+  EmsaScan &scan = *scanned;
+
+  if (!scan.inData)
+    return fail(scan.sawFormat ? "it has no #SPECTRUM line, so no data"
+                               : "it is not an EMSA/MAS file (no #FORMAT and no #SPECTRUM line)");
+  if (scan.tiltDeg && *scan.tiltDeg != 0.0 && s.takeOffAngleDeg)
+    s.takeOffNote = "the stage is tilted " + numberText(*scan.tiltDeg) +
+                    "°, so the take-off angle differs from the detector elevation given";
+
+  const bool xy = scan.dataType && *scan.dataType == "XY";
+  if (scan.dataType && !xy && *scan.dataType != "Y")
+    return fail("#DATATYPE is '" + textAsUtf8(*scan.dataType) + "'; only Y and XY are defined");
+
+  const auto points = checkedPoints(scan, xy, s);
+  if (!points)
+    return fail(points.error());
+  if (std::string refused = readEnergyScale(scan, xy, *points, s); !refused.empty())
+    return fail(refused);
+
+  s.counts.reserve(*points);
+  if (xy) {
+    for (std::size_t i = 0; i < *points; ++i)
+      s.counts.push_back(scan.values[2 * i + 1]);
+  } else {
+    s.counts = std::move(scan.values);
+  }
+  countsFromRates(scan.yUnits, s);
+
+  addKeyWarning(s, scan.keyBudget);
   if (std::string refused = checkSpectrum(s); !refused.empty())
     return unexpected(std::move(refused));
   return s;

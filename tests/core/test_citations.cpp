@@ -64,6 +64,9 @@ TEST(Citations, SurnamesLeaveTheInitialsOff) {
   };
   for (const auto &c : cases)
     EXPECT_EQ(surnames(citation(c.id)), c.expected) << c.id;
+  EXPECT_EQ(namesAndYear(citation("reed-1965")), "Reed 1965");
+  EXPECT_EQ(namesAndYear(citation("pouchou-pichoir-1991")), "Pouchou & Pichoir 1991");
+  EXPECT_EQ(namesAndYear(citation("castellano-2004")), "Castellano et al. 2004");
 }
 
 TEST(Citations, TheVersionsComeFromTheBuild) {

@@ -8,10 +8,13 @@
 #include "ui/navigation/windownavigator.h"
 #include "ui/plot/emissionplot.h"
 #include "ui/widgets/elementnames.h"
+#include "ui/windows/datawindow.h"
 #include "ui/windows/identificationpanel.h"
 #include "ui/windows/periodictablewindow.h"
 #include "ui/windows/spectrumwindow.h"
 #include "uitestsupport.h"
+
+#include "core/output/spectrum_tables.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -60,6 +63,7 @@ private slots:
   void finderAnswersInJapanese();
   void measuredSpectrumAndItsIdentificationInJapanese();
   void dataWindowMenuIsJapanese();
+  void theCoresNotesInJapanese();
   void elementNamesAreJapanese_data();
   void elementNamesAreJapanese();
   void everyElementHasItsJapaneseName();
@@ -336,6 +340,33 @@ void tst_JapaneseWindows::measuredSpectrumAndItsIdentificationInJapanese() {
   QVERIFY(w->identifier()->waitForIdentification());
   QCOMPARE(w->windowTitle(), u"測定スペクトル"_s);
   QCOMPARE(captionOf(w, u"OpenSpectrum"_s), u"開く(&O)…"_s);
+  // What the file says, in Japanese where the program speaks: every row the
+  // program names (the file's own keys follow them as written).
+  auto *metadata = w->findChild<QTableWidget *>(u"Metadata"_s);
+  QVERIFY(metadata);
+  const std::size_t named = spectrumMetadata(w->spectrum(0)).size();
+  QVERIFY(named > 10 && std::size_t(metadata->rowCount()) >= named);
+  const auto japanese = [](const QString &text) {
+    return std::ranges::any_of(text, [](QChar c) { return c.unicode() >= 0x3000; });
+  };
+  bool layerSaid = false;
+  for (int row = 0; row < int(named); ++row) {
+    const QString item = metadata->item(row, 0)->text();
+    const QString value = metadata->item(row, 1)->text();
+    QVERIFY2(japanese(item), qPrintable(item));
+    QVERIFY2(!value.contains(u"not stated"_s), qPrintable(value));
+    if (value.startsWith(u"TDEADLYR"_s)) {
+      // The value read once, not again at the head of its sentence.
+      QVERIFY2(!value.contains(QRegularExpression(u"= ([^:]+): \\1:"_s)), qPrintable(value));
+      layerSaid = true;
+    }
+  }
+  QVERIFY(layerSaid);
+  // The Open dialog's title, an order, and the list of files opened: two
+  // meanings, two strings.
+  QCOMPARE(w->findChild<QWidget *>(u"Spectra"_s)->accessibleName(), u"開いたスペクトル"_s);
+  QCOMPARE(QCoreApplication::translate("brindavel::SpectrumWindow", "Open spectra"),
+           u"スペクトルを開く"_s);
   auto *tabs = w->findChild<QTabWidget *>(u"SideTabs"_s);
   QVERIFY(tabs);
   int identificationTab = -1;
@@ -367,6 +398,32 @@ void tst_JapaneseWindows::measuredSpectrumAndItsIdentificationInJapanese() {
 
 // The data window keeps its own texts; its menu of the other windows speaks
 // the desktop's language, the keys unchanged.
+void tst_JapaneseWindows::theCoresNotesInJapanese() {
+  // The Kβ filter's note for copper, the window's first element.
+  QWidget *absorption = m_navigator->show(WindowId::Absorption);
+  QVERIFY(absorption);
+  const QString filter = captionOf(absorption, u"Filter"_s);
+  QVERIFY2(filter.contains(u"Z−1 則"_s) && !filter.contains(u"rule"_s), qPrintable(filter));
+  // The source of each of lead's lines, from its file or the library.
+  auto *data = qobject_cast<DataWindow *>(m_navigator->show(WindowId::Main));
+  QVERIFY(data && data->selectFile("82-Pb.dat"));
+  data->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(data));
+  QTest::keyClick(data, Qt::Key_L, Qt::ControlModifier);
+  auto *lines = m_navigator->window(WindowId::AllLines)->findChild<QTableView *>(u"Lines"_s);
+  QVERIFY(lines && lines->model()->rowCount() > 10);
+  const int sourceColumn = lines->model()->columnCount() - 1;
+  QSet<QString> sources;
+  for (int row = 0; row < lines->model()->rowCount(); ++row)
+    sources.insert(lines->model()->index(row, sourceColumn).data().toString());
+  for (const QString &source : sources)
+    QVERIFY2(!source.contains(u"library"_s) && !source.contains(u"element file"_s) &&
+                 !source.contains(u"approximate"_s) && !source.contains(u"doubtful"_s),
+             qPrintable(source));
+  QVERIFY2(sources.contains(u"元素ファイル"_s) && sources.contains(u"ライブラリ"_s),
+           qPrintable(QStringList(sources.begin(), sources.end()).join(u" | "_s)));
+}
+
 void tst_JapaneseWindows::dataWindowMenuIsJapanese() {
   QWidget *data = m_navigator->show(WindowId::Main);
   QVERIFY(data);

@@ -76,6 +76,7 @@ private slots:
   void coloursStayApartWithoutRedOrGreenCones_data();
   void coloursStayApartWithoutRedOrGreenCones();
   void savesCopiesAndOffersAMenu();
+  void homeGoesBackToTheOpenedViewAndTheReadoutFollows();
   void namesStandClearOfCurvesOnLeaders_data();
   void namesStandClearOfCurvesOnLeaders();
   void markersStandInProportionToTheirLines_data();
@@ -212,6 +213,25 @@ void tst_SpectrumWindow::eightOverlaidInDistinctColoursThenRefused() {
            u"xrf-Fe-Rh-50kV.msa: not opened; 8 spectra are shown at most, remove one first"_s);
   QCOMPARE(w->spectrumCount(), SpectrumWindow::kMaxSpectra);
 
+  // The legend wraps: every name whole, within the width, above the plot,
+  // wide and narrow.
+  for (const int width : {1000, 500}) {
+    const QSize size(width, 400);
+    const auto entries = w->plot()->legendLayout(size, w->plot()->font());
+    QCOMPARE(entries.size(), SpectrumWindow::kMaxSpectra);
+    const QFontMetricsF metrics(w->plot()->font());
+    const int top = w->plot()->plotAreaFor(size).top();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const auto &entry = entries[i];
+      QCOMPARE(entry.name, w->plot()->measured()[i].name);
+      QVERIFY2(entry.box.width() >= metrics.horizontalAdvance(entry.name) &&
+                   entry.box.left() >= 0 && entry.box.right() <= width && entry.box.bottom() <= top,
+               qPrintable(entry.name));
+      for (std::size_t j = 0; j < i; ++j)
+        QVERIFY(!entries[j].box.intersects(entry.box));
+    }
+  }
+
   // The colour of one removed goes to the next opened.
   const QColor freed = w->plot()->measured()[2].colour;
   w->removeSpectrum(2);
@@ -345,6 +365,41 @@ void tst_SpectrumWindow::savesCopiesAndOffersAMenu() {
   for (const QShortcut *shortcut : w->findChildren<QShortcut *>())
     ctrlS = ctrlS || shortcut->key() == QKeySequence(QKeySequence::Save);
   QVERIFY(ctrlS);
+}
+
+void tst_SpectrumWindow::homeGoesBackToTheOpenedViewAndTheReadoutFollows() {
+  SpectrumWindow *w = open();
+  QVERIFY(w->openFile(fixture(u"sem-K412-20kV.msa"_s)));
+  EmissionPlot *plot = w->plot();
+  // Opened on 0 to E0 = 20 kV, short of the file's last channel.
+  const double from = plot->viewFromKeV(), to = plot->viewToKeV();
+  QVERIFY(std::fabs(to - 20.0) < 0.05);
+  // The pointer still over the plot, a zoom: the readout tells the energy
+  // now under it.
+  const QPoint at(int(plot->xOf(6.4)), plot->plotArea().center().y());
+  QMouseEvent move(QEvent::MouseMove, at, plot->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(plot, &move);
+  QVERIFY2(plot->hoverText().contains(QString::number(plot->energyAt(at.x()), 'f', 4)),
+           qPrintable(plot->hoverText()));
+  const auto *readout = w->findChild<QLabel *>(u"Readout"_s);
+  plot->zoom(0.5, 3.0);
+  const QString now = QString::number(plot->energyAt(at.x()), 'f', 4);
+  QVERIFY2(plot->hoverText().contains(now), qPrintable(plot->hoverText() + u" / "_s + now));
+  QVERIFY2(readout->text().contains(now), qPrintable(readout->text()));
+  // Home and a double-click go back to the opened view, not the whole file.
+  for (const bool key : {true, false}) {
+    plot->setView(2.0, 4.0);
+    plot->setFocus();
+    if (key)
+      QTest::keyClick(plot, Qt::Key_Home);
+    else
+      QTest::mouseDClick(plot, Qt::LeftButton, {}, at);
+    QCOMPARE(plot->viewFromKeV(), from);
+    QCOMPARE(plot->viewToKeV(), to);
+  }
+  plot->showAll();
+  QVERIFY(plot->viewToKeV() > 40.0); // the menu's Show all: the whole file
 }
 
 void tst_SpectrumWindow::namesStandClearOfCurvesOnLeaders_data() {

@@ -23,6 +23,9 @@ namespace {
 constexpr int kLeftMargin = 70;
 constexpr int kRightMargin = 14;
 constexpr int kTopMargin = 26;
+constexpr double kLegendSwatch = 20; // the line of the curve's colour and its gap
+constexpr double kLegendGap = 10;    // between one name and the next swatch
+constexpr int kLegendRows = 3;
 constexpr int kAxisGap = 6; // between the plot's frame and the tick texts
 constexpr int kMajorTickPixels = 5;
 constexpr int kMinorTickPixels = 3;
@@ -251,6 +254,11 @@ void EmissionPlot::setSpectrum(SimulatedSpectrum spectrum, std::vector<QColor> c
   ++m_spectrumSerial;
   m_colours = std::move(colours);
   m_colours.resize(m_spectrum.columns.size(), Qt::darkGray);
+  // Worked out once a spectrum: each takes a few pow() calls, and 92
+  // elements have thousands of ticks and names.
+  m_readableColours.clear();
+  for (const QColor &colour : m_colours)
+    m_readableColours.push_back(readableOn(colour, Qt::white));
   if (!hadSpectrum)
     showAll();
   else
@@ -371,6 +379,9 @@ void EmissionPlot::setView(double fromKeV, double toKeV) {
   m_viewFrom = fromKeV;
   m_viewTo = fromKeV + width;
   describe();
+  // The pointer stays where it is; the energy under it has moved.
+  if (m_hoverX >= 0)
+    setHover(m_hoverX);
   update();
   emit viewChanged();
 }
@@ -380,9 +391,84 @@ void EmissionPlot::showAll() {
     setView(m_spectrum.fromKeV, m_spectrum.energyKeV(m_spectrum.channels() - 1));
 }
 
+void EmissionPlot::setHomeView(std::optional<std::pair<double, double>> fromToKeV) {
+  m_home = fromToKeV;
+}
+
+void EmissionPlot::goHome() {
+  if (m_home)
+    setView(m_home->first, m_home->second);
+  else
+    showAll();
+}
+
 void EmissionPlot::zoom(double factor, double aroundKeV) {
   setView(aroundKeV - (aroundKeV - m_viewFrom) * factor,
           aroundKeV + (m_viewTo - aroundKeV) * factor);
+}
+
+std::vector<EmissionPlot::LegendEntry> EmissionPlot::legendLayout(QSize size,
+                                                                  const QFont &font) const {
+  std::vector<std::pair<QColor, QString>> named;
+  if (!m_measured.empty()) {
+    for (const MeasuredCurve &c : m_measured)
+      named.emplace_back(c.colour, c.name);
+  } else {
+    for (std::size_t column = 0; column < m_spectrum.columns.size(); ++column)
+      named.emplace_back(m_colours[column],
+                         column < std::size_t(m_legendNames.size())
+                             ? m_legendNames[qsizetype(column)]
+                             : QString::fromStdString(m_spectrum.columnNames[column]));
+    named.emplace_back(Qt::black, EmissionPlot::tr("total"));
+  }
+  if (!m_efficiency.empty())
+    named.emplace_back(QColor::fromRgb(kEfficiencyColour), EmissionPlot::tr("ε efficiency"));
+  // Row by row over the plot's width: a name that would pass the right edge
+  // starts the next row, so none is cut.
+  const QFontMetricsF metrics(font);
+  const double rowHeight = std::ceil(metrics.height());
+  const double left = kLeftMargin;
+  const double right = std::max(left + 1, double(size.width() - kRightMargin));
+  // Every measured file's name; of up to 92 elements, a few rows at most:
+  // past them the names are counted, not laid out (92 names for none to see
+  // took a tenth of a frame).
+  const int rows = m_measured.empty() ? kLegendRows : int(named.size());
+  std::vector<LegendEntry> entries;
+  double x = left;
+  double y = (kTopMargin - rowHeight) / 2.0;
+  int row = 0;
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    const auto &[colour, name] = named[i];
+    // Whole pixels and one to spare: eliding rounds down.
+    const double width =
+        std::min(std::ceil(kLegendSwatch + metrics.horizontalAdvance(name)) + 1, right - left);
+    if (x > left && x + width > right) {
+      if (++row == rows) {
+        const QString more = EmissionPlot::tr("+%1 more").arg(named.size() - i);
+        const double moreWidth = std::ceil(metrics.horizontalAdvance(more)) + 1;
+        // In the last row, in place of the names that would not fit beside it.
+        while (!entries.empty() && entries.back().box.right() + kLegendGap + moreWidth > right)
+          entries.pop_back();
+        const double at = entries.empty() ? left : entries.back().box.right() + kLegendGap;
+        entries.push_back({QColor(), more, QRectF(at, y, moreWidth, rowHeight)});
+        break;
+      }
+      x = left;
+      y += rowHeight;
+    }
+    entries.push_back({colour, name, QRectF(x, y, width, rowHeight)});
+    x += width + kLegendGap;
+  }
+  return entries;
+}
+
+int EmissionPlot::topMarginFor(QSize size, const QFont &font) const {
+  const std::vector<LegendEntry> entries = legendLayout(size, font);
+  if (entries.empty())
+    return kTopMargin;
+  return std::max(kTopMargin,
+                  int(std::ceil(entries.back().box.bottom() +
+                                (kTopMargin - std::ceil(QFontMetricsF(font).height())) / 2.0)));
 }
 
 QRect EmissionPlot::plotAreaFor(QSize size, const QFont &font, bool caption) const {
@@ -395,8 +481,9 @@ QRect EmissionPlot::plotAreaFor(QSize size, const QFont &font, bool caption) con
                                 Qt::TextWordWrap, m_caption)
                   .height() +
               6;
-  return QRect(kLeftMargin, kTopMargin, std::max(1, size.width() - kLeftMargin - kRightMargin),
-               std::max(1, size.height() - kTopMargin - bottom));
+  const int top = topMarginFor(size, font);
+  return QRect(kLeftMargin, top, std::max(1, size.width() - kLeftMargin - kRightMargin),
+               std::max(1, size.height() - top - bottom));
 }
 
 QRect EmissionPlot::plotArea() const { return plotAreaFor(size(), font(), false); }
@@ -751,8 +838,7 @@ std::vector<PlotLabel> EmissionPlot::layOut(const Frame &frame, const QFontMetri
       if (named != m_spectrum.columnNames.end())
         column = std::size_t(named - m_spectrum.columnNames.begin());
     }
-    const QColor colour = column < m_colours.size() ? m_colours[column] : QColor(Qt::black);
-    return readableOn(colour, Qt::white);
+    return column < m_readableColours.size() ? m_readableColours[column] : QColor(Qt::black);
   };
   std::vector<LabelGroup> groups;
   for (const Cluster &cluster : clusters) {
@@ -888,26 +974,13 @@ std::vector<PlotLabel> EmissionPlot::placeLabels(const Frame &frame, const QFont
   return placed;
 }
 
-void EmissionPlot::paint(QPainter &painter, QSize size, PaintOptions options) const {
-  painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
-  Frame frame = frameFor(size, painter.font(), options.caption);
+void EmissionPlot::paintAxes(QPainter &painter, const Frame &frame, QSize size,
+                             bool caption) const {
   const QRect area = frame.area;
   const QFontMetrics metrics(painter.font());
-  const std::size_t channels = m_spectrum.channels();
-  painter.setPen(Qt::black);
-  if (channels < 2) {
-    painter.drawRect(area.adjusted(0, 0, -1, -1));
-    painter.drawText(
-        area, Qt::AlignCenter | Qt::TextWordWrap,
-        !m_noSpectrum.isEmpty()
-            ? m_noSpectrum
-            : EmissionPlot::tr("Pick elements in the periodic table (Ctrl+T in the data window)"));
-    return;
-  }
   const auto x = [&](double energy) { return frame.x(energy); };
   const auto y = [&](double value) { return frame.y(value); };
-
-  // Axes, grid and ticks.
+  // Grid and ticks.
   const std::vector<AxisTick> xTicks =
       linearTicks(frame.from, frame.to, std::max(2, int(area.width() / kMajorXPixels)));
   const int yMajors = std::max(2, int(area.height() / kMajorYPixels));
@@ -951,15 +1024,17 @@ void EmissionPlot::paint(QPainter &painter, QSize size, PaintOptions options) co
                    m_logarithmic ? m_intensityTitle + EmissionPlot::tr(", log scale")
                                  : m_intensityTitle);
   painter.restore();
-  if (options.caption && !m_caption.isEmpty())
+  if (caption && !m_caption.isEmpty())
     painter.drawText(QRect(kRightMargin, titleTop + metrics.height() + 6,
                            size.width() - 2 * kRightMargin, size.height()),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_caption);
+}
 
-  // Curves, the total in black over the elements.
-  painter.save();
-  painter.setClipRect(area);
-  painter.setRenderHint(QPainter::Antialiasing, true);
+void EmissionPlot::paintCurves(QPainter &painter, Frame &frame, bool labels) const {
+  const QRect area = frame.area;
+  const QFontMetrics metrics(painter.font());
+  const auto x = [&](double energy) { return frame.x(energy); };
+  const auto y = [&](double value) { return frame.y(value); };
   // Names stay above the line markers along the bottom too.
   frame.envelope.assign(std::size_t(area.width()), area.bottom() - kMarkerPixels - 1.0);
   const auto channelX = [&](std::size_t c) { return x(m_spectrum.energyKeV(c)); };
@@ -985,7 +1060,7 @@ void EmissionPlot::paint(QPainter &painter, QSize size, PaintOptions options) co
       drawCurve(m_spectrum.columns[column], m_colours[column], wide);
     drawCurve(m_spectrum.total, Qt::black, true);
   } else {
-    paintMeasured(painter, frame, options.labels);
+    paintMeasured(painter, frame, labels);
   }
   if (!m_efficiency.empty()) {
     // On its own 0–1 scale over the whole height; not in the envelope, so
@@ -1002,8 +1077,10 @@ void EmissionPlot::paint(QPainter &painter, QSize size, PaintOptions options) co
           QRectF(area.right() - 60, area.bottom() - epsilon * area.height(), 56, metrics.height()),
           Qt::AlignRight | Qt::AlignTop, QStringLiteral("ε %1").arg(epsilon));
   }
-  painter.setRenderHint(QPainter::Antialiasing, false);
+}
 
+void EmissionPlot::paintLineTicks(QPainter &painter, const Frame &frame) const {
+  const QRect area = frame.area;
   // A tick under every line in view.
   double strongest = 0.0;
   for (const SpectrumPeak &peak : m_spectrum.peaks)
@@ -1014,44 +1091,48 @@ void EmissionPlot::paint(QPainter &painter, QSize size, PaintOptions options) co
     if (peak.source != PeakSource::Line || peak.energyKeV < frame.from ||
         peak.energyKeV > frame.to || peak.area < kTickShare * strongest)
       continue;
-    const double at = x(peak.energyKeV);
-    painter.setPen(readableOn(m_colours[peak.element], Qt::white));
+    const double at = frame.x(peak.energyKeV);
+    painter.setPen(m_readableColours[peak.element]);
     painter.drawLine(QPointF(at, area.bottom() - kMarkerPixels), QPointF(at, area.bottom()));
   }
+}
 
-  int unplaced = 0;
-  if (options.labels) {
-    // Laid out once for a view and size; hovering only repaints.
-    const QString fontKey = painter.font().key();
-    LayoutCache &cache = m_layoutCache;
-    if (cache.size != size || cache.from != frame.from || cache.to != frame.to ||
-        cache.logarithmic != m_logarithmic || cache.spectrum != m_spectrumSerial ||
-        cache.font != fontKey || options.caption) {
-      cache.labels = layOut(frame, QFontMetricsF(painter.font()), &cache.unplaced);
-      if (!options.caption) {
-        cache.size = size;
-        cache.from = frame.from;
-        cache.to = frame.to;
-        cache.logarithmic = m_logarithmic;
-        cache.spectrum = m_spectrumSerial;
-        cache.font = fontKey;
-      } else {
-        cache.size = {};
-      }
+int EmissionPlot::paintLabels(QPainter &painter, const Frame &frame, QSize size,
+                              bool caption) const {
+  // Laid out once for a view and size; hovering only repaints.
+  const QString fontKey = painter.font().key();
+  LayoutCache &cache = m_layoutCache;
+  if (cache.size != size || cache.from != frame.from || cache.to != frame.to ||
+      cache.logarithmic != m_logarithmic || cache.spectrum != m_spectrumSerial ||
+      cache.font != fontKey || caption) {
+    cache.labels = layOut(frame, QFontMetricsF(painter.font()), &cache.unplaced);
+    if (!caption) {
+      cache.size = size;
+      cache.from = frame.from;
+      cache.to = frame.to;
+      cache.logarithmic = m_logarithmic;
+      cache.spectrum = m_spectrumSerial;
+      cache.font = fontKey;
+    } else {
+      cache.size = {};
     }
-    unplaced = cache.unplaced;
-    const double lineHeight = std::ceil(QFontMetricsF(painter.font()).height());
-    for (const PlotLabel &label : cache.labels)
-      drawLabel(painter, label, lineHeight);
   }
+  const double lineHeight = std::ceil(QFontMetricsF(painter.font()).height());
+  for (const PlotLabel &label : cache.labels)
+    drawLabel(painter, label, lineHeight);
+  return cache.unplaced;
+}
 
+void EmissionPlot::paintDragAndHover(QPainter &painter, const Frame &frame, bool hover) const {
+  const QRect area = frame.area;
+  const QFontMetrics metrics(painter.font());
   if (m_drag == Drag::Range) {
     const QRect range =
         QRect(QPoint(m_dragStart.x(), area.top()), QPoint(m_dragNow.x(), area.bottom()))
             .normalized();
     painter.fillRect(range, QColor(0x00, 0x72, 0xB2, 0x40));
   }
-  if (options.hover && m_hoverX >= area.left() && m_hoverX <= area.right()) {
+  if (hover && m_hoverX >= area.left() && m_hoverX <= area.right()) {
     painter.setPen(QPen(QColor(0x60, 0x60, 0x60), 1, Qt::DashLine));
     painter.drawLine(QPointF(m_hoverX, area.top()), QPointF(m_hoverX, area.bottom()));
     // The energy at the line's foot, on the side with room; the rest of the
@@ -1078,42 +1159,76 @@ void EmissionPlot::paint(QPainter &painter, QSize size, PaintOptions options) co
     painter.setPen(Qt::black);
     painter.drawText(tag, Qt::AlignCenter, energy);
   }
+}
+
+void EmissionPlot::paintLegend(QPainter &painter, const Frame &frame, QSize size,
+                               int unplaced) const {
+  const QRect area = frame.area;
+  const QFontMetrics metrics(painter.font());
+  // Legend above the plot: a line of each curve's colour and its name.
+  const std::vector<LegendEntry> entries = legendLayout(size, painter.font());
+  for (const LegendEntry &entry : entries) {
+    if (!entry.colour.isValid()) { // the count of names left out
+      painter.setPen(QColor::fromRgb(kMoreColour));
+      painter.drawText(entry.box, Qt::AlignLeft | Qt::AlignVCenter, entry.name);
+      continue;
+    }
+    const double middle = entry.box.center().y();
+    painter.setPen(QPen(entry.colour, 2));
+    painter.drawLine(QPointF(entry.box.left(), middle), QPointF(entry.box.left() + 16, middle));
+    painter.setPen(Qt::black);
+    painter.drawText(
+        entry.box.adjusted(kLegendSwatch, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+        metrics.elidedText(entry.name, Qt::ElideMiddle, int(entry.box.width() - kLegendSwatch)));
+  }
+  const double legendX = entries.empty() ? area.left() : entries.back().box.right() + kLegendGap;
+  const double legendY =
+      entries.empty() ? (kTopMargin - metrics.height()) / 2.0 : entries.back().box.top();
+  if (unplaced > 0) {
+    // Whole beside the legend's last row, or short, or not at all: never
+    // cut nor over a name.
+    const double room = area.right() - legendX;
+    QString more = EmissionPlot::tr("+%1 more lines: zoom in to name them").arg(unplaced);
+    if (metrics.horizontalAdvance(more) > room)
+      more = EmissionPlot::tr("+%1 lines unnamed").arg(unplaced);
+    if (metrics.horizontalAdvance(more) <= room) {
+      painter.setPen(QColor::fromRgb(kMoreColour));
+      painter.drawText(QRectF(legendX, legendY, room, metrics.height()),
+                       Qt::AlignRight | Qt::AlignVCenter, more);
+    }
+  }
+}
+
+void EmissionPlot::paint(QPainter &painter, QSize size, PaintOptions options) const {
+  painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+  Frame frame = frameFor(size, painter.font(), options.caption);
+  const QRect area = frame.area;
+  painter.setPen(Qt::black);
+  if (m_spectrum.channels() < 2) {
+    painter.drawRect(area.adjusted(0, 0, -1, -1));
+    painter.drawText(
+        area, Qt::AlignCenter | Qt::TextWordWrap,
+        !m_noSpectrum.isEmpty()
+            ? m_noSpectrum
+            : EmissionPlot::tr("Pick elements in the periodic table (Ctrl+T in the data window)"));
+    return;
+  }
+  paintAxes(painter, frame, size, options.caption);
+
+  // Curves, the total in black over the elements.
+  painter.save();
+  painter.setClipRect(area);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  paintCurves(painter, frame, options.labels);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  paintLineTicks(painter, frame);
+  const int unplaced = options.labels ? paintLabels(painter, frame, size, options.caption) : 0;
+  paintDragAndHover(painter, frame, options.hover);
   painter.restore();
   painter.setPen(Qt::black);
   painter.drawRect(area.adjusted(0, 0, -1, -1));
 
-  // Legend above the plot: a line of each curve's colour and its name.
-  double legendX = area.left();
-  const double legendY = (kTopMargin - metrics.height()) / 2.0;
-  const auto legend = [&](const QColor &colour, const QString &name) {
-    // Past the right edge nothing shows: those names are not laid out.
-    if (legendX >= size.width())
-      return;
-    painter.setPen(QPen(colour, 2));
-    painter.drawLine(QPointF(legendX, legendY + metrics.height() / 2.0),
-                     QPointF(legendX + 16, legendY + metrics.height() / 2.0));
-    painter.setPen(Qt::black);
-    painter.drawText(QPointF(legendX + 20, legendY + metrics.ascent()), name);
-    legendX += 30 + metrics.horizontalAdvance(name);
-  };
-  if (!m_measured.empty()) {
-    for (const MeasuredCurve &c : m_measured)
-      legend(c.colour, c.name);
-  } else {
-    for (std::size_t column = 0; column < m_spectrum.columns.size(); ++column)
-      legend(m_colours[column], column < std::size_t(m_legendNames.size())
-                                    ? m_legendNames[qsizetype(column)]
-                                    : QString::fromStdString(m_spectrum.columnNames[column]));
-    legend(Qt::black, EmissionPlot::tr("total"));
-  }
-  if (!m_efficiency.empty())
-    legend(QColor::fromRgb(kEfficiencyColour), EmissionPlot::tr("ε efficiency"));
-  if (unplaced > 0) {
-    const QString more = EmissionPlot::tr("+%1 more lines: zoom in to name them").arg(unplaced);
-    painter.setPen(QColor::fromRgb(kMoreColour));
-    painter.drawText(QRectF(legendX, legendY, area.right() - legendX, metrics.height()),
-                     Qt::AlignRight | Qt::AlignVCenter, more);
-  }
+  paintLegend(painter, frame, size, unplaced);
 }
 
 void EmissionPlot::wheelEvent(QWheelEvent *event) {
@@ -1142,7 +1257,7 @@ void EmissionPlot::keyPressEvent(QKeyEvent *event) {
     setView(m_viewFrom + shift, m_viewTo + shift);
     break;
   case Qt::Key_Home:
-    showAll();
+    goHome();
     break;
   default:
     QWidget::keyPressEvent(event);
@@ -1196,7 +1311,7 @@ void EmissionPlot::mouseReleaseEvent(QMouseEvent *event) {
   update();
 }
 
-void EmissionPlot::mouseDoubleClickEvent(QMouseEvent *) { showAll(); }
+void EmissionPlot::mouseDoubleClickEvent(QMouseEvent *) { goHome(); }
 
 void EmissionPlot::contextMenuEvent(QContextMenuEvent *event) {
   // From the mouse it comes as the button goes down, before a pan could

@@ -14,6 +14,8 @@ class QFontMetricsF;
 
 #include "core/physics/emission.h"
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -119,6 +121,10 @@ public:
   double viewFromKeV() const { return m_viewFrom; }
   double viewToKeV() const { return m_viewTo; }
   void showAll();
+  // The view Home and a double-click go back to (the one a measured file
+  // opened on); none: the whole range.
+  void setHomeView(std::optional<std::pair<double, double>> fromToKeV);
+  void goHome();
   void zoom(double factor, double aroundKeV); // factor < 1 zooms in
 
   // The energy under a point of the widget, and back.
@@ -142,6 +148,17 @@ public:
   // The name boxes as paint() places them at this size, strongest peak
   // first, and how many peaks had no room for even a box of their own.
   std::vector<PlotLabel> labelLayout(QSize size, int *unplaced = nullptr) const;
+  // The legend above the plot at this size: each curve's colour, name and
+  // the box of its swatch and name, wrapped row by row within the width;
+  // where the rows run out, last, "+N more" without a colour.
+  struct LegendEntry {
+    QColor colour;
+    QString name;
+    QRectF box;
+  };
+  std::vector<LegendEntry> legendLayout(QSize size, const QFont &font) const;
+  // The plot's frame at this size, in the widget's font, without a caption.
+  QRect plotAreaFor(QSize size) const { return plotAreaFor(size, font(), false); }
 
   QSize sizeHint() const override { return {800, 380}; }
   QSize minimumSizeHint() const override { return {300, 200}; }
@@ -185,9 +202,19 @@ private:
   std::vector<LabelGroup> measuredLabelGroups(Frame &frame) const;
   mutable std::vector<PlotLabel> m_measuredLabels; // as last painted
   QRect plotAreaFor(QSize size, const QFont &font, bool caption) const;
+  int topMarginFor(QSize size, const QFont &font) const;
   void setHover(double x);
   void describe();
 
+  // paint's phases: the axes with their ticks, titles and caption; the
+  // curves (and the efficiency) into the frame's envelope; a tick under each
+  // line; the names; the dragged range and the hover line; the legend.
+  void paintAxes(QPainter &painter, const Frame &frame, QSize size, bool caption) const;
+  void paintCurves(QPainter &painter, Frame &frame, bool labels) const;
+  void paintLineTicks(QPainter &painter, const Frame &frame) const;
+  int paintLabels(QPainter &painter, const Frame &frame, QSize size, bool caption) const;
+  void paintDragAndHover(QPainter &painter, const Frame &frame, bool hover) const;
+  void paintLegend(QPainter &painter, const Frame &frame, QSize size, int unplaced) const;
   void paintMeasured(QPainter &painter, Frame &frame, bool labels) const;
   QString measuredReadout(double energyKeV) const;
 
@@ -196,6 +223,7 @@ private:
   std::vector<PlotMarker> m_markers;
   QString m_noSpectrum;
   std::vector<QColor> m_colours;
+  std::vector<QColor> m_readableColours; // each of m_colours readable on white
   QStringList m_legendNames;
   QString m_intensityTitle;
   QString m_caption;
@@ -210,6 +238,7 @@ private:
   double m_panFrom = 0.0; // the view when the pan began
   double m_panTo = 0.0;
   double m_hoverX = -1.0; // -1: the pointer is not over the plot
+  std::optional<std::pair<double, double>> m_home;
   QString m_hoverText;
 
   // The boxes of the last layout: hovering repaints without moving them.

@@ -557,6 +557,18 @@
         <source>: %1 µm passes %2 % of Kα, %3 % of Kβ</source>
         <translation>: %1 µm で Kα 透過率 %2 %、Kβ 透過率 %3 %</translation>
     </message>
+    <message>
+        <source>Z−1 rule</source>
+        <translation>Z−1 則</translation>
+    </message>
+    <message>
+        <source>no element&apos;s K edge lies between Kα1 and Kβ1</source>
+        <translation>Kα1 と Kβ1 の間に K 吸収端をもつ元素はない</translation>
+    </message>
+    <message>
+        <source>Zr (Z−2) by convention; Nb (Z−1) serves too</source>
+        <translation>慣例で Zr (Z−2)。Nb (Z−1) も使える</translation>
+    </message>
 </context>
 <context>
     <name>brindavel::AllLinesWindow</name>
@@ -632,6 +644,30 @@
         <source>Source: %1 for the lines from the element file; %2 for the others and the edges</source>
         <translation>出典: 元素ファイルのラインは %1、その他のラインと吸収端は %2</translation>
     </message>
+    <message>
+        <source>approximate: edge energy</source>
+        <translation>近似: 吸収端エネルギー</translation>
+    </message>
+    <message>
+        <source>estimated relative</source>
+        <translation>相対値は推定</translation>
+    </message>
+    <message>
+        <source>doubtful yield: the model takes the smooth trend</source>
+        <translation>収率に疑義: モデルは滑らかな傾向を使う</translation>
+    </message>
+    <message>
+        <source>element file</source>
+        <translation>元素ファイル</translation>
+    </message>
+    <message>
+        <source>library</source>
+        <translation>ライブラリ</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
 </context>
 <context>
     <name>brindavel::AttenuationPlot</name>
@@ -701,6 +737,10 @@
     <message>
         <source>+%1 more lines: zoom in to name them</source>
         <translation>ほか %1 本: 拡大すると名前を表示</translation>
+    </message>
+    <message>
+        <source>+%1 lines unnamed</source>
+        <translation>ほか %1 本は名前なし</translation>
     </message>
 </context>
 <context>
@@ -2060,6 +2100,10 @@
     </message>
     <message>
         <source>Open spectra</source>
+        <translation>スペクトルを開く</translation>
+    </message>
+    <message>
+        <source>Spectra opened</source>
         <translation>開いたスペクトル</translation>
     </message>
     <message>
@@ -2165,6 +2209,86 @@
     <message>
         <source>Quantify</source>
         <translation>定量</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>ファイル</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>形式</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>表題</translation>
+    </message>
+    <message>
+        <source>Signal</source>
+        <translation>信号</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>チャンネル数</translation>
+    </message>
+    <message>
+        <source>First channel (keV)</source>
+        <translation>最初のチャンネル (keV)</translation>
+    </message>
+    <message>
+        <source>Energy per channel (keV)</source>
+        <translation>チャンネルあたりのエネルギー (keV)</translation>
+    </message>
+    <message>
+        <source>Energies written in</source>
+        <translation>エネルギーの単位</translation>
+    </message>
+    <message>
+        <source>Beam or tube (kV)</source>
+        <translation>ビームまたは管電圧 (kV)</translation>
+    </message>
+    <message>
+        <source>Live time (s)</source>
+        <translation>ライブタイム (s)</translation>
+    </message>
+    <message>
+        <source>Real time (s)</source>
+        <translation>リアルタイム (s)</translation>
+    </message>
+    <message>
+        <source>Take-off angle (°)</source>
+        <translation>取り出し角 (°)</translation>
+    </message>
+    <message>
+        <source>FWHM at Mn Kα (eV)</source>
+        <translation>Mn Kα での半値幅 (eV)</translation>
+    </message>
+    <message>
+        <source>Fano factor</source>
+        <translation>ファノ因子</translation>
+    </message>
+    <message>
+        <source>Detector</source>
+        <translation>検出器</translation>
+    </message>
+    <message>
+        <source>Composition (mass %)</source>
+        <translation>組成 (質量 %)</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>注記</translation>
+    </message>
+    <message>
+        <source>not stated</source>
+        <translation>記載なし</translation>
+    </message>
+    <message>
+        <source>the file states no such layer</source>
+        <translation>ファイルはこの層がないと記す</translation>
+    </message>
+    <message>
+        <source>Layer %1</source>
+        <translation>層 %1</translation>
     </message>
 </context>
 <context>

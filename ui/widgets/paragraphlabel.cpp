@@ -36,12 +36,18 @@ QSize ParagraphLabel::minimumSizeHint() const {
 }
 
 int ParagraphLabel::heightForWidth(int width) const {
-  if (width != m_heightWidth || text() != m_heightText) {
-    m_height = QLabel::heightForWidth(width);
-    m_heightWidth = width;
+  if (text() != m_heightText) {
+    m_heights.clear();
     m_heightText = text();
   }
-  return m_height;
+  // A layout asks a few widths in turn (its own, less its margins); each is
+  // laid out once a text.
+  for (const auto &[w, h] : m_heights)
+    if (w == width)
+      return h;
+  const int height = QLabel::heightForWidth(width);
+  m_heights.emplace_back(width, height);
+  return height;
 }
 
 } // namespace brindavel

@@ -1,13 +1,16 @@
 // A word-wrapped label for a long paragraph whose text changes as the user
 // types. QLabel's size hints for wrapped text try several widths for a
 // pleasing shape, laying the text out each time, on every change: for the
-// 92 free lines of the simulated-spectrum window about 18 ms a keystroke.
-// Here the hints lay nothing out (a readable line across, a long word at
-// least), and the height for a width is kept until the text or the width
-// changes.
+// 92 free lines of the simulated-spectrum window (26,000 characters) about
+// 18 ms a keystroke. Here the hints lay nothing out (a readable line across,
+// a long word at least), and the height for each width asked is kept until
+// the text changes.
 #pragma once
 
 #include <QLabel>
+
+#include <utility>
+#include <vector>
 
 namespace brindavel {
 
@@ -20,10 +23,9 @@ public:
   int heightForWidth(int width) const override;
 
 private:
-  // The last height asked for, by text and width.
+  // The heights asked for this text, by width.
   mutable QString m_heightText;
-  mutable int m_heightWidth = -1;
-  mutable int m_height = 0;
+  mutable std::vector<std::pair<int, int>> m_heights;
 };
 
 } // namespace brindavel

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace brindavel {
 
@@ -497,7 +498,17 @@ void AbsorptionWindow::findFilter() {
                        number(100 * c.kBetaTransmission, 3));
     lines << text;
   }
-  lines << QString::fromStdString(filter->note);
+  // The core's notes that carry no value of their own, in the window's
+  // language; the others as it words them.
+  static const std::map<std::string_view, const char *> notes{
+      {"Z−1 rule", QT_TR_NOOP("Z−1 rule")},
+      {"no element's K edge lies between Kα1 and Kβ1",
+       QT_TR_NOOP("no element's K edge lies between Kα1 and Kβ1")},
+      {"Zr (Z−2) by convention; Nb (Z−1) serves too",
+       QT_TR_NOOP("Zr (Z−2) by convention; Nb (Z−1) serves too")},
+  };
+  const auto note = notes.find(filter->note);
+  lines << (note != notes.end() ? tr(note->second) : QString::fromStdString(filter->note));
   m_filter->setText(lines.join(u'\n'));
   if (m_status->text() == filterHint())
     showStatus(QString());

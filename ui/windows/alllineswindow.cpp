@@ -71,7 +71,22 @@ void setRow(std::vector<QStringList> &rows, int row, const QStringList &texts, i
   rows[std::size_t(row)] = texts;
 }
 
-QString lineSourceText(const CatalogLine &line) { return QString::fromStdString(sourceText(line)); }
+// As the program's core says it (sourceText), in the window's language:
+// put together here from the line's own flags.
+QString lineSourceText(const CatalogLine &line) {
+  QStringList notes;
+  if (line.approximate)
+    notes << AllLinesWindow::tr("approximate: edge energy");
+  if (line.relativeApproximate)
+    notes << AllLinesWindow::tr("estimated relative");
+  if (line.doubtful)
+    notes << AllLinesWindow::tr("doubtful yield: the model takes the smooth trend");
+  const QString source = line.source == LineSource::ElementFile ? AllLinesWindow::tr("element file")
+                                                                : AllLinesWindow::tr("library");
+  return notes.isEmpty()
+             ? source
+             : AllLinesWindow::tr("%1 (%2)").arg(source, notes.join(QStringLiteral("; ")));
+}
 
 void appendRows(QString &out, const TextTableModel *model) {
   QStringList headings;

@@ -140,25 +140,38 @@ EmissionWindow::EmissionWindow(WindowNavigator &navigator, ElementSet &set, QWid
   recompute();
 }
 
+QLineEdit *EmissionWindow::makeField(const char *name, const QString &text, const QString &tip,
+                                     bool spectrumOnly) {
+  auto *edit = new QLineEdit(text, this);
+  edit->setObjectName(QString::fromLatin1(name));
+  edit->setToolTip(tip);
+  edit->setMaximumWidth(70);
+  if (spectrumOnly)
+    connect(edit, &QLineEdit::textChanged, this, &EmissionWindow::recomputeSpectrum);
+  else
+    connect(edit, &QLineEdit::textChanged, this, &EmissionWindow::recompute);
+  return edit;
+}
+
+// The window's controls, phase by phase: the sample and the detector; the
+// model's options and the spectrum's range; the overlaps, the plot and the
+// texts under them; their layout; what each does; the keys.
 void EmissionWindow::createControls() {
-  const auto field = [this](const char *name, const QString &text, const QString &tip,
-                            bool spectrumOnly = false) {
-    auto *edit = new QLineEdit(text, this);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setToolTip(tip);
-    edit->setMaximumWidth(70);
-    if (spectrumOnly)
-      connect(edit, &QLineEdit::textChanged, this, &EmissionWindow::recomputeSpectrum);
-    else
-      connect(edit, &QLineEdit::textChanged, this, &EmissionWindow::recompute);
-    return edit;
-  };
+  createSampleAndDetector();
+  createOptions();
+  createResultViews();
+  layOutControls();
+  connectControls();
+  setUpKeys();
+}
+
+void EmissionWindow::createSampleAndDetector() {
   m_setText = new QLabel(this);
   m_setText->setObjectName(QStringLiteral("SetText"));
-  auto *table = new QPushButton(tr("Periodic &table"), this);
-  makeFlatButton(table);
-  table->setObjectName(QStringLiteral("ShowPeriodicTable"));
-  table->setAutoDefault(false);
+  m_showTable = new QPushButton(tr("Periodic &table"), this);
+  makeFlatButton(m_showTable);
+  m_showTable->setObjectName(QStringLiteral("ShowPeriodicTable"));
+  m_showTable->setAutoDefault(false);
   m_weights = new QLineEdit(this);
   m_weights->setObjectName(QStringLiteral("Weights"));
   m_weights->setToolTip(tr("One weight per element, in the set's order (default 1)"));
@@ -170,9 +183,9 @@ void EmissionWindow::createControls() {
   m_source->setToolTip(
       tr("Photons (XRF): a thin sample, CS_FluorLine_Kissel_Cascade; electrons (SEM, EPMA): a "
          "bulk sample of the weights as mass fractions, Bote–Salvat cross-sections and XPP"));
-  m_takeoff = field("Takeoff", QString::number(kDefaultElectronTakeoffDeg),
-                    tr("Take-off angle, degrees: the detector's axis to the "
-                       "sample's surface (electrons)"));
+  m_takeoff = makeField("Takeoff", QString::number(kDefaultElectronTakeoffDeg),
+                        tr("Take-off angle, degrees: the detector's axis to the "
+                           "sample's surface (electrons)"));
   m_detector = new QComboBox(this);
   m_detector->setObjectName(QStringLiteral("Detector"));
   nameComboBox(m_detector, tr("Detector material"));
@@ -211,10 +224,13 @@ void EmissionWindow::createControls() {
     box->setMinimumContentsLength(kClosedComboCharacters);
     box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0) + 24);
   }
-  m_fwhm = field("Fwhm", QStringLiteral("130"), tr("FWHM at Mn Kα (5.899 keV), eV"));
-  m_excitation = field("Excitation", QStringLiteral("20"),
-                       tr("Excitation energy E0, keV: a line counts only if the edge of "
-                          "its initial level lies below it"));
+}
+
+void EmissionWindow::createOptions() {
+  m_fwhm = makeField("Fwhm", QStringLiteral("130"), tr("FWHM at Mn Kα (5.899 keV), eV"));
+  m_excitation = makeField("Excitation", QStringLiteral("20"),
+                           tr("Excitation energy E0, keV: a line counts only if the edge of "
+                              "its initial level lies below it"));
   m_thick = new QCheckBox(tr("T&hick"), this);
   m_thick->setObjectName(QStringLiteral("Thick"));
   m_thick->setToolTip(
@@ -232,23 +248,25 @@ void EmissionWindow::createControls() {
       tr("Electrons: the continuum of %1 et al. (%2) under the lines, ending at E0")
           .arg(QString::fromStdString(surnames(continuum).front()))
           .arg(continuum.year));
-  m_minRelative = field("MinRelative", QStringLiteral("5"),
-                        tr("Lines of a lower relative (within the family, Kα1, Lα1, "
-                           "Mα1 = 100) are left out of the overlap check"));
-  m_from = field("From", QStringLiteral("0.1"), tr("Spectrum from, keV"), true);
-  m_to = field("To", QStringLiteral("20"), tr("Spectrum to, keV"), true);
-  m_step = field("Step", QStringLiteral("0.005"), tr("Channel width, keV"), true);
+  m_minRelative = makeField("MinRelative", QStringLiteral("5"),
+                            tr("Lines of a lower relative (within the family, Kα1, Lα1, "
+                               "Mα1 = 100) are left out of the overlap check"));
+  m_from = makeField("From", QStringLiteral("0.1"), tr("Spectrum from, keV"), true);
+  m_to = makeField("To", QStringLiteral("20"), tr("Spectrum to, keV"), true);
+  m_step = makeField("Step", QStringLiteral("0.005"), tr("Channel width, keV"), true);
   m_escapes = new QCheckBox(tr("E&scape peaks"), this);
   m_escapes->setObjectName(QStringLiteral("Escapes"));
   m_sums = new QCheckBox(tr("S&um peaks"), this);
   m_sums->setObjectName(QStringLiteral("Sums"));
   m_logarithmic = new QCheckBox(tr("&Log scale"), this);
   m_logarithmic->setObjectName(QStringLiteral("Logarithmic"));
-  auto *save = new QPushButton(tr("Sa&ve…"), this);
-  makeFlatButton(save);
-  save->setObjectName(QStringLiteral("Save"));
-  save->setAutoDefault(false);
+  m_save = new QPushButton(tr("Sa&ve…"), this);
+  makeFlatButton(m_save);
+  m_save->setObjectName(QStringLiteral("Save"));
+  m_save->setAutoDefault(false);
+}
 
+void EmissionWindow::createResultViews() {
   QStringList headings;
   for (const char *heading : kOverlapHeadings)
     headings.append(tr(heading));
@@ -291,7 +309,9 @@ void EmissionWindow::createControls() {
   m_status = new QLabel(this);
   m_status->setObjectName(QStringLiteral("Status"));
   m_status->setTextFormat(Qt::PlainText);
+}
 
+void EmissionWindow::layOutControls() {
   const auto labelled = [this](const QString &caption, QWidget *buddy) {
     auto *label = new QLabel(caption, this);
     label->setBuddy(buddy);
@@ -307,7 +327,7 @@ void EmissionWindow::createControls() {
   top->addWidget(labelled(tr("T&ake-off (°)"), m_takeoff));
   top->addWidget(m_takeoff);
   top->addWidget(m_thick);
-  top->addWidget(table);
+  top->addWidget(m_showTable);
   auto *settings = new QHBoxLayout;
   settings->addWidget(labelled(tr("&Detector"), m_detector));
   settings->addWidget(m_detector);
@@ -335,7 +355,7 @@ void EmissionWindow::createControls() {
   plotSettings->addWidget(m_scatter);
   plotSettings->addWidget(m_logarithmic);
   plotSettings->addStretch(1);
-  plotSettings->addWidget(save);
+  plotSettings->addWidget(m_save);
 
   auto *overlapPane = new QWidget(this);
   auto *overlapLayout = new QVBoxLayout(overlapPane);
@@ -360,7 +380,9 @@ void EmissionWindow::createControls() {
   layout->addWidget(split, 1);
   layout->addWidget(m_readout);
   layout->addWidget(m_status);
+}
 
+void EmissionWindow::connectControls() {
   connect(&m_set, &ElementSet::changed, this, [this] {
     showSetText();
     recompute();
@@ -404,20 +426,22 @@ void EmissionWindow::createControls() {
   connect(m_thick, &QCheckBox::toggled, this, &EmissionWindow::recompute);
   connect(m_source, &QComboBox::currentIndexChanged, this, &EmissionWindow::recompute);
   connect(m_logarithmic, &QCheckBox::toggled, m_plot, &EmissionPlot::setLogarithmic);
-  connect(save, &QPushButton::clicked, this, &EmissionWindow::save);
-  connect(table, &QPushButton::clicked, this,
+  connect(m_save, &QPushButton::clicked, this, &EmissionWindow::save);
+  connect(m_showTable, &QPushButton::clicked, this,
           [this] { m_navigator.show(WindowId::PeriodicTable); });
   // The usage hint stays out of the plot: it shows here while the pointer
   // is not over the curves.
   connect(m_plot, &EmissionPlot::hoverChanged, this,
           [this](const QString &text) { m_readout->setText(text.isEmpty() ? usageHint() : text); });
+}
 
+void EmissionWindow::setUpKeys() {
   // Row by row, as laid out, then the pairs and the plot under them.
-  const QList<QWidget *> order{m_weights,     m_source,   m_takeoff,   m_thick,   table,
+  const QList<QWidget *> order{m_weights,     m_source,   m_takeoff,   m_thick,   m_showTable,
                                m_detector,    m_window,   m_crystal,   m_fwhm,    m_excitation,
                                m_minRelative, m_overlaps, m_from,      m_to,      m_step,
                                m_escapes,     m_sums,     m_continuum, m_scatter, m_logarithmic,
-                               save,          m_plot};
+                               m_save,        m_plot};
   for (qsizetype i = 1; i < order.size(); ++i)
     setTabOrder(order[i - 1], order[i]);
 
@@ -628,6 +652,22 @@ void EmissionWindow::refresh() {
     }
     spectrum = std::move(*result);
   }
+  showSpectrum(*lines, std::move(spectrum), *settings);
+  describeModel(*settings, *lines);
+  QString status = set.empty() ? tr("No elements: pick them in the periodic table (Ctrl+T)")
+                               : tr("%1 overlapping pairs · %2 channels")
+                                     .arg(m_pairCount)
+                                     .arg(m_plot->spectrum().channels());
+  if (const std::string note = impossibleFwhmNote(settings->detector); !note.empty())
+    status = QString::fromStdString(note) + QStringLiteral(" · ") + status;
+  showStatus(status);
+}
+
+void EmissionWindow::showSpectrum(const SimulatedLines &lines, SimulatedSpectrum spectrum,
+                                  const Settings &settings) {
+  const std::vector<SetElement> &set = lines.set;
+  const bool electron = settings.model.excitation.source == ExcitationSource::Electron;
+  const ChannelGrid &grid = settings.options.grid;
   std::vector<QColor> colours;
   for (std::size_t i = 0; i < set.size(); ++i)
     colours.push_back(setColour(i));
@@ -635,9 +675,9 @@ void EmissionWindow::refresh() {
     colours.push_back(QColor::fromRgb(kEscapeColour));
   if (m_sums->isChecked())
     colours.push_back(QColor::fromRgb(kSumColour));
-  if (!lines->scatter.empty())
+  if (!lines.scatter.empty())
     colours.push_back(QColor::fromRgb(kScatterColour));
-  if (lines->continuum)
+  if (lines.continuum)
     colours.push_back(QColor::fromRgb(kContinuumColour));
   QStringList legend;
   for (const SetElement &element : set)
@@ -647,34 +687,40 @@ void EmissionWindow::refresh() {
     legend.append(tr("escape peaks"));
   if (m_sums->isChecked())
     legend.append(tr("sum peaks"));
-  if (!lines->scatter.empty())
+  if (!lines.scatter.empty())
     legend.append(tr("scattered source"));
-  if (lines->continuum)
+  if (lines.continuum)
     legend.append(tr("continuum"));
   m_plot->setLegendNames(legend);
   // Photons per electron, sr and keV, times the weights (per cent weights: 100 ×).
   m_plot->setIntensityTitle(electron ? tr("Photons per e, sr, keV")
                                      : tr("Intensity (cm²/g per keV)"));
   m_plot->setSpectrum(std::move(spectrum), std::move(colours));
-  const bool ideal = settings->detector.layers == DetectorLayers{};
+  const bool ideal = settings.detector.layers == DetectorLayers{};
   std::vector<QPointF> efficiency;
   if (!ideal)
     for (int i = 0; i <= kEfficiencyPoints; ++i) {
       const double e = grid.fromKeV + (grid.toKeV - grid.fromKeV) * i / kEfficiencyPoints;
-      efficiency.emplace_back(e, detectorEfficiency(settings->detector, e));
+      efficiency.emplace_back(e, detectorEfficiency(settings.detector, e));
     }
   m_plot->setEfficiency(std::move(efficiency));
+}
+
+void EmissionWindow::describeModel(const Settings &settings, const SimulatedLines &lines) {
+  const bool electron = settings.model.excitation.source == ExcitationSource::Electron;
+  const bool thick = !electron && settings.model.excitation.thick;
+  const bool ideal = settings.detector.layers == DetectorLayers{};
   const QString counted = ideal ? tr("ideal detector")
                                 : tr("detector efficiency of %1 window and %2 (ε dashed)")
                                       .arg(m_window->currentText(), m_crystal->currentText());
 
-  const QString takeoffText = QString::number(settings->model.excitation.takeoffDeg, 'g', 6);
+  const QString takeoffText = QString::number(settings.model.excitation.takeoffDeg, 'g', 6);
   const QString detector =
       tr("%1 detector, FWHM %2 eV at Mn Kα")
-          .arg(m_detector->currentText(), QString::number(settings->detector.fwhmMnEv, 'g', 6));
+          .arg(m_detector->currentText(), QString::number(settings.detector.fwhmMnEv, 'g', 6));
   m_settingsText =
       QStringLiteral("E0 %1 keV%3; %2")
-          .arg(QString::number(settings->excitationKeV, 'g', 6), detector,
+          .arg(QString::number(settings.excitationKeV, 'g', 6), detector,
                electron ? tr(", electron excitation, take-off %1°").arg(takeoffText) : QString());
   // A bulk sample under photons: the same sentence with the sample named.
   const QString sample =
@@ -688,16 +734,16 @@ void EmissionWindow::refresh() {
                "and sr (Bote–Salvat ionisation, Coster–Kronig, ω and rate from xraylib, XPP "
                "generation and absorption)%4; lines with E0 below 1.5 × their edge are weak; "
                "%2.")
-                .arg(QString::number(settings->excitationKeV, 'g', 6), detector, counted,
+                .arg(QString::number(settings.excitationKeV, 'g', 6), detector, counted,
                      ideal ? QString() : QStringLiteral(" × ε"), takeoffText)
           : tr("Photon excitation at E0 = %1 keV, %5, %3: each "
                "line's area is the weight × CS_FluorLine_Kissel_Cascade (xraylib)%4; "
                "%2.")
-                .arg(QString::number(settings->excitationKeV, 'g', 6), detector, counted,
+                .arg(QString::number(settings.excitationKeV, 'g', 6), detector, counted,
                      ideal ? QString() : QStringLiteral(" × ε"), sample);
-  if (!lines->scatter.empty())
+  if (!lines.scatter.empty())
     model += tr(" Scattered source: Rayleigh and Compton (xraylib).");
-  if (lines->continuum)
+  if (lines.continuum)
     model += tr(" Continuum: %1 et al. (%2), XPP absorption.")
                  .arg(QString::fromStdString(surnames(citation("castellano-2004")).front()))
                  .arg(citation("castellano-2004").year);
@@ -710,19 +756,12 @@ void EmissionWindow::refresh() {
   m_model->setText(model);
   m_plot->setCaption(electron ? tr("E0 %1 keV · %2 (5.8987 keV) · electron excitation, bulk "
                                    "sample, take-off %4°, %3; Bote–Salvat, XPP, xraylib %5")
-                                    .arg(QString::number(settings->excitationKeV, 'g', 6), detector,
+                                    .arg(QString::number(settings.excitationKeV, 'g', 6), detector,
                                          counted, takeoffText, fromUtf8(xraylibVersion()))
                               : tr("E0 %1 keV · %2 (5.8987 keV) · photon excitation, %4, %3; "
                                    "cross-sections from xraylib %5")
-                                    .arg(QString::number(settings->excitationKeV, 'g', 6), detector,
+                                    .arg(QString::number(settings.excitationKeV, 'g', 6), detector,
                                          counted, sample, fromUtf8(xraylibVersion())));
-  QString status = set.empty() ? tr("No elements: pick them in the periodic table (Ctrl+T)")
-                               : tr("%1 overlapping pairs · %2 channels")
-                                     .arg(m_pairCount)
-                                     .arg(m_plot->spectrum().channels());
-  if (const std::string note = impossibleFwhmNote(settings->detector); !note.empty())
-    status = QString::fromStdString(note) + QStringLiteral(" · ") + status;
-  showStatus(status);
 }
 
 void EmissionWindow::pickWindowTable() {

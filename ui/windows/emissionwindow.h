@@ -18,6 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTableView;
 
 namespace brindavel {
@@ -61,6 +62,17 @@ private:
   };
 
   void createControls();
+  // createControls' phases, in the order the controls are made.
+  void createSampleAndDetector();
+  void createOptions();
+  void createResultViews();
+  void layOutControls();
+  void connectControls();
+  void setUpKeys();
+  // A short number field that recomputes the overlaps and the spectrum, or
+  // only the spectrum.
+  QLineEdit *makeField(const char *name, const QString &text, const QString &tip,
+                       bool spectrumOnly = false);
   // Asks for a two-column file; keeps the previous window when it is refused.
   void pickWindowTable();
   std::optional<Settings> readSettings(QString &problem) const;
@@ -74,6 +86,12 @@ private:
   // and sum peaks): the overlaps stay as they are.
   void recomputeSpectrum();
   void refresh();
+  // refresh's last phases: the spectrum on the plot with its colours, legend
+  // and efficiency; the model's paragraph, the plot's caption and the copied
+  // table's settings line.
+  void showSpectrum(const SimulatedLines &lines, SimulatedSpectrum spectrum,
+                    const Settings &settings);
+  void describeModel(const Settings &settings, const SimulatedLines &lines);
   void showSetText();
   void applyWeights();
   void save();
@@ -82,6 +100,8 @@ private:
   WindowNavigator &m_navigator;
   ElementSet &m_set;
   QLabel *m_setText = nullptr;
+  QPushButton *m_showTable = nullptr; // shows the periodic table
+  QPushButton *m_save = nullptr;
   QLineEdit *m_weights = nullptr;
   DetectorMaterial m_fwhmMaterial = DetectorMaterial::Si; // whose default m_fwhm may hold
   QComboBox *m_detector = nullptr;

@@ -43,6 +43,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 
 namespace brindavel {
@@ -204,7 +205,8 @@ void SpectrumWindow::createControls() {
 
   m_list = new QListWidget(this);
   m_list->setObjectName(QStringLiteral("Spectra"));
-  m_list->setAccessibleName(tr("Open spectra"));
+  // Not "Open spectra", the Open dialog's title: in Japanese the two differ.
+  m_list->setAccessibleName(tr("Spectra opened"));
   m_metadata = new QTableWidget(0, 2, this);
   m_metadata->setHorizontalHeaderLabels({tr("Item"), tr("Value")});
   // One line a row, as every table of the program: the tooltip holds a
@@ -396,6 +398,9 @@ bool SpectrumWindow::openFile(const QString &path) {
   if (first && m_spectra.front().record.beamKv)
     m_plot->setView(m_plot->viewFromKeV(),
                     std::min(m_plot->viewToKeV(), *m_spectra.front().record.beamKv));
+  // Home goes back to the view the first file opened on.
+  if (first)
+    m_plot->setHomeView(std::pair(m_plot->viewFromKeV(), m_plot->viewToKeV()));
   m_list->setCurrentRow(int(m_spectra.size() - 1));
   return true;
 }
@@ -423,6 +428,8 @@ void SpectrumWindow::removeSpectrum(std::size_t index) {
     return;
   m_spectra.erase(m_spectra.begin() + long(index));
   delete m_list->takeItem(int(index));
+  if (m_spectra.empty())
+    m_plot->setHomeView(std::nullopt);
   refreshPlot();
   showMetadata();
   refreshMarkers();
@@ -725,8 +732,52 @@ void SpectrumWindow::showMetadata() {
     m_metadata->setItem(row, 0, a);
     m_metadata->setItem(row, 1, b);
   };
-  for (const MetadataRow &row : spectrumMetadata(*s))
-    add(QString::fromStdString(row.label), QString::fromStdString(row.value));
+  // The rows' labels by their keys, in the window's language; a key not
+  // known here keeps the label as the program's core gives it.
+  static const std::map<std::string_view, const char *> labels{
+      {"file", QT_TR_NOOP("File")},
+      {"format", QT_TR_NOOP("Format")},
+      {"title", QT_TR_NOOP("Title")},
+      {"signal_type", QT_TR_NOOP("Signal")},
+      {"channels", QT_TR_NOOP("Channels")},
+      {"offset_keV", QT_TR_NOOP("First channel (keV)")},
+      {"gain_keV", QT_TR_NOOP("Energy per channel (keV)")},
+      {"energy_unit", QT_TR_NOOP("Energies written in")},
+      {"beam_kV", QT_TR_NOOP("Beam or tube (kV)")},
+      {"live_time_s", QT_TR_NOOP("Live time (s)")},
+      {"real_time_s", QT_TR_NOOP("Real time (s)")},
+      {"take_off_deg", QT_TR_NOOP("Take-off angle (°)")},
+      {"fwhm_mn_ka_eV", QT_TR_NOOP("FWHM at Mn Kα (eV)")},
+      {"fano", QT_TR_NOOP("Fano factor")},
+      {"detector", QT_TR_NOOP("Detector")},
+      {"composition", QT_TR_NOOP("Composition (mass %)")},
+      {"warning", QT_TR_NOOP("Note")},
+  };
+  const auto value = [this](const std::string &text) {
+    return text == "not stated" ? tr("not stated") : QString::fromStdString(text);
+  };
+  std::size_t layerIndex = 0;
+  for (const MetadataRow &row : spectrumMetadata(*s)) {
+    if (row.key == "layer" && layerIndex < s->layers.size()) {
+      // Said from the layer itself: the implication may begin with the
+      // value it was read from, which the row already shows once.
+      const StatedLayer &layer = s->layers[layerIndex++];
+      QString implication = QString::fromStdString(layer.implication);
+      for (const std::string &said : {layer.rawValue, std::string("0")})
+        if (implication.startsWith(QString::fromStdString(said + ": ")))
+          implication.remove(0, qsizetype(said.size()) + 2);
+      if (implication == QLatin1String("the file states no such layer"))
+        implication = tr("the file states no such layer");
+      add(tr("Layer %1").arg(QString::fromStdString(layer.key)),
+          QStringLiteral("%1 = %2: %3")
+              .arg(QString::fromStdString(layer.key), QString::fromStdString(layer.rawValue),
+                   implication));
+      continue;
+    }
+    const auto label = labels.find(row.key);
+    add(label != labels.end() ? tr(label->second) : QString::fromStdString(row.label),
+        value(row.value));
+  }
   for (const SpectrumKey &key : s->keys)
     add(QString::fromStdString(key.unitTag.empty() ? key.name : key.name + " -" + key.unitTag),
         QString::fromStdString(key.value));
