@@ -1,5 +1,5 @@
 // Arbitrary bytes through the spectrum readers: nothing may crash, a record
-// handed out must hold a usable calibration and finite, non-negative counts,
+// handed out must hold a usable calibration and finite counts (negative ones as read),
 // every text in it must be valid UTF-8, and a refusal must be one line that
 // starts with the file's name.
 //
@@ -29,7 +29,7 @@ void checkRecord(const brindavel::MeasuredSpectrum &s) {
   require(s.channelCount() >= 1 && s.channelCount() <= brindavel::kMaxSpectrumChannels);
   require(std::isfinite(s.offsetKeV) && std::isfinite(s.gainKeV) && s.gainKeV > 0.0);
   for (const double c : s.counts)
-    require(std::isfinite(c) && c >= 0.0);
+    require(std::isfinite(c));
   for (const auto *text : {&s.fileName, &s.title, &s.signalType, &s.detectorType,
                            &s.compositionName, &s.energyUnitSource, &s.takeOffNote})
     require(isValidUtf8(*text));

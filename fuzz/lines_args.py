@@ -38,7 +38,8 @@ OPTIONS = ["--width", "--fwhm", "--detector", "--escapes", "--sums", "--families
            "--thickness", "--count", "--shells", "--window", "--window-table", "--crystal",
            "--crystal-mm", "--format", "--table", "--order", "--source", "--thick",
            "--takeoff", "--incidence", "--continuum", "--scatter", "--version", "--verbose",
-           "--sigma", "--tube", "--min-share", "--no-sums"]
+           "--sigma", "--tube", "--expect", "--exclude", "--no-calibration",
+           "--no-sums"]
 NUMBERS = ["0", "-0", "1", "6.4", "6,4", "2.3078", "+1e3", "1e-3", "150", "150.0001", "1000",
            "1001", "1e308", "-1e308", "1e309", "1e-320", "5e-324", "nan", "inf", "-inf",
            "infinity", "0x10", "1e", "1.2.3", ",", ".", "", " ", "1" + "0" * 70,

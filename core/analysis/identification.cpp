@@ -3,35 +3,70 @@
 #include "core/messages.h"
 
 #include "core/analysis/background.h"
-#include "core/analysis/range_tables.h"
+#include "core/analysis/linear_fit.h"
+#include "core/constants.h"
+#include "core/physics/line_shape.h"
 #include "core/physics/set_catalog.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <numbers>
 #include <numeric>
+#include <set>
 
 namespace brindavel {
 
+bool plausibleElement(int z) {
+  return z >= kFirstIdentifiedZ && z <= kLastElement && z != 43 && z != 61 && !(z >= 84 && z <= 91);
+}
+
+std::optional<std::vector<int>> parseElementList(std::string_view text) {
+  std::vector<int> out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find_first_of(", ", at);
+    const std::string_view symbol = text.substr(at, end == std::string_view::npos ? end : end - at);
+    if (!symbol.empty()) {
+      const auto z = atomicNumberAnyCase(symbol);
+      if (!z)
+        return std::nullopt;
+      out.push_back(*z);
+    }
+    if (end == std::string_view::npos)
+      break;
+    at = end + 1;
+  }
+  if (out.empty())
+    return std::nullopt;
+  return out;
+}
+
 namespace {
 
-constexpr double kEvPerKeV = 1000.0;
-constexpr double kElectronRestKeV = 510.999; // m_e c²
 // A line hides under a peak this many FWHMs away that is larger than it.
 constexpr double kMaskFwhm = 1.5;
+// Lines (and escapes) under this share of their element's strongest are not
+// drawn: together they hold under a per cent of its counts, below the shape
+// misfit of any peak.
+constexpr double kDrawnLineShare = 1e-3;
+// Kα1, Lα1, Mα1 and lines of at least this per cent of them are main lines.
+constexpr double kMainLineRelative = 50.0;
 // The strobe's peak is within this many FWHMs (at 0 keV) of zero.
 constexpr double kStrobeFwhm = 1.0;
-// Tube lines weaker than this share of the tube's strongest are not looked
-// for; the L lines of a Rh tube (2.7 keV) are near 0.3 % of its Kα in the
-// model at 40 keV and show in every spectrum here.
+// Tube lines weaker than this share of the tube's strongest are not drawn;
+// the L lines of a Rh tube (2.7 keV) are near 0.3 % of its Kα in the model
+// at 40 keV and show in every spectrum here.
 constexpr double kTubeLineShare = 0.001;
 // Lines below this energy are left out of the calibration: the peaks of the
 // lightest elements sit a few eV off on most detectors (incomplete charge).
 constexpr double kCalibrationFromKeV = 1.0;
 constexpr double kCalibrationFloorEv = 2.0;
-// Below this the peaks' tails (incomplete charge collection) leave residuals
-// larger than any minor element's peak.
-constexpr double kResidualFromKeV = 1.0;
+// The light elements whose Kα calibrates: C to Zn.
+constexpr int kCalibrationFirstZ = 6, kCalibrationLastZ = 30;
+// Their K lines weaker than this per cent of Kα1 are no rival in the window.
+constexpr double kCalibrationRivalRelative = 5.0;
 // The background is clipped again with the measured FWHM only when it differs
 // from the first guess by more than this share.
 constexpr double kSnipRedoShare = 0.1;
@@ -39,17 +74,38 @@ constexpr double kSnipRedoShare = 0.1;
 // (a Gaussian's is at most 0.27; noise on a weak peak adds to it).
 constexpr double kSpikeDrop = 0.7;
 constexpr double kSpikeSigma = 5.0;
-// Per cent within the family (Kα1, Lα1, Mα1 = 100).
-constexpr double kPrefilterRelative = 50.0;
-// A residual peak names an element only at one of its main lines: at least
-// this share of its strongest (else any heavy element's weak line fits the
-// misfit of a Kβ).
-constexpr double kResidualMainLine = 0.5;
+// A peak the fit gives less than half of its net counts stays unexplained;
+// another line is named beside the first when it gives a tenth of them.
+constexpr double kExplainedShare = 0.5;
+constexpr double kWithShare = 0.1;
+// An element is named only where it makes at least half of some peak's
+// counts (net, or fitted where the fit gives more): one that is a minor part
+// of every peak it touches fits the other lines' misshapes, not a line of
+// its own.
+constexpr double kOwnShare = 1.0 / 3.0;
+// A candidate's own channels: within this many FWHMs of its lines that hold
+// at least kRegionLineShare of its shape's strongest.
+constexpr double kRegionFwhm = 1.0;
+constexpr double kRegionLineShare = 0.01;
+// Forward steps fit exactly only the candidates with the largest one-column
+// gain (a lower bound of the joint fit's), alone and over the reduced χ²
+// already on their channels.
+constexpr std::size_t kExactTrials = 4;
+// Compton peaks are drawn this many times wider than the detector's FWHM.
+constexpr double kComptonWiden = 2.0;
+
+LineFamily familyOf(const std::string &name) {
+  return name.starts_with('M')   ? LineFamily::M
+         : name.starts_with('L') ? LineFamily::L
+                                 : LineFamily::K;
+}
 
 struct ModelLine {
   double energyKeV;
   double intensity;
   LineFamily family;
+  std::string name;
+  double edgeKeV; // of its initial level
 };
 
 // An element as the model shows it in this spectrum's range.
@@ -59,28 +115,24 @@ struct ElementModel {
   std::vector<ElementPeak> peaks; // clusters of lines, by energy
   std::vector<ModelLine> lines;
   double strongest = 0; // intensity of its strongest peak
-  double total = 0;     // of all its peaks
 };
-
-LineFamily familyOf(const std::string &name) {
-  return name.starts_with('M')   ? LineFamily::M
-         : name.starts_with('L') ? LineFamily::L
-                                 : LineFamily::K;
-}
 
 struct Context {
   std::span<const double> counts;
   const IdentifyQuery &query;
-  EnergyScale scale;
+  EnergyScale scale; // the file's
+  Calibration cal;   // what energies are read on: the file's, or the one applied
   FwhmModel fwhm;
+  LineShape shape; // the one line shape, of fwhm
   TopHat hat;
   double lowKeV = 0, highKeV = 0;
-  double totalCounts = 0;
+  std::span<const EscapeRule> escapes;
 
-  double tolKeV(double e) const { return kMatchFwhm * fwhm(std::max(e, 0.0)) / kEvPerKeV; }
   double fwhmKeV(double e) const { return fwhm(std::max(e, 0.0)) / kEvPerKeV; }
+  double tolKeV(double e) const { return kMatchFwhm * fwhmKeV(e); }
+  double channelAt(double e) const { return cal.channel(e); }
   std::size_t channelOf(double e) const {
-    const double c = std::round(scale.channel(e));
+    const double c = std::round(channelAt(e));
     return std::size_t(std::clamp(c, 0.0, double(counts.size() - 1)));
   }
   double fwhmChannels(double e) const { return fwhmKeV(e) / std::abs(scale.gainKeV); }
@@ -92,11 +144,6 @@ struct Context {
     const double f =
         area * topHatResponse(fwhmChannels(e), hat.centreChannels[c], hat.sideChannels[c]);
     return f / std::sqrt(hat.variance[c]);
-  }
-  double areaFromFiltered(double e, double filtered) const {
-    const std::size_t c = channelOf(e);
-    const double r = topHatResponse(fwhmChannels(e), hat.centreChannels[c], hat.sideChannels[c]);
-    return r > 0 ? filtered / r : 0.0;
   }
 };
 
@@ -119,20 +166,24 @@ std::optional<ElementModel> modelOf(const SetElement &element, const Context &cx
     ElementPeak peak;
     double weighted = 0, best = -1;
     std::size_t j = i;
-    for (; j < visible.size() && visible[j]->energyKeV - start < reach; ++j) {
+    // One cluster, one family: Kα of a light element and its L lines apart.
+    const LineFamily family = familyOf(visible[i]->name);
+    for (; j < visible.size() && visible[j]->energyKeV - start < reach &&
+           familyOf(visible[j]->name) == family;
+         ++j) {
       const SetLine &line = *visible[j];
       peak.intensity += line.crossSection;
       weighted += line.crossSection * line.energyKeV;
       if (line.crossSection > best) {
         best = line.crossSection;
         peak.name = line.name;
-        peak.family = familyOf(line.name);
+        peak.family = family;
       }
-      model.lines.push_back({line.energyKeV, line.crossSection, familyOf(line.name)});
+      model.lines.push_back(
+          {line.energyKeV, line.crossSection, family, line.name, line.initialEdgeKeV});
     }
     peak.energyKeV = weighted / peak.intensity;
     model.strongest = std::max(model.strongest, peak.intensity);
-    model.total += peak.intensity;
     model.peaks.push_back(std::move(peak));
     i = j;
   }
@@ -161,14 +212,6 @@ bool narrowerThanTheDetector(std::span<const double> counts, const TopHat &hat,
          highest - beside > kSpikeSigma * std::sqrt(beside + 1.0);
 }
 
-double familyTotal(const ElementModel &model, std::size_t k) {
-  double total = 0;
-  for (const ElementPeak &peak : model.peaks)
-    if (peak.family == model.peaks[k].family)
-      total += peak.intensity;
-  return total;
-}
-
 // The detected peak nearest e within tol, if any.
 std::optional<std::size_t> peakNear(const std::vector<IdentifiedPeak> &peaks, double e,
                                     double tol) {
@@ -181,306 +224,18 @@ std::optional<std::size_t> peakNear(const std::vector<IdentifiedPeak> &peaks, do
   return best;
 }
 
-bool masked(const std::vector<IdentifiedPeak> &peaks, const Context &cx, double e, double area) {
-  const double reach = kMaskFwhm * cx.fwhmKeV(e);
-  return std::any_of(peaks.begin(), peaks.end(), [&](const IdentifiedPeak &p) {
-    return std::abs(p.peak.energyKeV - e) < reach && p.peak.areaCounts >= area;
-  });
-}
-
-// The element's peaks that, scaled so that peak `matched` has `area`, the
-// model says the filter should show (by kModelSlack), and that are neither
-// seen nor hidden under a larger peak. slack 1 gives what the report lists.
-std::vector<std::size_t> missingPeaks(const ElementModel &model, std::size_t matched, double area,
-                                      const std::vector<IdentifiedPeak> &peaks, const Context &cx,
-                                      double slack) {
-  std::vector<std::size_t> missing;
-  const double perIntensity = area / model.peaks[matched].intensity;
-  for (std::size_t k = 0; k < model.peaks.size(); ++k) {
-    if (k == matched)
-      continue;
-    const ElementPeak &line = model.peaks[k];
-    // A lower family below the line seen (Fe L under Fe Kα) is absorbed in a
-    // thick sample and the detector's window by more than any slack: the
-    // model has neither, so its absence says nothing.
-    if (line.family != model.peaks[matched].family &&
-        line.energyKeV < model.peaks[matched].energyKeV)
-      continue;
-    const double expected = perIntensity * line.intensity;
-    if (cx.expectedSigma(line.energyKeV, expected) / slack < cx.query.thresholdSigma)
-      continue;
-    if (peakNear(peaks, line.energyKeV, cx.tolKeV(line.energyKeV)) ||
-        masked(peaks, cx, line.energyKeV, expected / slack))
-      continue;
-    missing.push_back(k);
-  }
-  return missing;
-}
-
-std::string lineText(const IdentifiedPeak &peak) {
-  const PeakLabel &label = peak.labels.front();
-  return std::string(elementSymbol(label.z)) + ' ' + label.text;
-}
-
-bool isPhotonPeak(const IdentifiedPeak &peak) {
-  return !peak.labels.empty() && (peak.labels.front().kind == Assignment::Line ||
-                                  peak.labels.front().kind == Assignment::Rayleigh);
-}
-
 double comptonKeV(double e, double angleDeg) {
   const double c = std::cos(angleDeg * std::numbers::pi / 180.0);
   return e / (1.0 + e / kElectronRestKeV * (1.0 - c));
 }
 
-// An artefact of peaks already explained, checked in the order the issue's
-// physics ranks them: strobe, tube, escape, sum, Compton.
-std::optional<PeakLabel> artefact(std::size_t p, const std::vector<IdentifiedPeak> &peaks,
-                                  const Context &cx, const std::vector<EscapeRule> &escapes,
-                                  const std::optional<ElementModel> &tube) {
-  const DetectedPeak &peak = peaks[p].peak;
-  const double e = peak.energyKeV, tol = cx.tolKeV(e);
-  if (std::abs(e) <= kStrobeFwhm * cx.fwhmKeV(0.0))
-    return PeakLabel{Assignment::Strobe, 0, "strobe"};
-  if (tube) {
-    const ElementPeak *strongest = nullptr;
-    for (const ElementPeak &line : tube->peaks)
-      if (line.intensity >= kTubeLineShare * tube->strongest &&
-          std::abs(line.energyKeV - e) <= tol &&
-          (!strongest || line.intensity > strongest->intensity))
-        strongest = &line;
-    if (strongest)
-      return PeakLabel{Assignment::Rayleigh, tube->z, strongest->name};
-  }
-  for (const IdentifiedPeak &parent : peaks) {
-    if (!isPhotonPeak(parent))
-      continue;
-    for (const EscapeRule &rule : escapes) {
-      const double pe = parent.peak.energyKeV;
-      if (pe <= rule.thresholdKeV || std::abs(pe - rule.energyKeV - e) > tol)
-        continue;
-      if (peak.areaCounts <= kEscapeSlack * rule.fraction(pe) * parent.peak.areaCounts)
-        return PeakLabel{Assignment::Escape, parent.labels.front().z,
-                         parent.labels.front().text + " − " + rule.name};
-    }
-  }
-  if (cx.query.sums && cx.totalCounts > 0) {
-    std::optional<std::pair<std::size_t, std::size_t>> best;
-    double bestBound = 0;
-    for (std::size_t a = 0; a < peaks.size(); ++a) {
-      if (!isPhotonPeak(peaks[a]))
-        continue;
-      for (std::size_t b = a; b < peaks.size(); ++b) {
-        if (!isPhotonPeak(peaks[b]) ||
-            std::abs(peaks[a].peak.energyKeV + peaks[b].peak.energyKeV - e) > tol)
-          continue;
-        const double pairs = a == b ? 1.0 : 2.0;
-        const double bound = kMaxPileUpFraction * pairs * peaks[a].peak.areaCounts *
-                             peaks[b].peak.areaCounts / cx.totalCounts;
-        if (peak.areaCounts <= bound && bound > bestBound) {
-          bestBound = bound;
-          best = {a, b};
-        }
-      }
-    }
-    if (best) {
-      const IdentifiedPeak &first =
-          peaks[best->first].peak.energyKeV >= peaks[best->second].peak.energyKeV
-              ? peaks[best->first]
-              : peaks[best->second];
-      const IdentifiedPeak &second =
-          &first == &peaks[best->first] ? peaks[best->second] : peaks[best->first];
-      return PeakLabel{Assignment::Sum, 0, lineText(first) + " + " + lineText(second)};
-    }
-  }
-  if (tube)
-    for (const ElementPeak &line : tube->peaks) {
-      if (line.intensity < kTubeLineShare * tube->strongest)
-        continue;
-      const double low = comptonKeV(line.energyKeV, kComptonMaxAngleDeg) - tol;
-      const double high = comptonKeV(line.energyKeV, kComptonMinAngleDeg);
-      if (e >= low && e <= high && e < line.energyKeV - tol)
-        return PeakLabel{Assignment::Compton, tube->z, line.name};
-    }
-  return std::nullopt;
-}
+bool isStrobe(const Context &cx, double e) { return std::abs(e) <= kStrobeFwhm * cx.fwhmKeV(0.0); }
 
-// One column of the fit: a shape over channels [first, first + values.size()).
-struct Component {
-  std::size_t first = 0;
-  std::vector<double> values;
-  int z = 0; // 0 for a single peak
-  LineFamily family = LineFamily::K;
-};
+// ---- Phase 1: peaks, the detector's width, the background.
 
-void addGaussian(Component &c, const Context &cx, const EnergyScale &scale, double e, double area,
-                 double fwhmScale) {
-  const double sigma = fwhmScale * cx.fwhmKeV(e) / kFwhmPerSigma;
-  const double reach = kGaussianReachSigma * sigma;
-  const double from = std::max(0.0, std::ceil(scale.channel(e - reach)));
-  const double to = std::min(double(cx.counts.size()) - 1.0, std::floor(scale.channel(e + reach)));
-  if (to < from)
-    return;
-  const auto a = std::size_t(from), b = std::size_t(to) + 1;
-  if (c.values.empty()) {
-    c.first = a;
-    c.values.assign(b - a, 0.0);
-  } else if (a < c.first || b > c.first + c.values.size()) {
-    const std::size_t lo = std::min(a, c.first), hi = std::max(b, c.first + c.values.size());
-    std::vector<double> grown(hi - lo, 0.0);
-    std::copy(c.values.begin(), c.values.end(), grown.begin() + std::ptrdiff_t(c.first - lo));
-    c.first = lo;
-    c.values = std::move(grown);
-  }
-  // Per channel: the Gaussian's density times the channel's width.
-  const double height =
-      area * std::abs(scale.gainKeV) / (sigma * std::sqrt(2.0 * std::numbers::pi));
-  for (std::size_t i = a; i < b; ++i) {
-    const double x = scale.energyKeV(double(i)) - e;
-    c.values[i - c.first] += height * std::exp(-0.5 * x * x / (sigma * sigma));
-  }
-}
-
-struct FitResult {
-  std::vector<double> amplitude;
-  std::vector<double> sigma;
-  std::vector<double> model; // net, per channel
-  double chi2 = 0;
-};
-
-// Weighted linear least squares of counts − background on the components,
-// weights 1/max(counts, 1); components that come out negative are dropped
-// and the rest refitted.
-FitResult fit(const std::vector<Component> &components, const Context &cx,
-              std::span<const double> background, double fromKeV) {
-  const std::size_t n = cx.counts.size(), m = components.size();
-  const auto start = std::size_t(std::clamp(std::ceil(cx.scale.channel(fromKeV)), 0.0, double(n)));
-  std::vector<double> weight(n, 0.0), net(n, 0.0);
-  for (std::size_t i = start; i < n; ++i) {
-    weight[i] = 1.0 / std::max(cx.counts[i], 1.0);
-    net[i] = cx.counts[i] - background[i];
-  }
-  std::vector<bool> active(m, true);
-  FitResult result;
-  result.amplitude.assign(m, 0.0);
-  result.sigma.assign(m, 0.0);
-  for (int round = 0; round <= int(m); ++round) {
-    std::vector<std::size_t> use;
-    for (std::size_t j = 0; j < m; ++j)
-      if (active[j] && !components[j].values.empty())
-        use.push_back(j);
-    const std::size_t k = use.size();
-    std::vector<double> a(k * k, 0.0), rhs(k, 0.0);
-    for (std::size_t p = 0; p < k; ++p) {
-      const Component &cp = components[use[p]];
-      for (std::size_t i = 0; i < cp.values.size(); ++i)
-        rhs[p] += weight[cp.first + i] * cp.values[i] * net[cp.first + i];
-      for (std::size_t q = p; q < k; ++q) {
-        const Component &cq = components[use[q]];
-        const std::size_t lo = std::max(cp.first, cq.first);
-        const std::size_t hi = std::min(cp.first + cp.values.size(), cq.first + cq.values.size());
-        double s = 0;
-        for (std::size_t i = lo; i < hi; ++i)
-          s += weight[i] * cp.values[i - cp.first] * cq.values[i - cq.first];
-        a[p * k + q] = a[q * k + p] = s;
-      }
-    }
-    // Cholesky; a column with no weight (outside the fitted range) is held at 0.
-    std::vector<double> l(k * k, 0.0);
-    std::vector<bool> dead(k, false);
-    for (std::size_t p = 0; p < k; ++p) {
-      for (std::size_t q = 0; q <= p; ++q) {
-        double s = a[p * k + q];
-        for (std::size_t r = 0; r < q; ++r)
-          s -= l[p * k + r] * l[q * k + r];
-        if (p == q) {
-          if (!(s > 1e-12 * std::max(a[p * k + p], 1e-300))) {
-            dead[p] = true;
-            l[p * k + p] = 1.0;
-          } else
-            l[p * k + p] = std::sqrt(s);
-        } else
-          l[p * k + q] = dead[q] ? 0.0 : s / l[q * k + q];
-      }
-    }
-    // x = A⁻¹ rhs, and the diagonal of A⁻¹ for the standard deviations.
-    const auto solve = [&](std::vector<double> b) {
-      for (std::size_t p = 0; p < k; ++p) {
-        for (std::size_t r = 0; r < p; ++r)
-          b[p] -= l[p * k + r] * b[r];
-        b[p] = dead[p] ? 0.0 : b[p] / l[p * k + p];
-      }
-      for (std::size_t p = k; p-- > 0;) {
-        for (std::size_t r = p + 1; r < k; ++r)
-          b[p] -= l[r * k + p] * b[r];
-        b[p] = dead[p] ? 0.0 : b[p] / l[p * k + p];
-      }
-      return b;
-    };
-    const std::vector<double> x = solve(rhs);
-    bool negative = false;
-    for (std::size_t p = 0; p < k; ++p)
-      if (x[p] < 0.0) {
-        active[use[p]] = false;
-        negative = true;
-      }
-    if (negative)
-      continue;
-    std::fill(result.amplitude.begin(), result.amplitude.end(), 0.0);
-    std::fill(result.sigma.begin(), result.sigma.end(), 0.0);
-    for (std::size_t p = 0; p < k; ++p) {
-      result.amplitude[use[p]] = x[p];
-      std::vector<double> unit(k, 0.0);
-      unit[p] = 1.0;
-      const double variance = solve(unit)[p];
-      result.sigma[use[p]] = variance > 0 ? x[p] / std::sqrt(variance) : 0.0;
-    }
-    break;
-  }
-  result.model.assign(n, 0.0);
-  for (std::size_t j = 0; j < m; ++j)
-    for (std::size_t i = 0; i < components[j].values.size(); ++i)
-      result.model[components[j].first + i] += result.amplitude[j] * components[j].values[i];
-  for (std::size_t i = start; i < n; ++i) {
-    const double d = net[i] - result.model[i];
-    result.chi2 += weight[i] * d * d;
-  }
-  return result;
-}
-
-std::vector<Component> familyComponents(const ElementModel &model, const Context &cx,
-                                        const EnergyScale &scale) {
-  std::vector<Component> out;
-  for (LineFamily family : {LineFamily::K, LineFamily::L, LineFamily::M}) {
-    Component c;
-    c.z = model.z;
-    c.family = family;
-    for (const ModelLine &line : model.lines)
-      if (line.family == family)
-        addGaussian(c, cx, scale, line.energyKeV, line.intensity / model.strongest, 1.0);
-    if (!c.values.empty())
-      out.push_back(std::move(c));
-  }
-  return out;
-}
-
-} // namespace
-
-expected<Identification, CatalogError> identify(std::span<const double> counts,
-                                                const IdentifyQuery &query, bool fwhmGiven) {
-  Identification result;
-  result.thresholdSigma = query.thresholdSigma;
-  result.excitationKeV = query.excitationKeV;
-  Context cx{counts, query, query.scale, {}, {}, 0, 0, 0};
-  Detector detector = query.detector;
-  cx.fwhm = [&detector](double e) { return fwhmEv(detector, e); };
-  result.fwhmMnEv = detector.fwhmMnEv; // as assumed, even with no peak to search
-  if (counts.size() < 3)
-    return result;
-  cx.lowKeV = std::max(kLowestLineKeV, query.scale.energyKeV(0));
-  cx.highKeV = query.scale.energyKeV(double(counts.size() - 1));
-  for (double y : counts)
-    cx.totalCounts += std::max(y, 0.0);
-
+void findPeaks(Identification &result, Context &cx, Detector &detector, bool fwhmGiven) {
+  const IdentifyQuery &query = cx.query;
+  std::span<const double> counts = cx.counts;
   cx.hat = topHatFilter(counts, cx.scale, cx.fwhm);
   std::vector<DetectedPeak> found = peaksOf(cx.hat, cx.scale, cx.fwhm, query.thresholdSigma);
   result.background = snipBackground(counts, fwhmChannels(counts.size(), cx.scale, cx.fwhm));
@@ -502,331 +257,1102 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
   for (const DetectedPeak &peak : found)
     if (!narrowerThanTheDetector(counts, cx.hat, peak))
       result.peaks.push_back({peak, {}});
-  std::vector<IdentifiedPeak> &peaks = result.peaks;
+}
 
-  // Only an element with a line near a peak can be named, at once or from
-  // the residual (within kMaskFwhm of a peak): the model's intensities,
-  // which need the data library, are computed for those alone. Only the
-  // main lines count here (half their family's reference line or more): an
-  // element's weaker lines are explained once a main line, a larger peak
-  // looked at earlier, has named it, and the residual names only at main
-  // lines.
-  // An element has a main line within reach of e.
-  const auto mainLineNear = [&](int z, double e, double reach) {
+// ---- Phase 2: the calibration, from peaks only one light Kα can make.
+
+struct KAlpha {
+  int z;
+  double energyKeV; // Kα1 and Kα2 weighted by their relatives
+};
+
+// Every K line of C..Zn (Kα as one), for the calibration's rivals.
+std::vector<KAlpha> lightKLines(std::vector<KAlpha> &kAlpha) {
+  std::vector<KAlpha> all;
+  for (int z = kCalibrationFirstZ; z <= kCalibrationLastZ; ++z) {
     const auto lines = libraryLines(z);
     if (!lines)
-      return true; // let the model report it
-    for (const CatalogLine &line : (*lines)->lines)
-      if (line.energyKeV >= cx.lowKeV && line.energyKeV <= cx.highKeV &&
-          !(line.relative && *line.relative < kPrefilterRelative) &&
-          std::abs(e - line.energyKeV) <= reach)
-        return true;
-    return false;
+      continue;
+    double sum = 0, weighted = 0;
+    for (const CatalogLine &line : (*lines)->lines) {
+      if (line.family != LineFamily::K || !line.relative ||
+          *line.relative < kCalibrationRivalRelative)
+        continue;
+      if (line.siegbahn.starts_with("Kα")) {
+        sum += *line.relative;
+        weighted += *line.relative * line.energyKeV;
+      } else {
+        all.push_back({z, line.energyKeV});
+      }
+    }
+    if (sum > 0) {
+      kAlpha.push_back({z, weighted / sum});
+      all.push_back(kAlpha.back());
+    }
+  }
+  return all;
+}
+
+CalibrationCheck calibrateFirst(std::vector<IdentifiedPeak> &peaks, const Context &cx) {
+  std::vector<KAlpha> kAlpha;
+  const std::vector<KAlpha> rivals = lightKLines(kAlpha);
+  const double window = kCalibrationWindowEv / kEvPerKeV;
+  std::vector<CalibrationPoint> points;
+  for (const IdentifiedPeak &p : peaks) {
+    const double e = p.peak.energyKeV;
+    if (p.peak.sigma < kCalibrationMinSigma)
+      continue;
+    // Position variance: the statistical FWHM / (2.355 σ), and a floor for
+    // what shifts any peak a little (its shape, unresolved satellites).
+    const double statisticalEv = cx.fwhm(std::max(e, 0.0)) / (kFwhmPerSigma * p.peak.sigma);
+    const double varianceKeV2 =
+        (statisticalEv * statisticalEv + kCalibrationFloorEv * kCalibrationFloorEv) /
+        (kEvPerKeV * kEvPerKeV);
+    if (isStrobe(cx, e)) {
+      points.push_back({"strobe", p.peak.channel, 0.0, 1.0 / varianceKeV2});
+      continue;
+    }
+    if (e < kCalibrationFromKeV - window)
+      continue;
+    std::size_t near = 0;
+    const KAlpha *match = nullptr;
+    for (const KAlpha &k : rivals)
+      if (std::abs(k.energyKeV - e) <= window)
+        ++near;
+    for (const KAlpha &k : kAlpha)
+      if (std::abs(k.energyKeV - e) <= window)
+        match = &k;
+    if (near != 1 || !match || match->energyKeV < kCalibrationFromKeV)
+      continue;
+    // Nor a peak that two larger peaks could sum to, or that one could
+    // escape from: an artefact's place says nothing of the scale.
+    const bool artefact = std::any_of(peaks.begin(), peaks.end(), [&](const IdentifiedPeak &a) {
+      if (a.peak.areaCounts <= p.peak.areaCounts)
+        return false;
+      const bool escape =
+          std::any_of(cx.escapes.begin(), cx.escapes.end(), [&](const EscapeRule &r) {
+            return std::abs(a.peak.energyKeV - r.energyKeV - e) <= window;
+          });
+      return escape || std::any_of(peaks.begin(), peaks.end(), [&](const IdentifiedPeak &b) {
+               return b.peak.areaCounts > p.peak.areaCounts && !isStrobe(cx, b.peak.energyKeV) &&
+                      std::abs(a.peak.energyKeV + b.peak.energyKeV - e) <= window;
+             });
+    });
+    if (artefact)
+      continue;
+    points.push_back({std::string(elementSymbol(match->z)) + " Kα", p.peak.channel,
+                      match->energyKeV, 1.0 / varianceKeV2});
+  }
+  // A correction that moves some channel of the points' span further than
+  // the window is no correction of a scale that is right to the window: a
+  // point was another line, whose pull on the gain the offset alone, from
+  // all of them, does not follow.
+  double lowest = 0, highest = 0;
+  for (const CalibrationPoint &p : points) {
+    lowest = std::min(lowest, p.channel);
+    highest = std::max(highest, p.channel);
+  }
+  const auto withinWindow = [&](const CalibrationCheck &c) {
+    const Calibration implied = c.calibration();
+    for (double ch : {lowest, highest, double(cx.counts.size() - 1)})
+      if (std::abs(implied.energyKeV(ch) - cx.scale.energyKeV(ch)) > 2.0 * window)
+        return false;
+    return true;
   };
-  // The one model's intensities, each element as if it were the sample.
+  // Two points fix offset and gain exactly, leaving no residual to show that
+  // one of them is off (a light line read low by incomplete charge, another
+  // line): the gain only from three or more, the offset alone from two.
+  CalibrationCheck check = fitCalibration(points, cx.scale, points.size() >= 3 ? 3 : 1);
+  if (!withinWindow(check)) {
+    check = fitCalibration(points, cx.scale, 1);
+    if (!withinWindow(check))
+      check.applied = false;
+  }
+  if (!cx.query.calibrate)
+    check.applied = false;
+  return check;
+}
+
+// ---- Phase 3: the columns of the fit.
+
+// A line the fit draws, for naming the peaks after the fit.
+struct DrawnLine {
+  Assignment kind = Assignment::Line;
+  int z = 0;
+  std::string text;
+  double energyKeV = 0;
+  double area = 0; // at coefficient 1
+  LineProfile profile;
+  std::size_t first = 0, second = 0; // a sum's peaks
+};
+
+// What share of a line falls within [lo, hi].
+double shareWithin(const DrawnLine &line, double lo, double hi) {
+  return line.profile.share(lo, hi);
+}
+
+// A line of `area` on the channels, each holding its integral over the
+// channel's width on the calibration in use: one erfc a channel edge.
+void addLine(FitColumn &c, const Context &cx, double area, const LineProfile &line) {
+  const double e = line.centreKeV;
+  const double from = std::max(0.0, std::ceil(cx.channelAt(e - line.reachBelowKeV())));
+  const double to =
+      std::min(double(cx.counts.size()) - 1.0, std::floor(cx.channelAt(e + line.reachAboveKeV())));
+  if (to < from)
+    return;
+  const auto a = std::size_t(from), b = std::size_t(to) + 1;
+  if (c.values.empty()) {
+    c.first = a;
+    c.values.assign(b - a, 0.0);
+  } else if (a < c.first || b > c.end()) {
+    const std::size_t lo = std::min(a, c.first), hi = std::max(b, c.end());
+    std::vector<double> grown(hi - lo, 0.0);
+    std::copy(c.values.begin(), c.values.end(), grown.begin() + std::ptrdiff_t(c.first - lo));
+    c.first = lo;
+    c.values = std::move(grown);
+  }
+  double below = line.cumulative(cx.cal.energyKeV(double(a) - 0.5));
+  for (std::size_t i = a; i < b; ++i) {
+    const double next = line.cumulative(cx.cal.energyKeV(double(i) + 0.5));
+    c.values[i - c.first] += area * std::abs(next - below);
+    below = next;
+  }
+}
+
+struct Shape {
+  LineFamily family = LineFamily::K;
+  double edgeKeV = 0; // the highest initial level's of its lines
+  FitColumn column;
+  std::vector<DrawnLine> lines;
+};
+
+// One family of an element: its lines at the model's ratios, with the
+// detector's escape peaks of each.
+// kind: Line for a candidate's, Rayleigh for the tube's scattered lines;
+// lines under minShare of the strongest are left out.
+Shape familyShape(const ElementModel &model, LineFamily family, const Context &cx,
+                  std::span<const EscapeRule> escapes, Assignment kind = Assignment::Line,
+                  double minShare = kDrawnLineShare) {
+  Shape shape;
+  shape.family = family;
+  for (const ModelLine &line : model.lines) {
+    if (line.family != family || line.intensity < minShare * model.strongest)
+      continue;
+    const double area = line.intensity / model.strongest;
+    shape.edgeKeV = std::max(shape.edgeKeV, line.edgeKeV);
+    const LineProfile profile = cx.shape.at(line.energyKeV);
+    addLine(shape.column, cx, area, profile);
+    shape.lines.push_back({kind, model.z, line.name, line.energyKeV, area, profile});
+    for (const EscapeRule &rule : escapes) {
+      if (line.energyKeV <= rule.thresholdKeV)
+        continue;
+      const double e = line.energyKeV - rule.energyKeV;
+      const double a = area * rule.fraction(line.energyKeV);
+      if (e < cx.lowKeV || !(a >= kDrawnLineShare))
+        continue;
+      const LineProfile escape = cx.shape.at(e);
+      addLine(shape.column, cx, a, escape);
+      shape.lines.push_back(
+          {Assignment::Escape, model.z, line.name + " − " + rule.name, e, a, escape});
+    }
+  }
+  return shape;
+}
+
+struct Candidate {
+  int z = 0;
+  ElementModel model;
+  std::vector<Shape> shapes; // families, highest energy first
+  // Columns in the fit: electrons, ray j = Σ_{i ≤ j} slackⁱ shape_i (a
+  // lower family at most slack times the one above it); photons, one a
+  // family. Family amplitudes a = T c.
+  std::vector<std::size_t> columns;
+  std::vector<double> transform;                           // families × columns, row-major
+  std::vector<std::pair<std::size_t, std::size_t>> region; // channel ranges [a, b)
+  bool expected = false;
+  bool chained = false; // every family to the one above
+};
+
+Candidate makeCandidate(ElementModel model, const Context &cx, std::span<const EscapeRule> escapes,
+                        double chainBelowEdgeKeV) {
+  Candidate c;
+  c.z = model.z;
+  for (LineFamily family : {LineFamily::K, LineFamily::L, LineFamily::M}) {
+    Shape shape = familyShape(model, family, cx, escapes);
+    if (!shape.column.values.empty())
+      c.shapes.push_back(std::move(shape));
+  }
+  const std::size_t f = c.shapes.size();
+  // Family i is chained to the one above when that family's edge lies below
+  // chainBelowEdgeKeV; a run of chained families shares its columns.
+  std::vector<std::size_t> start(f, 0);
+  for (std::size_t i = 1; i < f; ++i)
+    start[i] = c.shapes[i - 1].edgeKeV < chainBelowEdgeKeV ? start[i - 1] : i;
+  c.chained = f > 1 && start.back() == 0;
+  c.transform.assign(f * f, 0.0);
+  for (std::size_t i = 0; i < f; ++i)
+    for (std::size_t j = i; j < f && start[j] == start[i]; ++j)
+      c.transform[i * f + j] = std::pow(kModelSlack, double(i - start[i]));
+  // Its own channels, for the reduced χ² that scales its test.
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  for (const Shape &shape : c.shapes) {
+    double largest = 0;
+    for (const DrawnLine &line : shape.lines)
+      largest = std::max(largest, line.area);
+    for (const DrawnLine &line : shape.lines) {
+      if (line.kind != Assignment::Line || line.area < kRegionLineShare * largest)
+        continue;
+      const double w = kRegionFwhm * cx.fwhmKeV(line.energyKeV);
+      ranges.emplace_back(cx.channelOf(line.energyKeV - w), cx.channelOf(line.energyKeV + w) + 1);
+    }
+  }
+  std::sort(ranges.begin(), ranges.end());
+  for (const auto &r : ranges)
+    if (!c.region.empty() && r.first <= c.region.back().second)
+      c.region.back().second = std::max(c.region.back().second, r.second);
+    else
+      c.region.push_back(r);
+  c.model = std::move(model);
+  return c;
+}
+
+FitColumn rayColumn(const Candidate &c, std::size_t j) {
+  FitColumn out;
+  const std::size_t f = c.shapes.size();
+  std::size_t lo = SIZE_MAX, hi = 0;
+  for (std::size_t i = 0; i < f; ++i)
+    if (c.transform[i * f + j] != 0.0) {
+      lo = std::min(lo, c.shapes[i].column.first);
+      hi = std::max(hi, c.shapes[i].column.end());
+    }
+  if (lo >= hi)
+    return out;
+  out.first = lo;
+  out.values.assign(hi - lo, 0.0);
+  for (std::size_t i = 0; i < f; ++i) {
+    const double t = c.transform[i * f + j];
+    if (t == 0.0)
+      continue;
+    const FitColumn &s = c.shapes[i].column;
+    for (std::size_t k = 0; k < s.values.size(); ++k)
+      out.values[s.first + k - lo] += t * s.values[k];
+  }
+  return out;
+}
+
+// A column the fit always has, and what it draws.
+struct BaseColumn {
+  FitColumn column;
+  std::vector<DrawnLine> lines;
+};
+
+// The pile-up sums of the detected peaks: one column, each pair's share the
+// product of their areas (twice for two different peaks), as random
+// coincidence makes it; its width that of the two added in quadrature.
+std::optional<BaseColumn> pileUpColumn(const std::vector<IdentifiedPeak> &peaks,
+                                       const Context &cx) {
+  BaseColumn out;
+  double largest = 0;
+  for (const IdentifiedPeak &a : peaks)
+    if (!isStrobe(cx, a.peak.energyKeV))
+      largest = std::max(largest, a.peak.areaCounts * a.peak.areaCounts);
+  if (!(largest > 0))
+    return std::nullopt;
+  for (std::size_t a = 0; a < peaks.size(); ++a)
+    for (std::size_t b = a; b < peaks.size(); ++b) {
+      const DetectedPeak &pa = peaks[a].peak, &pb = peaks[b].peak;
+      if (isStrobe(cx, pa.energyKeV) || isStrobe(cx, pb.energyKeV))
+        continue;
+      const double product = (a == b ? 1.0 : 2.0) * pa.areaCounts * pb.areaCounts;
+      const double e = pa.energyKeV + pb.energyKeV;
+      if (product < kSumPairShare * largest || e > cx.highKeV)
+        continue;
+      const double width = std::hypot(cx.fwhm(pa.energyKeV), cx.fwhm(pb.energyKeV));
+      const LineProfile shape{e, width / kEvPerKeV / kFwhmPerSigma};
+      const double area = product / largest;
+      addLine(out.column, cx, area, shape);
+      out.lines.push_back({Assignment::Sum, 0, {}, e, area, shape, a, b});
+    }
+  if (out.column.values.empty())
+    return std::nullopt;
+  return out;
+}
+
+// The tube's lines scattered at their own energy (a column a family, the
+// anode's ratios) and the peaks in their Compton windows (one each, wider).
+std::vector<BaseColumn> tubeColumns(const ElementModel &tube,
+                                    const std::vector<IdentifiedPeak> &peaks, const Context &cx) {
+  std::vector<BaseColumn> out;
+  for (LineFamily family : {LineFamily::K, LineFamily::L, LineFamily::M}) {
+    Shape shape = familyShape(tube, family, cx, cx.escapes, Assignment::Rayleigh, kTubeLineShare);
+    if (!shape.column.values.empty())
+      out.push_back({std::move(shape.column), std::move(shape.lines)});
+  }
+  for (const IdentifiedPeak &p : peaks) {
+    const double e = p.peak.energyKeV, tol = cx.tolKeV(e);
+    for (const ElementPeak &line : tube.peaks) {
+      if (line.intensity < kTubeLineShare * tube.strongest)
+        continue;
+      const double low = comptonKeV(line.energyKeV, kComptonMaxAngleDeg) - tol;
+      const double high = comptonKeV(line.energyKeV, kComptonMinAngleDeg);
+      if (e >= low && e <= high && e < line.energyKeV - tol) {
+        BaseColumn c;
+        const LineProfile wide = cx.shape.widened(kComptonWiden).at(e);
+        addLine(c.column, cx, 1.0, wide);
+        c.lines.push_back({Assignment::Compton, tube.z, line.name, e, 1.0, wide});
+        out.push_back(std::move(c));
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+// ---- Phase 4: selection by the joint fit.
+
+struct Fit {
+  LinearFitResult result;
+  std::vector<bool> in; // per candidate
+};
+
+class Selector {
+public:
+  // unitAt[j][p]: what column j gives at coefficient 1 within ±FWHM/2 of peak p;
+  // ownAt[j][p]: the same from its lines within FWHM/2 of the peak only.
+  // admissible(fit, candidate): its main family's lines that should show do.
+  using Admissible = std::function<bool(const LinearFitResult &, const Candidate &)>;
+  Selector(const NormalEquations &eq, std::size_t baseColumns, std::vector<Candidate> &candidates,
+           double threshold, std::vector<std::vector<double>> unitAt,
+           std::vector<std::vector<double>> ownAt, std::vector<std::vector<double>> mainAt,
+           Admissible admissible)
+      : m_eq(eq), m_base(baseColumns), m_candidates(candidates), m_threshold(threshold),
+        m_unitAt(std::move(unitAt)), m_ownAt(std::move(ownAt)), m_mainAt(std::move(mainAt)),
+        m_admissible(std::move(admissible)) {}
+
+  // rivals[c]: the candidates with a line within reach of one of c's.
+  void setRivals(std::vector<std::vector<std::size_t>> rivals) { m_rivals = std::move(rivals); }
+  // Each peak's net counts within ±FWHM/2, which a peak's owner must give half of.
+  void setPeakNet(std::vector<double> net, std::vector<double> sigma) {
+    m_peakNet = std::move(net);
+    m_peakSigma = std::move(sigma);
+  }
+  const std::vector<std::size_t> &rivals(std::size_t c) const { return m_rivals[c]; }
+
+  bool holds(const Fit &f, const Candidate &c) const {
+    return ownsAPeak(f, c) && m_admissible(f.result, c);
+  }
+
+  // The candidate makes at least kOwnShare of the fitted counts of some peak.
+  bool ownsAPeak(const Fit &f, const Candidate &c) const {
+    const std::size_t peaks = m_unitAt.empty() ? 0 : m_unitAt.front().size();
+    std::vector<std::size_t> active;
+    for (std::size_t j = 0; j < m_eq.columns; ++j)
+      if (f.result.active[j] && f.result.coefficient[j] != 0.0)
+        active.push_back(j);
+    for (std::size_t p = 0; p < peaks; ++p) {
+      double total = 0, own = 0, othersMain = 0;
+      for (std::size_t j : active) {
+        total += f.result.coefficient[j] * m_unitAt[j][p];
+        if (std::find(c.columns.begin(), c.columns.end(), j) == c.columns.end())
+          othersMain += f.result.coefficient[j] * m_mainAt[j][p];
+      }
+      for (std::size_t j : c.columns)
+        if (f.result.active[j])
+          own += f.result.coefficient[j] * m_ownAt[j][p];
+      // Its share of the peak must itself pass the test, on the peak
+      // search's significance (the filter's, over the local baseline): a
+      // share of a significant peak may be noise.
+      // On a peak no other element's main line makes, the others' lines
+      // there are held by their own main peaks elsewhere (Cr Kβ by Cr Kα),
+      // not free to fit a misshape: a tenth of it is then a line of its own.
+      const double needed = othersMain > 0 ? kOwnShare : kWithShare;
+      const double share = own / std::max(total, m_peakNet[p]);
+      if (total > 0 && share >= needed && share * m_peakSigma[p] >= std::sqrt(m_threshold))
+        return true;
+    }
+    return false;
+  }
+
+  Fit fit(const std::vector<bool> &in, bool covariance = false) const {
+    std::vector<bool> use(m_eq.columns, false);
+    std::fill(use.begin(), use.begin() + std::ptrdiff_t(m_base), true);
+    for (std::size_t c = 0; c < m_candidates.size(); ++c)
+      if (in[c])
+        for (std::size_t j : m_candidates[c].columns)
+          use[j] = true;
+    return {solveNormalEquations(m_eq, use, true, covariance), in};
+  }
+
+  // χ² over a candidate's channels per channel, at least 1.
+  double scale(const Fit &f, const Candidate &c) const {
+    // Each channel weighted by what the candidate gives it in this fit (its
+    // main family's shape when the fit leaves it out): the misfit where it
+    // puts its counts, not where it puts none.
+    bool inFit = false;
+    for (std::size_t j : c.columns)
+      inFit = inFit || (f.result.active[j] && f.result.coefficient[j] > 0);
+    double chi2 = 0, profile = 0;
+    if (c.region.empty())
+      return 1.0;
+    // The fit's columns that reach the candidate's channels.
+    const std::size_t from = c.region.front().first, to = c.region.back().second;
+    std::vector<std::size_t> active;
+    for (std::size_t p = 0; p < m_eq.columns; ++p)
+      if (f.result.active[p] && f.result.coefficient[p] != 0.0 && m_eq.column(p).first < to &&
+          m_eq.column(p).end() > from)
+        active.push_back(p);
+    const auto at = [](const FitColumn &col, std::size_t i) {
+      return i >= col.first && i < col.end() ? col.values[i - col.first] : 0.0;
+    };
+    for (const auto &[a, b] : c.region) {
+      for (std::size_t i = a; i < b && i < m_eq.weight.size(); ++i) {
+        if (!(m_eq.weight[i] > 0))
+          continue;
+        double u = 0;
+        if (inFit) {
+          for (std::size_t j : c.columns)
+            if (f.result.active[j])
+              u += std::abs(f.result.coefficient[j] * at(m_eq.column(j), i));
+        } else {
+          u = std::abs(at(m_eq.column(c.columns.front()), i));
+        }
+        if (!(u > 0))
+          continue;
+        double model = 0;
+        for (std::size_t p : active)
+          model += f.result.coefficient[p] * at(m_eq.column(p), i);
+        const double r = m_eq.y[i] - model;
+        chi2 += u * m_eq.weight[i] * r * r;
+        profile += u;
+      }
+    }
+    return profile > 0 ? std::max(1.0, chi2 / profile) : 1.0;
+  }
+
+  // The forward–backward selection from the expected elements.
+  Fit select() {
+    std::vector<bool> in(m_candidates.size(), false);
+    Fit current = fit(in);
+    std::set<std::vector<bool>> seen{in};
+    for (std::size_t step = 0; step < 4 * m_candidates.size() + 4; ++step) {
+      bool changed = false;
+      // Forward: the candidates whose one-column gain is largest, fitted jointly.
+      std::vector<std::pair<double, std::size_t>> gains, relative;
+      for (std::size_t c = 0; c < m_candidates.size(); ++c) {
+        if (in[c])
+          continue;
+        double best = 0;
+        for (std::size_t j : m_candidates[c].columns) {
+          double g = m_eq.rhs[j];
+          for (std::size_t p = 0; p < m_eq.columns; ++p)
+            if (current.result.active[p])
+              g -= m_eq.normal[j * m_eq.columns + p] * current.result.coefficient[p];
+          const double d = m_eq.normal[j * m_eq.columns + j];
+          if (g > 0 && d > 0)
+            best = std::max(best, g * g / d);
+        }
+        if (best > 0) {
+          gains.emplace_back(best, c);
+          relative.emplace_back(best / scale(current, m_candidates[c]), c);
+        }
+      }
+      // The largest gains, and the largest over the misfit left where the
+      // candidate would put its counts: one that only soaks up the misshape
+      // of a large peak ranks low there, a trace with a peak of its own high.
+      std::sort(gains.begin(), gains.end(), std::greater<>());
+      std::sort(relative.begin(), relative.end(), std::greater<>());
+      if (gains.size() > kExactTrials)
+        gains.resize(kExactTrials);
+      for (std::size_t k = 0; k < relative.size() && k < kExactTrials; ++k)
+        if (std::none_of(gains.begin(), gains.end(),
+                         [&](const auto &g) { return g.second == relative[k].second; }))
+          gains.push_back(relative[k]);
+      std::optional<Fit> bestFit;
+      double bestScore = m_threshold;
+      std::size_t bestC = 0;
+      for (std::size_t k = 0; k < gains.size(); ++k) {
+        const std::size_t c = gains[k].second;
+        std::vector<bool> trial = in;
+        trial[c] = true;
+        if (seen.contains(trial))
+          continue;
+        Fit f = fit(trial);
+        const double score = (current.result.chi2 - f.result.chi2) / scale(f, m_candidates[c]);
+        if (score >= bestScore && holds(f, m_candidates[c])) {
+          bestScore = score;
+          bestC = c;
+          bestFit = std::move(f);
+        }
+      }
+      if (bestFit) {
+        in[bestC] = true;
+        current = std::move(*bestFit);
+        seen.insert(in);
+        changed = true;
+      }
+      // Backward: the accepted element whose removal costs least, if that
+      // cost is below the test.
+      for (;;) {
+        std::optional<std::size_t> weakest;
+        double weakestScore = m_threshold;
+        std::optional<Fit> without;
+        for (std::size_t c = 0; c < m_candidates.size(); ++c) {
+          if (!in[c])
+            continue;
+          std::vector<bool> trial = in;
+          trial[c] = false;
+          Fit f = fit(trial);
+          const double score =
+              holds(current, m_candidates[c])
+                  ? (f.result.chi2 - current.result.chi2) / scale(current, m_candidates[c])
+                  : 0.0;
+          if (score < weakestScore) {
+            weakestScore = score;
+            weakest = c;
+            without = std::move(f);
+          }
+        }
+        if (!weakest)
+          break;
+        in[*weakest] = false;
+        current = std::move(*without);
+        seen.insert(in);
+        changed = true;
+      }
+      if (!changed)
+        break;
+    }
+    return current;
+  }
+
+private:
+  const NormalEquations &m_eq;
+  std::size_t m_base;
+  std::vector<Candidate> &m_candidates;
+  double m_threshold;
+  std::vector<std::vector<double>> m_unitAt, m_ownAt, m_mainAt;
+  Admissible m_admissible;
+  std::vector<std::vector<std::size_t>> m_rivals;
+  std::vector<double> m_peakNet, m_peakSigma;
+};
+
+// Family amplitudes of a candidate in a fit, and their variances (0 when
+// the fit has no covariance).
+std::vector<std::pair<double, double>> familyAmplitudes(const Candidate &c,
+                                                        const LinearFitResult &fit) {
+  const std::size_t f = c.shapes.size(), m = fit.coefficient.size();
+  std::vector<std::pair<double, double>> out(f, {0.0, 0.0});
+  for (std::size_t i = 0; i < f; ++i) {
+    for (std::size_t j = 0; j < f; ++j) {
+      const double t = c.transform[i * f + j];
+      out[i].first += t * fit.coefficient[c.columns[j]];
+      for (std::size_t k = 0; k < f && !fit.covariance.empty(); ++k)
+        out[i].second +=
+            t * c.transform[i * f + k] * fit.covariance[c.columns[j] * m + c.columns[k]];
+    }
+  }
+  return out;
+}
+
+} // namespace
+
+namespace {
+
+// ---- Phase 5: what each peak is, and what each element shows.
+
+struct Contribution {
+  Assignment kind;
+  int z;
+  std::string text;
+  double counts = 0;
+  std::size_t first = 0, second = 0;
+};
+
+std::string lineText(const IdentifiedPeak &peak) {
+  const PeakLabel &label = peak.labels.front();
+  return std::string(elementSymbol(label.z)) + ' ' + label.text;
+}
+
+// Each peak's assignment: the fitted line that gives most of its counts
+// within ±FWHM/2, the others that give a tenth beside it.
+void labelPeaks(std::vector<IdentifiedPeak> &peaks, const Context &cx,
+                std::span<const double> background,
+                const std::vector<std::pair<const DrawnLine *, double>> &drawn) {
+  std::vector<std::vector<Contribution>> sums(peaks.size());
+  for (std::size_t p = 0; p < peaks.size(); ++p) {
+    IdentifiedPeak &peak = peaks[p];
+    const double e = peak.peak.energyKeV;
+    if (isStrobe(cx, e)) {
+      peak.labels = {{Assignment::Strobe, 0, "strobe", {}}};
+      continue;
+    }
+    const double tol = cx.tolKeV(e);
+    double net = 0;
+    for (std::size_t i = cx.channelOf(e - tol); i <= cx.channelOf(e + tol); ++i)
+      net += cx.counts[i] - background[i];
+    std::vector<Contribution> parts;
+    for (const auto &[line, amplitude] : drawn) {
+      const double counts = amplitude * line->area * shareWithin(*line, e - tol, e + tol);
+      if (!(counts > 0))
+        continue;
+      auto same = std::find_if(parts.begin(), parts.end(), [&](const Contribution &c) {
+        return c.kind == line->kind && c.z == line->z && c.text == line->text &&
+               (c.kind != Assignment::Sum || (c.first == line->first && c.second == line->second));
+      });
+      if (same == parts.end())
+        parts.push_back({line->kind, line->z, line->text, counts, line->first, line->second});
+      else
+        same->counts += counts;
+    }
+    std::sort(parts.begin(), parts.end(),
+              [](const Contribution &a, const Contribution &b) { return a.counts > b.counts; });
+    double total = 0;
+    for (const Contribution &c : parts)
+      total += c.counts;
+    if (parts.empty() || total < kExplainedShare * net) {
+      peak.labels = {{Assignment::Unexplained, 0, {}, {}}};
+      continue;
+    }
+    // Kα2 beside Kα1 is the same peak of the same element: named once.
+    for (const Contribution &c : parts)
+      if (&c == &parts.front() ||
+          (c.counts >= kWithShare * total &&
+           !(c.kind == parts.front().kind && c.z == parts.front().z && c.z != 0)))
+        peak.labels.push_back({c.kind, c.z, c.text, {}});
+    sums[p] = std::move(parts);
+  }
+  // A sum's text from its two peaks' own assignments.
+  for (std::size_t p = 0; p < peaks.size(); ++p)
+    for (PeakLabel &label : peaks[p].labels) {
+      if (label.kind != Assignment::Sum)
+        continue;
+      const auto part = std::find_if(sums[p].begin(), sums[p].end(), [&](const Contribution &c) {
+        return c.kind == Assignment::Sum;
+      });
+      if (part == sums[p].end())
+        continue;
+      const IdentifiedPeak &a = peaks[part->first], &b = peaks[part->second];
+      const auto named = [](const IdentifiedPeak &x) {
+        return x.labels.empty() || x.labels.front().kind == Assignment::Unexplained ||
+                       x.labels.front().kind == Assignment::Sum || x.labels.front().z == 0
+                   ? std::to_string(int(std::lround(x.peak.energyKeV * kEvPerKeV))) + " eV"
+                   : lineText(x);
+      };
+      const bool aFirst = a.peak.energyKeV >= b.peak.energyKeV;
+      label.text = named(aFirst ? a : b) + " + " + named(aFirst ? b : a);
+      // Only one sum a peak: the pair that gives it most.
+      sums[p].erase(part);
+    }
+}
+
+} // namespace
+
+expected<Identification, CatalogError> identify(std::span<const double> counts,
+                                                const IdentifyQuery &query, bool fwhmGiven) {
+  Identification result;
+  result.thresholdSigma = query.thresholdSigma;
+  result.excitationKeV = query.excitationKeV;
+  Context cx{counts, query, query.scale, {query.scale, 0.0}, {}, {}, {}, 0, 0, {}};
+  Detector detector = query.detector;
+  cx.fwhm = [&detector](double e) { return fwhmEv(detector, e); };
+  cx.shape = LineShape(cx.fwhm);
+  result.fwhmMnEv = detector.fwhmMnEv; // as assumed, even with no peak to search
+  result.calibration.file = result.calibration.implied = query.scale;
+  if (counts.size() < 3)
+    return result;
+
+  findPeaks(result, cx, detector, fwhmGiven);
+  std::vector<IdentifiedPeak> &peaks = result.peaks;
+
+  const auto escapes = escapeRules(detector.material);
+  if (!escapes)
+    return unexpected(escapes.error());
+  cx.escapes = *escapes;
+  result.calibration = calibrateFirst(peaks, cx);
+  if (result.calibration.applied) {
+    cx.cal = result.calibration.calibration();
+    for (IdentifiedPeak &p : peaks)
+      p.peak.energyKeV = cx.cal.energyKeV(p.peak.channel);
+  }
+  cx.lowKeV = std::max(kLowestLineKeV, cx.cal.energyKeV(0));
+  cx.highKeV = cx.cal.energyKeV(double(counts.size() - 1));
+
+  // Candidates: every plausible element with a main line at a peak (the
+  // catalog's relatives pick them; the model then draws them).
+  std::set<int> excluded(query.exclude.begin(), query.exclude.end());
+  std::set<int> expected(query.expect.begin(), query.expect.end());
+  for (int z : expected)
+    excluded.erase(z);
+  std::set<int> names(expected);
+  for (int z = kFirstIdentifiedZ; z <= kLastElement; ++z) {
+    if (excluded.contains(z) || !plausibleElement(z) || names.contains(z))
+      continue;
+    const auto lines = libraryLines(z);
+    if (!lines) {
+      names.insert(z); // let the model report it
+      continue;
+    }
+    for (const CatalogLine &line : (*lines)->lines) {
+      if (line.energyKeV < cx.lowKeV || line.energyKeV > cx.highKeV ||
+          (line.relative && *line.relative < kCandidateRelative))
+        continue;
+      // A main line may hide under a larger peak's flank (Mn Kα beside Cr
+      // Kβ): within kMaskFwhm.
+      const bool main = line.relative && *line.relative >= kMainLineRelative;
+      const double tol = main ? kMaskFwhm * cx.fwhmKeV(line.energyKeV) : cx.tolKeV(line.energyKeV);
+      if (std::any_of(peaks.begin(), peaks.end(), [&](const IdentifiedPeak &p) {
+            return !isStrobe(cx, p.peak.energyKeV) &&
+                   std::abs(p.peak.energyKeV - line.energyKeV) <= tol;
+          })) {
+        names.insert(z);
+        break;
+      }
+    }
+  }
+
   LineModel lineModel;
   lineModel.excitation.source = query.source;
   lineModel.excitation.energyKeV = query.excitationKeV;
   if (query.source == ExcitationSource::Electron)
     lineModel.excitation.takeoffDeg = query.takeoffDeg;
-  std::vector<ElementModel> models;
-  std::vector<bool> accepted;
-  // Per Z: its index in models once computed, kNoModel when it shows no line.
-  constexpr std::ptrdiff_t kNotYet = -1, kNoModel = -2;
-  std::vector<std::ptrdiff_t> modelIndex(kLastElement + 1, kNotYet);
-  std::optional<CatalogError> failure;
-  const auto modelFor = [&](int z) -> std::optional<std::size_t> {
-    if (modelIndex[std::size_t(z)] == kNotYet) {
-      const int one[] = {z};
-      auto set = catalogSet(one, lineModel, detector);
-      if (!set) {
-        failure = set.error();
-        modelIndex[std::size_t(z)] = kNoModel;
-      } else if (auto model = modelOf(set->front(), cx)) {
-        modelIndex[std::size_t(z)] = std::ptrdiff_t(models.size());
-        models.push_back(std::move(*model));
-        accepted.push_back(false);
-      } else {
-        modelIndex[std::size_t(z)] = kNoModel;
-      }
-    }
-    const std::ptrdiff_t at = modelIndex[std::size_t(z)];
-    return at >= 0 ? std::optional<std::size_t>(std::size_t(at)) : std::nullopt;
-  };
-  std::optional<ElementModel> tube;
+  // Names need each family's shape, not its absolute intensity: the
+  // continuum's fluorescence moves line ratios by a few per cent, under the
+  // slack the fit allows, and costs most of the model's time.
+  lineModel.continuumFluorescence = false;
+  // A lower family may hold at most kModelSlack times the model's share of
+  // the family above (the chain) wherever the model's ratio of the two holds
+  // to that factor: under electrons, and under a known tube below its
+  // strongest line. A tube's photons between the two edges excite the lower
+  // family alone; when the upper edge lies above the tube's strongest line,
+  // those are most of the photons absorbed, and the measured lower family
+  // may far exceed the model's single-energy ratio (Sn L beside Sn K under a
+  // Rh tube). Photons from no known tube: the source's spectrum, and so every
+  // ratio of families, is unknown; they are fitted apart.
+  double chainBelowEdgeKeV =
+      query.source == ExcitationSource::Electron ? std::numeric_limits<double>::infinity() : 0.0;
+  std::optional<ElementModel> tubeModel;
   if (query.tubeZ) {
     // The tube's own lines as its anode emits them: the spectrum of the
     // beam that scatters, whatever excites the sample.
     const auto element = catalogSetElement(*query.tubeZ, query.excitationKeV, detector);
     if (!element)
       return unexpected(element.error());
-    tube = modelOf(*element, cx);
+    tubeModel = modelOf(*element, cx);
+    if (tubeModel && query.source == ExcitationSource::Photon)
+      chainBelowEdgeKeV = std::max_element(tubeModel->peaks.begin(), tubeModel->peaks.end(),
+                                           [](const ElementPeak &a, const ElementPeak &b) {
+                                             return a.intensity < b.intensity;
+                                           })
+                              ->energyKeV;
   }
-  const auto escapes = escapeRules(detector.material);
-  if (!escapes)
-    return unexpected(escapes.error());
+  std::vector<Candidate> candidates;
+  for (int z : names) {
+    const int one[] = {z};
+    auto set = catalogSet(one, lineModel, detector);
+    if (!set)
+      return unexpected(set.error());
+    if (auto model = modelOf(set->front(), cx)) {
+      candidates.push_back(makeCandidate(std::move(*model), cx, *escapes, chainBelowEdgeKeV));
+      candidates.back().expected = expected.contains(z);
+      result.candidates.push_back(z);
+    }
+  }
 
-  double strongestElementArea = 0;
-  const auto accept = [&](std::size_t m, std::size_t matched, double area, bool fromResidual,
-                          const std::string &hiddenUnder) {
-    accepted[m] = true;
-    const ElementModel &model = models[m];
+  // The columns: the artefacts first, then each candidate's.
+  std::vector<FitColumn> columns;
+  std::vector<std::vector<DrawnLine>> baseLines;
+  const auto addBase = [&](BaseColumn c) {
+    columns.push_back(std::move(c.column));
+    baseLines.push_back(std::move(c.lines));
+  };
+  if (query.sums)
+    if (auto pileUp = pileUpColumn(peaks, cx))
+      addBase(std::move(*pileUp));
+  if (tubeModel)
+    for (BaseColumn &c : tubeColumns(*tubeModel, peaks, cx))
+      addBase(std::move(c));
+  const std::size_t base = columns.size();
+  for (Candidate &c : candidates)
+    for (std::size_t j = 0; j < c.shapes.size(); ++j) {
+      c.columns.push_back(columns.size());
+      columns.push_back(rayColumn(c, j));
+    }
+
+  // The data over the SNIP background; where the counts are not above 0
+  // (negative channels as read), the variance is the background's.
+  std::vector<double> net(counts.size()), variance(counts.size());
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    net[i] = counts[i] - result.background[i];
+    variance[i] = counts[i] > 0.0 ? counts[i] : std::max(result.background[i], 1.0);
+  }
+  LinearFitOptions options;
+  options.begin =
+      std::size_t(std::clamp(std::ceil(cx.channelAt(kLowestLineKeV)), 0.0, double(counts.size())));
+  const NormalEquations eq = normalEquations(net, variance, columns, options);
+  std::vector<std::vector<double>> unitAt(columns.size(), std::vector<double>(peaks.size(), 0.0));
+  std::vector<std::pair<double, double>> windows; // each peak's e and ±FWHM/2
+  for (const IdentifiedPeak &p : peaks)
+    windows.emplace_back(p.peak.energyKeV,
+                         isStrobe(cx, p.peak.energyKeV) ? -1.0 : cx.tolKeV(p.peak.energyKeV));
+  // A peak is a candidate's own only through a line of it within FWHM/2 of
+  // the peak (kMatchFwhm): a line further off puts counts on the peak's flank
+  // only, where any misplaced line would, and its place is many σ from the
+  // peak's (a centroid's σ is FWHM / (2.355 · its significance)).
+  // mainAt: the same from its main lines (kMainLineRelative of its largest).
+  std::vector<std::vector<double>> ownAt = unitAt, mainAt = unitAt;
+  const auto unitOf = [&](const std::vector<DrawnLine> &lines, double times,
+                          std::vector<double> &into, std::vector<double> &own,
+                          std::vector<double> &main) {
+    double largest = 0;
+    for (const DrawnLine &line : lines)
+      largest = std::max(largest, line.area);
+    for (const DrawnLine &line : lines) {
+      const double reach = line.profile.reachAboveKeV();
+      for (std::size_t p = 0; p < peaks.size(); ++p) {
+        const auto [e, tol] = windows[p];
+        const double d = std::abs(line.energyKeV - e);
+        if (!(tol > 0 && d < tol + reach))
+          continue;
+        const double share = times * line.area * shareWithin(line, e - tol, e + tol);
+        into[p] += share;
+        if (line.kind == Assignment::Line && d <= tol)
+          own[p] += share;
+        if (line.area >= kMainLineRelative / 100.0 * largest)
+          main[p] += share;
+      }
+    }
+  };
+  for (std::size_t j = 0; j < base; ++j)
+    unitOf(baseLines[j], 1.0, unitAt[j], ownAt[j], mainAt[j]);
+  for (const Candidate &c : candidates) {
+    const std::size_t f = c.shapes.size();
+    for (std::size_t j = 0; j < f; ++j)
+      for (std::size_t i = 0; i < f; ++i)
+        if (c.transform[i * f + j] != 0.0)
+          unitOf(c.shapes[i].lines, c.transform[i * f + j], unitAt[c.columns[j]],
+                 ownAt[c.columns[j]], mainAt[c.columns[j]]);
+  }
+  // The companion check (Newbury 2005) on the fit: no line of the main
+  // family that the fitted amplitude itself makes significant may lack a
+  // peak, unless a larger peak within kMaskFwhm hides it. Within a family the
+  // model's ratios hold far better than between families: no slack here.
+  const auto admissible = [&](const LinearFitResult &fit, const Candidate &c) {
+    const double a = familyAmplitudes(c, fit).front().first;
+    for (const ElementPeak &line : c.model.peaks) {
+      if (line.family != c.shapes.front().family)
+        continue;
+      const double predicted = a * line.intensity / c.model.strongest;
+      if (cx.expectedSigma(line.energyKeV, predicted) < query.thresholdSigma)
+        continue;
+      const bool shows = std::any_of(peaks.begin(), peaks.end(), [&](const IdentifiedPeak &p) {
+        const double d = std::abs(p.peak.energyKeV - line.energyKeV);
+        return d <= cx.tolKeV(line.energyKeV) ||
+               (d < kMaskFwhm * cx.fwhmKeV(line.energyKeV) && p.peak.areaCounts >= predicted);
+      });
+      if (!shows)
+        return false;
+    }
+    return true;
+  };
+  Selector selector(eq, base, candidates, query.thresholdSigma * query.thresholdSigma,
+                    std::move(unitAt), std::move(ownAt), std::move(mainAt), admissible);
+
+  std::vector<double> peakNet(peaks.size(), 0.0), peakSignificance(peaks.size(), 0.0);
+  for (std::size_t p = 0; p < peaks.size(); ++p) {
+    const double e = peaks[p].peak.energyKeV, tol = cx.tolKeV(e);
+    for (std::size_t i = cx.channelOf(e - tol); i <= cx.channelOf(e + tol); ++i)
+      peakNet[p] += net[i];
+    peakSignificance[p] = peaks[p].peak.sigma;
+  }
+  selector.setPeakNet(std::move(peakNet), std::move(peakSignificance));
+  const Fit final = selector.fit(selector.select().in, true);
+  // Rivals of the accepted: candidates with a line within FWHM/2 of one of theirs.
+  std::vector<std::vector<std::size_t>> rivals(candidates.size());
+  for (std::size_t a = 0; a < candidates.size(); ++a) {
+    if (!final.in[a])
+      continue;
+    for (const ElementPeak &x : candidates[a].model.peaks) {
+      const double tol = cx.tolKeV(x.energyKeV);
+      for (std::size_t b = 0; b < candidates.size(); ++b)
+        if (b != a && std::find(rivals[a].begin(), rivals[a].end(), b) == rivals[a].end() &&
+            std::any_of(
+                candidates[b].model.peaks.begin(), candidates[b].model.peaks.end(),
+                [&](const ElementPeak &y) { return std::abs(x.energyKeV - y.energyKeV) <= tol; }))
+          rivals[a].push_back(b);
+    }
+  }
+  selector.setRivals(std::move(rivals));
+  result.chi2 = final.result.chi2;
+  result.dof = final.result.dof;
+
+  // What each accepted element cost to leave out, and who could stand in.
+  std::vector<std::size_t> accepted;
+  for (std::size_t c = 0; c < candidates.size(); ++c)
+    if (final.in[c])
+      accepted.push_back(c);
+  const double test = query.thresholdSigma * query.thresholdSigma;
+  std::map<std::size_t, std::vector<std::size_t>> standIns;
+  std::vector<std::pair<double, double>> costs(candidates.size(), {0.0, 1.0});
+  for (std::size_t c : accepted) {
+    std::vector<bool> without = final.in;
+    without[c] = false;
+    const Fit f = selector.fit(without);
+    const double s = selector.scale(final, candidates[c]);
+    costs[c] = {f.result.chi2 - final.result.chi2, s};
+    for (std::size_t other : selector.rivals(c)) {
+      if (final.in[other])
+        continue;
+      std::vector<bool> swapped = without;
+      swapped[other] = true;
+      const Fit g = selector.fit(swapped);
+      if ((g.result.chi2 - final.result.chi2) / s < test)
+        standIns[c].push_back(other);
+    }
+  }
+
+  // The fitted lines, for the peaks' names.
+  std::vector<std::pair<const DrawnLine *, double>> drawn;
+  for (std::size_t j = 0; j < base; ++j)
+    if (final.result.active[j])
+      for (const DrawnLine &line : baseLines[j])
+        drawn.emplace_back(&line, final.result.coefficient[j]);
+  std::vector<std::vector<std::pair<double, double>>> amplitudes(candidates.size());
+  for (std::size_t c : accepted) {
+    amplitudes[c] = familyAmplitudes(candidates[c], final.result);
+    for (std::size_t i = 0; i < candidates[c].shapes.size(); ++i)
+      for (const DrawnLine &line : candidates[c].shapes[i].lines)
+        drawn.emplace_back(&line, amplitudes[c][i].first);
+  }
+  labelPeaks(peaks, cx, result.background, drawn);
+
+  // The report per element, strongest test first.
+  std::sort(accepted.begin(), accepted.end(), [&](std::size_t a, std::size_t b) {
+    return costs[a].first / costs[a].second > costs[b].first / costs[b].second;
+  });
+  for (std::size_t c : accepted) {
+    const Candidate &cand = candidates[c];
+    const ElementModel &model = cand.model;
     IdentifiedElement element;
     element.z = model.z;
     element.symbol = model.symbol;
+    element.expected = cand.expected;
+    element.deltaChi2 = costs[c].first;
+    element.chi2Scale = costs[c].second;
+    for (std::size_t other : standIns[c])
+      element.alternatives.push_back(candidates[other].z);
     element.lines = model.peaks;
-    element.fromResidual = fromResidual;
-    element.hiddenUnder = hiddenUnder;
-    const double perIntensity = area / model.peaks[matched].intensity;
-    for (ElementPeak &line : element.lines) {
-      line.expectedSigma = cx.expectedSigma(line.energyKeV, perIntensity * line.intensity);
-      line.peak = peakNear(peaks, line.energyKeV, cx.tolKeV(line.energyKeV));
-      if (!line.peak)
-        continue;
-      IdentifiedPeak &peak = peaks[*line.peak];
-      if (!peak.labels.empty() && peak.labels.front().kind == Assignment::Unexplained)
-        peak.labels.clear();
-      peak.labels.push_back({Assignment::Line, model.z, line.name});
-    }
-    element.missing = missingPeaks(model, matched, area, peaks, cx, 1.0);
-    // The line a user sees strongest: the most significant of the peaks
-    // assigned to it first (not those it only shares).
-    element.strongestSeen = matched;
-    const auto seenSigma = [&](std::size_t k) {
-      const auto &p = element.lines[k].peak;
-      return p && peaks[*p].labels.front().z == model.z ? peaks[*p].peak.sigma : 0.0;
+    const auto familyIndex = [&](LineFamily f) {
+      for (std::size_t i = 0; i < cand.shapes.size(); ++i)
+        if (cand.shapes[i].family == f)
+          return i;
+      return std::size_t(0);
     };
-    for (std::size_t k = 0; k < element.lines.size(); ++k)
-      if (seenSigma(k) > seenSigma(element.strongestSeen))
+    double bestSignificance = -1;
+    for (std::size_t k = 0; k < element.lines.size(); ++k) {
+      ElementPeak &line = element.lines[k];
+      const std::size_t fi = familyIndex(line.family);
+      const double unit = line.intensity / model.strongest;
+      const auto [a, va] = amplitudes[c][fi];
+      line.fittedCounts = a * unit;
+      line.fittedSigma = std::sqrt(std::max(va, 0.0)) * unit;
+      line.expectedSigma = cx.expectedSigma(line.energyKeV, line.fittedCounts);
+      const auto at = peakNear(peaks, line.energyKeV, cx.tolKeV(line.energyKeV));
+      if (at &&
+          std::any_of(peaks[*at].labels.begin(), peaks[*at].labels.end(), [&](const PeakLabel &l) {
+            return l.kind == Assignment::Line && l.z == model.z;
+          }))
+        line.peak = at;
+      // What the model gives it from the main family, unabsorbed: should it
+      // show? Where the families are fitted apart, only the main family's own
+      // lines are asked for.
+      const double predicted = amplitudes[c][0].first * unit;
+      if (!line.peak && (cand.chained || fi == 0) &&
+          cx.expectedSigma(line.energyKeV, predicted) >= query.thresholdSigma &&
+          !std::any_of(peaks.begin(), peaks.end(), [&](const IdentifiedPeak &p) {
+            return std::abs(p.peak.energyKeV - line.energyKeV) <
+                       kMaskFwhm * cx.fwhmKeV(line.energyKeV) &&
+                   p.peak.areaCounts >= predicted;
+          }))
+        element.missing.push_back(k);
+      const double significance = line.fittedSigma > 0 ? line.fittedCounts / line.fittedSigma : 0;
+      const double rank = (line.peak ? 1e12 : 0.0) + line.fittedCounts;
+      if (rank > bestSignificance) {
+        bestSignificance = rank;
         element.strongestSeen = k;
-    const auto &strongest = element.lines[element.strongestSeen];
-    element.sigma = strongest.peak ? peaks[*strongest.peak].peak.sigma : 0.0;
-    strongestElementArea = std::max(strongestElementArea, area * familyTotal(model, matched) /
-                                                              model.peaks[matched].intensity);
-    result.elements.push_back(std::move(element));
-  };
-
-  // The candidates for a peak at e of this area: (model, its peak there),
-  // those whose companions do not rule them out, the strongest-predicted first.
-  const auto candidates = [&](double e, double area) {
-    std::vector<std::pair<std::size_t, std::size_t>> out;
-    // The model's intensities only for elements with a main line near e:
-    // the cluster that matches lies within kClusterFwhm of its lines.
-    const double reach = (kMatchFwhm + kClusterFwhm) * cx.fwhmKeV(e);
-    for (int z = kFirstIdentifiedZ; z <= kLastElement; ++z) {
-      if (!mainLineNear(z, e, reach))
-        continue;
-      const auto at = modelFor(z);
-      if (!at || accepted[*at])
-        continue;
-      const std::size_t m = *at;
-      const ElementModel &model = models[m];
-      std::optional<std::size_t> matched;
-      for (std::size_t k = 0; k < model.peaks.size(); ++k)
-        if (std::abs(model.peaks[k].energyKeV - e) <= cx.tolKeV(e) &&
-            (!matched || model.peaks[k].intensity > model.peaks[*matched].intensity))
-          matched = k;
-      if (!matched || !missingPeaks(model, *matched, area, peaks, cx, kModelSlack).empty())
-        continue;
-      out.emplace_back(m, *matched);
+        element.sigma = significance;
+      }
     }
-    std::sort(out.begin(), out.end(), [&](const auto &a, const auto &b) {
-      const double ra = models[a.first].peaks[a.second].intensity / models[a.first].strongest;
-      const double rb = models[b.first].peaks[b.second].intensity / models[b.first].strongest;
-      if (ra != rb)
-        return ra > rb;
-      return std::abs(models[a.first].peaks[a.second].energyKeV - e) <
-             std::abs(models[b.first].peaks[b.second].energyKeV - e);
-    });
-    return out;
-  };
-  // The element's emission in the family of the peak, as the model scales it
-  // from the one peak, against the largest such of the elements named. Only
-  // that family: the others' ratios to it are what the model knows least.
-  const auto shareOf = [&](std::size_t m, std::size_t k, double area) {
-    const double whole = area * familyTotal(models[m], k) / models[m].peaks[k].intensity;
-    const double reference = std::max(strongestElementArea, whole);
-    return reference > 0 ? whole / reference : 0.0;
-  };
-
-  std::vector<std::size_t> order(peaks.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return peaks[a].peak.sigma > peaks[b].peak.sigma;
-  });
-  for (std::size_t p : order) {
-    if (!peaks[p].labels.empty())
-      continue;
-    if (auto label = artefact(p, peaks, cx, *escapes, tube)) {
-      peaks[p].labels.push_back(std::move(*label));
-      continue;
-    }
-    const double e = peaks[p].peak.energyKeV, area = peaks[p].peak.areaCounts;
-    bool named = false;
-    for (const auto &[m, k] : candidates(e, area)) {
-      if (shareOf(m, k, area) < query.minElementShare)
-        break;
-      accept(m, k, area, false, {});
-      named = true;
-      break;
-    }
-    if (!named && peaks[p].labels.empty())
-      peaks[p].labels.push_back({Assignment::Unexplained, 0, {}});
-  }
-
-  if (failure)
-    return unexpected(*failure);
-
-  // The calibration the named lines imply: each line weighted by its
-  // position's uncertainty, the statistical FWHM / (2.355 σ) and a floor for
-  // what shifts any peak a little (its shape, unresolved satellites).
-  const auto calibrate = [&] {
-    std::vector<CalibrationPoint> points;
-    for (const IdentifiedElement &element : result.elements)
+    // Alternatives on the peaks it names.
+    for (std::size_t other : standIns[c])
       for (const ElementPeak &line : element.lines) {
-        if (!line.peak || line.energyKeV < kCalibrationFromKeV)
+        if (!line.peak)
           continue;
-        const IdentifiedPeak &peak = peaks[*line.peak];
-        if (peak.labels.size() != 1 || peak.labels.front().kind != Assignment::Line)
+        PeakLabel &label = peaks[*line.peak].labels.front();
+        if (label.z != model.z || label.kind != Assignment::Line)
           continue;
-        const double statisticalEv = cx.fwhm(line.energyKeV) / (kFwhmPerSigma * peak.peak.sigma);
-        const double variance =
-            statisticalEv * statisticalEv + kCalibrationFloorEv * kCalibrationFloorEv;
-        points.push_back(
-            {element.symbol + ' ' + line.name, peak.peak.channel, line.energyKeV, 1.0 / variance});
+        const Candidate &o = candidates[other];
+        const ElementPeak *match = nullptr;
+        for (const ElementPeak &op : o.model.peaks)
+          if (std::abs(op.energyKeV - peaks[*line.peak].peak.energyKeV) <=
+                  cx.tolKeV(op.energyKeV) &&
+              (!match || op.intensity > match->intensity))
+            match = &op;
+        const std::string text =
+            match ? std::string(elementSymbol(o.z)) + ' ' + match->name : std::string();
+        if (match && std::find(label.alternatives.begin(), label.alternatives.end(), text) ==
+                         label.alternatives.end())
+          label.alternatives.push_back(text);
       }
-    return checkCalibration(points, query.scale);
-  };
-  result.calibration = calibrate();
-  const EnergyScale fitScale =
-      result.calibration.done && result.calibration.rmsImpliedEv < result.calibration.rmsFileEv
-          ? result.calibration.implied
-          : query.scale;
-
-  // The fit: each named element's families, and each other peak alone.
-  std::vector<Component> components;
-  const auto addElement = [&](const ElementModel &model) {
-    for (Component &c : familyComponents(model, cx, fitScale))
-      components.push_back(std::move(c));
-  };
-  for (const IdentifiedElement &element : result.elements)
-    for (const ElementModel &model : models)
-      if (model.z == element.z)
-        addElement(model);
-  for (const IdentifiedPeak &peak : peaks) {
-    if (peak.labels.empty() || peak.labels.front().kind == Assignment::Line ||
-        peak.labels.front().kind == Assignment::Strobe)
-      continue;
-    Component c;
-    const double widen = peak.labels.front().kind == Assignment::Compton ? 2.0 : 1.0;
-    addGaussian(c, cx, cx.scale, peak.peak.energyKeV, 1.0, widen);
-    components.push_back(std::move(c));
-  }
-  FitResult fitted = fit(components, cx, result.background, kLowestLineKeV);
-
-  // Minor elements under larger peaks: peaks of the residual.
-  for (int round = 0; round < kResidualRounds; ++round) {
-    std::vector<double> residual(counts.size());
-    for (std::size_t i = 0; i < counts.size(); ++i)
-      residual[i] = counts[i] - result.background[i] - fitted.model[i];
-    TopHat rhat = topHatFilter(counts, cx.scale, cx.fwhm); // variances of the counts
-    const TopHat onResidual = [&] {
-      // The filter is linear: run it on the residual with the counts' widths.
-      TopHat h = rhat;
-      const RangeMaximum fittedMax(fitted.model);
-      std::vector<double> sum(counts.size() + 1, 0.0);
-      for (std::size_t i = 0; i < counts.size(); ++i)
-        sum[i + 1] = sum[i] + residual[i];
-      const long n = long(counts.size());
-      for (std::size_t i = 0; i < counts.size(); ++i) {
-        const long c = long(i), hw = (h.centreChannels[i] - 1) / 2, v = h.sideChannels[i];
-        if (c - hw - v < 0 || c + hw + v >= n || !(h.variance[i] > 0)) {
-          h.filtered[i] = 0;
-          continue;
-        }
-        const auto total = [&](long a, long b) {
-          return sum[std::size_t(b)] - sum[std::size_t(a)];
-        };
-        const double centre = total(c - hw, c + hw + 1);
-        const double sides = total(c - hw - v, c - hw) + total(c + hw + 1, c + hw + 1 + v);
-        h.filtered[i] = centre / double(h.centreChannels[i]) - sides / (2.0 * double(v));
-        // A misfit of a peak's shape reaches across the peak: the largest
-        // fitted height within kMaskFwhm sets it.
-        const auto reach =
-            long(std::ceil(kMaskFwhm * cx.fwhmChannels(cx.scale.energyKeV(double(i)))));
-        const double nearby = std::max(0.0, fittedMax.max(std::size_t(std::max(0L, c - reach)),
-                                                          std::size_t(std::min(n - 1, c + reach))));
-        const double shape = kShapeErrorShare * nearby;
-        h.variance[i] += shape * shape;
-      }
-      return h;
-    }();
-    std::vector<DetectedPeak> hidden = peaksOf(onResidual, cx.scale, cx.fwhm, query.thresholdSigma);
-    std::sort(hidden.begin(), hidden.end(),
-              [](const DetectedPeak &a, const DetectedPeak &b) { return a.sigma > b.sigma; });
-    bool added = false;
-    for (const DetectedPeak &h : hidden) {
-      if (h.energyKeV < kResidualFromKeV)
-        continue;
-      // Only under a named line: a peak of its own was named or left
-      // unexplained above.
-      const auto under = peakNear(peaks, h.energyKeV, kMaskFwhm * cx.fwhmKeV(h.energyKeV));
-      if (!under || peaks[*under].labels.empty() ||
-          peaks[*under].labels.front().kind != Assignment::Line)
-        continue;
-      const double area = cx.areaFromFiltered(h.energyKeV, onResidual.filtered[h.apex]);
-      // Of the candidates whose main line lies there, the one that lowers
-      // χ² most. The residual's own significance, which allows for the
-      // shapes' tails, decides, not the fit's: with millions of counts a
-      // Gaussian's misfit is itself "significant".
-      std::optional<std::size_t> best, bestMatched;
-      FitResult bestFit;
-      for (const auto &[m, k] : candidates(h.energyKeV, area)) {
-        if (models[m].peaks[k].intensity < kResidualMainLine * models[m].strongest ||
-            shareOf(m, k, area) < query.minElementShare)
-          continue;
-        std::vector<Component> trial = components;
-        for (Component &c : familyComponents(models[m], cx, fitScale))
-          trial.push_back(std::move(c));
-        FitResult f = fit(trial, cx, result.background, kLowestLineKeV);
-        if (f.chi2 < (best ? bestFit.chi2 : fitted.chi2)) {
-          best = m;
-          bestMatched = k;
-          bestFit = std::move(f);
-        }
-      }
-      if (!best)
-        continue;
-      const std::string hiddenUnder =
-          peaks[*under].labels.empty() ? std::string() : lineText(peaks[*under]);
-      accept(*best, *bestMatched, area, true, hiddenUnder);
-      result.elements.back().sigma = h.sigma;
-      addElement(models[*best]);
-      fitted = std::move(bestFit);
-      added = true;
-      break;
+    // No peak whose first name is its own: found by the fit under another's.
+    const bool ownPeak = std::any_of(peaks.begin(), peaks.end(), [&](const IdentifiedPeak &p) {
+      return !p.labels.empty() && p.labels.front().kind == Assignment::Line &&
+             p.labels.front().z == model.z;
+    });
+    if (!ownPeak) {
+      element.fromResidual = true;
+      const ElementPeak &main = element.lines[element.strongestSeen];
+      if (const auto under =
+              peakNear(peaks, main.energyKeV, kMaskFwhm * cx.fwhmKeV(main.energyKeV));
+          under && !peaks[*under].labels.empty() && peaks[*under].labels.front().z != 0)
+        element.hiddenUnder = lineText(peaks[*under]);
     }
-    if (!added)
-      break;
+    for (std::size_t i = 0; i < cand.shapes.size(); ++i) {
+      const auto [a, va] = amplitudes[c][i];
+      result.families.push_back(
+          {model.z, cand.shapes[i].family, a, va > 0 ? a / std::sqrt(va) : 0.0});
+    }
+    result.elements.push_back(std::move(element));
   }
+  // In the order of their most significant peak, as a user reads them.
+  const auto peakSigma = [&](const IdentifiedElement &e) {
+    const auto &p = e.lines[e.strongestSeen].peak;
+    return p ? peaks[*p].peak.sigma : 0.0;
+  };
+  std::stable_sort(result.elements.begin(), result.elements.end(),
+                   [&](const IdentifiedElement &a, const IdentifiedElement &b) {
+                     return peakSigma(a) > peakSigma(b);
+                   });
+  for (const Candidate &c : candidates)
+    if (c.expected && std::none_of(result.elements.begin(), result.elements.end(),
+                                   [&](const IdentifiedElement &e) { return e.z == c.z; }))
+      result.expectedNotFound.push_back(c.z);
+  for (int z : expected)
+    if (std::none_of(candidates.begin(), candidates.end(),
+                     [&](const Candidate &c) { return c.z == z; }))
+      result.expectedNotFound.push_back(z);
 
-  if (failure)
-    return unexpected(*failure);
-  // Reported without the peaks the residual found a second element under.
-  result.calibration = calibrate();
-
-  // The families' amplitudes, in the components' order.
-  for (std::size_t j = 0; j < components.size(); ++j)
-    if (components[j].z != 0)
-      result.families.push_back({components[j].z, components[j].family,
-                                 j < fitted.amplitude.size() ? fitted.amplitude[j] : 0.0,
-                                 j < fitted.sigma.size() ? fitted.sigma[j] : 0.0});
-  result.fitted.resize(counts.size());
+  // The fit per channel.
+  result.fitted = result.background;
+  for (std::size_t j = 0; j < columns.size(); ++j) {
+    if (!final.result.active[j])
+      continue;
+    const double a = final.result.coefficient[j];
+    for (std::size_t i = 0; i < columns[j].values.size(); ++i)
+      result.fitted[columns[j].first + i] += a * columns[j].values[i];
+  }
   result.residual.resize(counts.size());
-  for (std::size_t i = 0; i < counts.size(); ++i) {
-    result.fitted[i] = result.background[i] + fitted.model[i];
+  for (std::size_t i = 0; i < counts.size(); ++i)
     result.residual[i] = counts[i] - result.fitted[i];
-  }
   return result;
 }
 
@@ -853,8 +1379,10 @@ expected<SpectrumIdentification, CatalogError> identifySpectrum(const MeasuredSp
   query.scale = {spectrum.offsetKeV, spectrum.gainKeV};
   query.detector.material = settings.material;
   query.thresholdSigma = settings.thresholdSigma;
-  query.minElementShare = settings.minElementShare;
   query.sums = settings.sums;
+  query.calibrate = settings.calibrate;
+  query.expect = settings.expect;
+  query.exclude = settings.exclude;
   const double lastKeV =
       spectrum.counts.empty() ? 0.0 : spectrum.energyKeV(spectrum.counts.size() - 1);
   if (settings.excitationKeV) {

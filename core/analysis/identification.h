@@ -1,14 +1,14 @@
 // Which elements a measured spectrum shows: a qualitative identification,
-// not a quantification. The strongest unexplained peak first: an artefact of
-// peaks already explained (the detector's escape, a pile-up sum, the
-// zero-energy strobe, the tube's lines scattered in XRF), else the element
-// with a line there whose other lines the model says should show do show,
-// the line's predicted strength deciding between such elements. Then the
-// accepted elements' families are fitted by linear least squares over a SNIP
-// background, in-family ratios fixed by the model, and the residual is
-// searched for elements hidden under larger peaks (Mn Kα under Cr Kβ).
-// Checking a line's companions is what Newbury, Microsc. Microanal. 11
-// (2005) 545, found automatic identification most often fails to do.
+// not a quantification. The energy scale is corrected first from peaks that
+// can only be one light element's Kα (and the zero strobe). Then every
+// plausible element with a line under a significant peak is a candidate, its
+// families modelled once (the one model, with the detector's efficiency and
+// escape peaks; in-family ratios fixed); a joint weighted least-squares fit
+// of the candidates' families, the pile-up sums, the tube's scattered lines
+// and the SNIP background decides by forward–backward selection: an element
+// stays only while it lowers χ² significantly. Checking a line's companions,
+// which the fit does by construction, is what Newbury, Microsc. Microanal.
+// 11 (2005) 545, found automatic identification most often fails to do.
 #pragma once
 
 #include "core/analysis/calibration_check.h"
@@ -23,6 +23,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brindavel {
@@ -36,28 +37,38 @@ inline constexpr double kLowestLineKeV = 0.1;
 inline constexpr double kMatchFwhm = 0.5;
 // Lines of an element closer than this many FWHMs make one peak.
 inline constexpr double kClusterFwhm = 0.5;
-// The model has no self-absorption in the sample, so it may overrate a
-// companion line by this factor before its absence counts against an element.
+// Where chained (electrons; a typed tube below its strongest line) a lower
+// family (L below K, M below L) may hold at most this many times what the
+// model gives it relative to the family above: the model has no absorption
+// in the sample, which only lowers the lower family, so no L or M line can
+// take a peak its element's K or L lines do not back.
 inline constexpr double kModelSlack = 3.0;
-// An element is named only when its emission in the spectrum's range (its
-// peak scaled by the model's lines) holds at least this share of the
-// largest element's: the traces of 0.1–0.3 % that these instruments show
-// (an SEM chamber's Fe, polishing Al and Si, an XRF's Cu) stay unexplained
-// peaks. A qualitative answer for major and minor elements, not traces.
-inline constexpr double kMinElementShare = 0.004;
-// Escape peaks may be up to this many times what the model gives, sum peaks
-// up to this pile-up fraction of all counts (2 · A·B / total per pair).
-inline constexpr double kEscapeSlack = 3.0;
-inline constexpr double kMaxPileUpFraction = 0.05;
+// Sums only of peaks whose product reaches this share of the largest
+// product: the pile-up share is the same for every pair, so fainter pairs
+// give sums 10⁻⁴ of the strongest, under any threshold.
+inline constexpr double kSumPairShare = 1e-4;
 // Compton peaks of the tube's lines are looked for between these scattering
 // angles (degrees): XRF geometries lie between.
 inline constexpr double kComptonMinAngleDeg = 45.0;
 inline constexpr double kComptonMaxAngleDeg = 180.0;
-// The fit's line shapes are Gaussians; real peaks have tails of a few per
-// cent, which the residual's significance allows for.
-inline constexpr double kShapeErrorShare = 0.02;
-// Minor elements from the residual, at most this many rounds.
-inline constexpr int kResidualRounds = 3;
+// An element is a candidate when one of its lines of at least this per cent
+// of its family's reference (Kα1, Lα1, Mα1 = 100) lies within 1.5 FWHM of a
+// peak: a weaker line makes a significant peak only when its main lines make
+// larger ones.
+inline constexpr double kCandidateRelative = 50.0;
+// Peaks used for the calibration: at least this significant (σ), within
+// this many eV of one light element's Kα (C to Zn) with no other K line of
+// those within it; the file's scale may be off by this much.
+inline constexpr double kCalibrationMinSigma = 20.0;
+inline constexpr double kCalibrationWindowEv = 40.0;
+
+// Elements with no stable isotope (Tc, Pm, Po to Pa) are not in a user's
+// sample: named only when expected.
+bool plausibleElement(int z);
+
+// "Mn,Co", "Mn Co" or "mn, co": the elements named, in any case; nullopt when
+// one is no element or none is named.
+std::optional<std::vector<int>> parseElementList(std::string_view text);
 
 struct IdentifyQuery {
   EnergyScale scale;
@@ -68,9 +79,16 @@ struct IdentifyQuery {
   ExcitationSource source = ExcitationSource::Photon;
   double takeoffDeg = kDefaultElectronTakeoffDeg;
   std::optional<int> tubeZ; // XRF: the tube's anode, whose lines scatter
+  // An element is accepted when adding it lowers χ² by at least
+  // thresholdSigma² (a one-sided test of one amplitude at that many σ: 36,
+  // a false alarm of 10⁻⁹ per candidate, at the default 6), χ² divided by the
+  // reduced χ² of the fit over the element's own channels where that
+  // exceeds 1 (the Gaussian shapes' misfit of large peaks).
   double thresholdSigma = kDefaultThresholdSigma;
-  double minElementShare = kMinElementShare;
   bool sums = true;
+  bool calibrate = true;
+  std::vector<int> expect;  // candidates whatever their peaks or plausibility
+  std::vector<int> exclude; // never candidates
 };
 
 enum class Assignment : unsigned char { Line, Escape, Sum, Strobe, Rayleigh, Compton, Unexplained };
@@ -79,6 +97,9 @@ struct PeakLabel {
   Assignment kind = Assignment::Unexplained;
   int z = 0;        // the element (a line's, an escape's parent's, the tube's); 0 for sums, strobe
   std::string text; // "Kα1", "Kα1 − Si Kα", "Ca Kα1 + Si Kα1", "Kα1" of the tube
+  // Lines of other elements that explain the peak as well ("Pt Mα1"):
+  // the fit cannot tell them from this one.
+  std::vector<std::string> alternatives;
 };
 
 struct IdentifiedPeak {
@@ -95,8 +116,10 @@ struct ElementPeak {
   double energyKeV = 0; // intensity-weighted
   double intensity = 0; // the model's, summed over its lines
   LineFamily family = LineFamily::K;
-  double expectedSigma = 0;        // scaled to what the element shows
+  double expectedSigma = 0;        // what the filter would show, scaled to the fit
   std::optional<std::size_t> peak; // index into Identification::peaks when seen
+  double fittedCounts = 0;         // the fit's area of it
+  double fittedSigma = 0;          // its standard deviation, counts
 };
 
 struct IdentifiedElement {
@@ -105,9 +128,14 @@ struct IdentifiedElement {
   std::vector<ElementPeak> lines;   // every peak the model gives it in the spectrum's range
   std::vector<std::size_t> missing; // into lines: should show (expected ≥ threshold) and do not
   std::size_t strongestSeen = 0;    // into lines
-  double sigma = 0;                 // of the strongest seen line's peak, or its fit
+  double sigma = 0;                 // the fitted amplitude of its main family over its σ
+  // No peak of its own: the fit found it under another element's.
   bool fromResidual = false;
-  std::string hiddenUnder; // for those: the label of the peak it hides under ("Cr Kβ1")
+  std::string hiddenUnder;       // for those: the label of the peak it hides under ("Cr Kβ1")
+  double deltaChi2 = 0;          // χ² without it less χ² with it, in the final fit
+  double chi2Scale = 1;          // the reduced χ² it was divided by (≥ 1)
+  bool expected = false;         // asked for
+  std::vector<int> alternatives; // elements that explain its peaks as well
 };
 
 struct FittedFamily {
@@ -129,7 +157,11 @@ struct Identification {
   std::vector<double> fitted;              // background + the fit of every family and peak
   std::vector<double> residual;            // counts − fitted
   std::vector<FittedFamily> families;
-  CalibrationCheck calibration;
+  CalibrationCheck calibration; // applied before naming when calibration.applied
+  double chi2 = 0;              // of the final fit
+  std::size_t dof = 0;
+  std::vector<int> candidates;       // every element tried
+  std::vector<int> expectedNotFound; // asked for, not accepted
 };
 
 // counts per channel on the query's scale. FWHM: query.detector.fwhmMnEv
@@ -148,8 +180,10 @@ struct IdentifySettings {
   DetectorMaterial material = DetectorMaterial::Si;
   std::optional<int> tubeZ; // typed anode
   double thresholdSigma = kDefaultThresholdSigma;
-  double minElementShare = kMinElementShare;
   bool sums = true;
+  bool calibrate = true;
+  std::vector<int> expect;
+  std::vector<int> exclude;
 };
 
 struct SpectrumIdentification {

@@ -90,7 +90,7 @@ NormalEquations normalEquations(std::span<const double> data, std::span<const do
   eq.columns = m;
   eq.weight.assign(n, 0.0);
   std::vector<double> &weight = eq.weight;
-  std::vector<FitColumn> &a = eq.fitted;
+  std::vector<FitColumn> &a = eq.filtered;
   if (options.topHatWidth > 0) {
     const TopHat t = topHat(options.topHatWidth);
     const std::size_t h = t.half();
@@ -119,7 +119,7 @@ NormalEquations normalEquations(std::span<const double> data, std::span<const do
     for (std::size_t i = begin; i < end; ++i)
       if (variance[i] > 0.0)
         weight[i] = 1.0 / variance[i];
-    a = columns;
+    eq.direct = &columns;
   }
   for (std::size_t i = 0; i < n; ++i)
     if (weight[i] > 0.0) {
@@ -132,12 +132,12 @@ NormalEquations normalEquations(std::span<const double> data, std::span<const do
   eq.rhs.assign(m, 0.0);
   const std::vector<double> &y = eq.y;
   for (std::size_t p = 0; p < m; ++p) {
-    const FitColumn &cp = a[p];
+    const FitColumn &cp = eq.column(p);
     const std::size_t pe = std::min(cp.end(), n);
     for (std::size_t i = cp.first; i < pe; ++i)
       eq.rhs[p] += weight[i] * cp.values[i - cp.first] * y[i];
     for (std::size_t q = p; q < m; ++q) {
-      const FitColumn &cq = a[q];
+      const FitColumn &cq = eq.column(q);
       const std::size_t lo = std::max(cp.first, cq.first);
       const std::size_t hi = std::min({cp.end(), cq.end(), n});
       double s = 0.0;
@@ -150,13 +150,13 @@ NormalEquations normalEquations(std::span<const double> data, std::span<const do
 }
 
 LinearFitResult solveNormalEquations(const NormalEquations &eq, const std::vector<bool> &use,
-                                     bool nonNegative) {
+                                     bool nonNegative, bool covariance) {
   const std::size_t m = eq.columns;
   const auto N = [&](std::size_t p, std::size_t q) { return eq.normal[p * m + q]; };
   LinearFitResult result;
   result.coefficient.assign(m, 0.0);
   result.sigma.assign(m, 0.0);
-  result.covariance.assign(m * m, 0.0);
+  result.covariance.assign(covariance ? m * m : 0, 0.0);
   result.active.assign(m, false);
   std::vector<bool> active(m, false);
   double largestDiagonal = 0.0;
@@ -189,7 +189,8 @@ LinearFitResult solveNormalEquations(const NormalEquations &eq, const std::vecto
     }
     const Eigen::LDLT<Eigen::MatrixXd> ldlt(sub);
     const Eigen::VectorXd z = ldlt.solve(b);
-    inverse = d.asDiagonal() * ldlt.solve(Eigen::MatrixXd::Identity(k, k)) * d.asDiagonal();
+    if (covariance)
+      inverse = d.asDiagonal() * ldlt.solve(Eigen::MatrixXd::Identity(k, k)) * d.asDiagonal();
     x.setZero();
     for (Eigen::Index p = 0; p < k; ++p)
       x[Eigen::Index(on[std::size_t(p)])] = d[p] * z[p];
@@ -245,6 +246,8 @@ LinearFitResult solveNormalEquations(const NormalEquations &eq, const std::vecto
     const std::size_t i = on[p];
     result.active[i] = true;
     result.coefficient[i] = x[Eigen::Index(i)];
+    if (!covariance)
+      continue;
     for (std::size_t q = 0; q < on.size(); ++q)
       result.covariance[i * m + on[q]] = inverse(Eigen::Index(p), Eigen::Index(q));
     result.sigma[i] = std::sqrt(std::max(inverse(Eigen::Index(p), Eigen::Index(p)), 0.0));
@@ -276,8 +279,9 @@ LinearFitResult fitLinear(std::span<const double> data, std::span<const double> 
     if (!result.active[p])
       continue;
     const double c = result.coefficient[p];
-    for (std::size_t i = eq.fitted[p].first; i < std::min(eq.fitted[p].end(), n); ++i)
-      fitted[i] += c * eq.fitted[p].values[i - eq.fitted[p].first];
+    const FitColumn &f = eq.column(p);
+    for (std::size_t i = f.first; i < std::min(f.end(), n); ++i)
+      fitted[i] += c * f.values[i - f.first];
     for (std::size_t i = columns[p].first; i < std::min(columns[p].end(), n); ++i)
       result.model[i] += c * columns[p].values[i - columns[p].first];
   }

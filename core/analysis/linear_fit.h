@@ -64,19 +64,25 @@ LinearFitResult fitLinear(std::span<const double> data, std::span<const double> 
 // yᵀWy − 2xᵀb + xᵀNx and it leaves the model empty.
 struct NormalEquations {
   std::size_t columns = 0;
-  std::vector<double> normal;    // row-major, columns × columns: Σ w a_p a_q
-  std::vector<double> rhs;       // Σ w a_p y
-  double yWy = 0;                // Σ w y²
-  std::size_t weighted = 0;      // channels with weight
-  std::vector<double> y;         // what is fitted (filtered, if so), per channel
-  std::vector<double> weight;    // per channel
-  std::vector<FitColumn> fitted; // the columns as fitted (filtered, if so)
+  std::vector<double> normal; // row-major, columns × columns: Σ w a_p a_q
+  std::vector<double> rhs;    // Σ w a_p y
+  double yWy = 0;             // Σ w y²
+  std::size_t weighted = 0;   // channels with weight
+  std::vector<double> y;      // what is fitted (filtered, if so), per channel
+  std::vector<double> weight; // per channel
+  // The columns as fitted: the caller's own in a direct fit (which must
+  // outlive these equations), filtered copies otherwise.
+  const std::vector<FitColumn> *direct = nullptr;
+  std::vector<FitColumn> filtered;
+  const FitColumn &column(std::size_t p) const { return direct ? (*direct)[p] : filtered[p]; }
 };
 NormalEquations normalEquations(std::span<const double> data, std::span<const double> variance,
                                 const std::vector<FitColumn> &columns,
                                 const LinearFitOptions &options);
+// covariance false: coefficients and χ² only (sigma and covariance left
+// empty), for trials that need no more.
 LinearFitResult solveNormalEquations(const NormalEquations &equations, const std::vector<bool> &use,
-                                     bool nonNegative);
+                                     bool nonNegative, bool covariance = true);
 
 // The zero-area top-hat filter: centre 1/m over m channels (m = width made
 // odd), each lobe −1/(m+1) over (m+1)/2 channels; linear in the channels.

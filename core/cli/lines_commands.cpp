@@ -145,7 +145,9 @@ constexpr Option kIdentifyOptions[] = {
      "electron or photon excitation (default: electrons when\n"
      "the file gives a beam kV and no tube is named)"},
     {"--tube", "SYM", "XRF tube anode, whose lines scatter (default: a TUBE key)"},
-    {"--min-share", "PCT", "name elements above this share of the largest (0.4)"},
+    {"--expect", "SYM,..", "elements to try whatever their peaks (Tc, Pm, Po..Pa too)"},
+    {"--exclude", "SYM,..", "elements never to name"},
+    {"--no-calibration", "", "read energies on the file's calibration as it is"},
     {"--no-sums", "", "no pile-up sums among the artefacts"},
 };
 constexpr Option kQuantOptions[] = {

@@ -26,6 +26,26 @@ std::string lineList(const IdentifiedElement &element, std::span<const std::size
   return text;
 }
 
+std::string eV(double v) { return fixedText(v, 1) + " eV"; }
+
+// The calibration the identification applied, or found and left, in words.
+std::string calibrationText(const CalibrationCheck &c) {
+  std::string from;
+  for (const CalibrationResidual &line : c.lines)
+    from += (from.empty() ? "" : ", ") + line.label;
+  if (!c.done)
+    return "none: no peak only a light element's Kα or the strobe can make";
+  std::string text = std::string(c.applied ? "applied" : "not applied (not significant at 1 %)") +
+                     ": offset " + eV(c.offsetShiftEv);
+  if (c.parameters >= 2)
+    text += ", gain " + fixedText(c.gainChangePpm, 0) + " ppm";
+  text += c.parameters >= 3 ? ", quadratic " + fixedText(c.quadraticKeV * 1e9, 3) + " µeV/channel²"
+                            : std::string(", no quadratic term (F-test, 1 %)");
+  text += "; from " + from + "; residual " + eV(c.rmsFileEv) + " rms on the file's scale, " +
+          eV(c.rmsImpliedEv) + " corrected";
+  return text;
+}
+
 void appendPeak(TableWriter &table, const IdentifiedPeak &peak) {
   std::string element, line, note;
   const PeakLabel none{};
@@ -62,8 +82,11 @@ void appendPeak(TableWriter &table, const IdentifiedPeak &peak) {
     note = "unexplained";
     break;
   }
+  for (const std::string &other : label.alternatives)
+    note += (note.empty() ? "or " : "; or ") + other;
   for (std::size_t i = 1; i < peak.labels.size(); ++i)
-    note += (note.empty() ? "with " : "; with ") + symbolOf(peak.labels[i].z) + ' ' +
+    note += (note.empty() ? "with " : "; with ") +
+            (peak.labels[i].z > 0 ? symbolOf(peak.labels[i].z) + ' ' : std::string()) +
             peak.labels[i].text;
   table.row({"peak", element, line, formatEnergyKeV(peak.peak.energyKeV),
              fixedText(peak.peak.sigma, kSigmaDecimals), note, iupacLabel(line)});
@@ -79,15 +102,23 @@ JsonMembers identifyConditions(const MeasuredSpectrum &spectrum,
   const auto number = [](double value, int decimals) {
     return jsonNumberOrNull(fixedText(value, decimals));
   };
-  JsonMembers calibration = {{"offset_keV", jsonNumberOrNull(numberText(spectrum.offsetKeV, 8))},
-                             {"gain_keV", jsonNumberOrNull(numberText(spectrum.gainKeV, 8))},
-                             {"from", jsonString("file (applied as it is)")},
-                             {"checked", id.calibration.done ? "true" : "false"}};
-  if (id.calibration.done) {
-    calibration.emplace_back("implied_offset_shift_eV", number(id.calibration.offsetShiftEv, 1));
-    calibration.emplace_back("implied_gain_change_ppm", number(id.calibration.gainChangePpm, 0));
-    calibration.emplace_back("residual_eV_rms", number(id.calibration.rmsFileEv, 1));
-    calibration.emplace_back("residual_corrected_eV_rms", number(id.calibration.rmsImpliedEv, 1));
+  const CalibrationCheck &c = id.calibration;
+  JsonMembers calibration = {
+      {"file_offset_keV", jsonNumberOrNull(numberText(spectrum.offsetKeV, 8))},
+      {"file_gain_keV", jsonNumberOrNull(numberText(spectrum.gainKeV, 8))},
+      {"applied", c.applied ? "true" : "false"},
+      {"offset_keV",
+       jsonNumberOrNull(numberText(c.applied ? c.implied.offsetKeV : spectrum.offsetKeV, 8))},
+      {"gain_keV",
+       jsonNumberOrNull(numberText(c.applied ? c.implied.gainKeV : spectrum.gainKeV, 8))},
+      {"quadratic_keV", jsonNumberOrNull(numberText(c.applied ? c.quadraticKeV : 0.0, 12))},
+      {"parameters", std::to_string(c.parameters)},
+      {"from", jsonString(calibrationText(c))}};
+  if (c.done) {
+    calibration.emplace_back("offset_shift_eV", number(c.offsetShiftEv, 1));
+    calibration.emplace_back("gain_change_ppm", number(c.gainChangePpm, 0));
+    calibration.emplace_back("residual_eV_rms", number(c.rmsFileEv, 1));
+    calibration.emplace_back("residual_corrected_eV_rms", number(c.rmsImpliedEv, 1));
   }
   return {
       {"e0_keV", number(q.excitationKeV, 3)},
@@ -101,8 +132,10 @@ JsonMembers identifyConditions(const MeasuredSpectrum &spectrum,
       {"tube_from", q.tubeZ ? jsonString(found.tubeSource) : "null"},
       {"calibration", jsonObject(calibration)},
       {"thresholds", jsonObject({{"sigma", number(id.thresholdSigma, 2)},
-                                 {"min_element_share_pct", number(100.0 * q.minElementShare, 3)},
+                                 {"delta_chi2", number(id.thresholdSigma * id.thresholdSigma, 2)},
                                  {"sums", q.sums ? "true" : "false"}})},
+      {"chi2", number(id.chi2, 1)},
+      {"dof", std::to_string(id.dof)},
   };
 }
 
@@ -149,11 +182,14 @@ int runIdentify(const Context &context, std::span<char *const> args) {
       if (!z)
         return usageError(kCommand, "--tube needs an element symbol (Rh, W, Mo…)");
       settings.tubeZ = *z;
-    } else if (a == "--min-share") {
-      const auto v = number(a);
-      if (!v || *v < 0.0 || *v > 100.0)
-        return usageError(kCommand, "--min-share needs a per cent from 0 to 100");
-      settings.minElementShare = *v / 100.0;
+    } else if (a == "--expect" || a == "--exclude") {
+      const auto list = at + 1 < args.size() ? parseElementList(args[++at]) : std::nullopt;
+      if (!list)
+        return usageError(kCommand, std::string(a) + " needs element symbols, as Mn,Co");
+      auto &into = a == "--expect" ? settings.expect : settings.exclude;
+      into.insert(into.end(), list->begin(), list->end());
+    } else if (a == "--no-calibration") {
+      settings.calibrate = false;
     } else if (a == "--source") {
       const auto source = at + 1 < args.size() ? parseExcitationSource(args[++at]) : std::nullopt;
       if (!source)
@@ -200,17 +236,48 @@ int runIdentify(const Context &context, std::span<char *const> args) {
                                  {"note"},
                                  {"iupac"}},
                                 identifyConditions(*spectrum, *found));
+  table.row(
+      {"calibration", "", "", kUnknownText, kUnknownText, calibrationText(id.calibration), ""});
   for (const IdentifiedElement &element : id.elements) {
     const ElementPeak &line = element.lines[element.strongestSeen];
-    std::string note;
+    std::string note = "Δχ² " + fixedText(element.deltaChi2, 1);
+    if (element.chi2Scale > 1.0)
+      note += " (÷ " + fixedText(element.chi2Scale, 2) + ", the reduced χ² over its channels)";
+    if (element.expected)
+      note += "; expected";
+    for (int z : element.alternatives)
+      note += "; or " + symbolOf(z);
     if (element.fromResidual)
-      note = "in the fit's residual" +
-             (element.hiddenUnder.empty() ? std::string() : ", under " + element.hiddenUnder);
+      note += "; in the fit's residual" +
+              (element.hiddenUnder.empty() ? std::string() : ", under " + element.hiddenUnder);
     if (!element.missing.empty())
-      note += (note.empty() ? "lacks " : "; lacks ") + lineList(element, element.missing);
+      note += "; lacks " + lineList(element, element.missing);
     table.row({"element", element.symbol, line.name, formatEnergyKeV(line.energyKeV),
                fixedText(element.sigma, kSigmaDecimals), note, iupacLineName(line.name)});
+    // Its lines the fit gives at least a count: seen, or expected and not seen.
+    for (std::size_t k = 0; k < element.lines.size(); ++k) {
+      const ElementPeak &l = element.lines[k];
+      if (!(l.fittedCounts >= 1.0))
+        continue;
+      const bool missing =
+          std::find(element.missing.begin(), element.missing.end(), k) != element.missing.end();
+      // Significant: a peak of its fitted counts would show at the threshold
+      // over the counts' noise there (the sigma column).
+      const bool significant = l.expectedSigma >= id.thresholdSigma;
+      std::string state = l.peak        ? "seen"
+                          : missing     ? "expected, not seen"
+                          : significant ? "fitted, no peak of its own"
+                                        : "not significant";
+      table.row({"line", element.symbol, l.name, formatEnergyKeV(l.energyKeV),
+                 fixedText(l.expectedSigma, kSigmaDecimals),
+                 state + "; fitted " + fixedText(l.fittedCounts, 0) + " ± " +
+                     fixedText(l.fittedSigma, 1) + " counts",
+                 iupacLineName(l.name)});
+    }
   }
+  for (int z : id.expectedNotFound)
+    table.row({"expected", symbolOf(z), "", kUnknownText, kUnknownText,
+               "expected, not found: adding it does not pass the test", ""});
   for (const IdentifiedPeak &peak : id.peaks)
     appendPeak(table, peak);
 
@@ -222,11 +289,8 @@ int runIdentify(const Context &context, std::span<char *const> args) {
       found->fwhmSource + "), threshold " + fixedText(id.thresholdSigma, 1) + " σ";
   if (found->query.tubeZ)
     about += ", tube " + symbolOf(*found->query.tubeZ) + " (" + found->tubeSource + ")";
-  if (id.calibration.done)
-    about += "; calibration: the lines imply offset " + fixedText(id.calibration.offsetShiftEv, 1) +
-             " eV, gain " + fixedText(id.calibration.gainChangePpm, 0) + " ppm, residual " +
-             fixedText(id.calibration.rmsFileEv, 1) + " eV rms (" +
-             fixedText(id.calibration.rmsImpliedEv, 1) + " eV corrected)";
+  about += "; calibration " + calibrationText(id.calibration) + "; the fit's χ² " +
+           fixedText(id.chi2, 0) + " on " + std::to_string(id.dof) + " degrees of freedom";
   fail(0, std::string(kCommand) + ": " + about);
   return finishTable(table);
 }

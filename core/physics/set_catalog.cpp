@@ -251,7 +251,9 @@ catalogSet(std::span<const int> z, const LineModel &model, const Detector &detec
   const bool thick = model.excitation.source == ExcitationSource::Photon && model.excitation.thick;
   const auto tube = tubeContext(sample, model);
   const std::optional<ReedFluorescence> fluorescence =
-      electron ? std::optional<ReedFluorescence>(std::in_place, *electron) : std::nullopt;
+      electron && model.continuumFluorescence
+          ? std::optional<ReedFluorescence>(std::in_place, *electron)
+          : std::nullopt;
   const LineIntensity intensity{model,
                                 detector,
                                 sample,

@@ -34,6 +34,10 @@ struct LineModel {
   // then its voltage): the lines integrated over its spectrum, with secondary
   // fluorescence in a thick sample (core/physics/photon_excitation).
   std::optional<XrayTube> tube = std::nullopt;
+  // Electrons: the lines' secondary fluorescence by the continuum (Reed
+  // 1965). It changes one element's line ratios by a few per cent at most;
+  // those who need shapes only, not absolute intensities, may leave it out.
+  bool continuumFluorescence = true;
   bool operator==(const LineModel &) const = default;
 };
 

@@ -323,12 +323,10 @@ std::string checkSpectrum(MeasuredSpectrum &s) {
   if (!kChannelCountBound.admits(double(s.counts.size())))
     return name + ": it holds " + std::to_string(s.counts.size()) +
            " channels, more than a spectrum has (" + std::to_string(kMaxSpectrumChannels) + ")";
-  // Some vendors' processing (a pile-up or escape correction) leaves a few
-  // channels at -1 to -3; the measured XRF spectra in this project's tests
-  // do. Counts further below zero, or many negative channels, are not a
-  // count spectrum at all.
-  constexpr double kNegativeCountFloor = -10.0;
-  constexpr std::size_t kMaxNegativeChannelsPer1000 = 10;
+  // Some vendors' processing (a pile-up or escape correction, a background
+  // subtracted) leaves channels below zero: -1 to -3 in the Bruker XRF files
+  // here, some hundreds near 0.3 keV in others. They are what the file
+  // holds: kept as read, and noted; an analysis weighs them by its model.
   std::size_t negative = 0;
   std::size_t lowest = 0;
   for (std::size_t i = 0; i < s.counts.size(); ++i) {
@@ -346,19 +344,10 @@ std::string checkSpectrum(MeasuredSpectrum &s) {
       ++negative;
     }
   }
-  if (negative > 0) {
-    const double low = s.counts[lowest];
-    if (low < kNegativeCountFloor ||
-        negative * 1000 > kMaxNegativeChannelsPer1000 * s.counts.size()) {
-      return name + ": " + std::to_string(negative) + " channels hold negative counts (channel " +
-             std::to_string(lowest) + ": " + numberText(low) + "); counts cannot be negative";
-    }
-    s.warnings.push_back(std::to_string(negative) +
-                         " channels held small negative counts (lowest " + numberText(low) +
-                         ", channel " + std::to_string(lowest) + "), read as 0");
-    for (double &c : s.counts)
-      c = std::max(c, 0.0);
-  }
+  if (negative > 0)
+    s.warnings.push_back(std::to_string(negative) + " channels hold negative counts (lowest " +
+                         numberText(s.counts[lowest]) + ", channel " + std::to_string(lowest) +
+                         "), kept as read");
   return {};
 }
 

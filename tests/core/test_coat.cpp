@@ -97,8 +97,9 @@ TEST(Coat, ReadAsAFileStatesIt) {
     const auto coat = statedCoat(*spectrum);
     ASSERT_TRUE(coat) << f.file << ": " << coat.error();
     EXPECT_EQ(coat->has_value() ? (*coat)->thicknessNm : -1.0, f.nm) << f.file;
-    if (coat->has_value())
+    if (coat->has_value()) {
       EXPECT_DOUBLE_EQ((*coat)->densityGPerCm3, 1.9) << f.file;
+    }
   }
 }
 

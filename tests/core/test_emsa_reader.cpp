@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -310,14 +312,22 @@ TEST(EmsaMetadata, BrukerXrfGivesFwhmFanoAndTheDetectorFromItsOwnKey) {
   EXPECT_NEAR(s->energyKeV(96), 0.0, 0.5 * s->gainKeV);
 }
 
-TEST(EmsaMetadata, TinyNegativeCountsReadAsZeroWithAWarning) {
+TEST(EmsaMetadata, NegativeCountsAreKeptAsReadWithANote) {
+  // The Bruker file's few -1 to -3, and hundreds below zero as a vendor's
+  // background subtraction leaves them: read, noted, not changed.
   const auto s = readEmsaFile(fixture("xrf-Cr-Rh-50kV.msa"));
   ASSERT_TRUE(s.has_value()) << s.error();
-  for (double c : s->counts)
-    ASSERT_GE(c, 0.0);
+  EXPECT_EQ(std::count_if(s->counts.begin(), s->counts.end(), [](double c) { return c < 0; }), 4);
   ASSERT_EQ(s->warnings.size(), 1u);
-  EXPECT_NE(s->warnings[0].find("4 channels held small negative counts"), std::string::npos)
+  EXPECT_NE(s->warnings[0].find("4 channels hold negative counts"), std::string::npos)
       << s->warnings[0];
+  const auto deep =
+      readEmsaText(header() + "#SPECTRUM    :\n1., -208., -316., 4.,\n#ENDOFDATA :\n", "deep.msa");
+  ASSERT_TRUE(deep.has_value()) << deep.error();
+  EXPECT_EQ(deep->counts, (std::vector<double>{1.0, -208.0, -316.0, 4.0}));
+  ASSERT_EQ(deep->warnings.size(), 1u);
+  EXPECT_EQ(deep->warnings[0],
+            "2 channels hold negative counts (lowest -316, channel 2), kept as read");
 }
 
 TEST(EmsaMetadata, TitlesStayLiteralTextAndBecomeValidUtf8) {
@@ -390,9 +400,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "bad.msa: the count of channel 1 is NaN, not a number of counts"},
         BadCase{"InfiniteCount", header() + "#SPECTRUM    :\n1., 2., 1e999, 4.,\n#ENDOFDATA :\n",
                 "bad.msa: the count of channel 2 is infinite, not a number of counts"},
-        BadCase{"NegativeCount", header() + "#SPECTRUM    :\n1., 2., -500., 4.,\n#ENDOFDATA :\n",
-                "bad.msa: 1 channels hold negative counts (channel 2: -500); counts cannot be "
-                "negative"},
         BadCase{"WordInTheData", header() + "#SPECTRUM    :\n1., 2.,\nthree, 4.,\n#ENDOFDATA :\n",
                 "bad.msa: line 13: 'three' is not a number"},
         BadCase{"TruncatedBeforeNPoints", header() + "#SPECTRUM    :\n1., 2.,\n",

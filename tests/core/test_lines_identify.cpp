@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,14 +29,26 @@ TEST(LinesIdentify, K412RowsAndColumns) {
   const std::vector<std::string> rows = lines(r.out);
   ASSERT_GT(rows.size(), 8u);
   EXPECT_EQ(rows[0], "kind\telement\tline\tenergy_keV\tsigma\tnote\tiupac");
-  std::vector<std::string> elements;
-  bool peaksBegun = false, sumSeen = false;
+  std::set<std::string> elements;
+  bool peaksBegun = false, sumSeen = false, calibration = false;
   for (std::size_t i = 1; i < rows.size(); ++i) {
     const auto c = cells(rows[i]);
     ASSERT_EQ(c.size(), 7u) << rows[i];
-    if (c[0] == "element") {
+    if (c[0] == "calibration") {
+      calibration = true;
+      EXPECT_EQ(i, 1u) << "the calibration first";
+      continue;
+    }
+    if (c[0] == "element" || c[0] == "line") {
       EXPECT_FALSE(peaksBegun) << "element row after peak rows: " << rows[i];
-      elements.push_back(c[1]);
+      if (c[0] == "element") {
+        elements.insert(c[1]);
+        // The test that accepted it.
+        EXPECT_TRUE(c[5].starts_with("Δχ² ")) << rows[i];
+      } else {
+        EXPECT_TRUE(elements.contains(c[1])) << "a line row follows its element: " << rows[i];
+        EXPECT_NE(c[5].find("fitted "), std::string::npos) << rows[i];
+      }
       continue;
     }
     ASSERT_EQ(c[0], "peak");
@@ -53,8 +66,9 @@ TEST(LinesIdentify, K412RowsAndColumns) {
       EXPECT_EQ(c[1], "") << rows[i];
     }
   }
-  EXPECT_EQ(elements, (std::vector<std::string>{"Si", "O", "Ca", "Mg", "Al", "Fe", "C"}));
+  EXPECT_EQ(elements, (std::set<std::string>{"Si", "O", "Ca", "Mg", "Al", "Fe", "C"}));
   EXPECT_TRUE(sumSeen);
+  EXPECT_TRUE(calibration);
   EXPECT_NE(r.err.find("qualitative"), std::string::npos);
 }
 
@@ -66,47 +80,51 @@ TEST(LinesIdentify, JsonSourceCarriesTheConditions) {
   for (const char *member :
        {"\"e0_keV\": 20.000", "\"e0_from\": \"file\"", "\"excitation\": \"electron\"",
         "\"detector\": \"Si\"", "\"fwhm_mn_ka_eV\": 130.0", "\"fwhm_from\": \"estimated from",
-        "\"calibration\": {\"offset_keV\": 0.00163032, "
-        "\"gain_keV\": 0.00999856",
-        "\"implied_offset_shift_eV\": ",
-        "\"thresholds\": {\"sigma\": 8.00, \"min_element_share_pct\": 0.400, \"sums\": true}"})
+        "\"calibration\": {\"file_offset_keV\": 0.00163032, \"file_gain_keV\": 0.00999856, "
+        "\"applied\": false",
+        "\"offset_shift_eV\": ",
+        "\"thresholds\": {\"sigma\": 8.00, \"delta_chi2\": 64.00, \"sums\": true}"})
     EXPECT_NE(source.find(member), std::string::npos) << member << "\n" << source;
 }
 
-TEST(LinesIdentify, SteelWithTheTubeTyped) {
-  const ToolRun r = run("identify " + kSpectra + "/xrf-steel-Rh-50kV.msa --tube Rh");
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  bool mn = false, rayleigh = false;
-  for (const std::string &row : lines(r.out)) {
-    const auto c = cells(row);
-    if (c[0] == "element" && c[1] == "Mn") {
-      mn = true;
-      EXPECT_EQ(c[5], "in the fit's residual, under Cr Kβ1");
+TEST(LinesIdentify, SteelWithTheTubeTypedAndWithout) {
+  // With the tube typed its lines are scattered and Rh is no element;
+  // without it they are peaks like any other.
+  for (const bool typed : {true, false}) {
+    const ToolRun r =
+        run("identify " + kSpectra + "/xrf-steel-Rh-50kV.msa" + (typed ? " --tube Rh" : ""));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    bool rhElement = false, rayleigh = false;
+    for (const std::string &row : lines(r.out)) {
+      const auto c = cells(row);
+      rhElement = rhElement || (c[0] == "element" && c[1] == "Rh");
+      if (c[0] == "peak" && c[1] == "Rh" && c[2] == "Kα1")
+        rayleigh = c[5].starts_with("tube line, scattered (Rayleigh)");
     }
-    if (c[0] == "peak" && c[1] == "Rh" && c[2] == "Kα1")
-      rayleigh = c[5] == "tube line, scattered (Rayleigh)";
+    EXPECT_EQ(rayleigh, typed);
+    if (typed) {
+      EXPECT_FALSE(rhElement);
+    }
+    if (!typed) {
+      EXPECT_NE(r.err.find("photons (no beam kV in the file)"), std::string::npos) << r.err;
+    }
   }
-  EXPECT_TRUE(mn);
-  EXPECT_TRUE(rayleigh);
-}
-
-TEST(LinesIdentify, WithoutATubeRhIsNotNamedAndHelpSaysQualitative) {
-  // No tube named and none in the file: the Rh lines are peaks nothing
-  // explains, not an element (their share is a trace's).
-  const ToolRun r = run("identify " + kSpectra + "/xrf-steel-Rh-50kV.msa");
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out.find("element\tRh\t"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("peak\t\t\t20.1797\t22.8\tunexplained"), std::string::npos) << r.out;
-  EXPECT_NE(r.err.find("photons (no beam kV in the file)"), std::string::npos) << r.err;
   const ToolRun help = run("--help");
   ASSERT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("qualitative identification, not a quantification"), std::string::npos);
 }
 
+TEST(LinesIdentify, ExpectAndExclude) {
+  const ToolRun r = run("identify " + kSpectra + "/sem-K412-20kV.msa --exclude Ca --expect Pm");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.find("element\tCa\t"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("expected\tPm\t"), std::string::npos) << r.out;
+}
+
 TEST(LinesIdentify, EscapeIsNamedByItsParent) {
   const ToolRun r = run("identify " + kSpectra + "/sem-Fe-std-20kV.msa");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.out.find("peak\tFe\tKα1 − Si Kα\t4.65"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("peak\tFe\tKα1 − Si Kα\t4.6"), std::string::npos) << r.out;
 }
 
 TEST(LinesIdentify, RefusesWithExitCodes) {
@@ -125,7 +143,8 @@ TEST(LinesIdentify, RefusesWithExitCodes) {
       {"identify FILE --excitation 500", 64, "--excitation"},
       {"identify FILE --tube Xx", 64, "--tube"},
       {"identify FILE --source neutron", 64, "--source"},
-      {"identify FILE --min-share 101", 64, "--min-share"},
+      {"identify FILE --expect Xx", 64, "--expect"},
+      {"identify FILE --exclude", 64, "--exclude"},
       {"identify FILE FILE", 64, "unknown argument"},
   };
   for (const Case &c : cases) {

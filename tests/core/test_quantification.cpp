@@ -170,8 +170,8 @@ TEST(XppCorrection, AnIterationCutShortSaysSoAndKeepsItsLastValues) {
   CorrectionQuery query;
   query.e0KeV = 20.0;
   query.takeoffDeg = 35.0;
-  query.measured = {{26, LineFamily::K, 0.06688, {{26, 1.0}}},
-                    {14, LineFamily::K, 0.35079, {{8, 0.532565}, {14, 0.467435}}}};
+  query.measured = {{26, LineFamily::K, 0.06688, {{26, 1.0}}, std::nullopt},
+                    {14, LineFamily::K, 0.35079, {{8, 0.532565}, {14, 0.467435}}, std::nullopt}};
   query.maxIterations = 1;
   const auto cut = correctXpp(query);
   ASSERT_TRUE(cut) << cut.error();
@@ -462,8 +462,9 @@ TEST(Quantification, StandardlessWithTheIncompleteChargeLayer) {
       EXPECT_GT(light->massFraction, oxygenWithout) << "the layer takes the soft line's counts";
       for (const QuantifiedElement &e : q->elements) {
         const double expected = certified(*stated, e.z) / sum;
-        if (expected > 0.10)
+        if (expected > 0.10) {
           EXPECT_NEAR(e.massFraction / expected, 1.0, c.within) << e.symbol;
+        }
       }
     }
   }

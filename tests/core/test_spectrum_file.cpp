@@ -101,8 +101,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadText{"ColumnsDecreasing", "2.0,5\n1.0,6\n", "f: its energies do not increase (2 to 1)"},
         BadText{"ColumnsWordAmongNumbers", "1,5\n2,6\nthree,7\n",
                 "f: line 3: 'three,7' is not an energy and a count"},
-        BadText{"ColumnsNegativeCounts", "1,5\n2,-60\n",
-                "f: 1 channels hold negative counts (channel 1: -60); counts cannot be negative"},
         BadText{"HtmlIsNoSpectrum", "<html><body>404</body></html>",
                 "f: it is markup but not a spectrum this program reads (Bruker spx, Amptek mca)"},
         BadText{"PngIsBinary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),

@@ -1410,6 +1410,30 @@
         <source>The model of these elements in equal weights, laid over the spectrum and scaled onto it</source>
         <translation>これらの元素を等量としたモデルを、スペクトルに重ねて計数に合わせて表示します</translation>
     </message>
+    <message>
+        <source>Elements to try whatever their peaks</source>
+        <translation>ピークによらず試す元素</translation>
+    </message>
+    <message>
+        <source>Elements never to name</source>
+        <translation>同定しない元素</translation>
+    </message>
+    <message>
+        <source>Mn, Co</source>
+        <translation>Mn, Co</translation>
+    </message>
+    <message>
+        <source>Always try</source>
+        <translation>想定元素</translation>
+    </message>
+    <message>
+        <source>Leave out</source>
+        <translation>除外元素</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a list of element symbols</source>
+        <translation>「%1」は元素記号の並びではありません</translation>
+    </message>
 </context>
 <context>
     <name>brindavel::LineFinderWindow</name>

@@ -152,6 +152,12 @@ void IdentificationPanel::createControls() {
                           "tube is named, else photons"));
   m_sums = new QCheckBox(tr("&Pile-up sums"), this);
   m_sums->setChecked(true);
+  m_expect = new QLineEdit(this);
+  m_expect->setAccessibleName(tr("Elements to try whatever their peaks"));
+  m_expect->setPlaceholderText(tr("Mn, Co"));
+  m_exclude = new QLineEdit(this);
+  m_exclude->setAccessibleName(tr("Elements never to name"));
+  m_exclude->setPlaceholderText(tr("Mn, Co"));
   auto *settings = new QGridLayout;
   const auto add = [&](int row, int column, const QString &caption, QWidget *field) {
     auto *label = new QLabel(caption, this);
@@ -165,6 +171,8 @@ void IdentificationPanel::createControls() {
   add(1, 1, tr("T&ube (XRF)"), m_tube);
   add(2, 0, tr("E&xcitation"), m_source);
   settings->addWidget(m_sums, 2, 2, 1, 2);
+  add(3, 0, tr("Always try"), m_expect);
+  add(3, 1, tr("Leave out"), m_exclude);
   settings->setColumnStretch(1, 1);
   settings->setColumnStretch(3, 1);
   layout->addLayout(settings);
@@ -221,7 +229,7 @@ void IdentificationPanel::createControls() {
   connect(m_watcher, &QFutureWatcher<Outcome>::finished, this, [this] { finished(); });
   const auto settle = [this] { m_settle->start(); };
   connect(m_threshold, &QDoubleSpinBox::valueChanged, this, settle);
-  for (QLineEdit *edit : {m_fwhm, m_excitation, m_tube})
+  for (QLineEdit *edit : {m_fwhm, m_excitation, m_tube, m_expect, m_exclude})
     connect(edit, &QLineEdit::editingFinished, this, settle);
   connect(m_sums, &QCheckBox::toggled, this, settle);
   connect(m_source, &QComboBox::currentIndexChanged, this, settle);
@@ -318,6 +326,16 @@ void IdentificationPanel::run() {
       if (!settings.tubeZ)
         problem = tr("no element %1 for the tube").arg(t);
     }
+    const auto elements = [&](QLineEdit *edit, std::vector<int> &into) {
+      if (const QString t = edit->text().trimmed(); !t.isEmpty()) {
+        if (const auto list = parseElementList(t.toStdString()))
+          into = *list;
+        else
+          problem = tr("\"%1\" is not a list of element symbols").arg(t);
+      }
+    };
+    elements(m_expect, settings.expect);
+    elements(m_exclude, settings.exclude);
     if (problem.isEmpty()) {
       // The work holds its own copy of the spectrum and the settings, so
       // the panel may change or close while it runs.

@@ -63,6 +63,10 @@ public:
   QPushButton *sendButton() const { return m_send; }
   QPushButton *modelButton() const { return m_model; }
   QLineEdit *tubeField() const { return m_tube; }
+  // Elements to try whatever their peaks (Tc, Pm, Po..Pa too) and never to
+  // name: kept from spectrum to spectrum while the window is open.
+  QLineEdit *expectField() const { return m_expect; }
+  QLineEdit *excludeField() const { return m_exclude; }
   QComboBox *sourceField() const { return m_source; }
   QDoubleSpinBox *thresholdField() const { return m_threshold; }
   QLabel *statusLabel() const { return m_status; }
@@ -98,6 +102,8 @@ private:
   QLineEdit *m_fwhm = nullptr;
   QLineEdit *m_excitation = nullptr;
   QLineEdit *m_tube = nullptr;
+  QLineEdit *m_expect = nullptr;
+  QLineEdit *m_exclude = nullptr;
   QComboBox *m_source = nullptr;
   QCheckBox *m_sums = nullptr;
   QTableWidget *m_elements = nullptr;
