@@ -182,6 +182,15 @@ void tst_AbsorptionWindow::edgeFinderPutsTheNearestFirst() {
   for (int column = 0; column < 4; ++column)
     row << table->item(0, column)->text();
   QCOMPARE(row, first);
+  // Edges below the energy are written with a minus sign, as the other
+  // windows write one, not a hyphen.
+  bool below = false;
+  for (int r = 0; r < table->rowCount(); ++r) {
+    const QString delta = table->item(r, 3)->text();
+    QVERIFY2(!delta.contains(u'-'), qPrintable(delta));
+    below = below || delta.startsWith(QChar(0x2212));
+  }
+  QVERIFY(below);
   for (const QString &refused : {u"-1"_s, u"1e308"_s}) {
     type("EdgeEnergy", energy);
     type("EdgeEnergy", refused);

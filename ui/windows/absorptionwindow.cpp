@@ -454,9 +454,11 @@ void AbsorptionWindow::findEdges() {
   m_edges->setRowCount(int(hits->size()));
   for (int row = 0; row < int(hits->size()); ++row) {
     const EdgeHit &hit = (*hits)[std::size_t(row)];
-    const QString cells[] = {fromUtf8(elementSymbol(hit.z)), fromUtf8(hit.edge),
-                             QString::fromStdString(formatEnergyKeV(hit.energyKeV)),
-                             QString::fromStdString(fixedText(hit.deltaEv, 1))};
+    const QString cells[] = {
+        fromUtf8(elementSymbol(hit.z)), fromUtf8(hit.edge),
+        QString::fromStdString(formatEnergyKeV(hit.energyKeV)),
+        // U+2212, as every window writes a minus.
+        QString::fromStdString(fixedText(hit.deltaEv, 1)).replace(u'-', QChar(0x2212))};
     for (int column = 0; column < 4; ++column) {
       auto *item = new QTableWidgetItem(cells[column]);
       item->setTextAlignment((column >= 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
