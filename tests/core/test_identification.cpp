@@ -226,7 +226,9 @@ std::vector<double> modelCounts(const MeasuredSpectrum &k412, const ModelComposi
     return {};
   if (only == 0)
     return overlay->model;
-  LineModel lineModel{overlay->excitation, composition.weights};
+  LineModel lineModel;
+  lineModel.excitation = overlay->excitation;
+  lineModel.weights = composition.weights;
   auto set = catalogSet(composition.z, lineModel, overlay->detector);
   EXPECT_TRUE(set);
   SpectrumQuery sq;
@@ -321,14 +323,15 @@ TEST(Identification, BaTiSilicateFromTheModelNamesBaAndTi) {
     // Not met yet: that nothing else is named (a Co Lα at Ba's M peak in
     // most seeds; README).
     const auto named = symbols(found->result);
-    for (const char *s : {"Ba", "Ti", "Si", "O"})
-      EXPECT_TRUE(named.contains(s)) << s << " seed " << seed;
-    for (const char *s : {"Ce", "I", "Eu", "Nd", "Pm", "La"})
-      EXPECT_FALSE(named.contains(s)) << s << " seed " << seed;
+    for (const char *symbol : {"Ba", "Ti", "Si", "O"})
+      EXPECT_TRUE(named.contains(symbol)) << symbol << " seed " << seed;
+    for (const char *symbol : {"Ce", "I", "Eu", "Nd", "Pm", "La"})
+      EXPECT_FALSE(named.contains(symbol)) << symbol << " seed " << seed;
     // Ba's own L peaks name it, not the residual under Ti's.
     for (const IdentifiedElement &e : found->result.elements)
-      if (e.symbol == "Ba")
+      if (e.symbol == "Ba") {
         EXPECT_FALSE(e.fromResidual) << "seed " << seed;
+      }
   }
 }
 
@@ -442,8 +445,9 @@ TEST(CalibrationFit, TermsAsThePointsAskAndAppliedWhenSignificant) {
     ASSERT_TRUE(check.done) << c.what;
     EXPECT_EQ(check.parameters, c.parameters) << c.what;
     EXPECT_EQ(check.applied, c.applied) << c.what;
-    if (c.parameters < 3)
+    if (c.parameters < 3) {
       EXPECT_NEAR(check.offsetShiftEv, c.offsetEv, 1e-3) << c.what;
+    }
     for (double e : c.energiesKeV)
       EXPECT_NEAR(check.calibration().energyKeV(truth.channel(e)), e, 1e-6) << c.what;
   }
