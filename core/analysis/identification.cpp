@@ -891,7 +891,10 @@ void labelPeaks(std::vector<IdentifiedPeak> &peaks, const Context &cx,
     for (std::size_t i = cx.channelOf(e - tol); i <= cx.channelOf(e + tol); ++i)
       net += cx.counts[i] - background[i];
     std::vector<Contribution> parts;
-    for (const auto &[line, amplitude] : drawn) {
+    for (const auto &[drawnLine, amplitude] : drawn) {
+      // A name of its own: a lambda may not capture a structured binding
+      // before C++20's rule reached every compiler (clang 14).
+      const auto &line = drawnLine;
       const double counts = amplitude * line->area * shareWithin(*line, e - tol, e + tol);
       if (!(counts > 0))
         continue;
