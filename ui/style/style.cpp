@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
@@ -161,13 +162,29 @@ public:
 };
 
 // The first placement of a window has to guess its frame; once the window
-// manager has drawn it, the window is centred again on the real one.
-class RecentreWhenFramed : public QObject {
+// manager has drawn it, again is called once on the real one (centring,
+// fitting the screen), and after that the window stays where it, or the
+// user, puts it.
+class AgainWhenFramed : public QObject {
 public:
-  using QObject::QObject;
+  AgainWhenFramed(QWidget *window, void (*again)(QWidget *)) : QObject(window), m_again(again) {}
 
 protected:
-  bool eventFilter(QObject *watched, QEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() != QEvent::Move && event->type() != QEvent::Resize &&
+        event->type() != QEvent::WindowActivate)
+      return false;
+    auto *window = static_cast<QWidget *>(watched);
+    if (!window->isVisible() || window->frameGeometry() == window->geometry())
+      return false;
+    window->removeEventFilter(this);
+    deleteLater();
+    m_again(window);
+    return false;
+  }
+
+private:
+  void (*m_again)(QWidget *);
 };
 
 QObject *rememberPlace() {
@@ -547,27 +564,13 @@ void placeClearOf(QWidget *window, QPoint preferredClientTopLeft,
   placeClient(window, QRect(best + QPoint(frame.left(), frame.top()), window->size()));
 }
 
-bool RecentreWhenFramed::eventFilter(QObject *watched, QEvent *event) {
-  if (event->type() != QEvent::Move && event->type() != QEvent::Resize &&
-      event->type() != QEvent::WindowActivate)
-    return false;
-  auto *window = static_cast<QWidget *>(watched);
-  if (!window->isVisible() || window->frameGeometry() == window->geometry())
-    return false;
-  // Once: after this the window stays where it, or the user, puts it.
-  window->removeEventFilter(this);
-  deleteLater();
-  centreOnScreen(window);
-  return false;
-}
-
 void centreOnScreen(QWidget *window) {
   QRect client(QPoint(), window->size());
   if (QScreen *screen = screenOf(window)) {
     // The frame, as far as it is known, is what sits in the middle.
     const QMargins margins = knownFrameMargins(window);
     if (hasWindowManagerFrames() && !window->isVisible())
-      window->installEventFilter(new RecentreWhenFramed(window));
+      window->installEventFilter(new AgainWhenFramed(window, centreOnScreen));
     QRect frame = client.marginsAdded(margins);
     frame.moveCenter(screen->availableGeometry().center());
     client = frame.marginsRemoved(margins);
@@ -677,32 +680,12 @@ void fitDesignedWindow(QWidget *window) {
     placeClient(window, window->geometry());
 }
 
-// The first fit guesses the frame; the drawn one decides.
-class FitWhenFramed : public QObject {
-public:
-  using QObject::QObject;
-
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override {
-    if (event->type() != QEvent::Move && event->type() != QEvent::Resize &&
-        event->type() != QEvent::WindowActivate)
-      return false;
-    auto *window = static_cast<QWidget *>(watched);
-    if (!window->isVisible() || window->frameGeometry() == window->geometry())
-      return false;
-    window->removeEventFilter(this);
-    deleteLater();
-    fitDesignedWindow(window);
-    return false;
-  }
-};
-
 } // namespace
 
 void scrollWhenTooLarge(QWidget *window) {
   fitDesignedWindow(window);
   if (hasWindowManagerFrames() && !window->isVisible())
-    window->installEventFilter(new FitWhenFramed(window));
+    window->installEventFilter(new AgainWhenFramed(window, fitDesignedWindow));
 }
 
 void placeAtAreaRight(QWidget *window, int margin, Qt::AlignmentFlag edge, int fromEdge) {
@@ -741,6 +724,14 @@ void makeFlatButton(QPushButton *button) {
   palette.setColor(QPalette::Button, QColor(kLightYellow));
   palette.setColor(QPalette::ButtonText, QColor(Qt::black));
   button->setPalette(palette);
+}
+
+void addLabelledField(QGridLayout *grid, int row, int column, const QString &caption,
+                      QWidget *field) {
+  auto *label = new QLabel(caption, field->parentWidget());
+  label->setBuddy(field);
+  grid->addWidget(label, row, column * 2);
+  grid->addWidget(field, row, column * 2 + 1);
 }
 
 QLabel *makeLabel(QWidget *parent, const QString &objectName, const QRect &geometry,

@@ -10,6 +10,7 @@
 
 class QComboBox;
 class QFont;
+class QGridLayout;
 class QIcon;
 class QLabel;
 class QPushButton;
@@ -92,6 +93,12 @@ QPushButton *makeButton(QWidget *parent, const QString &objectName, const QRect 
 // The look of makeButton for a button laid out by a layout: flat light
 // yellow inside the style's frame, black text, never a default button.
 void makeFlatButton(QPushButton *button);
+
+// A field with its caption before it in a grid of label–field pairs: the
+// label in column 2·column, the field beside it, the label the field's buddy
+// (so the caption's mnemonic reaches it).
+void addLabelledField(QGridLayout *grid, int row, int column, const QString &caption,
+                      QWidget *field);
 
 // Label showing its text as plain text, left and top aligned, no frame,
 // transparent, not wrapping: the base the other label looks build on.

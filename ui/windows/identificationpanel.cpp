@@ -160,10 +160,7 @@ void IdentificationPanel::createControls() {
   m_exclude->setPlaceholderText(tr("Mn, Co"));
   auto *settings = new QGridLayout;
   const auto add = [&](int row, int column, const QString &caption, QWidget *field) {
-    auto *label = new QLabel(caption, this);
-    label->setBuddy(field);
-    settings->addWidget(label, row, column * 2);
-    settings->addWidget(field, row, column * 2 + 1);
+    addLabelledField(settings, row, column, caption, field);
   };
   add(0, 0, tr("T&hreshold"), m_threshold);
   add(0, 1, tr("&FWHM Mn (eV)"), m_fwhm);

@@ -132,10 +132,7 @@ void QuantifyPanel::createControls() {
                               "charge is lost (0.25 µm is a calibration of NIST's SDD)"));
   auto *settings = new QGridLayout;
   const auto add = [&](int row, int column, const QString &caption, QWidget *field) {
-    auto *label = new QLabel(caption, this);
-    label->setBuddy(field);
-    settings->addWidget(label, row, column * 2);
-    settings->addWidget(field, row, column * 2 + 1);
+    addLabelledField(settings, row, column, caption, field);
   };
   add(0, 0, tr("Oxy&gen"), m_oxygen);
   add(0, 1, tr("Sho&w"), m_view);
