@@ -15,6 +15,10 @@ namespace brindavel::cli {
 
 namespace {
 
+// Doses of one session differ by a few orders at most; past this a typed
+// ratio is a slip, not a measurement.
+constexpr double kMaxDoseRatio = 1e6;
+
 constexpr std::string_view kCommand = "quant";
 
 std::string shownName(const std::string &path) {
@@ -109,8 +113,8 @@ int runQuant(const Context &context, std::span<char *const> args) {
       settings.blanks = true;
     } else if (o.name == "--dose-ratio") {
       const auto v = parseTypedNumber(value);
-      if (!v || !(*v > 0.0) || *v > 1e6)
-        return usageError(kCommand, "--dose-ratio needs a number above 0");
+      if (!v || !(*v > 0.0) || *v > kMaxDoseRatio)
+        return usageError(kCommand, "--dose-ratio needs a number above 0 and at most 1e6");
       settings.currentRatio = *v;
     }
   }

@@ -116,6 +116,8 @@ TEST(LinesQuant, RefusedAndWrongUsageExitCodes) {
        "--valence needs EL=N"},
       {"quant " + kSpectra + "/sem-K412-20kV.msa --standardless --incomplete 20", 64,
        "--incomplete needs a depth from 0 to 10"},
+      {"quant " + kSpectra + "/sem-K412-20kV.msa --standardless --dose-ratio 1e308", 64,
+       "--dose-ratio needs a number above 0 and at most 1e6"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.arguments);
