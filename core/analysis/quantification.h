@@ -73,6 +73,9 @@ struct QuantSettings {
   // Standardless: the detector's incomplete-charge layer in the model's
   // references (LineTails::incompleteLayerUm).
   double incompleteLayerUm = 0.0;
+  // Whose μ/ρ the matrix correction absorbs with against standards
+  // (CorrectionQuery::attenuation); standardless takes the model's own.
+  AttenuationTable attenuation = AttenuationTable::Kissel;
   // The unknown's probe current over the standards', where a file states none.
   std::optional<double> currentRatio;
   // Blank correction (J. J. Donovan, H. A. Lowers and B. G. Rusk, Am.

@@ -114,6 +114,8 @@ struct Library {
   decltype(&::RadRate) radRate = nullptr;
   decltype(&::CS_FluorLine_Kissel_Cascade) fluorLineCascade = nullptr;
   decltype(&::CS_Total) csTotal = nullptr;
+  decltype(&::CS_Total_Kissel) csTotalKissel = nullptr;
+  decltype(&::CS_Photo_Total) csPhotoKissel = nullptr;
   decltype(&::AtomicWeight) atomicWeight = nullptr;
   decltype(&::CosKronTransProb) cosKronTransProb = nullptr;
   decltype(&::DCS_Rayl) dcsRayl = nullptr;
@@ -144,6 +146,8 @@ struct Library {
     resolve(radRate, "RadRate");
     resolve(fluorLineCascade, "CS_FluorLine_Kissel_Cascade");
     resolve(csTotal, "CS_Total");
+    resolve(csTotalKissel, "CS_Total_Kissel");
+    resolve(csPhotoKissel, "CS_Photo_Total");
     resolve(atomicWeight, "AtomicWeight");
     resolve(cosKronTransProb, "CosKronTransProb");
     resolve(dcsRayl, "DCS_Rayl");
@@ -309,6 +313,18 @@ std::optional<double> photoelectricCm2PerG(int z, double energyKeV) {
   if (!validZ(z) || !(energyKeV > 0))
     return std::nullopt;
   return call(library().csPhoto, z, energyKeV);
+}
+
+std::optional<double> kisselMassAttenuationCm2PerG(int z, double energyKeV) {
+  if (!validZ(z) || !(energyKeV > 0))
+    return std::nullopt;
+  return call(library().csTotalKissel, z, energyKeV);
+}
+
+std::optional<double> kisselPhotoelectricCm2PerG(int z, double energyKeV) {
+  if (!validZ(z) || !(energyKeV > 0))
+    return std::nullopt;
+  return call(library().csPhotoKissel, z, energyKeV);
 }
 
 std::optional<double> compoundMassAttenuationCm2PerG(const std::string &compound,

@@ -110,59 +110,63 @@ TEST(XppCorrection, RecoversTheCompositionItsOwnKRatiosCameFrom) {
       {{8, 0.470749}, {13, 0.529251}}, {{8, 0.532565}, {14, 0.467435}},
       {{9, 0.486667}, {20, 0.513333}}, {{26, 1.0}}};
   Coat carbon{"C", {{6, 1.0}}, 2.0, 20.0};
-  for (const bool coated : {false, true}) {
-    for (const bool stoichiometry : {false, true}) {
-      SCOPED_TRACE(std::string(coated ? "coated" : "bare") +
-                   (stoichiometry ? ", O by stoichiometry" : ", O measured"));
-      const Coat *coat = coated ? &carbon : nullptr;
-      const auto unknown = ElectronExcitation::make(glass, 20.0, 35.0);
-      ASSERT_TRUE(unknown);
-      CorrectionQuery query;
-      query.e0KeV = 20.0;
-      query.takeoffDeg = 35.0;
-      if (coated)
-        query.coat = carbon;
-      const std::size_t first = stoichiometry ? 1 : 0;
-      for (std::size_t i = first; i < glass.size(); ++i) {
-        const int z = glass[i].z;
-        const auto lines = familyLines(z, LineFamily::K, 20.0);
-        const auto standard = ElectronExcitation::make(standards[i], 20.0, 35.0);
-        ASSERT_TRUE(standard);
-        std::size_t at = 0;
-        while (standards[i][at].z != z)
-          ++at;
-        // With Reed's fluorescence in both, as the iteration has it.
-        const ShellRatios inGlass =
-            fluorescenceRatios(*unknown, i, lines, ReedFluorescence(*unknown));
-        const ShellRatios inStandard =
-            fluorescenceRatios(*standard, at, lines, ReedFluorescence(*standard));
-        const double k = glass[i].massFraction *
-                         familyEmission(*unknown, i, lines, coat, &inGlass) /
-                         (standards[i][at].massFraction *
-                          familyEmission(*standard, at, lines, coat, &inStandard));
-        query.measured.push_back(
-            {z, LineFamily::K, k, standards[i], coated ? std::optional(carbon) : std::nullopt});
+  // Each table the correction can absorb with, the k-ratios made with the same.
+  for (const AttenuationTable table : {AttenuationTable::Library, AttenuationTable::Kissel})
+    for (const bool coated : {false, true}) {
+      for (const bool stoichiometry : {false, true}) {
+        SCOPED_TRACE(std::string(table == AttenuationTable::Kissel ? "Kissel, " : "library, ") +
+                     (coated ? "coated" : "bare") +
+                     (stoichiometry ? ", O by stoichiometry" : ", O measured"));
+        const Coat *coat = coated ? &carbon : nullptr;
+        const auto unknown = ElectronExcitation::make(glass, 20.0, 35.0, table);
+        ASSERT_TRUE(unknown);
+        CorrectionQuery query;
+        query.attenuation = table;
+        query.e0KeV = 20.0;
+        query.takeoffDeg = 35.0;
+        if (coated)
+          query.coat = carbon;
+        const std::size_t first = stoichiometry ? 1 : 0;
+        for (std::size_t i = first; i < glass.size(); ++i) {
+          const int z = glass[i].z;
+          const auto lines = familyLines(z, LineFamily::K, 20.0);
+          const auto standard = ElectronExcitation::make(standards[i], 20.0, 35.0, table);
+          ASSERT_TRUE(standard);
+          std::size_t at = 0;
+          while (standards[i][at].z != z)
+            ++at;
+          // With Reed's fluorescence in both, as the iteration has it.
+          const ShellRatios inGlass =
+              fluorescenceRatios(*unknown, i, lines, ReedFluorescence(*unknown));
+          const ShellRatios inStandard =
+              fluorescenceRatios(*standard, at, lines, ReedFluorescence(*standard));
+          const double k = glass[i].massFraction *
+                           familyEmission(*unknown, i, lines, coat, &inGlass) /
+                           (standards[i][at].massFraction *
+                            familyEmission(*standard, at, lines, coat, &inStandard));
+          query.measured.push_back(
+              {z, LineFamily::K, k, standards[i], coated ? std::optional(carbon) : std::nullopt});
+        }
+        // O from the cations with the valences of the glass's oxides.
+        if (stoichiometry) {
+          const double oxygenShare = glass[0].massFraction / (1.0 - glass[0].massFraction);
+          // oxygenShare by value: the query is used after this block ends.
+          query.complete = [&query, oxygenShare](std::vector<SampleElement> &sample) {
+            sample.resize(query.measured.size());
+            double cations = 0.0;
+            for (const SampleElement &e : sample)
+              cations += e.massFraction;
+            sample.push_back({8, cations * oxygenShare});
+          };
+        }
+        const auto result = correctXpp(query);
+        ASSERT_TRUE(result) << result.error();
+        EXPECT_TRUE(result->converged);
+        EXPECT_LT(result->iterations, 30);
+        for (const SampleElement &e : result->composition)
+          EXPECT_NEAR(e.massFraction, certified(glass, e.z), 2e-5) << e.z;
       }
-      // O from the cations with the valences of the glass's oxides.
-      if (stoichiometry) {
-        const double oxygenShare = glass[0].massFraction / (1.0 - glass[0].massFraction);
-        // oxygenShare by value: the query is used after this block ends.
-        query.complete = [&query, oxygenShare](std::vector<SampleElement> &sample) {
-          sample.resize(query.measured.size());
-          double cations = 0.0;
-          for (const SampleElement &e : sample)
-            cations += e.massFraction;
-          sample.push_back({8, cations * oxygenShare});
-        };
-      }
-      const auto result = correctXpp(query);
-      ASSERT_TRUE(result) << result.error();
-      EXPECT_TRUE(result->converged);
-      EXPECT_LT(result->iterations, 30);
-      for (const SampleElement &e : result->composition)
-        EXPECT_NEAR(e.massFraction, certified(glass, e.z), 2e-5) << e.z;
     }
-  }
 }
 
 // Stopped before it converges: said, with the last values, not a guess.
@@ -352,6 +356,42 @@ TEST(Quantification, K412AgainstFiveStandards) {
     EXPECT_GT(q->total, c.lowestTotal);
     EXPECT_LT(q->total, 1.02);
   }
+}
+
+// The three oxide standards quantified against each other for O (the
+// cation against its own standard): the tuning set of the choice of table.
+// The two tables differ at O Kα by 4–11 % for Mg, Al and Si; under Kissel's
+// the worst O is nearer its stated value than under the library's, and
+// within ±5 %, half that spread.
+TEST(Quantification, OxideStandardsAgreeOnOxygenUnderKisselsTable) {
+  const char *oxides[] = {"MgO", "Al2O3", "SiO2"};
+  double worst[2] = {0.0, 0.0};
+  for (const AttenuationTable table : {AttenuationTable::Library, AttenuationTable::Kissel})
+    for (const char *unknownName : oxides)
+      for (const char *standardName : oxides) {
+        if (std::string(unknownName) == standardName)
+          continue;
+        SCOPED_TRACE(std::string(unknownName) + " against " + standardName);
+        const QuantStandard unknown =
+            standardOf(std::string("sem-") + unknownName + "-std-20kV.msa");
+        const QuantStandard other =
+            standardOf(std::string("sem-") + standardName + "-std-20kV.msa");
+        QuantSettings settings;
+        settings.elements = zOf(unknown.composition);
+        settings.standardFor = {{8, 1}};
+        settings.attenuation = table;
+        const auto q = quantify(unknown.spectrum, {unknown, other}, settings);
+        ASSERT_TRUE(q) << q.error();
+        const QuantifiedElement *oxygen = find(*q, 8);
+        ASSERT_NE(oxygen, nullptr);
+        const double off = std::abs(oxygen->massFraction / certified(unknown.composition, 8) - 1.0);
+        double &w = worst[table == AttenuationTable::Kissel ? 1 : 0];
+        w = std::max(w, off);
+        if (table == AttenuationTable::Kissel) {
+          EXPECT_LT(off, 0.05);
+        }
+      }
+  EXPECT_LT(worst[1], worst[0]);
 }
 
 // The σ from counting statistics against the scatter of k over Poisson
