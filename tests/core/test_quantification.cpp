@@ -510,6 +510,40 @@ TEST(Quantification, StandardlessWithTheIncompleteChargeLayer) {
   }
 }
 
+// Standardless with nothing but the elements given: the default layer is the
+// calibration above, and both spectra held out of it, K412 (its file states
+// no coat) and the albite of another instrument and session, have every
+// major element (above 10 mass %) within ±10 % of the stated composition.
+TEST(Quantification, StandardlessAtTheDefaultsOnSpectraHeldOut) {
+  const struct {
+    const char *file;
+    std::vector<SampleElement> stated; // normalised below
+  } cases[] = {
+      {"sem-K412-20kV.msa",
+       {{8, 42.758}, {12, 11.6567}, {13, 4.9061}, {14, 21.1982}, {20, 10.899}, {26, 7.7742}}},
+      // NaAlSi3O8
+      {"sem-albite-20kV.spx", {{11, 22.990}, {13, 26.982}, {14, 3 * 28.086}, {8, 8 * 15.999}}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    QuantSettings settings;
+    settings.elements = zOf(c.stated);
+    settings.standardless = true;
+    EXPECT_DOUBLE_EQ(settings.incompleteLayerUm, kSddIncompleteCalibrationUm);
+    const auto q = quantify(readFixture(c.file), {}, settings);
+    ASSERT_TRUE(q) << q.error();
+    double sum = 0.0;
+    for (const SampleElement &e : c.stated)
+      sum += e.massFraction;
+    for (const QuantifiedElement &e : q->elements) {
+      const double expected = certified(c.stated, e.z) / sum;
+      if (expected > 0.10) {
+        EXPECT_NEAR(e.massFraction / expected, 1.0, 0.10) << e.symbol;
+      }
+    }
+  }
+}
+
 // Each spectrum wears the coat its file states (##CONDCOATING), a given coat
 // all alike; a coat on the standard alone is no longer cancelled: K412's
 // file states none, so against the standards' own 10 nm its O reads lower
