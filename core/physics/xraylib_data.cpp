@@ -4,7 +4,10 @@
 
 #include "core/platform/platform.h"
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 
 namespace brindavel::xraylib {
 
@@ -315,16 +318,48 @@ std::optional<double> photoelectricCm2PerG(int z, double energyKeV) {
   return call(library().csPhoto, z, energyKeV);
 }
 
+namespace {
+
+// Kissel's cross sections are a sum over every shell, several times the cost
+// of CS_Total, and a matrix correction asks the same few (element, energy)
+// pairs at each step: kept per thread, forgotten past kKisselKept.
+constexpr std::size_t kKisselKept = 1 << 16;
+
+struct KisselKey {
+  int zAndPart; // 2 z, + 1 for the photoelectric part
+  double energyKeV;
+  bool operator==(const KisselKey &) const = default;
+};
+struct KisselHash {
+  std::size_t operator()(const KisselKey &k) const {
+    return std::hash<std::uint64_t>{}(std::bit_cast<std::uint64_t>(k.energyKeV) ^
+                                      (std::uint64_t(k.zAndPart) * 0x9E3779B97F4A7C15ull));
+  }
+};
+
+template <class Function>
+std::optional<double> kisselKept(Function function, bool photo, int z, double energyKeV) {
+  thread_local std::unordered_map<KisselKey, std::optional<double>, KisselHash> kept;
+  const KisselKey key{2 * z + (photo ? 1 : 0), energyKeV};
+  if (const auto found = kept.find(key); found != kept.end())
+    return found->second;
+  if (kept.size() >= kKisselKept)
+    kept.clear();
+  return kept[key] = call(function, z, energyKeV);
+}
+
+} // namespace
+
 std::optional<double> kisselMassAttenuationCm2PerG(int z, double energyKeV) {
   if (!validZ(z) || !(energyKeV > 0))
     return std::nullopt;
-  return call(library().csTotalKissel, z, energyKeV);
+  return kisselKept(library().csTotalKissel, false, z, energyKeV);
 }
 
 std::optional<double> kisselPhotoelectricCm2PerG(int z, double energyKeV) {
   if (!validZ(z) || !(energyKeV > 0))
     return std::nullopt;
-  return call(library().csPhotoKissel, z, energyKeV);
+  return kisselKept(library().csPhotoKissel, true, z, energyKeV);
 }
 
 std::optional<double> compoundMassAttenuationCm2PerG(const std::string &compound,
