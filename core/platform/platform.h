@@ -72,5 +72,9 @@ std::string executableFolder();
 // every write to it fails (EBADF) and is reported, write-only for stderr, so
 // that messages vanish.
 void holdStandardStreams();
+// Standard output written byte for byte: Windows would widen each LF to
+// CR LF, and the CR LF that CSV and EMSA/MAS files end their lines with to
+// CR CR LF. Nothing to do elsewhere.
+void keepOutputLineEnds();
 
 } // namespace brindavel::platform

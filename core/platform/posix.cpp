@@ -209,6 +209,8 @@ void *openLibrary(const std::string &name, std::string &error) {
 
 void *librarySymbol(void *library, const char *name) { return dlsym(library, name); }
 
+void keepOutputLineEnds() {}
+
 void holdStandardStreams() {
   for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
     if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF)

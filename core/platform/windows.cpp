@@ -202,6 +202,8 @@ void *librarySymbol(void *library, const char *name) {
   return reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(library), name));
 }
 
+void keepOutputLineEnds() { _setmode(1, _O_BINARY); }
+
 void holdStandardStreams() {
   for (const int fd : {1, 2}) {
     if (_get_osfhandle(fd) != -1)
