@@ -36,6 +36,8 @@ bool isStandardInput(std::string_view path);
 // input, whatever it is (a pipe, a terminal, a file); closeFile closes only
 // that copy.
 int openInput(const std::string &path, int &error);
+// Whether a descriptor is a terminal (a user typing, not a pipe or a file).
+bool isTerminal(int fd);
 // The size of an open regular file, as the file system says; nullopt when
 // it cannot tell.
 std::optional<std::uint64_t> fileSize(int fd);

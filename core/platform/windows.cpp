@@ -87,6 +87,8 @@ int openForWriteInPlace(const std::string &path, int &error) {
 
 bool isStandardInput(std::string_view path) { return path == "-"; }
 
+bool isTerminal(int fd) { return _isatty(fd) != 0; }
+
 int openInput(const std::string &path, int &error) {
   if (!isStandardInput(path))
     return openRegularFile(path, error);
