@@ -9,6 +9,7 @@
 
 int main(int argc, char **argv) {
   brindavel::platform::holdStandardStreams();
+  brindavel::platform::keepOutputLineEnds();
   // The environment's locale, as any program; numbers are written without it.
   std::setlocale(LC_ALL, "");
   try {
