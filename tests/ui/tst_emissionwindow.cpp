@@ -580,6 +580,17 @@ void tst_EmissionWindow::tickTextsArePlainOrPowersOfTen_data() {
       << false << 1.7 << 2.9 << QStringList{"1.8", "2.0", "2.2", "2.4", "2.6", "2.8"};
   QTest::newRow("millions as × 10ⁿ")
       << false << 0.0 << 6.1e6 << QStringList{"0", u"2 × 10⁶"_s, u"4 × 10⁶"_s, u"6 × 10⁶"_s};
+  QTest::newRow("a zoom on millions in steps of 10⁵: one power, of the largest")
+      << false << 4.22e6 << 4.81e6 << QStringList{u"4.3 × 10⁶"_s, u"4.4 × 10⁶"_s, u"4.5 × 10⁶"_s,
+                                                  u"4.6 × 10⁶"_s, u"4.7 × 10⁶"_s, u"4.8 × 10⁶"_s};
+  QTest::newRow("from hundred thousands to millions: the largest's power")
+      << false << 0.0 << 1.25e6 << QStringList{"0", u"0.5 × 10⁶"_s, u"1.0 × 10⁶"_s};
+  QTest::newRow("tens of millions zoomed")
+      << false << 1.21e7 << 1.79e7
+      << QStringList{u"1.3 × 10⁷"_s, u"1.4 × 10⁷"_s, u"1.5 × 10⁷"_s, u"1.6 × 10⁷"_s,
+                     u"1.7 × 10⁷"_s};
+  QTest::newRow("negative millions")
+      << false << -6.1e6 << 0.0 << QStringList{u"−6 × 10⁶"_s, u"−4 × 10⁶"_s, u"−2 × 10⁶"_s, "0"};
   QTest::newRow("log within 0.01-1000 plainly")
       << true << -2.2 << 3.1 << QStringList{"0.01", "0.1", "1", "10", "100", "1000"};
   QTest::newRow("log beyond as 10ⁿ")
