@@ -87,6 +87,8 @@ private:
   QWidget *window() const { return m_navigator->window(WindowId::Emission); }
   template <class T> T *child(const char *name) const { return window()->findChild<T *>(name); }
   void type(const char *field, const QString &text);
+  // The answer to the fields as they are now is shown.
+  bool answered() const { return qobject_cast<EmissionWindow *>(window())->waitForAnswer(); }
   QStringList pairs() const; // "S Kα1 / Mo Lα1" per row
   QString cell(int row, int column) const {
     const auto *model = child<QTableView>("Overlaps")->model();
@@ -112,7 +114,10 @@ void tst_EmissionWindow::cleanup() {
 
 EmissionWindow *tst_EmissionWindow::open(std::vector<int> z) {
   m_set->setElements(z);
-  return qobject_cast<EmissionWindow *>(m_navigator->show(WindowId::Emission));
+  auto *window = qobject_cast<EmissionWindow *>(m_navigator->show(WindowId::Emission));
+  if (window && !window->waitForAnswer())
+    return nullptr;
+  return window;
 }
 
 void tst_EmissionWindow::type(const char *field, const QString &text) {
@@ -120,6 +125,7 @@ void tst_EmissionWindow::type(const char *field, const QString &text) {
   auto *edit = child<QLineEdit>(field);
   QVERIFY(edit);
   edit->setText(text);
+  QVERIFY(answered());
 }
 
 QStringList tst_EmissionWindow::pairs() const {
@@ -242,8 +248,10 @@ void tst_EmissionWindow::escapeAndSumColumnsOnlyWhenAsked() {
   const auto header = [&] { return spectrum->spectrumText().section(u'\n', 0, 0); };
   QCOMPARE(header(), u"energy_keV\ttotal_cm2_g_keV\tFe_cm2_g_keV"_s);
   child<QCheckBox>("Escapes")->setChecked(true);
+  QVERIFY(answered());
   QCOMPARE(header(), u"energy_keV\ttotal_cm2_g_keV\tFe_cm2_g_keV\tescape_cm2_g_keV"_s);
   child<QCheckBox>("Sums")->setChecked(true);
+  QVERIFY(answered());
   QCOMPARE(header(),
            u"energy_keV\ttotal_cm2_g_keV\tFe_cm2_g_keV\tescape_cm2_g_keV\tsum_cm2_g_keV"_s);
   const SimulatedSpectrum &s = spectrum->plot()->spectrum();
@@ -254,6 +262,7 @@ void tst_EmissionWindow::escapeAndSumColumnsOnlyWhenAsked() {
   QVERIFY(std::fabs(highest(s.columns[1]) - 4.66) < 0.01);
   QVERIFY(std::fabs(highest(s.columns[2]) - 12.80) < 0.01);
   child<QCheckBox>("Escapes")->setChecked(false);
+  QVERIFY(answered());
   QCOMPARE(header(), u"energy_keV\ttotal_cm2_g_keV\tFe_cm2_g_keV\tsum_cm2_g_keV"_s);
 }
 
@@ -314,6 +323,7 @@ void tst_EmissionWindow::aMissingLibraryIsNamedOnThePlot() {
     QSKIP("needs an unloadable libxrl: ctest -R tst_emissionwindow_no_xrl");
   EmissionWindow *spectrum = open({26});
   child<QCheckBox>("Escapes")->setChecked(true); // the escape rules ask the library
+  QVERIFY(answered());
   QVERIFY2(status().startsWith(u"the X-ray data library (libxrl) cannot be loaded: "_s),
            qPrintable(status()));
   QVERIFY2(status().contains(u"file too short"_s), qPrintable(status()));
@@ -682,7 +692,9 @@ void tst_EmissionWindow::everyStrongPeakIsNamedClearOfTheCurves() {
 void tst_EmissionWindow::escapeAndSumPeaksAreNamed() {
   EmissionWindow *spectrum = open({26});
   child<QCheckBox>("Escapes")->setChecked(true);
+  QVERIFY(answered());
   child<QCheckBox>("Sums")->setChecked(true);
+  QVERIFY(answered());
   QStringList shown;
   for (const PlotLabel &label : spectrum->plot()->labelLayout(spectrum->plot()->size()))
     shown += label.lines;
@@ -745,6 +757,7 @@ void tst_EmissionWindow::detectorLayersScaleEachPeak() {
   QVERIFY(windows->findText(windowName) >= 0 && crystals->findText(crystal) >= 0);
   windows->setCurrentIndex(windows->findText(windowName));
   crystals->setCurrentIndex(crystals->findText(crystal));
+  QVERIFY(answered());
   QCOMPARE(child<QComboBox>("Detector")->currentText(), detector);
   const double counted = strongest();
   QVERIFY2(std::fabs(counted / ideal - efficiency) < 0.002,
@@ -769,6 +782,7 @@ void tst_EmissionWindow::userWindowTable() {
     file.write("# keV T\n0.1 0.25\n30 0.25\n");
   }
   QVERIFY(spectrum->loadWindowTable(flat));
+  QVERIFY(answered());
   QCOMPARE(child<QComboBox>("Window")->currentText(), u"user table…"_s);
   double counted = 0.0;
   for (const SpectrumPeak &peak : spectrum->plot()->spectrum().peaks)
@@ -799,6 +813,7 @@ void tst_EmissionWindow::electronsSeeTheMatrixAndTheContinuum() {
   };
   const double photonRatio = peak(0) / peak(1);
   child<QComboBox>("Source")->setCurrentIndex(1);
+  QVERIFY(answered());
   QVERIFY2(child<QLabel>("Model")->text().startsWith(u"Electron excitation at E0 = 20 keV"_s),
            qPrintable(child<QLabel>("Model")->text()));
   const double grazing = peak(0) / peak(1);
@@ -808,6 +823,7 @@ void tst_EmissionWindow::electronsSeeTheMatrixAndTheContinuum() {
   QVERIFY(peak(0) / peak(1) > grazing);
   QCOMPARE(header(), u"energy_keV\ttotal_per_e_sr_keV\tO_per_e_sr_keV\tSi_per_e_sr_keV"_s);
   child<QCheckBox>("Continuum")->setChecked(true);
+  QVERIFY(answered());
   QCOMPARE(
       header(),
       u"energy_keV\ttotal_per_e_sr_keV\tO_per_e_sr_keV\tSi_per_e_sr_keV\tcontinuum_per_e_sr_keV"_s);
@@ -828,9 +844,11 @@ void tst_EmissionWindow::thickSampleAndScatteredSource() {
   };
   const double thin = peak(1) / peak(0);
   child<QCheckBox>("Thick")->setChecked(true);
+  QVERIFY(answered());
   QVERIFY(peak(1) / peak(0) < 0.7 * thin);
   QVERIFY(child<QLabel>("Model")->text().contains(u"thick sample"_s));
   child<QCheckBox>("Scatter")->setChecked(true);
+  QVERIFY(answered());
   QCOMPARE(
       header(),
       u"energy_keV\ttotal_per_photon_keV\tFe_per_photon_keV\tCu_per_photon_keV\tscatter_per_photon_keV"_s);
@@ -906,6 +924,7 @@ void tst_EmissionWindow::theCommandLineDrawsTheWindowsSpectrum() {
     else
       type(object.constData(), value);
   }
+  QVERIFY(answered());
   const SimulatedSpectrum &shown = window->plot()->spectrum();
   QVERIFY(shown.channels() > 0);
 
