@@ -6,4 +6,6 @@ namespace brindavel {
 
 const ElementLines *tabledLibraryLines(int) { return nullptr; }
 
+bool anyTabledLineEnergy(int, const std::function<bool(double)> &) { return true; }
+
 } // namespace brindavel

@@ -3,6 +3,7 @@
 
 #include "core/physics/element_set.h"
 #include "core/physics/emission.h"
+#include "core/physics/line_table.h"
 
 #include <algorithm>
 #include <charconv>
@@ -321,8 +322,12 @@ public:
       if (const auto e = escapeLines(query.detector.material))
         m_escapes = *e;
   }
-  bool operator()(double energyKeV) const {
-    const auto within = [&](double lo, double hi) { return energyKeV >= lo && energyKeV <= hi; };
+  // slack widens each window on both sides, for an energy before the
+  // index's rounding to steps.
+  bool operator()(double energyKeV, double slack = 0) const {
+    const auto within = [&](double lo, double hi) {
+      return energyKeV >= lo - slack && energyKeV <= hi + slack;
+    };
     if (within(m_window.lo, m_window.hi) || (m_sums && within(m_window.lo / 2, m_window.hi / 2)))
       return true;
     if (m_escapes)
@@ -416,6 +421,10 @@ expected<PeakIndex, CatalogError> PeakIndex::Builder::finish(const LineQuery *on
 
   for (int z = 1; z <= kLastElement; ++z) {
     if (d.zFiles[z].empty())
+      continue;
+    // One step covers the rounding of an energy to the index's steps.
+    if (reached &&
+        !anyTabledLineEnergy(z, [&](double e) { return (*reached)(e, 1 / kStepsPerKeV); }))
       continue;
     const auto lines = libraryLines(z);
     if (!lines)

@@ -108,4 +108,14 @@ const ElementLines *tabledLibraryLines(int z) {
   return stored;
 }
 
+bool anyTabledLineEnergy(int z, const std::function<bool(double)> &reaches) {
+  if (z < 1 || z > kLastElement)
+    return true;
+  const TableElement &e = kTableElements[z];
+  for (const TableLine &t : std::span(kTableLines).subspan(e.firstLine, e.lineCount))
+    if (reaches(t.energyKeV))
+      return true;
+  return false;
+}
+
 } // namespace brindavel

@@ -9,6 +9,8 @@
 
 #include "core/physics/line_catalog.h"
 
+#include <functional>
+
 namespace brindavel {
 
 // Z's lines and edges computed through libxrl now, as the catalog defines
@@ -18,5 +20,11 @@ ElementLines libraryLinesFromXraylib(int z);
 // The same from the build's table; nullptr outside 1..92, and in the
 // generator itself, which is built before there is a table.
 const ElementLines *tabledLibraryLines(int z);
+
+// Whether any of Z's tabled lines has an energy that reaches accepts, read
+// from the table as built, without unpacking the element: a query that
+// needs a few elements' lines then pays for those alone. True outside
+// 1..92 and where there is no table, where nothing can be ruled out.
+bool anyTabledLineEnergy(int z, const std::function<bool(double)> &reaches);
 
 } // namespace brindavel
