@@ -6,6 +6,6 @@ namespace brindavel {
 
 const ElementLines *tabledLibraryLines(int) { return nullptr; }
 
-bool anyTabledLineEnergy(int, const std::function<bool(double)> &) { return true; }
+bool anyTabledLineWithin(int, std::span<const EnergyRange>) { return true; }
 
 } // namespace brindavel

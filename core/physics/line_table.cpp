@@ -108,13 +108,14 @@ const ElementLines *tabledLibraryLines(int z) {
   return stored;
 }
 
-bool anyTabledLineEnergy(int z, const std::function<bool(double)> &reaches) {
+bool anyTabledLineWithin(int z, std::span<const EnergyRange> ranges) {
   if (z < 1 || z > kLastElement)
     return true;
   const TableElement &e = kTableElements[z];
   for (const TableLine &t : std::span(kTableLines).subspan(e.firstLine, e.lineCount))
-    if (reaches(t.energyKeV))
-      return true;
+    for (const EnergyRange &r : ranges)
+      if (t.energyKeV >= r.loKeV && t.energyKeV <= r.hiKeV)
+        return true;
   return false;
 }
 

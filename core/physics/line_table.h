@@ -9,7 +9,7 @@
 
 #include "core/physics/line_catalog.h"
 
-#include <functional>
+#include <span>
 
 namespace brindavel {
 
@@ -21,10 +21,13 @@ ElementLines libraryLinesFromXraylib(int z);
 // generator itself, which is built before there is a table.
 const ElementLines *tabledLibraryLines(int z);
 
-// Whether any of Z's tabled lines has an energy that reaches accepts, read
-// from the table as built, without unpacking the element: a query that
-// needs a few elements' lines then pays for those alone. True outside
-// 1..92 and where there is no table, where nothing can be ruled out.
-bool anyTabledLineEnergy(int z, const std::function<bool(double)> &reaches);
+struct EnergyRange {
+  double loKeV, hiKeV; // both included
+};
+// Whether any of Z's tabled lines has an energy in one of ranges, read from
+// the table as built, without unpacking the element: a query that needs a
+// few elements' lines then pays for those alone. True outside 1..92 and
+// where there is no table, where nothing can be ruled out.
+bool anyTabledLineWithin(int z, std::span<const EnergyRange> ranges);
 
 } // namespace brindavel
