@@ -269,7 +269,29 @@ bool keyedLess(const Keyed &a, const Keyed &b) {
   return naturalLess(a.name, b.name);
 }
 
-std::vector<Keyed> sortedRun(std::vector<std::string> names) {
+// Names as read, end to end: the reading thread only copies bytes.
+struct NameChunk {
+  std::string bytes;
+  std::vector<std::uint32_t> ends;
+
+  void add(std::string_view name) {
+    bytes.append(name);
+    ends.push_back(static_cast<std::uint32_t>(bytes.size()));
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    out.reserve(ends.size());
+    std::uint32_t from = 0;
+    for (const std::uint32_t end : ends) {
+      out.emplace_back(bytes, from, end - from);
+      from = end;
+    }
+    return out;
+  }
+};
+
+std::vector<Keyed> sortedRun(const NameChunk &chunk) {
+  std::vector<std::string> names = chunk.names();
   const std::vector<Placed> order = naturalOrder(names);
   std::vector<Keyed> run;
   run.reserve(names.size());
@@ -307,7 +329,7 @@ public:
     }
   }
 
-  void add(std::vector<std::string> &&chunk) {
+  void add(NameChunk &&chunk) {
     {
       const std::lock_guard lock(m_mutex);
       m_queue.push_back(std::move(chunk));
@@ -357,7 +379,8 @@ private:
   void work() {
     try {
       for (;;) {
-        std::vector<std::string> chunk;
+        NameChunk chunk;
+        bool closed = false;
         {
           std::unique_lock lock(m_mutex);
           m_ready.wait(lock, [this] { return m_closed || !m_queue.empty(); });
@@ -365,9 +388,13 @@ private:
             return;
           chunk = std::move(m_queue.front());
           m_queue.pop_front();
+          closed = m_closed;
         }
-        m_runs.push_back(sortedRun(std::move(chunk)));
-        while (m_runs.size() > 1 && m_runs[m_runs.size() - 2].size() <= m_runs.back().size()) {
+        m_runs.push_back(sortedRun(chunk));
+        // Once the folder has ended, the last merge takes the runs as they
+        // are, unless so many are left that picking the least front costs more.
+        while ((!closed || m_runs.size() > 16) && m_runs.size() > 1 &&
+               m_runs[m_runs.size() - 2].size() <= m_runs.back().size()) {
           std::vector<Keyed> merged =
               mergeRuns(std::move(m_runs[m_runs.size() - 2]), std::move(m_runs.back()));
           m_runs.pop_back();
@@ -381,7 +408,7 @@ private:
 
   std::mutex m_mutex;
   std::condition_variable m_ready;
-  std::deque<std::vector<std::string>> m_queue;
+  std::deque<NameChunk> m_queue;
   bool m_closed = false;
   std::vector<std::vector<Keyed>> m_runs; // the worker's alone until it is joined
   std::exception_ptr m_failure;
@@ -390,36 +417,39 @@ private:
 
 } // namespace
 
-std::vector<std::string> detail::sortInChunks(std::vector<std::string> names, std::size_t chunk) {
+std::vector<std::string> detail::sortInChunks(const std::vector<std::string> &names,
+                                              std::size_t chunk) {
   BackgroundSort background;
   for (std::size_t at = 0; at < names.size(); at += chunk) {
-    const auto from = names.begin() + std::ptrdiff_t(at);
-    const auto to = names.begin() + std::ptrdiff_t(std::min(at + chunk, names.size()));
-    background.add({std::make_move_iterator(from), std::make_move_iterator(to)});
+    NameChunk part;
+    for (std::size_t i = at; i < std::min(at + chunk, names.size()); ++i)
+      part.add(names[i]);
+    background.add(std::move(part));
   }
   return background.finish();
 }
 
 expected<std::vector<std::string>, int> listDataFolder(const std::string &folder) {
-  std::vector<std::string> names;
+  NameChunk chunk;
   std::optional<BackgroundSort> background;
   if (const int error = platform::forEachRegularFile(folder, [&](std::string_view name) {
-        names.emplace_back(name);
-        if (names.size() == detail::kSortChunk) {
+        chunk.add(name);
+        if (chunk.ends.size() == detail::kSortChunk) {
           if (!background)
             background.emplace();
-          background->add(std::move(names));
-          names = {};
-          names.reserve(detail::kSortChunk);
+          background->add(std::move(chunk));
+          chunk = {};
+          chunk.ends.reserve(detail::kSortChunk);
         }
       }))
     return unexpected(error);
   if (!background) {
+    std::vector<std::string> names = chunk.names();
     sortNaturally(names);
     return names;
   }
-  if (!names.empty())
-    background->add(std::move(names));
+  if (!chunk.ends.empty())
+    background->add(std::move(chunk));
   return background->finish();
 }
 

@@ -42,7 +42,7 @@ namespace detail {
 // merged at the end. sortInChunks does the same with names in memory, any
 // chunk size, for tests.
 inline constexpr std::size_t kSortChunk = 32768;
-std::vector<std::string> sortInChunks(std::vector<std::string> names, std::size_t chunk);
+std::vector<std::string> sortInChunks(const std::vector<std::string> &names, std::size_t chunk);
 } // namespace detail
 
 // Names of the regular files in folder, hidden ones (".name") left out,
