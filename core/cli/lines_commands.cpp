@@ -185,7 +185,8 @@ constexpr Option kQuantOptions[] = {
      "what their files state (default: each file's ##CONDCOATING)"},
     {"--incomplete", "UM",
      "standardless: the detector's incomplete-charge layer\n"
-     "(default 0; 0.25 is a calibration of NIST's SDD)"},
+     "(default 0.25, a calibration of an SDD on its standards'\n"
+     "O and F; 0 for none)"},
     {"--blanks", "",
      "take off the k each standard without an element shows for\n"
      "it (the instrument's own signal, a blank correction)"},
