@@ -383,7 +383,7 @@ TEST(Identification, BaTiSilicateFromTheModelNamesBaAndTi) {
   c.z = {56, 22, 14, 8};
   c.weights = {33.21, 11.58, 20.38, 34.83};
   const std::vector<double> mean = modelCounts(k412, c, 0);
-  for (unsigned seed = 1; seed <= 3; ++seed) {
+  for (unsigned seed = 1; seed <= 5; ++seed) {
     MeasuredSpectrum s = k412;
     s.counts = poisson(mean, seed);
     const auto found = identifySpectrum(s, {});
