@@ -710,6 +710,9 @@ std::vector<BaseColumn> tubeColumns(const ElementModel &tube,
 struct Fit {
   LinearFitResult result;
   std::vector<bool> in; // per candidate
+  // The fitted counts per channel, once asked for: every candidate's scale
+  // reads them.
+  mutable std::vector<double> model;
 };
 
 class Selector {
@@ -791,13 +794,7 @@ public:
     double chi2 = 0, profile = 0;
     if (c.region.empty())
       return 1.0;
-    // The fit's columns that reach the candidate's channels.
-    const std::size_t from = c.region.front().first, to = c.region.back().second;
-    std::vector<std::size_t> active;
-    for (std::size_t p = 0; p < m_eq.columns; ++p)
-      if (f.result.active[p] && f.result.coefficient[p] != 0.0 && m_eq.column(p).first < to &&
-          m_eq.column(p).end() > from)
-        active.push_back(p);
+    const std::vector<double> &model = modelOf(f);
     const auto at = [](const FitColumn &col, std::size_t i) {
       return i >= col.first && i < col.end() ? col.values[i - col.first] : 0.0;
     };
@@ -815,15 +812,27 @@ public:
         }
         if (!(u > 0))
           continue;
-        double model = 0;
-        for (std::size_t p : active)
-          model += f.result.coefficient[p] * at(m_eq.column(p), i);
-        const double r = m_eq.y[i] - model;
+        const double r = m_eq.y[i] - model[i];
         chi2 += u * m_eq.weight[i] * r * r;
         profile += u;
       }
     }
     return profile > 0 ? std::max(1.0, chi2 / profile) : 1.0;
+  }
+
+  const std::vector<double> &modelOf(const Fit &f) const {
+    if (f.model.empty()) {
+      f.model.assign(m_eq.y.size(), 0.0);
+      for (std::size_t p = 0; p < m_eq.columns; ++p) {
+        const double a = f.result.coefficient[p];
+        if (!f.result.active[p] || a == 0.0)
+          continue;
+        const FitColumn &col = m_eq.column(p);
+        for (std::size_t k = 0; k < col.values.size() && col.first + k < f.model.size(); ++k)
+          f.model[col.first + k] += a * col.values[k];
+      }
+    }
+    return f.model;
   }
 
   // The forward–backward selection from the expected elements.
