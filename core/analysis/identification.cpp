@@ -780,7 +780,7 @@ public:
       if (in[c])
         for (std::size_t j : m_candidates[c].columns)
           use[j] = true;
-    return {solveNormalEquations(m_eq, use, true, covariance), in};
+    return {solveNormalEquations(m_eq, use, true, covariance), in, {}};
   }
 
   // χ² over a candidate's channels per channel, at least 1.

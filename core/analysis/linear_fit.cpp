@@ -157,15 +157,15 @@ NormalEquations normalEquations(std::span<const double> data, std::span<const do
       const FitColumn &cq = eq.column(q);
       double s = 0.0;
       if (cp.first < cq.end() && cq.first < cp.end()) {
-        auto a = runs[p].begin(), b = runs[q].begin();
-        while (a != runs[p].end() && b != runs[q].end()) {
-          const std::size_t lo = std::max(a->first, b->first), hi = std::min(a->second, b->second);
+        auto u = runs[p].begin(), v = runs[q].begin();
+        while (u != runs[p].end() && v != runs[q].end()) {
+          const std::size_t lo = std::max(u->first, v->first), hi = std::min(u->second, v->second);
           for (std::size_t i = lo; i < hi; ++i)
             s += weight[i] * cp.values[i - cp.first] * cq.values[i - cq.first];
-          if (a->second < b->second)
-            ++a;
+          if (u->second < v->second)
+            ++u;
           else
-            ++b;
+            ++v;
         }
       }
       eq.normal[p * m + q] = eq.normal[q * m + p] = s;
