@@ -78,10 +78,12 @@ constexpr double kSpikeSigma = 5.0;
 // another line is named beside the first when it gives a tenth of them.
 constexpr double kExplainedShare = 0.5;
 constexpr double kWithShare = 0.1;
-// An element is named only where it makes at least half of some peak's
-// counts (net, or fitted where the fit gives more): one that is a minor part
+// An element is named only where it makes at least a third of some peak's
+// counts (net, or fitted where the fit gives more; a tenth, kWithShare, where
+// no other element's main line makes that peak): one that is a minor part
 // of every peak it touches fits the other lines' misshapes, not a line of
-// its own.
+// its own. An algorithmic limit, not a statistical one: a Co Kα trace 128
+// eV below Fe Kβ owns no peak by it.
 constexpr double kOwnShare = 1.0 / 3.0;
 // A candidate's own channels: within this many FWHMs of its lines that hold
 // at least kRegionLineShare of its shape's strongest.
@@ -89,7 +91,12 @@ constexpr double kRegionFwhm = 1.0;
 constexpr double kRegionLineShare = 0.01;
 // Forward steps fit exactly only the candidates with the largest one-column
 // gain (a lower bound of the joint fit's), alone and over the reduced χ²
-// already on their channels.
+// already on their channels. An algorithmic limit, and the answers lean on
+// it: ranked over the misfit with the candidate's own column in, so that
+// its absence is not counted against it, more candidates reach the exact
+// fit and real weak signals that are not the sample's are named (the SEM
+// chamber's Fe in the oxide standards, the detector's own Si Kα in the XRF
+// files, K and Ca in albite).
 constexpr std::size_t kExactTrials = 4;
 // Compton peaks are drawn this many times wider than the detector's FWHM.
 constexpr double kComptonWiden = 2.0;
