@@ -79,4 +79,14 @@ void holdStandardStreams();
 // CR CR LF. Nothing to do elsewhere.
 void keepOutputLineEnds();
 
+// Whether the locale the environment names (LC_ALL, else each LC_*
+// variable, else LANG) is C in every category: C, POSIX or C.UTF-8, all one
+// to a program that writes its numbers without the locale and classifies
+// ASCII only.
+bool environmentLocaleIsC();
+// Takes the environment's locale, as any program does for its messages,
+// but not where it is C: loading C.UTF-8's files takes about a tenth of a
+// short command.
+void useEnvironmentLocale();
+
 } // namespace brindavel::platform

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <clocale>
 #include <filesystem>
 #include <initializer_list>
 #include <system_error>
@@ -240,5 +241,9 @@ std::string executableFolder() {
   const std::u8string folder = std::filesystem::path(path, path + n).parent_path().u8string();
   return std::string(folder.begin(), folder.end());
 }
+
+bool environmentLocaleIsC() { return false; }
+
+void useEnvironmentLocale() { std::setlocale(LC_ALL, ""); }
 
 } // namespace brindavel::platform
