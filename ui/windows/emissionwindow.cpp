@@ -5,6 +5,7 @@
 #include "ui/plot/plotfigure.h"
 #include "ui/style/fonts.h"
 #include "ui/style/style.h"
+#include "ui/widgets/coretext.h"
 #include "ui/widgets/elementnames.h"
 #include "ui/widgets/elementset.h"
 #include "ui/widgets/linetexts.h"
@@ -206,7 +207,7 @@ void EmissionWindow::createSampleAndDetector() {
   m_window->setObjectName(QStringLiteral("Window"));
   nameComboBox(m_window, tr("Detector window"));
   for (const WindowPreset preset : kWindowPresets)
-    m_window->addItem(QString::fromStdString(windowPresetTitle(preset)));
+    m_window->addItem(coreText(windowPresetTitle(preset)));
   m_window->addItem(tr("user table…"));
   m_window->setToolTip(tr("The detector's window: its transmission is part of each "
                           "line's detected intensity (μ from xraylib)"));
@@ -833,7 +834,7 @@ void EmissionWindow::showOverlaps(const std::vector<SetElement> &set, const Over
                            report.counted[e][*line].doubtful ? tr(", doubtful yield") : QString()));
     else
       free.append(
-          tr("%1 none (%2)").arg(symbol, QString::fromStdString(noFreeLineReason(set, report, e))));
+          tr("%1 none (%2)").arg(symbol, coreText(noFreeLineReason(set, report, e))));
   }
   m_freeLines->setText(free.isEmpty() ? QString()
                                       : tr("Free lines: ") + free.join(QStringLiteral(" · ")));
