@@ -149,6 +149,8 @@ inline constexpr std::string_view kTheStandardsFamilies = "the standards' famili
 inline constexpr std::string_view kPerUnitDose = "k per unit dose (%1)";
 inline constexpr std::string_view kXppIteration =
     "XPP (%1), simple iteration to 1e-6 mass fraction";
+inline constexpr std::string_view kMuKissel = "μ/ρ Kissel's (xraylib CS_Total_Kissel)";
+inline constexpr std::string_view kMuXraylib = "μ/ρ xraylib's CS_Total";
 inline constexpr std::string_view kCoatGiven = "coat %1 %L2 nm, %L3 g/cm³";
 inline constexpr std::string_view kEachFilesCoat = "each file's own coat";
 inline constexpr std::string_view kIncompleteCharge =
@@ -269,6 +271,8 @@ inline constexpr std::array kAll = {kTyped,
                                     kTheStandardsFamilies,
                                     kPerUnitDose,
                                     kXppIteration,
+                                    kMuKissel,
+                                    kMuXraylib,
                                     kCoatGiven,
                                     kEachFilesCoat,
                                     kIncompleteCharge,

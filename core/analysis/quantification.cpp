@@ -807,6 +807,9 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
   cq.takeoffDeg = out.takeoffDeg;
   cq.coat = out.unknownCoat;
   cq.normalise = settings.standardless;
+  // Standardless, the references are the model's own spectra, which absorb
+  // with the library's table: the correction takes the same.
+  cq.attenuation = settings.standardless ? AttenuationTable::Library : settings.attenuation;
   std::vector<QuantifiedElement> measured;
   for (const Reference &r : refs) {
     if (!r.quantified)
@@ -1006,6 +1009,8 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
                                                              : message::kTheStandardsFamilies),
       fillMessage(message::kPerUnitDose, out.doseUnit),
       fillMessage(message::kXppIteration, namesAndYear(citation("pouchou-pichoir-1991"))),
+      std::string(cq.attenuation == AttenuationTable::Kissel ? message::kMuKissel
+                                                             : message::kMuXraylib),
       settings.coat ? fillMessage(message::kCoatGiven,
                                   {settings.coat->name, fixedText(settings.coat->thicknessNm, 1),
                                    fixedText(settings.coat->densityGPerCm3, 2)})

@@ -1171,6 +1171,30 @@
         <source>SDD: Si 0.45 mm, 10 nm Al, 30 nm dead Si</source>
         <translation>SDD: Si 0.45 mm、Al 10 nm、Si 不感層 30 nm</translation>
     </message>
+    <message>
+        <source>tube</source>
+        <translation>X 線管</translation>
+    </message>
+    <message>
+        <source>; tube: photons of an X-ray tube&apos;s spectrum at E0 kV (Ebel 1999, 2003)</source>
+        <translation>。X 線管: 管電圧 E0 kV の X 線管スペクトルの光子 (Ebel 1999, 2003)</translation>
+    </message>
+    <message>
+        <source>Photons/(s sr mA keV)</source>
+        <translation>光子/(s sr mA keV)</translation>
+    </message>
+    <message>
+        <source> Source: an X-ray tube at %1 kV, %2, its continuum and lines after Ebel (1999, 2003); each line summed over that spectrum, per s, sr and mA of the tube.</source>
+        <translation> 励起源: %1 kV の X 線管 (%2)。連続 X 線と特性線は Ebel (1999, 2003) による。各ラインはそのスペクトル全体で積算し、X 線管の s、sr、mA あたり。</translation>
+    </message>
+    <message>
+        <source>Computing…</source>
+        <translation>計算中…</translation>
+    </message>
+    <message>
+        <source>cm²/g/(s sr mA keV)</source>
+        <translation>cm²/g/(s sr mA keV)</translation>
+    </message>
 </context>
 <context>
     <name>brindavel::IdentificationPanel</name>
@@ -2428,6 +2452,80 @@
     </message>
 </context>
 <context>
+    <name>brindavel::StandardInputReader</name>
+    <message>
+        <source>cannot be opened</source>
+        <translation>を開けません</translation>
+    </message>
+    <message>
+        <source>is a terminal, not a spectrum; pipe one in (brindavel - &lt; FILE) or name the file</source>
+        <translation>は端末でありスペクトルではありません。パイプで渡す (brindavel - &lt; FILE) かファイル名を指定してください</translation>
+    </message>
+    <message>
+        <source>reading it failed (%1)</source>
+        <translation>の読み込みに失敗しました (%1)</translation>
+    </message>
+    <message>
+        <source>is larger than any spectrum file (the limit is %1 MB)</source>
+        <translation>はどのスペクトルファイルよりも大きすぎます (上限は %1 MB)</translation>
+    </message>
+    <message>
+        <source>is empty; pipe a spectrum in (brindavel - &lt; FILE)</source>
+        <translation>は空です。スペクトルをパイプで渡してください (brindavel - &lt; FILE)</translation>
+    </message>
+</context>
+<context>
+    <name>brindavel::TubePanel</name>
+    <message>
+        <source>Tube anode</source>
+        <translation>X 線管のターゲット</translation>
+    </message>
+    <message>
+        <source>The tube&apos;s anode: its continuum and lines after Ebel (1999, 2003); the tube&apos;s voltage is E0</source>
+        <translation>X 線管のターゲット (陽極): 連続 X 線と特性線は Ebel (1999, 2003) による。管電圧は E0</translation>
+    </message>
+    <message>
+        <source>The tube&apos;s Be window, µm (0 to 5000)</source>
+        <translation>X 線管の Be 窓、µm (0〜5000)</translation>
+    </message>
+    <message>
+        <source>Filters in the beam, MATERIAL:µm, several separated by “;” (Al:100; Cu:25); an element or a NIST compound</source>
+        <translation>ビーム中のフィルター、材料:µm。複数は「;」で区切る (Al:100; Cu:25)。元素または NIST 化合物</translation>
+    </message>
+    <message>
+        <source>&amp;X-ray tube</source>
+        <translation>X 線管(&amp;X)</translation>
+    </message>
+    <message>
+        <source>Tube &amp;Be (µm)</source>
+        <translation>Be 窓 (µm)(&amp;B)</translation>
+    </message>
+    <message>
+        <source>Filters</source>
+        <translation>フィルター</translation>
+    </message>
+    <message>
+        <source>tube window: “%1” is no thickness of Be from 0 to 5000 µm</source>
+        <translation>X 線管の窓: 「%1」は 0〜5000 µm の Be の厚さではありません</translation>
+    </message>
+    <message>
+        <source>filter: %1</source>
+        <translation>フィルター: %1</translation>
+    </message>
+    <message>
+        <source>tube: %1</source>
+        <translation>X 線管: %1</translation>
+    </message>
+    <message>
+        <source>%1 anode, %2 µm Be</source>
+        <translation>%1 ターゲット、Be %2 µm</translation>
+    </message>
+    <message>
+        <source>, %1 %2 µm</source>
+        <translation>、%1 %2 µm</translation>
+    </message>
+</context>
+<context>
     <name>core</name>
     <message>
         <source>typed</source>
@@ -2840,6 +2938,14 @@
     <message>
         <source>%1 none</source>
         <translation>%1 なし</translation>
+    </message>
+    <message>
+        <source>μ/ρ Kissel&apos;s (xraylib CS_Total_Kissel)</source>
+        <translation>μ/ρ は Kissel のもの (xraylib CS_Total_Kissel)</translation>
+    </message>
+    <message>
+        <source>μ/ρ xraylib&apos;s CS_Total</source>
+        <translation>μ/ρ は xraylib の CS_Total</translation>
     </message>
 </context>
 </TS>

@@ -90,6 +90,8 @@ namespace {
     QT_TRANSLATE_NOOP("core", "the standards' families"),
     QT_TRANSLATE_NOOP("core", "k per unit dose (%1)"),
     QT_TRANSLATE_NOOP("core", "XPP (%1), simple iteration to 1e-6 mass fraction"),
+    QT_TRANSLATE_NOOP("core", "μ/ρ Kissel's (xraylib CS_Total_Kissel)"),
+    QT_TRANSLATE_NOOP("core", "μ/ρ xraylib's CS_Total"),
     QT_TRANSLATE_NOOP("core", "coat %1 %L2 nm, %L3 g/cm³"),
     QT_TRANSLATE_NOOP("core", "each file's own coat"),
     QT_TRANSLATE_NOOP("core", "incomplete charge within %L1 µm of the crystal's front"),
