@@ -185,40 +185,6 @@ void tst_JapaneseWindows::captionsAreJapanese() {
   QCOMPARE(shown, caption);
 }
 
-// Every caption, heading and button text that needs more room than it has.
-static QStringList cutTexts(QWidget *window) {
-  QStringList cut;
-  const auto check = [&cut](const QWidget *w, const QString &text, int needs, int has) {
-    if (needs > has)
-      cut.append(u"%1 \"%2\" needs %3 px, has %4"_s.arg(w->objectName(), text).arg(needs).arg(has));
-  };
-  for (QWidget *w : window->findChildren<QWidget *>()) {
-    if (!w->isVisible() || w->window() != window)
-      continue;
-    if (auto *label = qobject_cast<QLabel *>(w)) {
-      if (!label->wordWrap() && !label->text().isEmpty())
-        check(w, label->text(), label->sizeHint().width(), label->width());
-    } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
-      if (!button->text().isEmpty())
-        check(w, button->text(), button->sizeHint().width(), button->width());
-    } else if (auto *box = qobject_cast<QGroupBox *>(w)) {
-      check(w, box->title(), box->minimumSizeHint().width(), box->width());
-    } else if (auto *header = qobject_cast<QHeaderView *>(w);
-               header && header->orientation() == Qt::Horizontal) {
-      for (int section = 0; section < header->count(); ++section) {
-        if (header->isSectionHidden(section))
-          continue;
-        const QString text = header->model()->headerData(section, Qt::Horizontal).toString();
-        // The heading's text and the margins the style keeps either side.
-        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-        check(w, text, header->fontMetrics().horizontalAdvance(text) + 2 * margin,
-              header->sectionSize(section));
-      }
-    }
-  }
-  return cut;
-}
-
 void tst_JapaneseWindows::nothingIsCutAtTheOpeningSize_data() {
   QTest::addColumn<WindowId>("id");
   QTest::addColumn<QString>("picture");

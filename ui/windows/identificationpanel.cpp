@@ -1,6 +1,7 @@
 #include "ui/windows/identificationpanel.h"
 
 #include "ui/widgets/coretext.h"
+#include "ui/widgets/linetexts.h"
 
 #include "core/physics/element_set.h"
 #include "core/physics/line_catalog.h"
@@ -71,6 +72,12 @@ QString peakAssignmentText(const IdentifiedPeak &peak) {
 
 namespace {
 
+// A field's hint, which a narrow field elides, said whole in its tooltip.
+void setHint(QLineEdit *edit, const QString &hint) {
+  edit->setPlaceholderText(hint);
+  edit->setToolTip(plainToolTip(hint));
+}
+
 QString noteText(const IdentifiedPeak &peak) {
   QString note;
   switch (peak.labels.empty() ? Assignment::Unexplained : peak.labels.front().kind) {
@@ -115,6 +122,7 @@ QTableWidget *table(const QStringList &headers, QWidget *parent, const QString &
   // As every table of the program: Tab leaves it, Ctrl+C copies its rows.
   setUpTable(t, objectName, accessibleName, {});
   t->horizontalHeader()->setStretchLastSection(true);
+  fitHeadings(t);
   return t;
 }
 
@@ -142,7 +150,7 @@ void IdentificationPanel::createControls() {
   m_excitation->setAccessibleName(tr("Excitation energy E0 in keV"));
   m_tube = new QLineEdit(this);
   m_tube->setAccessibleName(tr("XRF tube anode"));
-  m_tube->setPlaceholderText(tr("none (SEM), Rh, W…"));
+  setHint(m_tube, tr("none (SEM), Rh, W…"));
   m_source = new QComboBox(this);
   nameComboBox(m_source, tr("What excites the sample"));
   m_source->addItem(tr("from the file"));
@@ -455,9 +463,9 @@ void IdentificationPanel::showAnswer() {
   }
   m_send->setEnabled(!id.elements.empty());
   m_model->setEnabled(!id.elements.empty());
-  m_fwhm->setPlaceholderText(tr("%1 (%2)").arg(number(id.fwhmMnEv, 1), coreText(f.fwhmSource)));
-  m_excitation->setPlaceholderText(
-      tr("%1 (%2)").arg(number(f.query.excitationKeV, 1), coreText(f.excitationSource)));
+  setHint(m_fwhm, tr("%1 (%2)").arg(number(id.fwhmMnEv, 1), coreText(f.fwhmSource)));
+  setHint(m_excitation,
+          tr("%1 (%2)").arg(number(f.query.excitationKeV, 1), coreText(f.excitationSource)));
   std::size_t unexplained = 0;
   for (const IdentifiedPeak &p : id.peaks)
     unexplained += p.unexplained() ? 1 : 0;

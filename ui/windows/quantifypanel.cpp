@@ -290,6 +290,7 @@ void QuantifyPanel::showResult() {
   m_table->setHorizontalHeaderLabels({tr("Element"), tr("Line"), tr("Standard"), tr("k"), tr("σ k"),
                                       tr("Mass %"), tr("σ %"), third, tr("Note")});
   m_table->setRowCount(0);
+  fitHeadings(m_table);
   // Which standard serves which element.
   m_standardList->clear();
   for (const QuantStandard &s : m_standards) {
