@@ -97,6 +97,8 @@ private slots:
   void framesWithEightSpectraStayFast();
   void aCalibrationTheReaderWouldRefuseIsNotApplied_data();
   void aCalibrationTheReaderWouldRefuseIsNotApplied();
+  void whatTheFileSaysRowsAreAsHighAsTheirText_data();
+  void whatTheFileSaysRowsAreAsHighAsTheirText();
 
 private:
   SpectrumWindow *open();
@@ -902,6 +904,36 @@ void tst_SpectrumWindow::framesWithEightSpectraStayFast() {
   const double msPerFrame = double(timer.nsecsElapsed()) / 1e6 / kFrames;
   qInfo("eight spectra, 1000 x 500: %.2f ms a frame", msPerFrame);
   QVERIFY2(msPerFrame < 16.0, qPrintable(QString::number(msPerFrame)));
+}
+
+void tst_SpectrumWindow::whatTheFileSaysRowsAreAsHighAsTheirText_data() {
+  QTest::addColumn<QString>("file");
+  QTest::newRow("EMSA with layer keys") << u"sem-K412-20kV.msa"_s;
+  QTest::newRow("Bruker with window layers") << u"sem-albite-20kV.spx"_s;
+  QTest::newRow("XRF") << u"xrf-steel-Rh-50kV.msa"_s;
+}
+
+// One line a row, the tooltip holding a long value whole: no row stands
+// two to four lines high around one line of text.
+void tst_SpectrumWindow::whatTheFileSaysRowsAreAsHighAsTheirText() {
+  QFETCH(QString, file);
+  SpectrumWindow *w = open();
+  QVERIFY(w);
+  QVERIFY2(w->openFile(fixture(file)), qPrintable(w->lastError()));
+  auto *table = w->findChild<QTableWidget *>(u"Metadata"_s);
+  QVERIFY(table && table->rowCount() > 5);
+  const int line = table->fontMetrics().height();
+  for (int row = 0; row < table->rowCount(); ++row) {
+    const QString value = table->item(row, 1)->text();
+    const int lines = int(value.count(u'\n')) + 1;
+    // A line and the cell's margins, up to half a line more.
+    QVERIFY2(table->rowHeight(row) <= lines * line + line / 2 + 6,
+             qPrintable(u"%1: %2 px for %3 line(s) of %4 px"_s.arg(table->item(row, 0)->text())
+                            .arg(table->rowHeight(row))
+                            .arg(lines)
+                            .arg(line)));
+    QVERIFY(table->rowHeight(row) >= line);
+  }
 }
 
 QTEST_MAIN(tst_SpectrumWindow)

@@ -491,31 +491,48 @@ void ResidualStrip::setResidual(std::vector<double> energiesKeV, std::vector<dou
   update();
 }
 
+QRect ResidualStrip::labelRect() const { return {4, 1, width() - 8, fontMetrics().height()}; }
+
+// Below the label, so that no clipped residual runs through it.
+QRect ResidualStrip::curveArea() const {
+  const int top = labelRect().bottom() + 3;
+  return {0, top, width(), std::max(4, height() - top - 2)};
+}
+
+QPolygonF ResidualStrip::curve() const {
+  QPolygonF points;
+  if (m_energies.size() < 2)
+    return points;
+  const QRectF area = curveArea();
+  const double from = m_energies.front(), to = m_energies.back();
+  for (std::size_t i = 0; i < m_energies.size(); ++i) {
+    const double s = std::clamp(m_sigmas[i], -kResidualClipSigma, kResidualClipSigma);
+    points << QPointF(area.left() + (m_energies[i] - from) / (to - from) * area.width(),
+                      area.center().y() - s / kResidualClipSigma * area.height() / 2);
+  }
+  return points;
+}
+
 void ResidualStrip::paintEvent(QPaintEvent *) {
   QPainter p(this);
   p.fillRect(rect(), palette().base());
+  p.setPen(palette().color(QPalette::Text));
+  p.drawText(labelRect(), Qt::AlignLeft | Qt::AlignVCenter,
+             tr("residual, ±%1 σ").arg(kResidualClipSigma));
   if (m_energies.size() < 2)
     return;
-  const double from = m_energies.front(), to = m_energies.back();
-  const double w = width(), h = height();
-  const auto x = [&](double e) { return (e - from) / (to - from) * w; };
+  const QRectF area = curveArea();
   const auto y = [&](double s) {
-    return h / 2 - std::clamp(s, -kResidualClipSigma, kResidualClipSigma) / kResidualClipSigma *
-                       (h / 2 - 2);
+    return area.center().y() - s / kResidualClipSigma * area.height() / 2;
   };
   const QColor band = palette().color(QPalette::Highlight).lighter(180);
-  p.fillRect(QRectF(0, y(kResidualBandSigma), w, y(-kResidualBandSigma) - y(kResidualBandSigma)),
+  p.fillRect(QRectF(area.left(), y(kResidualBandSigma), area.width(),
+                    y(-kResidualBandSigma) - y(kResidualBandSigma)),
              band);
   p.setPen(palette().color(QPalette::Mid));
-  p.drawLine(QPointF(0, h / 2), QPointF(w, h / 2));
-  QPainterPath path;
-  path.moveTo(x(m_energies[0]), y(m_sigmas[0]));
-  for (std::size_t i = 1; i < m_energies.size(); ++i)
-    path.lineTo(x(m_energies[i]), y(m_sigmas[i]));
+  p.drawLine(QPointF(area.left(), area.center().y()), QPointF(area.right(), area.center().y()));
   p.setPen(QPen(palette().color(QPalette::Text), 1));
-  p.drawPath(path);
-  p.drawText(rect().adjusted(4, 2, -4, -2), Qt::AlignLeft | Qt::AlignTop,
-             tr("residual, ±%1 σ").arg(kResidualClipSigma));
+  p.drawPolyline(curve());
 }
 
 } // namespace brindavel
