@@ -742,6 +742,10 @@
         <source>+%1 lines unnamed</source>
         <translation>ほか %1 本は名前なし</translation>
     </message>
+    <message>
+        <source>Not named for want of room: %1</source>
+        <translation>場所がなく名前を表示していないもの: %1</translation>
+    </message>
 </context>
 <context>
     <name>brindavel::EmissionWindow</name>
