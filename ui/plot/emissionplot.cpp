@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWheelEvent>
@@ -246,10 +247,12 @@ void EmissionPlot::showNoSpectrum(const QString &why) {
   m_noSpectrum = why;
 }
 
-void EmissionPlot::setSpectrum(SimulatedSpectrum spectrum, std::vector<QColor> colours) {
+void EmissionPlot::setSpectrum(SimulatedSpectrum spectrum, std::vector<QColor> colours,
+                               std::optional<CurveLayer> layer) {
   m_noSpectrum.clear();
   const bool hadSpectrum = m_spectrum.channels() > 0;
   m_spectrum = std::move(spectrum);
+  m_curveLayer = std::move(layer);
   ++m_spectrumSerial;
   m_colours = std::move(colours);
   m_colours.resize(m_spectrum.columns.size(), Qt::darkGray);
@@ -573,29 +576,35 @@ void EmissionPlot::paintEvent(QPaintEvent *) {
 }
 
 EmissionPlot::Frame EmissionPlot::frameFor(QSize size, const QFont &font, bool caption) const {
+  return scaledFrame(m_spectrum, plotAreaFor(size, font, caption), m_viewFrom, m_viewTo,
+                     m_logarithmic, QFontMetrics(font).height());
+}
+
+EmissionPlot::Frame EmissionPlot::scaledFrame(const SimulatedSpectrum &spectrum, QRect area,
+                                              double from, double to, bool logarithmic,
+                                              int fontHeight) {
   Frame f;
-  f.area = plotAreaFor(size, font, caption);
-  f.from = m_viewFrom;
-  f.to = m_viewTo;
-  f.logarithmic = m_logarithmic;
-  const std::size_t channels = m_spectrum.channels();
+  f.area = area;
+  f.from = from;
+  f.to = to;
+  f.logarithmic = logarithmic;
+  const std::size_t channels = spectrum.channels();
   if (channels < 2)
     return f;
-  const double step = m_spectrum.stepKeV;
+  const double step = spectrum.stepKeV;
   f.firstChannel = std::size_t(
-      std::clamp(std::floor((m_viewFrom - m_spectrum.fromKeV) / step), 0.0, double(channels - 1)));
-  f.lastChannel = std::size_t(
-      std::clamp(std::ceil((m_viewTo - m_spectrum.fromKeV) / step), 0.0, double(channels - 1)));
+      std::clamp(std::floor((from - spectrum.fromKeV) / step), 0.0, double(channels - 1)));
+  f.lastChannel =
+      std::size_t(std::clamp(std::ceil((to - spectrum.fromKeV) / step), 0.0, double(channels - 1)));
   double highest = 0.0;
   for (std::size_t c = f.firstChannel; c <= f.lastChannel; ++c)
-    if (std::isfinite(m_spectrum.total[c]))
-      highest = std::max(highest, m_spectrum.total[c]);
+    if (std::isfinite(spectrum.total[c]))
+      highest = std::max(highest, spectrum.total[c]);
   if (!(highest > std::numeric_limits<double>::min()))
     highest = 1.0;
   // Room above the highest point for a few rows of names.
   const double band =
-      std::min(kLabelBandShare,
-               (kLabelBandRows * QFontMetrics(font).height() + 8.0) / std::max(1, f.area.height()));
+      std::min(kLabelBandShare, (kLabelBandRows * fontHeight + 8.0) / std::max(1, f.area.height()));
   f.linearTop = highest / (1.0 - band);
   f.logBottom = std::log10(highest) - kLogDecades;
   f.logTop = std::log10(highest) + kLogDecades * band / (1.0 - band);
@@ -1029,35 +1038,94 @@ void EmissionPlot::paintAxes(QPainter &painter, const Frame &frame, QSize size,
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_caption);
 }
 
+void EmissionPlot::drawCurve(QPainter &painter, Frame &frame, const SimulatedSpectrum &spectrum,
+                             const std::vector<double> &values, const QColor &colour, bool wide) {
+  const auto x = [&](std::size_t c) { return frame.x(spectrum.energyKeV(c)); };
+  const auto y = [&](double value) { return frame.y(value); };
+  const QPolygonF points =
+      curvePoints(values, frame.firstChannel, frame.lastChannel, frame.area, x, y);
+  if (wide) {
+    painter.setPen(QPen(colour, kCurveWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  } else {
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(colour, 1.0));
+  }
+  painter.drawPolyline(points);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  addToEnvelope(frame.envelope, points, frame.area.left());
+}
+
+EmissionPlot::CurveView EmissionPlot::curveView() const {
+  return {plotArea(),         m_viewFrom, m_viewTo, m_logarithmic, fontMetrics().height(),
+          devicePixelRatioF()};
+}
+
+std::optional<EmissionPlot::CurveLayer>
+EmissionPlot::drawCurveLayer(const SimulatedSpectrum &spectrum, const std::vector<QColor> &colours,
+                             const CurveView &view) {
+  if (spectrum.columns.size() <= kWideCurves || spectrum.channels() < 2)
+    return std::nullopt;
+  Frame frame =
+      scaledFrame(spectrum, view.area, view.from, view.to, view.logarithmic, view.fontHeight);
+  frame.envelope.assign(std::size_t(view.area.width()), view.area.bottom() - kMarkerPixels - 1.0);
+  CurveLayer layer;
+  layer.area = view.area;
+  layer.from = view.from;
+  layer.to = view.to;
+  layer.logarithmic = view.logarithmic;
+  layer.linearTop = frame.linearTop;
+  layer.logTop = frame.logTop;
+  layer.logBottom = frame.logBottom;
+  layer.ratio = view.ratio;
+  layer.image = QImage(view.area.size() * view.ratio, QImage::Format_ARGB32_Premultiplied);
+  layer.image.setDevicePixelRatio(view.ratio);
+  layer.image.fill(Qt::transparent);
+  {
+    QPainter painter(&layer.image);
+    painter.translate(-view.area.topLeft());
+    for (std::size_t column = 0; column < spectrum.columns.size(); ++column)
+      drawCurve(painter, frame, spectrum, spectrum.columns[column],
+                column < colours.size() ? colours[column] : QColor(Qt::darkGray), false);
+  }
+  layer.envelope = std::move(frame.envelope);
+  return layer;
+}
+
+bool EmissionPlot::layerFits(const QPainter &painter, const Frame &frame) const {
+  if (!m_curveLayer)
+    return false;
+  const CurveLayer &layer = *m_curveLayer;
+  // Pixel for pixel only onto a raster at the layer's ratio, moved by whole
+  // device pixels; a picture saved as SVG keeps its curves as lines.
+  const QTransform t = painter.deviceTransform();
+  const QPaintEngine *engine = painter.paintEngine();
+  return engine && engine->type() == QPaintEngine::Raster && t.type() <= QTransform::TxScale &&
+         t.m11() == layer.ratio && t.m22() == layer.ratio && t.dx() == std::round(t.dx()) &&
+         t.dy() == std::round(t.dy()) && layer.area == frame.area && layer.from == frame.from &&
+         layer.to == frame.to && layer.logarithmic == frame.logarithmic &&
+         layer.linearTop == frame.linearTop && layer.logTop == frame.logTop &&
+         layer.logBottom == frame.logBottom;
+}
+
 void EmissionPlot::paintCurves(QPainter &painter, Frame &frame, bool labels) const {
   const QRect area = frame.area;
   const QFontMetrics metrics(painter.font());
   const auto x = [&](double energy) { return frame.x(energy); };
-  const auto y = [&](double value) { return frame.y(value); };
   // Names stay above the line markers along the bottom too.
   frame.envelope.assign(std::size_t(area.width()), area.bottom() - kMarkerPixels - 1.0);
-  const auto channelX = [&](std::size_t c) { return x(m_spectrum.energyKeV(c)); };
-  const auto drawCurve = [&](const std::vector<double> &values, const QColor &colour, bool wide) {
-    const QPolygonF points =
-        curvePoints(values, frame.firstChannel, frame.lastChannel, area, channelX, y);
-    if (wide) {
-      painter.setPen(QPen(colour, kCurveWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    } else {
-      painter.setRenderHint(QPainter::Antialiasing, false);
-      painter.setPen(QPen(colour, 1.0));
-    }
-    painter.drawPolyline(points);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    addToEnvelope(frame.envelope, points, area.left());
-  };
   if (m_measured.empty()) {
     // Wide, smoothed strokes cost about half a millisecond a curve; past the
     // set's distinct colours the element curves are context, drawn thin and
-    // fast, and the total stays wide.
+    // fast (or drawn already on another thread), and the total stays wide.
     const bool wide = m_spectrum.columns.size() <= kWideCurves;
-    for (std::size_t column = 0; column < m_spectrum.columns.size(); ++column)
-      drawCurve(m_spectrum.columns[column], m_colours[column], wide);
-    drawCurve(m_spectrum.total, Qt::black, true);
+    if (!wide && layerFits(painter, frame)) {
+      painter.drawImage(QPointF(area.topLeft()), m_curveLayer->image);
+      frame.envelope = m_curveLayer->envelope;
+    } else {
+      for (std::size_t column = 0; column < m_spectrum.columns.size(); ++column)
+        drawCurve(painter, frame, m_spectrum, m_spectrum.columns[column], m_colours[column], wide);
+    }
+    drawCurve(painter, frame, m_spectrum, m_spectrum.total, Qt::black, true);
   } else {
     paintMeasured(painter, frame, labels);
   }

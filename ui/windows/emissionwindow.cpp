@@ -49,6 +49,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <future>
 #include <optional>
 
 namespace brindavel {
@@ -596,15 +597,26 @@ void EmissionWindow::refresh() {
   SpectrumJob job{{m_set.elements(), settings->model, settings->detector, settings->options},
                   settings->minRelative,
                   m_overlapsStale};
+  // The plot's frame as it is now: an answer for it comes with its curves drawn.
+  const EmissionPlot::CurveView view = m_plot->curveView();
   auto promise = std::make_shared<QPromise<Answer>>();
   m_running = true;
   m_watcher->setFuture(promise->future());
   promise->start();
   QThreadPool::globalInstance()->start(
-      [promise, work = m_work, job = std::move(job), settings = std::move(*settings)] {
-        Answer answer{settings, job.request, work->run(job), std::nullopt};
+      [promise, work = m_work, job = std::move(job), settings = std::move(*settings), view] {
+        Answer answer{settings, job.request, work->run(job), std::nullopt, std::nullopt};
+        // The curves beside the texts: 6 and 3 ms at 92 elements.
+        std::future<std::optional<EmissionPlot::CurveLayer>> layer;
+        if (answer.work.problem.empty() && !answer.work.outOfMemory)
+          layer = std::async(std::launch::async, [&answer, &view] {
+            return EmissionPlot::drawCurveLayer(
+                answer.work.spectrum, curveColours(answer.work, answer.settings.options), view);
+          });
         if (answer.work.overlaps)
           answer.texts = overlapTexts(answer.work.set, *answer.work.overlaps);
+        if (layer.valid())
+          answer.layer = layer.get();
         promise->addResult(std::move(answer));
         promise->finish();
       });
@@ -668,7 +680,7 @@ void EmissionWindow::showAnswer(Answer answer) {
     showOverlaps(std::move(*answer.texts));
     m_overlapsStale = false;
   }
-  showSpectrum(work, settings);
+  showSpectrum(work, settings, std::move(answer.layer));
   describeModel(settings, work);
   QString status = work.set.empty() ? tr("No elements: pick them in the periodic table (Ctrl+T)")
                                     : tr("%1 overlapping pairs · %2 channels")
@@ -680,21 +692,28 @@ void EmissionWindow::showAnswer(Answer answer) {
   showStatus(m_fieldProblem.isEmpty() ? status : m_fieldProblem);
 }
 
-void EmissionWindow::showSpectrum(SpectrumAnswer &work, const Settings &settings) {
-  const std::vector<SetElement> &set = work.set;
-  const bool electron = settings.model.excitation.source == ExcitationSource::Electron;
-  const ChannelGrid &grid = settings.options.grid;
+std::vector<QColor> EmissionWindow::curveColours(const SpectrumAnswer &work,
+                                                 const SimulationOptions &options) {
   std::vector<QColor> colours;
-  for (std::size_t i = 0; i < set.size(); ++i)
+  for (std::size_t i = 0; i < work.set.size(); ++i)
     colours.push_back(setColour(i));
-  if (settings.options.escapes)
+  if (options.escapes)
     colours.push_back(QColor::fromRgb(kEscapeColour));
-  if (settings.options.sums)
+  if (options.sums)
     colours.push_back(QColor::fromRgb(kSumColour));
   if (work.scatter)
     colours.push_back(QColor::fromRgb(kScatterColour));
   if (work.continuum)
     colours.push_back(QColor::fromRgb(kContinuumColour));
+  return colours;
+}
+
+void EmissionWindow::showSpectrum(SpectrumAnswer &work, const Settings &settings,
+                                  std::optional<EmissionPlot::CurveLayer> layer) {
+  const std::vector<SetElement> &set = work.set;
+  const bool electron = settings.model.excitation.source == ExcitationSource::Electron;
+  const ChannelGrid &grid = settings.options.grid;
+  std::vector<QColor> colours = curveColours(work, settings.options);
   QStringList legend;
   for (const SetElement &element : set)
     legend.append(QStringLiteral("%1 %2").arg(QString::fromStdString(element.symbol),
@@ -711,7 +730,7 @@ void EmissionWindow::showSpectrum(SpectrumAnswer &work, const Settings &settings
   // Photons per electron, sr and keV, times the weights (per cent weights: 100 ×).
   m_plot->setIntensityTitle(electron ? tr("Photons per e, sr, keV")
                                      : tr("Intensity (cm²/g per keV)"));
-  m_plot->setSpectrum(std::move(work.spectrum), std::move(colours));
+  m_plot->setSpectrum(std::move(work.spectrum), std::move(colours), std::move(layer));
   const bool ideal = settings.detector.layers == DetectorLayers{};
   std::vector<QPointF> efficiency;
   if (!ideal)
