@@ -6,4 +6,6 @@ namespace brindavel {
 
 const ElementLines *tabledLibraryLines(int) { return nullptr; }
 
+bool anyTabledLineWithin(int, std::span<const EnergyRange>) { return true; }
+
 } // namespace brindavel

@@ -3,6 +3,7 @@
 
 #include "core/physics/element_set.h"
 #include "core/physics/emission.h"
+#include "core/physics/line_table.h"
 
 #include <algorithm>
 #include <charconv>
@@ -316,26 +317,31 @@ Window windowOf(const LineQuery &query) {
 // a line in the window, a sum of two at half of it, an escape above it.
 class Reached {
 public:
-  explicit Reached(const LineQuery &query) : m_window(windowOf(query)), m_sums(query.sums) {
+  explicit Reached(const LineQuery &query) {
+    const Window w = windowOf(query);
+    m_ranges.push_back({w.lo, w.hi});
+    if (query.sums)
+      m_ranges.push_back({w.lo / 2, w.hi / 2});
     if (query.escapes)
       if (const auto e = escapeLines(query.detector.material))
-        m_escapes = *e;
+        for (const EscapeLine &esc : **e)
+          m_ranges.push_back({w.lo + esc.energyKeV, w.hi + esc.energyKeV});
   }
   bool operator()(double energyKeV) const {
-    const auto within = [&](double lo, double hi) { return energyKeV >= lo && energyKeV <= hi; };
-    if (within(m_window.lo, m_window.hi) || (m_sums && within(m_window.lo / 2, m_window.hi / 2)))
-      return true;
-    if (m_escapes)
-      for (const EscapeLine &esc : *m_escapes)
-        if (within(m_window.lo + esc.energyKeV, m_window.hi + esc.energyKeV))
-          return true;
-    return false;
+    return std::ranges::any_of(m_ranges, [&](const EnergyRange &r) {
+      return energyKeV >= r.loKeV && energyKeV <= r.hiKeV;
+    });
+  }
+  // Each range widened on both sides by slack.
+  std::vector<EnergyRange> widened(double slack) const {
+    std::vector<EnergyRange> out = m_ranges;
+    for (EnergyRange &r : out)
+      r = {r.loKeV - slack, r.hiKeV + slack};
+    return out;
   }
 
 private:
-  Window m_window;
-  bool m_sums;
-  const std::vector<EscapeLine> *m_escapes = nullptr;
+  std::vector<EnergyRange> m_ranges;
 };
 
 } // namespace
@@ -402,6 +408,9 @@ expected<PeakIndex, CatalogError> PeakIndex::Builder::finish(const LineQuery *on
       (!only->halfWidthKeV || std::isfinite(*only->halfWidthKeV)))
     reached.emplace(*only);
   const auto kept = [&](const Entry &e) { return !reached || (*reached)(e.energyKeV()); };
+  // One step more than the window: the index keeps energies rounded to steps.
+  const std::vector<EnergyRange> tabledReach =
+      reached ? reached->widened(1 / kStepsPerKeV) : std::vector<EnergyRange>{};
   std::unique_ptr<Data> data = std::move(m_state->data);
   Data &d = *data;
   auto &variantOf = m_state->variantOf;
@@ -416,6 +425,8 @@ expected<PeakIndex, CatalogError> PeakIndex::Builder::finish(const LineQuery *on
 
   for (int z = 1; z <= kLastElement; ++z) {
     if (d.zFiles[z].empty())
+      continue;
+    if (reached && !anyTabledLineWithin(z, tabledReach))
       continue;
     const auto lines = libraryLines(z);
     if (!lines)

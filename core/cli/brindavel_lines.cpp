@@ -3,14 +3,14 @@
 #include "core/platform/platform.h"
 #include "lines_cli.h"
 
-#include <clocale>
 #include <exception>
 #include <new>
 
 int main(int argc, char **argv) {
   brindavel::platform::holdStandardStreams();
+  brindavel::platform::keepOutputLineEnds();
   // The environment's locale, as any program; numbers are written without it.
-  std::setlocale(LC_ALL, "");
+  brindavel::platform::useEnvironmentLocale();
   try {
     return brindavel::cli::runLines(argc, argv, brindavel::cli::linesCommands());
   } catch (const std::bad_alloc &) {

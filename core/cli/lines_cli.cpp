@@ -13,7 +13,9 @@
 
 namespace brindavel::cli {
 
-bool readDataFiles(const std::string &dir, const std::function<bool(ElementFile &&)> &take) {
+bool readDataFiles(
+    const std::string &dir,
+    const std::function<bool(const std::string &name, const ElementRecord &record)> &take) {
   // The folder as the data window lists it: regular files, none hidden,
   // in natural order; streamed, since a command that needs one file of a
   // large folder should not hold every name.
@@ -23,7 +25,8 @@ bool readDataFiles(const std::string &dir, const std::function<bool(ElementFile 
       fail(0, "skipped " + name + ": " + std::string(describe(record.error())));
       return true;
     }
-    return take({std::move(name), std::move(*record)});
+    // Lent, not moved: a record is 34 strings.
+    return take(name, *record);
   });
   if (error) {
     fail(kExitDataUnreadable, dir + ": " + std::strerror(error));

@@ -61,7 +61,9 @@ int finishTable(TableWriter &table);
 // readable file and returns false to stop reading there; files that cannot
 // be read are named on stderr and skipped. false (after saying why on
 // stderr) when the folder cannot be listed.
-bool readDataFiles(const std::string &dir, const std::function<bool(ElementFile &&)> &take);
+bool readDataFiles(
+    const std::string &dir,
+    const std::function<bool(const std::string &name, const ElementRecord &record)> &take);
 
 // Element symbols in any case, as scripts type them ("fe cu", "FE,O"), with
 // each symbol spelled as the element's ("Fe Cu", "Fe,O"); other words and the

@@ -50,17 +50,18 @@ int runElement(const Context &context, std::span<char *const> args) {
   // 100,000 files need not be read to use one.
   std::optional<ElementLines> lines;
   std::optional<CatalogError> error;
-  const bool listed = readDataFiles(context.dataDir, [&](ElementFile &&file) {
-    const FieldValue &zField = file.record.field(1);
-    if (!zField.isNumber() || zField.number != *z)
-      return true;
-    auto l = elementLines(file.record);
-    if (l)
-      lines = std::move(*l);
-    else
-      error = l.error();
-    return false;
-  });
+  const bool listed =
+      readDataFiles(context.dataDir, [&](const std::string &, const ElementRecord &record) {
+        const FieldValue &zField = record.field(1);
+        if (!zField.isNumber() || zField.number != *z)
+          return true;
+        auto l = elementLines(record);
+        if (l)
+          lines = std::move(*l);
+        else
+          error = l.error();
+        return false;
+      });
   if (!listed)
     return kExitDataUnreadable;
   if (error)

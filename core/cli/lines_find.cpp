@@ -140,8 +140,8 @@ int runFind(const Context &context, std::span<char *const> args) {
   query.energyKeV = *energy;
 
   PeakIndex::Builder builder;
-  if (!readDataFiles(context.dataDir, [&](ElementFile &&file) {
-        builder.add(file.fileName, file.record);
+  if (!readDataFiles(context.dataDir, [&](const std::string &name, const ElementRecord &record) {
+        builder.add(name, record);
         return true;
       }))
     return kExitDataUnreadable;

@@ -5,11 +5,17 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <exception>
 #include <filesystem>
+#include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "core/platform/platform.h"
 
@@ -111,18 +117,18 @@ struct SortHead {
   unsigned byte(int k) const { return unsigned(((k < 8 ? low : high) >> (8 * (k % 8))) & 0xFF); }
 };
 
-// Bytes [skip, skip + 16) of the key.
-SortHead sortHead(std::string_view name, std::size_t skip = 0) {
-  SortHead head;
+// Bytes [skip, skip + 16 × count) of the key into heads[0 .. count).
+void sortHeads(std::string_view name, std::size_t skip, SortHead *heads, std::size_t count) {
   std::size_t at = 0; // bytes of the key made so far, skipped ones included
-  const std::size_t stop = skip + 16;
+  const std::size_t stop = skip + 16 * count;
   const auto put = [&](unsigned char byte) {
     if (at >= skip && at < stop) {
       const std::size_t k = at - skip;
-      if (k < 8)
-        head.high |= std::uint64_t(byte) << (8 * (7 - k));
+      SortHead &head = heads[k / 16];
+      if (k % 16 < 8)
+        head.high |= std::uint64_t(byte) << (8 * (7 - k % 16));
       else
-        head.low |= std::uint64_t(byte) << (8 * (15 - k));
+        head.low |= std::uint64_t(byte) << (8 * (15 - k % 16));
     }
     ++at;
   };
@@ -150,34 +156,45 @@ SortHead sortHead(std::string_view name, std::size_t skip = 0) {
     for (std::size_t i = 0; i < run.size() && at < stop; ++i)
       put(static_cast<unsigned char>(run[i]));
   }
+}
+
+// Bytes [skip, skip + 16) of the key.
+SortHead sortHead(std::string_view name, std::size_t skip = 0) {
+  SortHead head;
+  sortHeads(name, skip, &head, 1);
   return head;
 }
 
 } // namespace
 
-void sortNaturally(std::vector<std::string> &names) {
+namespace {
+
+// A name's place: its head, and its index among the names sorted.
+struct Placed {
+  SortHead head;
+  std::uint32_t index;
+};
+
+// The names' places in natural order.
+std::vector<Placed> naturalOrder(const std::vector<std::string> &names) {
   // Each name's head is worked out once; most comparisons end there.
-  struct Entry {
-    SortHead head;
-    std::uint32_t index;
-  };
-  std::vector<Entry> entries(names.size());
+  std::vector<Placed> entries(names.size());
   for (std::size_t i = 0; i < names.size(); ++i)
     entries[i] = {sortHead(names[i]), static_cast<std::uint32_t>(i)};
   // A radix sort of the heads, a byte a pass from the last; a pass where
   // every head has the same byte is skipped. Then each run of equal heads
   // is sorted in full.
   if (entries.size() > 64) {
-    std::vector<Entry> buffer(entries.size());
+    std::vector<Placed> buffer(entries.size());
     for (int k = 0; k < 16; ++k) {
       std::array<std::size_t, 257> start{};
-      for (const Entry &e : entries)
+      for (const Placed &e : entries)
         ++start[e.head.byte(k) + 1];
       if (std::find(start.begin() + 1, start.end(), entries.size()) != start.end())
         continue;
       for (std::size_t b = 1; b < start.size(); ++b)
         start[b] += start[b - 1];
-      for (const Entry &e : entries)
+      for (const Placed &e : entries)
         buffer[start[e.head.byte(k)]++] = e;
       entries.swap(buffer);
     }
@@ -191,7 +208,7 @@ void sortNaturally(std::vector<std::string> &names) {
         for (std::size_t k = i; k < j; ++k)
           entries[k].head = sortHead(names[entries[k].index], 16);
         std::sort(entries.begin() + std::ptrdiff_t(i), entries.begin() + std::ptrdiff_t(j),
-                  [&names](const Entry &a, const Entry &b) {
+                  [&names](const Placed &a, const Placed &b) {
                     return a.head != b.head ? a.head < b.head
                                             : naturalLess(names[a.index], names[b.index]);
                   });
@@ -199,20 +216,33 @@ void sortNaturally(std::vector<std::string> &names) {
       i = j;
     }
   } else {
-    std::sort(entries.begin(), entries.end(), [&names](const Entry &a, const Entry &b) {
+    std::sort(entries.begin(), entries.end(), [&names](const Placed &a, const Placed &b) {
       return a.head != b.head ? a.head < b.head : naturalLess(names[a.index], names[b.index]);
     });
   }
+  return entries;
+}
+
+// Calls put with each name in the order given, fetching ahead: the names
+// are gathered in random order, and the cache misses otherwise cost more
+// than the sort.
+template <class Put>
+void gather(std::vector<std::string> &names, const std::vector<Placed> &order, Put put) {
+  constexpr std::size_t kAhead = 16;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i + kAhead < order.size())
+      __builtin_prefetch(&names[order[i + kAhead].index]);
+    put(std::move(names[order[i].index]));
+  }
+}
+
+} // namespace
+
+void sortNaturally(std::vector<std::string> &names) {
+  const std::vector<Placed> order = naturalOrder(names);
   std::vector<std::string> sorted;
   sorted.reserve(names.size());
-  // The names are gathered in random order; fetching ahead hides most of
-  // the cache misses, which otherwise cost more than the sort.
-  constexpr std::size_t kAhead = 16;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i + kAhead < entries.size())
-      __builtin_prefetch(&names[entries[i + kAhead].index]);
-    sorted.push_back(std::move(names[entries[i].index]));
-  }
+  gather(names, order, [&](std::string &&name) { sorted.push_back(std::move(name)); });
   names = std::move(sorted);
 }
 
@@ -222,13 +252,205 @@ bool naturalLess(std::string_view a, std::string_view b) {
   return a < b;
 }
 
+namespace {
+
+// A name with the first 32 bytes of its key: a merge of sorted runs
+// compares these and reads the names only where both agree.
+struct Keyed {
+  SortHead head, next;
+  std::string name;
+};
+
+bool keyedLess(const Keyed &a, const Keyed &b) {
+  if (a.head != b.head)
+    return a.head < b.head;
+  if (a.next != b.next)
+    return a.next < b.next;
+  return naturalLess(a.name, b.name);
+}
+
+// Names as read, end to end: the reading thread only copies bytes.
+struct NameChunk {
+  std::string bytes;
+  std::vector<std::uint32_t> ends;
+
+  void add(std::string_view name) {
+    bytes.append(name);
+    ends.push_back(static_cast<std::uint32_t>(bytes.size()));
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    out.reserve(ends.size());
+    std::uint32_t from = 0;
+    for (const std::uint32_t end : ends) {
+      out.emplace_back(bytes, from, end - from);
+      from = end;
+    }
+    return out;
+  }
+};
+
+std::vector<Keyed> sortedRun(const NameChunk &chunk) {
+  std::vector<std::string> names = chunk.names();
+  const std::vector<Placed> order = naturalOrder(names);
+  std::vector<Keyed> run;
+  run.reserve(names.size());
+  gather(names, order, [&](std::string &&name) {
+    Keyed &k = run.emplace_back();
+    sortHeads(name, 0, &k.head, 2);
+    k.name = std::move(name);
+  });
+  return run;
+}
+
+std::vector<Keyed> mergeRuns(std::vector<Keyed> &&a, std::vector<Keyed> &&b) {
+  std::vector<Keyed> out;
+  out.reserve(a.size() + b.size());
+  std::merge(std::make_move_iterator(a.begin()), std::make_move_iterator(a.end()),
+             std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()),
+             std::back_inserter(out), keyedLess);
+  a = {};
+  b = {};
+  return out;
+}
+
+// Sorts a large folder's names while the folder is still being read, on
+// another core: reading takes about as long as sorting what it hands over.
+// Chunks are sorted as they come and merged as a binary counter carries,
+// two runs of one size into one of twice that, so that few runs are left
+// when the folder ends.
+class BackgroundSort {
+public:
+  BackgroundSort() : m_worker([this] { work(); }) {}
+  ~BackgroundSort() {
+    if (m_worker.joinable()) {
+      close();
+      m_worker.join();
+    }
+  }
+
+  void add(NameChunk &&chunk) {
+    {
+      const std::lock_guard lock(m_mutex);
+      m_queue.push_back(std::move(chunk));
+    }
+    m_ready.notify_one();
+  }
+
+  // Every name handed over, in natural order.
+  std::vector<std::string> finish() {
+    close();
+    m_worker.join();
+    if (m_failure)
+      std::rethrow_exception(m_failure);
+    // The few runs the counter left, merged straight into the names: the
+    // least of their fronts next, each time.
+    std::size_t total = 0;
+    for (const std::vector<Keyed> &run : m_runs)
+      total += run.size();
+    std::vector<std::string> names;
+    names.reserve(total);
+    std::vector<std::pair<Keyed *, Keyed *>> fronts;
+    for (std::vector<Keyed> &run : m_runs)
+      if (!run.empty())
+        fronts.emplace_back(run.data(), run.data() + run.size());
+    while (!fronts.empty()) {
+      std::size_t least = 0;
+      for (std::size_t i = 1; i < fronts.size(); ++i)
+        if (keyedLess(*fronts[i].first, *fronts[least].first))
+          least = i;
+      names.push_back(std::move(fronts[least].first->name));
+      if (++fronts[least].first == fronts[least].second)
+        fronts.erase(fronts.begin() + std::ptrdiff_t(least));
+    }
+    m_runs.clear();
+    return names;
+  }
+
+private:
+  void close() {
+    {
+      const std::lock_guard lock(m_mutex);
+      m_closed = true;
+    }
+    m_ready.notify_one();
+  }
+
+  void work() {
+    try {
+      for (;;) {
+        NameChunk chunk;
+        bool closed = false;
+        {
+          std::unique_lock lock(m_mutex);
+          m_ready.wait(lock, [this] { return m_closed || !m_queue.empty(); });
+          if (m_queue.empty())
+            return;
+          chunk = std::move(m_queue.front());
+          m_queue.pop_front();
+          closed = m_closed;
+        }
+        m_runs.push_back(sortedRun(chunk));
+        // Once the folder has ended, the last merge takes the runs as they
+        // are, unless so many are left that picking the least front costs more.
+        while ((!closed || m_runs.size() > 16) && m_runs.size() > 1 &&
+               m_runs[m_runs.size() - 2].size() <= m_runs.back().size()) {
+          std::vector<Keyed> merged =
+              mergeRuns(std::move(m_runs[m_runs.size() - 2]), std::move(m_runs.back()));
+          m_runs.pop_back();
+          m_runs.back() = std::move(merged);
+        }
+      }
+    } catch (...) {
+      m_failure = std::current_exception();
+    }
+  }
+
+  std::mutex m_mutex;
+  std::condition_variable m_ready;
+  std::deque<NameChunk> m_queue;
+  bool m_closed = false;
+  std::vector<std::vector<Keyed>> m_runs; // the worker's alone until it is joined
+  std::exception_ptr m_failure;
+  std::thread m_worker;
+};
+
+} // namespace
+
+std::vector<std::string> detail::sortInChunks(const std::vector<std::string> &names,
+                                              std::size_t chunk) {
+  BackgroundSort background;
+  for (std::size_t at = 0; at < names.size(); at += chunk) {
+    NameChunk part;
+    for (std::size_t i = at; i < std::min(at + chunk, names.size()); ++i)
+      part.add(names[i]);
+    background.add(std::move(part));
+  }
+  return background.finish();
+}
+
 expected<std::vector<std::string>, int> listDataFolder(const std::string &folder) {
-  std::vector<std::string> names;
-  if (const int error = platform::forEachRegularFile(
-          folder, [&](std::string_view name) { names.emplace_back(name); }))
+  NameChunk chunk;
+  std::optional<BackgroundSort> background;
+  if (const int error = platform::forEachRegularFile(folder, [&](std::string_view name) {
+        chunk.add(name);
+        if (chunk.ends.size() == detail::kSortChunk) {
+          if (!background)
+            background.emplace();
+          background->add(std::move(chunk));
+          chunk = {};
+          chunk.ends.reserve(detail::kSortChunk);
+        }
+      }))
     return unexpected(error);
-  sortNaturally(names);
-  return names;
+  if (!background) {
+    std::vector<std::string> names = chunk.names();
+    sortNaturally(names);
+    return names;
+  }
+  if (!chunk.ends.empty())
+    background->add(std::move(chunk));
+  return background->finish();
 }
 
 int forEachDataFileInOrder(const std::string &folder,

@@ -36,6 +36,15 @@ bool naturalLess(std::string_view a, std::string_view b);
 // place once rather than in every comparison.
 void sortNaturally(std::vector<std::string> &names);
 
+namespace detail {
+// A folder of more names than this is sorted while it is read: each chunk
+// of kSortChunk names on another thread as it comes, the sorted chunks
+// merged at the end. sortInChunks does the same with names in memory, any
+// chunk size, for tests.
+inline constexpr std::size_t kSortChunk = 32768;
+std::vector<std::string> sortInChunks(const std::vector<std::string> &names, std::size_t chunk);
+} // namespace detail
+
 // Names of the regular files in folder, hidden ones (".name") left out,
 // in natural order. A symbolic link counts as what it points to. On failure
 // the errno of the call that failed (ENOENT when the folder is missing).

@@ -46,6 +46,16 @@ struct TableElement {
 // brindavel-make-line-table (tools/make_line_table.cpp).
 #include "line_table_data.inc"
 
+// The lines' energies alone, in the table's order: a scan for the elements
+// with a line in a window reads 43 KB of them rather than the 257 KB of
+// whole lines, a page fault each 4 KB.
+constexpr auto kTableLineEnergies = [] {
+  std::array<double, std::size(kTableLines)> energies{};
+  for (std::size_t i = 0; i < energies.size(); ++i)
+    energies[i] = kTableLines[i].energyKeV;
+  return energies;
+}();
+
 std::string_view text(TableText t) { return {kTableTexts + t.offset, t.size}; }
 
 ElementLines unpack(int z) {
@@ -106,6 +116,17 @@ const ElementLines *tabledLibraryLines(int z) {
   if (cache[z].compare_exchange_strong(stored, fresh.get(), std::memory_order_acq_rel))
     return fresh.release();
   return stored;
+}
+
+bool anyTabledLineWithin(int z, std::span<const EnergyRange> ranges) {
+  if (z < 1 || z > kLastElement)
+    return true;
+  const TableElement &e = kTableElements[z];
+  for (const double energy : std::span(kTableLineEnergies).subspan(e.firstLine, e.lineCount))
+    for (const EnergyRange &r : ranges)
+      if (energy >= r.loKeV && energy <= r.hiKeV)
+        return true;
+  return false;
 }
 
 } // namespace brindavel

@@ -9,6 +9,8 @@
 
 #include "core/physics/line_catalog.h"
 
+#include <span>
+
 namespace brindavel {
 
 // Z's lines and edges computed through libxrl now, as the catalog defines
@@ -18,5 +20,14 @@ ElementLines libraryLinesFromXraylib(int z);
 // The same from the build's table; nullptr outside 1..92, and in the
 // generator itself, which is built before there is a table.
 const ElementLines *tabledLibraryLines(int z);
+
+struct EnergyRange {
+  double loKeV, hiKeV; // both included
+};
+// Whether any of Z's tabled lines has an energy in one of ranges, read from
+// the table as built, without unpacking the element: a query that needs a
+// few elements' lines then pays for those alone. True outside 1..92 and
+// where there is no table, where nothing can be ruled out.
+bool anyTabledLineWithin(int z, std::span<const EnergyRange> ranges);
 
 } // namespace brindavel

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -51,6 +52,8 @@ int openForWriteInPlace(const std::string &path, int &error) {
 }
 
 bool isStandardInput(std::string_view path) { return path == "-" || path == "/dev/stdin"; }
+
+bool isTerminal(int fd) { return ::isatty(fd) == 1; }
 
 int openInput(const std::string &path, int &error) {
   if (!isStandardInput(path))
@@ -209,6 +212,8 @@ void *openLibrary(const std::string &name, std::string &error) {
 
 void *librarySymbol(void *library, const char *name) { return dlsym(library, name); }
 
+void keepOutputLineEnds() {}
+
 void holdStandardStreams() {
   for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
     if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF)
@@ -238,6 +243,27 @@ std::string executableFolder() {
   std::string folder(path, std::size_t(n));
   const std::size_t slash = folder.rfind('/');
   return slash == std::string::npos ? std::string() : folder.substr(0, slash);
+}
+
+bool environmentLocaleIsC() {
+  const auto isC = [](const char *name) {
+    const std::string_view n = name ? name : "";
+    return n.empty() || n == "C" || n == "POSIX" || n == "C.UTF-8" || n == "C.utf8" ||
+           n == "C.utf-8" || n == "C.UTF8";
+  };
+  if (const char *all = std::getenv("LC_ALL"); all && *all)
+    return isC(all);
+  for (const char *variable :
+       {"LANG", "LC_CTYPE", "LC_NUMERIC", "LC_TIME", "LC_COLLATE", "LC_MONETARY", "LC_MESSAGES",
+        "LC_PAPER", "LC_NAME", "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"})
+    if (!isC(std::getenv(variable)))
+      return false;
+  return true;
+}
+
+void useEnvironmentLocale() {
+  if (!environmentLocaleIsC())
+    std::setlocale(LC_ALL, "");
 }
 
 } // namespace brindavel::platform

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <clocale>
 #include <filesystem>
 #include <initializer_list>
 #include <system_error>
@@ -86,6 +87,8 @@ int openForWriteInPlace(const std::string &path, int &error) {
 }
 
 bool isStandardInput(std::string_view path) { return path == "-"; }
+
+bool isTerminal(int fd) { return _isatty(fd) != 0; }
 
 int openInput(const std::string &path, int &error) {
   if (!isStandardInput(path))
@@ -202,6 +205,8 @@ void *librarySymbol(void *library, const char *name) {
   return reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(library), name));
 }
 
+void keepOutputLineEnds() { _setmode(1, _O_BINARY); }
+
 void holdStandardStreams() {
   for (const int fd : {1, 2}) {
     if (_get_osfhandle(fd) != -1)
@@ -236,5 +241,9 @@ std::string executableFolder() {
   const std::u8string folder = std::filesystem::path(path, path + n).parent_path().u8string();
   return std::string(folder.begin(), folder.end());
 }
+
+bool environmentLocaleIsC() { return false; }
+
+void useEnvironmentLocale() { std::setlocale(LC_ALL, ""); }
 
 } // namespace brindavel::platform

@@ -292,7 +292,10 @@ TEST(FinderIndex, AgreesWithAPlainScanOfEveryCatalog) {
   const Query queries[] = {{50.0, 100.0, 1.0, true, true, {}},
                            {6.4, 2.0, 1.0, true, false, {}},
                            {2.3, 0.5, 10.0, false, true, {true, true, false}},
-                           {10.0, 10.0, 0.0, true, true, {false, true, true}}};
+                           {10.0, 10.0, 0.0, true, true, {false, true, true}},
+                           // As narrow as a detector's peak: most elements have no line there.
+                           {6.4, 0.08, 0.0, false, false, {}},
+                           {2.3, 0.06, 0.0, true, true, {}}};
   for (const Query &qc : queries) {
     LineQuery q = at(qc.energy, qc.halfWidth);
     q.minRelative = qc.minRelative;

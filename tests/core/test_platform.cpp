@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -137,3 +139,57 @@ TEST(Platform, MissingLibrarySaysWhy) {
   EXPECT_EQ(platform::openLibrary("libbrindavel-no-such-library-1", error), nullptr);
   EXPECT_NE(error.find("libbrindavel-no-such-library-1"), std::string::npos) << error;
 }
+
+#ifndef _WIN32
+// The environment's locale is left unloaded only where every category it
+// names is C: one variable naming another language, whichever it is, loads it.
+TEST(Platform, TheLocaleIsLeftAloneOnlyWhereEveryCategoryIsC) {
+  struct Case {
+    const char *lcAll, *lang, *lcMessages, *lcCtype;
+    bool isC;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr, nullptr, true},
+      {nullptr, "C.UTF-8", nullptr, nullptr, true},
+      {nullptr, "C.utf8", "POSIX", "C", true},
+      {"", "", "", "", true},
+      {nullptr, "de_DE.UTF-8", nullptr, nullptr, false},
+      {nullptr, "C.UTF-8", "ja_JP.UTF-8", nullptr, false},
+      {nullptr, nullptr, nullptr, "tr_TR.UTF-8", false},
+      {"C", "de_DE.UTF-8", "ja_JP.UTF-8", nullptr, true},
+      {"de_DE.UTF-8", "C", nullptr, nullptr, false},
+      {nullptr, "Cx", nullptr, nullptr, false},
+  };
+  const char *const names[] = {"LC_ALL", "LANG", "LC_MESSAGES", "LC_CTYPE"};
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  for (const char *name : names) {
+    const char *value = std::getenv(name);
+    saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+  }
+  for (const char *other :
+       {"LC_NUMERIC", "LC_TIME", "LC_COLLATE", "LC_MONETARY", "LC_PAPER", "LC_NAME", "LC_ADDRESS",
+        "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"}) {
+    const char *value = std::getenv(other);
+    saved.emplace_back(other, value ? std::optional<std::string>(value) : std::nullopt);
+    ::unsetenv(other);
+  }
+  for (const Case &c : cases) {
+    const char *values[] = {c.lcAll, c.lang, c.lcMessages, c.lcCtype};
+    for (std::size_t i = 0; i < 4; ++i) {
+      if (values[i])
+        ::setenv(names[i], values[i], 1);
+      else
+        ::unsetenv(names[i]);
+    }
+    EXPECT_EQ(platform::environmentLocaleIsC(), c.isC)
+        << (c.lcAll ? c.lcAll : "-") << " " << (c.lang ? c.lang : "-") << " "
+        << (c.lcMessages ? c.lcMessages : "-") << " " << (c.lcCtype ? c.lcCtype : "-");
+  }
+  for (const auto &[name, value] : saved) {
+    if (value)
+      ::setenv(name.c_str(), value->c_str(), 1);
+    else
+      ::unsetenv(name.c_str());
+  }
+}
+#endif

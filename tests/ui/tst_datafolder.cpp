@@ -88,6 +88,10 @@ void tst_DataFolder::sortingAgreesWithNaturalOrder() {
   std::vector<std::string> expected = names;
   std::sort(expected.begin(), expected.end(),
             [](const std::string &a, const std::string &b) { return naturalLess(a, b); });
+  // A large folder's chunks, sorted apart and merged: chunks of one name,
+  // of a few, and of more than the radix sort's threshold.
+  for (const std::size_t chunk : {std::size_t(1), std::size_t(7), std::size_t(1000)})
+    QCOMPARE(detail::sortInChunks(names, chunk), expected);
   sortNaturally(names);
   QCOMPARE(names, expected);
 }

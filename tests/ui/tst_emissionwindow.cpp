@@ -56,6 +56,8 @@ private slots:
   void weightsScaleTheirElement();
   void badInputChangesNothing_data();
   void badInputChangesNothing();
+  void badTubeInputChangesNothing_data();
+  void badTubeInputChangesNothing();
   void everyElementAtAFineStepIsRefused();
   void aMissingLibraryIsNamedOnThePlot();
   void wheelZoomsAroundThePointer();
@@ -382,6 +384,44 @@ void tst_EmissionWindow::badInputChangesNothing() {
   QCOMPARE(m_set->weights(), (std::vector<double>{1.0, 1.0}));
 }
 
+void tst_EmissionWindow::badTubeInputChangesNothing_data() {
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("window negative")
+      << u"TubeWindow"_s << u"-5"_s
+      << u"tube window: “-5” is no thickness of Be from 0 to 5000 µm"_s;
+  QTest::newRow("window not a number")
+      << u"TubeWindow"_s << u"12x"_s
+      << u"tube window: “12x” is no thickness of Be from 0 to 5000 µm"_s;
+  QTest::newRow("filter without thickness")
+      << u"Filters"_s << u"Al"_s << u"filter: a filter is MATERIAL:MICRONS, e.g. Al:100"_s;
+  QTest::newRow("second filter of no density")
+      << u"Filters"_s << u"Al:100; SiO2:10"_s
+      << u"filter: no density is known for SiO2: give an element or a NIST compound"_s;
+  QTest::newRow("voltage above the tube's")
+      << u"Excitation"_s << u"120"_s << u"tube: the tube voltage must be from 1 to 100 kV"_s;
+}
+
+// The tube's fields are read as the command reads --tube-window, --filter
+// and --kv, and a refused one leaves the tube's spectrum as it was; the
+// fields show only while the source is a tube.
+void tst_EmissionWindow::badTubeInputChangesNothing() {
+  QFETCH(QString, field);
+  QFETCH(QString, text);
+  QFETCH(QString, message);
+  EmissionWindow *spectrum = open({26, 28});
+  QVERIFY(!child<QWidget>("TubeWindow")->isVisible());
+  const QString photons = spectrum->spectrumText();
+  child<QComboBox>("Source")->setCurrentIndex(2);
+  QVERIFY(child<QWidget>("TubeWindow")->isVisible());
+  const QString before = spectrum->spectrumText();
+  QVERIFY(before != photons);
+  type(field.toLatin1().constData(), text);
+  QCOMPARE(status(), message);
+  QCOMPARE(spectrum->spectrumText(), before);
+}
+
 void tst_EmissionWindow::wheelZoomsAroundThePointer() {
   EmissionWindow *spectrum = open({16, 42, 82});
   EmissionPlot *plot = spectrum->plot();
@@ -562,6 +602,17 @@ void tst_EmissionWindow::tickTextsArePlainOrPowersOfTen_data() {
       << false << 1.7 << 2.9 << QStringList{"1.8", "2.0", "2.2", "2.4", "2.6", "2.8"};
   QTest::newRow("millions as × 10ⁿ")
       << false << 0.0 << 6.1e6 << QStringList{"0", u"2 × 10⁶"_s, u"4 × 10⁶"_s, u"6 × 10⁶"_s};
+  QTest::newRow("a zoom on millions in steps of 10⁵: one power, of the largest")
+      << false << 4.22e6 << 4.81e6 << QStringList{u"4.3 × 10⁶"_s, u"4.4 × 10⁶"_s, u"4.5 × 10⁶"_s,
+                                                  u"4.6 × 10⁶"_s, u"4.7 × 10⁶"_s, u"4.8 × 10⁶"_s};
+  QTest::newRow("from hundred thousands to millions: the largest's power")
+      << false << 0.0 << 1.25e6 << QStringList{"0", u"0.5 × 10⁶"_s, u"1.0 × 10⁶"_s};
+  QTest::newRow("tens of millions zoomed")
+      << false << 1.21e7 << 1.79e7
+      << QStringList{u"1.3 × 10⁷"_s, u"1.4 × 10⁷"_s, u"1.5 × 10⁷"_s, u"1.6 × 10⁷"_s,
+                     u"1.7 × 10⁷"_s};
+  QTest::newRow("negative millions")
+      << false << -6.1e6 << 0.0 << QStringList{u"−6 × 10⁶"_s, u"−4 × 10⁶"_s, u"−2 × 10⁶"_s, "0"};
   QTest::newRow("log within 0.01-1000 plainly")
       << true << -2.2 << 3.1 << QStringList{"0.01", "0.1", "1", "10", "100", "1000"};
   QTest::newRow("log beyond as 10ⁿ")
@@ -912,6 +963,25 @@ void tst_EmissionWindow::theCommandLineDrawsTheWindowsSpectrum_data() {
                      u"--sums"_s,    u"--window"_s,  u"polymer"_s,  u"--crystal"_s,
                      u"sdd"_s,       u"--to"_s,      u"10"_s,       u"--step"_s,
                      u"0.01"_s};
+  // An X-ray tube: a Mo anode behind 75 µm Be and an Al filter on a bulk
+  // sample, its lines scattered and its continuum too.
+  QTest::newRow("tube, thick, scatter, continuum")
+      << std::vector<int>{26, 28}
+      << QStringList{u"Source=2"_s,      u"Anode=2"_s,       u"TubeWindow=75"_s,
+                     u"Filters=Al:50"_s, u"Excitation=40"_s, u"Takeoff=45"_s,
+                     u"Thick"_s,         u"Scatter"_s,       u"Continuum"_s}
+      << QStringList{u"Fe"_s,        u"Ni"_s,         u"--source"_s,
+                     u"tube"_s,      u"--anode"_s,    u"Mo"_s,
+                     u"--kv"_s,      u"40"_s,         u"--tube-window"_s,
+                     u"be75"_s,      u"--filter"_s,   u"Al:50"_s,
+                     u"--takeoff"_s, u"45"_s,         u"--thick"_s,
+                     u"--scatter"_s, u"--continuum"_s};
+  // A W anode on a thin sample through two filters.
+  QTest::newRow("tube, thin, two filters")
+      << std::vector<int>{22, 26}
+      << QStringList{u"Source=2"_s, u"Anode=5"_s, u"Filters=Al:100; Cu:10"_s, u"Excitation=30"_s}
+      << QStringList{u"Ti"_s,   u"Fe"_s, u"--source"_s, u"tube"_s,   u"--anode"_s,  u"W"_s,
+                     u"--kv"_s, u"30"_s, u"--filter"_s, u"Al:100"_s, u"--filter"_s, u"Cu:10"_s};
   // Germanium: its own escapes and Fano term.
   QTest::newRow("germanium") << std::vector<int>{26, 28}
                              << QStringList{u"Detector=1"_s, u"Escapes"_s, u"From=0"_s, u"To=12"_s}

@@ -1,4 +1,5 @@
 #include "ui/windows/emissionwindow.h"
+#include "ui/windows/tubepanel.h"
 
 #include "ui/navigation/windownavigator.h"
 #include "ui/plot/emissionplot.h"
@@ -51,6 +52,7 @@
 #include <cmath>
 #include <future>
 #include <optional>
+#include <utility>
 
 namespace brindavel {
 
@@ -102,6 +104,7 @@ const CrystalChoice kCrystals[] = {
     {"CdTe 1 mm", CrystalPreset::CdTe},
 };
 constexpr int kClosedComboCharacters = 8;
+constexpr int kTubeSource = 2; // the source box's item for an X-ray tube
 // A wait a user notices: past it the status line says the work goes on.
 constexpr int kBusySignMs = 100;
 // Samples of the efficiency curve across the spectrum's range.
@@ -186,9 +189,13 @@ void EmissionWindow::createSampleAndDetector() {
   nameComboBox(m_source, tr("Excitation source"));
   m_source->addItem(tr("photon"));
   m_source->addItem(tr("electron"));
+  m_source->addItem(tr("tube"));
   m_source->setToolTip(
       tr("Photons (XRF): a thin sample, CS_FluorLine_Kissel_Cascade; electrons (SEM, EPMA): a "
-         "bulk sample of the weights as mass fractions, Bote–Salvat cross-sections and XPP"));
+         "bulk sample of the weights as mass fractions, Bote–Salvat cross-sections and XPP") +
+      tr("; tube: photons of an X-ray tube's spectrum at E0 kV (Ebel 1999, 2003)"));
+  m_tube = new TubePanel(this);
+  m_tube->setVisible(false);
   m_takeoff = makeField("Takeoff", QString::number(kDefaultElectronTakeoffDeg),
                         tr("Take-off angle, degrees: the detector's axis to the "
                            "sample's surface (electrons)"));
@@ -383,6 +390,7 @@ void EmissionWindow::layOutControls() {
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addLayout(settings);
+  layout->addWidget(m_tube);
   layout->addWidget(split, 1);
   layout->addWidget(m_readout);
   layout->addWidget(m_status);
@@ -439,7 +447,11 @@ void EmissionWindow::connectControls() {
   connect(m_continuum, &QCheckBox::toggled, this, &EmissionWindow::recomputeSpectrum);
   connect(m_scatter, &QCheckBox::toggled, this, &EmissionWindow::recomputeSpectrum);
   connect(m_thick, &QCheckBox::toggled, this, &EmissionWindow::recompute);
-  connect(m_source, &QComboBox::currentIndexChanged, this, &EmissionWindow::recompute);
+  connect(m_source, &QComboBox::currentIndexChanged, this, [this](int index) {
+    m_tube->setVisible(index == kTubeSource);
+    recompute();
+  });
+  connect(m_tube, &TubePanel::changed, this, &EmissionWindow::recompute);
   connect(m_logarithmic, &QCheckBox::toggled, m_plot, &EmissionPlot::setLogarithmic);
   connect(m_save, &QPushButton::clicked, this, &EmissionWindow::save);
   connect(m_showTable, &QPushButton::clicked, this,
@@ -459,6 +471,10 @@ void EmissionWindow::setUpKeys() {
                                m_save,        m_plot};
   for (qsizetype i = 1; i < order.size(); ++i)
     setTabOrder(order[i - 1], order[i]);
+  // The tube's fields follow the source that shows them.
+  QWidget *before = m_source;
+  for (QWidget *field : m_tube->focusOrder())
+    setTabOrder(std::exchange(before, field), field);
 
   auto *copy = new QShortcut(QKeySequence::Copy, this);
   connect(copy, &QShortcut::activated, this, &EmissionWindow::copySpectrum);
@@ -553,6 +569,11 @@ std::optional<EmissionWindow::Settings> EmissionWindow::readSettings(QString &pr
   settings.excitationKeV = *excitation;
   settings.model.excitation.source =
       m_source->currentIndex() == 1 ? ExcitationSource::Electron : ExcitationSource::Photon;
+  if (m_source->currentIndex() == kTubeSource) {
+    settings.model.tube = m_tube->tube(*excitation, problem);
+    if (!settings.model.tube)
+      return std::nullopt;
+  }
   settings.model.excitation.energyKeV = *excitation;
   settings.model.excitation.takeoffDeg = *takeoff;
   settings.model.excitation.thick = m_thick->isChecked();
@@ -671,7 +692,9 @@ void EmissionWindow::showAnswer(Answer answer) {
   }
   const bool electron = settings.model.excitation.source == ExcitationSource::Electron;
   const bool thick = !electron && settings.model.excitation.thick;
-  m_unitSuffix = intensityUnit(settings.model.excitation.source, thick, false).suffix;
+  m_unitSuffix =
+      intensityUnit(settings.model.excitation.source, thick, false, settings.model.tube.has_value())
+          .suffix;
   m_shownFor = std::move(answer.request);
   // Typing in a field only the spectrum reads leaves the pairs alone: with
   // 92 elements they are 1,465 rows.
@@ -727,9 +750,13 @@ void EmissionWindow::showSpectrum(SpectrumAnswer &work, const Settings &settings
   if (work.continuum)
     legend.append(tr("continuum"));
   m_plot->setLegendNames(legend);
-  // Photons per electron, sr and keV, times the weights (per cent weights: 100 ×).
-  m_plot->setIntensityTitle(electron ? tr("Photons per e, sr, keV")
-                                     : tr("Intensity (cm²/g per keV)"));
+  // Photons per electron, sr and keV, times the weights (per cent weights: 100 ×);
+  // a tube's per s, sr and mA of the tube, short enough for the axis.
+  const bool tube = settings.model.tube.has_value();
+  m_plot->setIntensityTitle(electron                                  ? tr("Photons per e, sr, keV")
+                            : tube && settings.model.excitation.thick ? tr("Photons/(s sr mA keV)")
+                            : tube                                    ? tr("cm²/g/(s sr mA keV)")
+                                   : tr("Intensity (cm²/g per keV)"));
   m_plot->setSpectrum(std::move(work.spectrum), std::move(colours), std::move(layer));
   const bool ideal = settings.detector.layers == DetectorLayers{};
   std::vector<QPointF> efficiency;
@@ -776,6 +803,12 @@ void EmissionWindow::describeModel(const Settings &settings, const SpectrumAnswe
                "%2.")
                 .arg(QString::number(settings.excitationKeV, 'g', 6), detector, counted,
                      ideal ? QString() : QStringLiteral(" × ε"), sample);
+  if (settings.model.tube)
+    model += tr(" Source: an X-ray tube at %1 kV, %2, its continuum and lines after Ebel "
+                "(1999, 2003); each line summed over that spectrum, per s, sr and mA of the "
+                "tube.")
+                 .arg(QString::number(settings.excitationKeV, 'g', 6),
+                      m_tube->describe(*settings.model.tube));
   if (work.scatter)
     model += tr(" Scattered source: Rayleigh and Compton (xraylib).");
   if (work.continuum)

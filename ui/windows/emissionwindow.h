@@ -30,6 +30,7 @@ namespace brindavel {
 
 class ElementSet;
 class TextTableModel;
+class TubePanel;
 class WindowNavigator;
 
 class EmissionWindow : public QWidget {
@@ -143,7 +144,8 @@ private:
   int m_windowIndex = 0;          // the window shown before "user table…" was picked
   QLineEdit *m_fwhm = nullptr;
   QLineEdit *m_excitation = nullptr;
-  QComboBox *m_source = nullptr;    // photon or electron excitation
+  QComboBox *m_source = nullptr;    // photon, electron or tube excitation
+  TubePanel *m_tube = nullptr;      // the tube, shown while the source is one
   QLineEdit *m_takeoff = nullptr;   // the detector's angle to the sample's surface
   QCheckBox *m_continuum = nullptr; // electrons: the continuum under the lines
   QCheckBox *m_thick = nullptr;     // photons: a bulk sample absorbing beam and lines
