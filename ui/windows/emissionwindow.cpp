@@ -50,7 +50,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <future>
 #include <optional>
 #include <utility>
 
@@ -624,23 +623,21 @@ void EmissionWindow::refresh() {
   m_running = true;
   m_watcher->setFuture(promise->future());
   promise->start();
-  QThreadPool::globalInstance()->start(
-      [promise, work = m_work, job = std::move(job), settings = std::move(*settings), view] {
-        Answer answer{settings, job.request, work->run(job), std::nullopt, std::nullopt};
-        // The curves beside the texts: 6 and 3 ms at 92 elements.
-        std::future<std::optional<EmissionPlot::CurveLayer>> layer;
-        if (answer.work.problem.empty() && !answer.work.outOfMemory)
-          layer = std::async(std::launch::async, [&answer, &view] {
-            return EmissionPlot::drawCurveLayer(
-                answer.work.spectrum, curveColours(answer.work, answer.settings.options), view);
-          });
-        if (answer.work.overlaps)
-          answer.texts = overlapTexts(answer.work.set, *answer.work.overlaps);
-        if (layer.valid())
-          answer.layer = layer.get();
-        promise->addResult(std::move(answer));
-        promise->finish();
-      });
+  QThreadPool::globalInstance()->start([promise, work = m_work, job = std::move(job),
+                                        settings = std::move(*settings), view] {
+    // The curves are drawn once the spectrum is, while the overlaps are
+    // checked: at 92 elements 6 and 11 ms.
+    std::optional<EmissionPlot::CurveLayer> layer;
+    SpectrumAnswer worked = work->run(job, [&](const SpectrumAnswer &drawn) {
+      layer =
+          EmissionPlot::drawCurveLayer(drawn.spectrum, curveColours(drawn, settings.options), view);
+    });
+    Answer answer{settings, job.request, std::move(worked), std::nullopt, std::move(layer)};
+    if (answer.work.overlaps)
+      answer.texts = overlapTexts(answer.work.set, *answer.work.overlaps);
+    promise->addResult(std::move(answer));
+    promise->finish();
+  });
   if (!m_busySign->isActive())
     m_busySign->start();
 }
