@@ -810,6 +810,13 @@ std::vector<PlotLabel> EmissionPlot::labelLayout(QSize size, int *unplaced) cons
 
 std::vector<PlotLabel> EmissionPlot::layOut(const Frame &frame, const QFontMetricsF &metrics,
                                             int *unplacedOut) const {
+  return layOutLabels(m_spectrum, m_readableColours, frame, metrics, unplacedOut);
+}
+
+std::vector<PlotLabel> EmissionPlot::layOutLabels(const SimulatedSpectrum &spectrum,
+                                                  const std::vector<QColor> &readable,
+                                                  const Frame &frame, const QFontMetricsF &metrics,
+                                                  int *unplacedOut) {
   // Peaks within half a FWHM of a stronger one show as one: they share a box,
   // strongest name first.
   struct Cluster {
@@ -819,7 +826,7 @@ std::vector<PlotLabel> EmissionPlot::layOut(const Frame &frame, const QFontMetri
   };
   std::vector<const SpectrumPeak *> peaks;
   double strongest = 0.0;
-  for (const SpectrumPeak &peak : m_spectrum.peaks)
+  for (const SpectrumPeak &peak : spectrum.peaks)
     if (peak.energyKeV >= frame.from && peak.energyKeV <= frame.to && std::isfinite(peak.area)) {
       peaks.push_back(&peak);
       strongest = std::max(strongest, peak.area);
@@ -828,7 +835,7 @@ std::vector<PlotLabel> EmissionPlot::layOut(const Frame &frame, const QFontMetri
                     [](const SpectrumPeak *a, const SpectrumPeak *b) { return a->area > b->area; });
   std::vector<Cluster> clusters;
   for (const SpectrumPeak *peak : peaks) {
-    if (!(peak->area >= (m_logarithmic ? kLogLabelShare : kLabelShare) * strongest))
+    if (!(peak->area >= (frame.logarithmic ? kLogLabelShare : kLabelShare) * strongest))
       break;
     const double at = frame.x(peak->energyKeV);
     auto joined = std::ranges::find_if(clusters, [&](const Cluster &c) {
@@ -850,12 +857,12 @@ std::vector<PlotLabel> EmissionPlot::layOut(const Frame &frame, const QFontMetri
     // The escape and sum columns follow the elements' in the spectrum.
     std::size_t column = peak->element;
     if (peak->source != PeakSource::Line) {
-      const auto named = std::ranges::find(m_spectrum.columnNames,
+      const auto named = std::ranges::find(spectrum.columnNames,
                                            peak->source == PeakSource::Escape ? "escape" : "sum");
-      if (named != m_spectrum.columnNames.end())
-        column = std::size_t(named - m_spectrum.columnNames.begin());
+      if (named != spectrum.columnNames.end())
+        column = std::size_t(named - spectrum.columnNames.begin());
     }
-    return column < m_readableColours.size() ? m_readableColours[column] : QColor(Qt::black);
+    return column < readable.size() ? readable[column] : QColor(Qt::black);
   };
   std::vector<LabelGroup> groups;
   for (const Cluster &cluster : clusters) {
@@ -1065,8 +1072,8 @@ void EmissionPlot::drawCurve(QPainter &painter, Frame &frame, const SimulatedSpe
 }
 
 EmissionPlot::CurveView EmissionPlot::curveView() const {
-  return {plotArea(),         m_viewFrom, m_viewTo, m_logarithmic, fontMetrics().height(),
-          devicePixelRatioF()};
+  return {plotArea(),          m_viewFrom, m_viewTo, m_logarithmic, fontMetrics().height(),
+          devicePixelRatioF(), font()};
 }
 
 std::optional<EmissionPlot::CurveLayer>
@@ -1096,24 +1103,45 @@ EmissionPlot::drawCurveLayer(const SimulatedSpectrum &spectrum, const std::vecto
       drawCurve(painter, frame, spectrum, spectrum.columns[column],
                 column < colours.size() ? colours[column] : QColor(Qt::darkGray), false);
   }
+  // The names clear of the total too, which paint() draws over the image.
+  std::vector<double> withTotal = frame.envelope;
+  addToEnvelope(withTotal,
+                curvePoints(
+                    spectrum.total, frame.firstChannel, frame.lastChannel, frame.area,
+                    [&](std::size_t c) { return frame.x(spectrum.energyKeV(c)); },
+                    [&](double v) { return frame.y(v); }),
+                frame.area.left());
   layer.envelope = std::move(frame.envelope);
+  frame.envelope = std::move(withTotal);
+  std::vector<QColor> readable;
+  for (std::size_t column = 0; column < spectrum.columns.size(); ++column)
+    readable.push_back(
+        readableOn(column < colours.size() ? colours[column] : QColor(Qt::darkGray), Qt::white));
+  layer.labels = layOutLabels(spectrum, readable, frame, QFontMetricsF(view.font), &layer.unplaced);
+  layer.fontKey = view.font.key();
   return layer;
 }
 
-bool EmissionPlot::layerFits(const QPainter &painter, const Frame &frame) const {
+bool EmissionPlot::layerFrameIs(const Frame &frame) const {
   if (!m_curveLayer)
     return false;
   const CurveLayer &layer = *m_curveLayer;
+  return layer.area == frame.area && layer.from == frame.from && layer.to == frame.to &&
+         layer.logarithmic == frame.logarithmic && layer.linearTop == frame.linearTop &&
+         layer.logTop == frame.logTop && layer.logBottom == frame.logBottom;
+}
+
+bool EmissionPlot::layerFits(const QPainter &painter, const Frame &frame) const {
+  if (!layerFrameIs(frame))
+    return false;
   // Pixel for pixel only onto a raster at the layer's ratio, moved by whole
   // device pixels; a picture saved as SVG keeps its curves as lines.
+  const qreal ratio = m_curveLayer->ratio;
   const QTransform t = painter.deviceTransform();
   const QPaintEngine *engine = painter.paintEngine();
   return engine && engine->type() == QPaintEngine::Raster && t.type() <= QTransform::TxScale &&
-         t.m11() == layer.ratio && t.m22() == layer.ratio && t.dx() == std::round(t.dx()) &&
-         t.dy() == std::round(t.dy()) && layer.area == frame.area && layer.from == frame.from &&
-         layer.to == frame.to && layer.logarithmic == frame.logarithmic &&
-         layer.linearTop == frame.linearTop && layer.logTop == frame.logTop &&
-         layer.logBottom == frame.logBottom;
+         t.m11() == ratio && t.m22() == ratio && t.dx() == std::round(t.dx()) &&
+         t.dy() == std::round(t.dy());
 }
 
 void EmissionPlot::paintCurves(QPainter &painter, Frame &frame, bool labels) const {
@@ -1181,7 +1209,13 @@ int EmissionPlot::paintLabels(QPainter &painter, const Frame &frame, QSize size,
   if (cache.size != size || cache.from != frame.from || cache.to != frame.to ||
       cache.logarithmic != m_logarithmic || cache.spectrum != m_spectrumSerial ||
       cache.font != fontKey || caption) {
-    cache.labels = layOut(frame, QFontMetricsF(painter.font()), &cache.unplaced);
+    // Placed already beside the work where it was for this frame and font.
+    if (!caption && layerFrameIs(frame) && m_curveLayer->fontKey == fontKey && m_measured.empty()) {
+      cache.labels = m_curveLayer->labels;
+      cache.unplaced = m_curveLayer->unplaced;
+    } else {
+      cache.labels = layOut(frame, QFontMetricsF(painter.font()), &cache.unplaced);
+    }
     if (!caption) {
       cache.size = size;
       cache.from = frame.from;

@@ -90,7 +90,8 @@ public:
 
   // The element curves of a spectrum of more than a dozen (drawn thin), as
   // paint() draws them into the plot's frame, drawn on another thread: an
-  // image of the frame and the highest drawn point in each of its columns.
+  // image of the frame, the highest drawn point in each of its columns (the
+  // total's too), and the name boxes placed clear of them.
   struct CurveLayer {
     QRect area;
     double from = 0.0, to = 0.0;
@@ -99,6 +100,9 @@ public:
     qreal ratio = 1.0; // device pixels per pixel
     QImage image;
     std::vector<double> envelope;
+    std::vector<PlotLabel> labels;
+    int unplaced = 0;
+    QString fontKey; // of the font the names were measured in
   };
   // The frame a layer is drawn for: the plot's area at its size, its view,
   // scale and font height, taken on the GUI thread.
@@ -108,6 +112,7 @@ public:
     bool logarithmic = false;
     int fontHeight = 0;
     qreal ratio = 1.0;
+    QFont font;
   };
   CurveView curveView() const;
   // For any thread. nullopt where paint() draws every curve wide itself (a
@@ -228,8 +233,14 @@ private:
   static void drawCurve(QPainter &painter, Frame &frame, const SimulatedSpectrum &spectrum,
                         const std::vector<double> &values, const QColor &colour, bool wide);
   bool layerFits(const QPainter &painter, const Frame &frame) const;
+  bool layerFrameIs(const Frame &frame) const;
   std::vector<PlotLabel> layOut(const Frame &frame, const QFontMetricsF &metrics,
                                 int *unplaced) const;
+  // layOut for any thread: readable holds the readable colour of each column.
+  static std::vector<PlotLabel> layOutLabels(const SimulatedSpectrum &spectrum,
+                                             const std::vector<QColor> &readable,
+                                             const Frame &frame, const QFontMetricsF &metrics,
+                                             int *unplaced);
   // Names that share one box, strongest first, over the top of their peak.
   struct LabelGroup {
     double at = 0.0;      // the peak's x
