@@ -1194,7 +1194,9 @@ void tst_EmissionWindow::curvesDrawnBesideTheWorkAreTheOnesPaintDraws() {
   if (zoomed)
     plot->setView(5.0, 8.0);
   type("Fwhm", u"140"_s); // an answer for the view as it is now
-  QVERIFY(plot->curveLayer());
+  // None at a ratio between whole device pixels (QT_SCALE_FACTOR=1.25).
+  const qreal ratio = plot->devicePixelRatioF();
+  QCOMPARE(plot->curveLayer().has_value(), ratio == std::round(ratio));
   const QImage withLayer = plot->grab().toImage();
   plot->setSpectrum(SimulatedSpectrum(plot->spectrum()), plot->colours());
   QVERIFY(!plot->curveLayer());
@@ -1209,10 +1211,10 @@ void tst_EmissionWindow::aLayerIsDrawnOnlyForItsOwnFrame_data() {
   QTest::addColumn<double>("fromKeV"); // of the view the layer is drawn for
   QTest::addColumn<bool>("logarithmic");
   QTest::addColumn<int>("widthLess"); // pixels less of the plot's width
-  QTest::addColumn<qreal>("ratio");
+  QTest::addColumn<qreal>("ratio");   // times the plot's device pixel ratio
   QTest::addColumn<bool>("shown");
   QTest::newRow("its frame") << 0.1 << false << 0 << 1.0 << true;
-  QTest::newRow("another view") << 0.5 << false << 0 << 1.0 << false;
+  QTest::newRow("another view") << 0.1 + 1e-9 << false << 0 << 1.0 << false;
   QTest::newRow("another scale") << 0.1 << true << 0 << 1.0 << false;
   QTest::newRow("another size") << 0.1 << false << 40 << 1.0 << false;
   QTest::newRow("another device ratio") << 0.1 << false << 0 << 2.0 << false;
@@ -1235,15 +1237,18 @@ void tst_EmissionWindow::aLayerIsDrawnOnlyForItsOwnFrame() {
   view.from = fromKeV;
   view.logarithmic = logarithmic;
   view.area.setWidth(view.area.width() - widthLess);
-  view.ratio = ratio;
+  view.ratio *= ratio;
   std::optional<EmissionPlot::CurveLayer> layer =
       EmissionPlot::drawCurveLayer(spectrum, colours, view);
-  QVERIFY(layer);
+  // None at a ratio between whole device pixels (QT_SCALE_FACTOR=1.25).
+  QCOMPARE(layer.has_value(), view.ratio == std::round(view.ratio));
+  if (!layer)
+    return;
   const QColor mark(0x12, 0xFE, 0x34);
   layer->image.fill(mark);
   plot->setSpectrum(spectrum, colours, std::move(layer));
   const QImage image = plot->grab().toImage();
-  const QPoint inside = plot->plotArea().center();
+  const QPoint inside = plot->plotArea().center() * image.devicePixelRatio();
   QCOMPARE(image.pixelColor(inside) == mark, shown);
 }
 

@@ -1079,7 +1079,10 @@ EmissionPlot::CurveView EmissionPlot::curveView() const {
 std::optional<EmissionPlot::CurveLayer>
 EmissionPlot::drawCurveLayer(const SimulatedSpectrum &spectrum, const std::vector<QColor> &colours,
                              const CurveView &view) {
-  if (spectrum.columns.size() <= kWideCurves || spectrum.channels() < 2)
+  // At a ratio of 1.25 the frame's edges fall between device pixels, where
+  // an image drawn apart is not the curves drawn in place.
+  if (spectrum.columns.size() <= kWideCurves || spectrum.channels() < 2 ||
+      view.ratio != std::round(view.ratio))
     return std::nullopt;
   Frame frame =
       scaledFrame(spectrum, view.area, view.from, view.to, view.logarithmic, view.fontHeight);
