@@ -7,7 +7,10 @@
 //   fwhm92     keystrokes in the FWHM field with all 92 elements, photons and
 //              electrons with the continuum
 //   keys92     keystrokes in the spectrum window's fields with all 92
-//              elements in the set, sum peaks on, each painted
+//              elements in the set, sum peaks on
+// A keystroke's figures: the GUI thread's own CPU time from the key to its
+// answer painted (the window works the answer out on another thread), and
+// the wall time from the key to that frame, as a user sees it.
 #include "core/analysis/overlaps.h"
 #include "core/physics/emission.h"
 #include "core/physics/set_catalog.h"
@@ -33,6 +36,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 using namespace brindavel;
@@ -46,6 +50,14 @@ constexpr double kExcitationKeV = 40.0;
 constexpr int kRuns = 200;
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// CPU time of the calling thread: the GUI thread's own work, whatever the
+// other threads do meanwhile.
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
 
 double percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
@@ -134,7 +146,8 @@ int frames() {
   window->findChild<QLineEdit *>(QStringLiteral("From"))->setText(QStringLiteral("0"));
   window->findChild<QLineEdit *>(QStringLiteral("To"))->setText(QStringLiteral("40"));
   EmissionPlot *plot = window->plot();
-  if (plot->spectrum().channels() != 8001 || !QTest::qWaitForWindowExposed(window))
+  if (!window->waitForAnswer() || plot->spectrum().channels() != 8001 ||
+      !QTest::qWaitForWindowExposed(window))
     return 1;
   const QRect area = plot->plotArea();
   const int y = area.center().y();
@@ -233,16 +246,40 @@ int table() {
 }
 
 // The spectrum window with all 92 elements in the set and sum peaks on.
-QWidget *openWithEveryElement(WindowNavigator &navigator, ElementSet &set) {
+EmissionWindow *openWithEveryElement(WindowNavigator &navigator, ElementSet &set) {
   navigator.registerWindow(WindowId::Emission, [&] { return new EmissionWindow(navigator, set); });
   std::vector<int> all;
   for (int z = 1; z <= 92; ++z)
     all.push_back(z);
   set.setElements(all);
-  QWidget *window = navigator.show(WindowId::Emission);
+  auto *window = qobject_cast<EmissionWindow *>(navigator.show(WindowId::Emission));
   window->findChild<QCheckBox *>(QStringLiteral("Sums"))->setChecked(true);
   return window;
 }
+
+struct KeyTimes {
+  std::vector<double> gui;     // the GUI thread's CPU time, ms
+  std::vector<double> painted; // wall time from the key to the painted answer, ms
+
+  bool type(EmissionWindow *window, QLineEdit *edit, char key) {
+    const auto t = Clock::now();
+    const double c0 = threadCpuMs();
+    QTest::keyClick(edit, key);
+    // The answer comes with the repaints it asks for; what is left is flushed.
+    if (!window->waitForAnswer())
+      return false;
+    QApplication::processEvents();
+    painted.push_back(ms(Clock::now() - t));
+    gui.push_back(threadCpuMs() - c0);
+    return true;
+  }
+  void report(const char *name) const {
+    std::printf("%s_median %.4f\n%s_p99 %.4f\n", name, percentile(gui, 0.5), name,
+                percentile(gui, 0.99));
+    std::printf("%s_painted_median %.4f\n%s_painted_p99 %.4f\n", name, percentile(painted, 0.5),
+                name, percentile(painted, 0.99));
+  }
+};
 
 // Every keystroke of a typed E0, a range and a weight, as the window
 // recomputes what the edit changes, with all 92 elements and sum peaks on;
@@ -250,32 +287,27 @@ QWidget *openWithEveryElement(WindowNavigator &navigator, ElementSet &set) {
 int keys92() {
   WindowNavigator navigator(failLoudly());
   ElementSet set;
-  QWidget *window = openWithEveryElement(navigator, set);
-  if (!QTest::qWaitForWindowExposed(window))
+  EmissionWindow *window = openWithEveryElement(navigator, set);
+  if (!window->waitForAnswer() || !QTest::qWaitForWindowExposed(window))
     return 1;
-  std::vector<double> keys;
+  KeyTimes keys;
   const auto type = [&](const char *field, const QString &text) {
     auto *edit = window->findChild<QLineEdit *>(QString::fromLatin1(field));
     if (!edit)
       return false;
     edit->setFocus();
     edit->selectAll();
-    for (const QChar c : text) {
-      const auto t = Clock::now();
-      QTest::keyClick(edit, c.toLatin1());
-      window->repaint();
-      QApplication::processEvents();
-      keys.push_back(ms(Clock::now() - t));
-    }
+    for (const QChar c : text)
+      if (!keys.type(window, edit, c.toLatin1()))
+        return false;
     return true;
   };
   for (int round = 0; round < 5; ++round)
     if (!type("Excitation", QStringLiteral("25.5")) || !type("To", QStringLiteral("19.5")) ||
         !type("Excitation", QStringLiteral("40")))
       return 1;
-  report("keys92_median", percentile(keys, 0.5));
-  report("keys92_p99", percentile(keys, 0.99));
-  report("keys92_max", percentile(keys, 1.0));
+  keys.report("keys92");
+  report("keys92_max", percentile(keys.gui, 1.0));
   return 0;
 }
 
@@ -285,31 +317,25 @@ int keys92() {
 int fwhm92(bool electrons) {
   WindowNavigator navigator(failLoudly());
   ElementSet set;
-  QWidget *window = openWithEveryElement(navigator, set);
+  EmissionWindow *window = openWithEveryElement(navigator, set);
   if (electrons) {
     window->findChild<QComboBox *>(QStringLiteral("Source"))->setCurrentIndex(1);
     window->findChild<QCheckBox *>(QStringLiteral("Continuum"))->setChecked(true);
   }
-  if (!QTest::qWaitForWindowExposed(window))
+  if (!window->waitForAnswer() || !QTest::qWaitForWindowExposed(window))
     return 1;
   auto *edit = window->findChild<QLineEdit *>(QStringLiteral("Fwhm"));
   if (!edit)
     return 1;
-  std::vector<double> keys;
+  KeyTimes keys;
   for (int round = 0; round < 10; ++round) {
     edit->setFocus();
     edit->selectAll();
-    for (const QChar c : round % 2 ? QStringLiteral("130") : QStringLiteral("145")) {
-      const auto t = Clock::now();
-      QTest::keyClick(edit, c.toLatin1());
-      window->repaint();
-      QApplication::processEvents();
-      keys.push_back(ms(Clock::now() - t));
-    }
+    for (const QChar c : round % 2 ? QStringLiteral("130") : QStringLiteral("145"))
+      if (!keys.type(window, edit, c.toLatin1()))
+        return 1;
   }
-  const char *name = electrons ? "fwhm92_electron" : "fwhm92_photon";
-  std::printf("%s_median %.4f\n%s_p99 %.4f\n", name, percentile(keys, 0.5), name,
-              percentile(keys, 0.99));
+  keys.report(electrons ? "fwhm92_electron" : "fwhm92_photon");
   return 0;
 }
 

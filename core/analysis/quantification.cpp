@@ -807,6 +807,9 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
   cq.takeoffDeg = out.takeoffDeg;
   cq.coat = out.unknownCoat;
   cq.normalise = settings.standardless;
+  // Standardless, the references are the model's own spectra, which absorb
+  // with the library's table: the correction takes the same.
+  cq.attenuation = settings.standardless ? AttenuationTable::Library : settings.attenuation;
   std::vector<QuantifiedElement> measured;
   for (const Reference &r : refs) {
     if (!r.quantified)
@@ -1004,6 +1007,8 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
       (settings.standardless ? "the model's pure-element families" : "the standards' families") +
       ", Poisson weights; k per unit dose (" + out.doseUnit + "); XPP (" +
       namesAndYear(citation("pouchou-pichoir-1991")) + "), simple iteration to 1e-6 mass fraction" +
+      (cq.attenuation == AttenuationTable::Kissel ? "; μ/ρ Kissel's (xraylib CS_Total_Kissel)"
+                                                  : "; μ/ρ xraylib's CS_Total") +
       (settings.coat
            ? "; coat " + settings.coat->name + " " + fixedText(settings.coat->thicknessNm, 1) +
                  " nm, " + fixedText(settings.coat->densityGPerCm3, 2) + " g/cm³"

@@ -26,6 +26,7 @@
 #pragma once
 
 #include "core/expected.h"
+#include "core/physics/detector.h"
 #include "core/physics/line_catalog.h"
 #include "core/physics/xpp_correction.h"
 #include "core/spectrum/measured_spectrum.h"
@@ -71,8 +72,11 @@ struct QuantSettings {
   // files state; unset, each file's ##CONDCOATING, none where it states none.
   std::optional<Coat> coat;
   // Standardless: the detector's incomplete-charge layer in the model's
-  // references (LineTails::incompleteLayerUm).
-  double incompleteLayerUm = 0.0;
+  // references (LineTails::incompleteLayerUm), the SDD's calibration unless set.
+  double incompleteLayerUm = kSddIncompleteCalibrationUm;
+  // Whose μ/ρ the matrix correction absorbs with against standards
+  // (CorrectionQuery::attenuation); standardless takes the model's own.
+  AttenuationTable attenuation = AttenuationTable::Kissel;
   // The unknown's probe current over the standards', where a file states none.
   std::optional<double> currentRatio;
   // Blank correction (J. J. Donovan, H. A. Lowers and B. G. Rusk, Am.

@@ -8,6 +8,7 @@
 
 int main(int argc, char **argv) {
   brindavel::platform::holdStandardStreams();
+  brindavel::platform::keepOutputLineEnds();
   // The environment's locale, as any program; numbers are written without it.
   brindavel::platform::useEnvironmentLocale();
   try {

@@ -4,6 +4,8 @@
 #include "lines_cli.h"
 #include "options.h"
 
+#include <algorithm>
+#include <array>
 #include <string_view>
 
 namespace {
@@ -14,7 +16,28 @@ using brindavel::cli::Option;
 // Each command's options, declared once: the reading, the usage line and
 // the help come from these tables. A new command adds its table and a row
 // in kCommands.
-constexpr Option kFindOptions[] = {
+// The X-ray tube's options, one set for every command that models
+// photons from a tube (--source tube).
+constexpr Option kTubeOptions[] = {
+    {"--anode", "SYM", "tube: Cr, Cu, Mo, Rh (default), Ag or W"},
+    {"--kv", "KV", "tube: its voltage (sets --excitation)"},
+    {"--tube-window", "beUM", "tube: its Be window in µm (default be125)"},
+    {"--filter", "MAT:UM", "tube: a filter in the beam (repeatable), e.g. Al:100"},
+    {"--optic-kev", "KEV",
+     "tube: a polycapillary lens passing (KEV/E)^2 above KEV\n"
+     "(default: no lens)"},
+};
+
+// A command's own options followed by a shared set, as one table.
+template <std::size_t N, std::size_t M>
+constexpr std::array<Option, N + M> withOptions(const Option (&own)[N], const Option (&shared)[M]) {
+  std::array<Option, N + M> all{};
+  std::ranges::copy(own, all.begin());
+  std::ranges::copy(shared, all.begin() + N);
+  return all;
+}
+
+constexpr Option kFindOptionsOwn[] = {
     {"--order", "ORDER", "likely (default) or nearest (nearest first)"},
     {"--width", "KEV", "half-width of the window (default: FWHM/2 at ENERGY)"},
     {"--fwhm", "EV", "detector FWHM at Mn Kα (default 130, at most 1000)"},
@@ -24,10 +47,10 @@ constexpr Option kFindOptions[] = {
     {"--families", "K,L,M", "line families to list (default all)"},
     {"--min-relative", "N", "leave out lines below N per cent, 0 to 100 (default 1)"},
     {"--source", "S",
-     "photon or electron: with any of these beam and detector\n"
-     "options the score weighs each relative by its family's\n"
-     "strongest line under that model (pure element), as\n"
-     "spectrum computes it"},
+     "photon, electron or tube: with any of these beam and\n"
+     "detector options the score weighs each relative by its\n"
+     "family's strongest line under that model (pure element),\n"
+     "as spectrum computes it"},
     {"--excitation", "KEV", "E0 of that model (default 20)"},
     {"--takeoff", "DEG", "as for spectrum"},
     {"--incidence", "DEG", "as for spectrum"},
@@ -42,14 +65,14 @@ constexpr Option kElementOptions[] = {
      "only the lines it names: Kα1 or Ka1, a stem (Ma: Mα1, Mα2)\n"
      "or IUPAC (K-L3), in any case"},
 };
-constexpr Option kOverlapsOptions[] = {
+constexpr Option kOverlapsOptionsOwn[] = {
     {"--weights", "W...", "one per element, 0 to 1e6 (default 1 each)"},
     {"--fwhm", "EV", "detector FWHM at Mn Kα (default 130, at most 1000)"},
     {"--detector", "MAT", "si (default), ge or cdte"},
     {"--excitation", "KEV", "a line counts if its initial edge is below (default 20)"},
     {"--source", "S",
-     "photon or electron, as for spectrum: the free line is the\n"
-     "strongest under that excitation"},
+     "photon, electron or tube, as for spectrum: the free line\n"
+     "is the strongest under that excitation"},
     {"--takeoff", "DEG", "as for spectrum"},
     {"--incidence", "DEG", "as for spectrum"},
     {"--thick", "", "as for spectrum"},
@@ -72,7 +95,7 @@ constexpr Option kOverlapsOptions[] = {
      "photons absorbed within UM of the crystal's front give part of\n"
      "their charge: their counts go to the shelf"},
 };
-constexpr Option kSpectrumOptions[] = {
+constexpr Option kSpectrumOptionsOwn[] = {
     {"--weights", "W...", "one per element, mass fractions, 0 to 1e6 (default 1 each)"},
     {"--fwhm", "EV", "detector FWHM at Mn Kα (default 130, at most 1000)"},
     {"--detector", "MAT", "si (default), ge or cdte"},
@@ -83,13 +106,6 @@ constexpr Option kSpectrumOptions[] = {
      "Bote-Salvat cross sections, XPP phi(rho z), photons per\n"
      "electron and sr; tube: photons from an X-ray tube\n"
      "(Ebel 1999, 2003), per s, sr and mA of the tube"},
-    {"--anode", "SYM", "tube: Cr, Cu, Mo, Rh (default), Ag or W"},
-    {"--kv", "KV", "tube: its voltage (sets --excitation)"},
-    {"--tube-window", "beUM", "tube: its Be window in µm (default be125)"},
-    {"--filter", "MAT:UM", "tube: a filter in the beam (repeatable), e.g. Al:100"},
-    {"--optic-kev", "KEV",
-     "tube: a polycapillary lens passing (KEV/E)^2 above KEV\n"
-     "(default: no lens)"},
     {"--thick", "",
      "photons: a bulk sample absorbing beam and lines\n"
      "(tube: with secondary fluorescence, Sherman 1955)"},
@@ -127,6 +143,10 @@ constexpr Option kSpectrumOptions[] = {
     {"--tail", "S:EV", "the lines' tail, as for overlaps"},
     {"--incomplete", "UM", "the incomplete-charge layer, as for overlaps"},
 };
+constexpr auto kFindOptions = withOptions(kFindOptionsOwn, kTubeOptions);
+constexpr auto kOverlapsOptions = withOptions(kOverlapsOptionsOwn, kTubeOptions);
+constexpr auto kSpectrumOptions = withOptions(kSpectrumOptionsOwn, kTubeOptions);
+
 constexpr Option kAbsorbOptions[] = {
     {"--energy", "KEV", "the photon energy (needed)"},
     {"--density", "G_CM3", "the absorber's density (default: the library's)"},
@@ -165,7 +185,8 @@ constexpr Option kQuantOptions[] = {
      "what their files state (default: each file's ##CONDCOATING)"},
     {"--incomplete", "UM",
      "standardless: the detector's incomplete-charge layer\n"
-     "(default 0; 0.25 is a calibration of NIST's SDD)"},
+     "(default 0.25, a calibration of an SDD on its standards'\n"
+     "O and F; 0 for none)"},
     {"--blanks", "",
      "take off the k each standard without an element shows for\n"
      "it (the instrument's own signal, a blank correction)"},

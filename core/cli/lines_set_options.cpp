@@ -280,15 +280,32 @@ JsonMembers setConditions(const SetOptions &options) {
   for (std::size_t i = 0; i < options.elements.size(); ++i)
     weights += (i > 0 ? ", " : "") + jsonString(elementSymbol(options.elements[i])) + ": " +
                number(i < options.weights.size() ? options.weights[i] : 1.0);
-  return {{"e0_keV", number(options.excitationKeV)},
-          {"excitation", jsonString(excitationSourceName(options.source))},
-          {"takeoff_deg", number(x.takeoffDeg)},
-          {"sample",
-           jsonString(x.thick || options.source == ExcitationSource::Electron ? "bulk" : "thin")},
-          {"detector", jsonString(materialConstants(options.detector.material).name)},
-          {"fwhm_mn_ka_eV", number(options.detector.fwhmMnEv)},
-          {"fwhm_from", jsonString(options.fwhmGiven ? "typed" : "the detector's default")},
-          {"weights", weights + "}"}};
+  JsonMembers members{
+      {"e0_keV", number(options.excitationKeV)},
+      {"excitation",
+       jsonString(options.tube ? std::string_view("tube") : excitationSourceName(options.source))},
+      {"takeoff_deg", number(x.takeoffDeg)},
+      {"sample",
+       jsonString(x.thick || options.source == ExcitationSource::Electron ? "bulk" : "thin")},
+      {"detector", jsonString(materialConstants(options.detector.material).name)},
+      {"fwhm_mn_ka_eV", number(options.detector.fwhmMnEv)},
+      {"fwhm_from", jsonString(options.fwhmGiven ? "typed" : "the detector's default")},
+      {"weights", weights + "}"}};
+  if (options.tube) {
+    // The tube as the model takes it: the voltage is E0.
+    const XrayTube &tube = *options.tube;
+    std::string filters = "[";
+    for (std::size_t i = 0; i < tube.filters.size(); ++i)
+      filters += (i > 0 ? ", " : "") + std::string("{\"material\": ") +
+                 jsonString(tube.filters[i].material.name) +
+                 ", \"um\": " + number(tube.filters[i].thicknessUm) + "}";
+    members.push_back(
+        {"tube", "{\"anode\": " + jsonString(elementSymbol(tube.anodeZ)) +
+                     ", \"window_be_um\": " + number(tube.windowBeUm) +
+                     ", \"filters\": " + filters + "], \"optic_cutoff_keV\": " +
+                     (tube.opticCutoffKeV > 0.0 ? number(tube.opticCutoffKeV) : "null") + "}"});
+  }
+  return members;
 }
 
 LineModel lineModel(const SetOptions &options) {

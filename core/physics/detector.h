@@ -62,6 +62,14 @@ std::string impossibleFwhmNote(const Detector &detector);
 // taken flat (exact for μρd ≪ 1; O Kα at d = 0.2 µm has μρd = 0.35).
 // Deeper than this, collection loss is no surface effect but a faulty crystal.
 inline constexpr double kMaxIncompleteLayerUm = 10.0;
+// A calibration, not a measured property of a crystal: the incomplete-charge
+// layer under which the model's O Kα and F Kα per unit dose match those of
+// the shared SDD standards at 20 kV (MgO, Al2O3, SiO2, CaF2; least squares
+// of model over measured, tools/validate_sem.py); K412 and the albite were
+// held out of it. Standardless quantification takes it unless told; the
+// spectrum model does not, as it takes most of a carbon coat's C Kα off its
+// peak (README, the model against measurement).
+inline constexpr double kSddIncompleteCalibrationUm = 0.25;
 
 struct LineTails {
   double shelfShare = 0.0; // 0 ≤ share < 1, with tailShare

@@ -1,6 +1,7 @@
 #include "core/physics/electron_excitation.h"
 
 #include "core/physics/ionisation_bote_salvat2009.h"
+#include "core/physics/mixture_rule.h"
 #include "core/physics/xraylib_data.h"
 
 #include <cmath>
@@ -66,7 +67,8 @@ void applyCosterKronig(int z, std::array<double, 9> &vacancies) {
 }
 
 std::optional<ElectronExcitation> ElectronExcitation::make(std::vector<SampleElement> sample,
-                                                           double e0KeV, double takeoffDeg) {
+                                                           double e0KeV, double takeoffDeg,
+                                                           AttenuationTable attenuation) {
   if (sample.empty() || !(e0KeV > 0.0) || !(takeoffDeg > 0.0 && takeoffDeg <= 90.0))
     return std::nullopt;
   const auto matrix = xppMatrix(sample);
@@ -76,6 +78,7 @@ std::optional<ElectronExcitation> ElectronExcitation::make(std::vector<SampleEle
   excitation.m_matrix = *matrix;
   excitation.m_e0KeV = e0KeV;
   excitation.m_cosecTakeoff = 1.0 / std::sin(takeoffDeg * std::numbers::pi / 180.0);
+  excitation.m_attenuation = attenuation;
   excitation.m_vacancies.resize(sample.size());
   excitation.m_sample = std::move(sample);
   return excitation;
@@ -98,10 +101,27 @@ std::array<double, 9> ElectronExcitation::vacancies(std::size_t element) const {
 
 double ElectronExcitation::emittedShare(double edgeKeV, double exponentM, double lineKeV) const {
   const auto distribution = xppDistribution(m_matrix, edgeKeV, m_e0KeV, exponentM);
-  const auto mu = sampleMassAttenuation(m_sample, lineKeV);
+  const auto mu = sampleAttenuation(lineKeV);
   if (!distribution || !mu)
     return 0.0;
   return distribution->absorption(*mu * m_cosecTakeoff);
+}
+
+std::optional<double> ElectronExcitation::elementAttenuation(int z, double energyKeV) const {
+  return m_attenuation == AttenuationTable::Kissel
+             ? xraylib::kisselMassAttenuationCm2PerG(z, energyKeV)
+             : xraylib::massAttenuationCm2PerG(z, energyKeV);
+}
+
+std::optional<double> ElectronExcitation::elementPhotoelectric(int z, double energyKeV) const {
+  return m_attenuation == AttenuationTable::Kissel
+             ? xraylib::kisselPhotoelectricCm2PerG(z, energyKeV)
+             : xraylib::photoelectricCm2PerG(z, energyKeV);
+}
+
+std::optional<double> ElectronExcitation::sampleAttenuation(double energyKeV) const {
+  return mixtureRule(m_sample, energyKeV,
+                     [this](int z, double e) { return elementAttenuation(z, e); });
 }
 
 double ElectronExcitation::vacancyEmission(std::size_t element, int shell, double lineKeV) const {

@@ -25,17 +25,31 @@ namespace brindavel {
 // A line is drawn only above its edge; below this overvoltage it is weak.
 inline constexpr double kWeakOvervoltage = 1.5;
 
+// Whose mass attenuation coefficients absorb the lines and the continuum in
+// the sample: the library's CS_Total, or L. Kissel's (CS_Total_Kissel; the
+// photoelectric part CS_Photo_Total). At O Kα they differ by 1 % for O and
+// by 4–11 % for Mg, Al, Si, Ca and Fe.
+enum class AttenuationTable : unsigned char { Library, Kissel };
+
 class ElectronExcitation {
 public:
   // nullopt when the sample is empty, the beam not above 0 or the take-off
   // angle not within (0°, 90°].
-  static std::optional<ElectronExcitation> make(std::vector<SampleElement> sample, double e0KeV,
-                                                double takeoffDeg);
+  static std::optional<ElectronExcitation>
+  make(std::vector<SampleElement> sample, double e0KeV, double takeoffDeg,
+       AttenuationTable attenuation = AttenuationTable::Library);
 
   double e0KeV() const { return m_e0KeV; }
   const XppMatrix &matrix() const { return m_matrix; }
   std::span<const SampleElement> sample() const { return m_sample; }
   double cosecTakeoff() const { return m_cosecTakeoff; }
+  AttenuationTable attenuation() const { return m_attenuation; }
+
+  // μ/ρ of the sample and τ/ρ, μ/ρ of one element, in cm²/g, from the
+  // sample's table; nullopt where it lacks a value.
+  std::optional<double> sampleAttenuation(double energyKeV) const;
+  std::optional<double> elementAttenuation(int z, double energyKeV) const;
+  std::optional<double> elementPhotoelectric(int z, double energyKeV) const;
 
   // Photons of the line initialShell → finalShell (energy lineKeV) of the
   // sample's element `element` that leave the sample toward the detector,
@@ -60,6 +74,7 @@ private:
   XppMatrix m_matrix;
   double m_e0KeV = 0.0;
   double m_cosecTakeoff = 1.0;
+  AttenuationTable m_attenuation = AttenuationTable::Library;
   mutable std::vector<std::optional<std::array<double, 9>>> m_vacancies;
 };
 

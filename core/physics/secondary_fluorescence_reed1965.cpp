@@ -68,7 +68,7 @@ ReedFluorescence::ReedFluorescence(const ElectronExcitation &excitation, bool co
       const int z = sample[b].z;
       const auto edge = xraylib::edgeEnergyKeV(z, line.initialShell);
       const auto omega = xraylib::fluorescenceYield(z, line.initialShell);
-      const auto mu = sampleMassAttenuation(sample, line.energyKeV);
+      const auto mu = excitation.sampleAttenuation(line.energyKeV);
       if (!edge || !omega || !mu || !(excitation.e0KeV() > *edge))
         continue;
       double rate = 0.0;
@@ -89,7 +89,7 @@ double ReedFluorescence::characteristicRatio(std::size_t element, int shell, dou
   const double e0 = m_excitation.e0KeV();
   const auto edgeA = xraylib::edgeEnergyKeV(zA, shell);
   const auto weightA = xraylib::atomicWeight(zA);
-  const auto muLine = sampleMassAttenuation(sample, lineKeV);
+  const auto muLine = m_excitation.sampleAttenuation(lineKeV);
   if (!edgeA || !weightA || !muLine || !(e0 > *edgeA))
     return 0.0;
   const double uA = e0 / *edgeA;
@@ -101,7 +101,7 @@ double ReedFluorescence::characteristicRatio(std::size_t element, int shell, dou
       continue;
     const double share = shellAbsorptionShare(zA, shell, b.energyKeV);
     const auto weightB = xraylib::atomicWeight(sample[b.element].z);
-    const auto muA = xraylib::massAttenuationCm2PerG(zA, b.energyKeV);
+    const auto muA = m_excitation.elementAttenuation(zA, b.energyKeV);
     if (!(share > 0.0) || !weightB || !muA)
       continue;
     const double generation = std::pow((e0 / b.edgeKeV - 1.0) / (uA - 1.0), 1.67);
@@ -133,8 +133,8 @@ ReedFluorescence::continuumBands(std::size_t element, int shell) const {
   const double width = (e0 - *edge) / kContinuumBands;
   for (int band = 0; band < kContinuumBands; ++band) {
     const double e = *edge + (band + 0.5) * width;
-    const auto mu = sampleMassAttenuation(sample, e);
-    const auto tau = xraylib::photoelectricCm2PerG(z, e);
+    const auto mu = m_excitation.sampleAttenuation(e);
+    const auto tau = m_excitation.elementPhotoelectric(z, e);
     if (!mu || !tau)
       continue;
     const double photons = 4.0 * std::numbers::pi * castellanoContinuum(zBar, e, e0) * width;
@@ -150,7 +150,7 @@ double ReedFluorescence::continuumRatio(std::size_t element, int shell, double l
   const int z = sample[element].z;
   const double e0 = m_excitation.e0KeV();
   const auto edge = xraylib::edgeEnergyKeV(z, shell);
-  const auto muLine = sampleMassAttenuation(sample, lineKeV);
+  const auto muLine = m_excitation.sampleAttenuation(lineKeV);
   const double vacancies = m_excitation.vacancies(element)[std::size_t(shell)];
   if (!edge || !muLine || !(e0 > *edge) || !(vacancies > 0.0))
     return 0.0;

@@ -120,8 +120,8 @@ expected<CorrectionResult, std::string> correctXpp(const CorrectionQuery &query)
     if (at == m.standard.size() || !(m.standard[at].massFraction > 0.0))
       return unexpected("the standard for " + name + " holds no " +
                         std::string(elementSymbol(m.z)));
-    const auto standard =
-        ElectronExcitation::make(normalised(m.standard), query.e0KeV, query.takeoffDeg);
+    const auto standard = ElectronExcitation::make(normalised(m.standard), query.e0KeV,
+                                                   query.takeoffDeg, query.attenuation);
     if (!standard)
       return unexpected("the standard for " + name + " cannot be modelled (no atomic weight)");
     std::optional<ShellRatios> ratios;
@@ -148,7 +148,8 @@ expected<CorrectionResult, std::string> correctXpp(const CorrectionQuery &query)
   std::vector<ShellRatios> unknownRatios(n);
   std::vector<SampleElement> fluorescenceAt; // the composition they were computed at
   for (out.iterations = 1; out.iterations <= query.maxIterations; ++out.iterations) {
-    const auto unknown = ElectronExcitation::make(normalised(c), query.e0KeV, query.takeoffDeg);
+    const auto unknown =
+        ElectronExcitation::make(normalised(c), query.e0KeV, query.takeoffDeg, query.attenuation);
     if (!unknown)
       return unexpected(std::string("the unknown's composition cannot be modelled"));
     std::vector<SampleElement> next = c;

@@ -84,6 +84,11 @@ struct CorrectionQuery {
   // few per cent of a few per cent of the intensity beyond that.
   bool fluorescence = true;
   double refluorescence = 1e-3;
+  // Whose μ/ρ absorb in unknown and standards alike. Kissel's: of the two
+  // tables the library holds, the one under which the three oxide standards
+  // (MgO, Al2O3, SiO2) agree best on O Kα when quantified against each
+  // other (README, quantification).
+  AttenuationTable attenuation = AttenuationTable::Kissel;
   // Simple iteration, C ← k C_s Φ_s / Φ_u(C), until no mass fraction moves
   // by more than this.
   double tolerance = 1e-6;

@@ -4,7 +4,10 @@
 
 #include "core/platform/platform.h"
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 
 namespace brindavel::xraylib {
 
@@ -114,6 +117,8 @@ struct Library {
   decltype(&::RadRate) radRate = nullptr;
   decltype(&::CS_FluorLine_Kissel_Cascade) fluorLineCascade = nullptr;
   decltype(&::CS_Total) csTotal = nullptr;
+  decltype(&::CS_Total_Kissel) csTotalKissel = nullptr;
+  decltype(&::CS_Photo_Total) csPhotoKissel = nullptr;
   decltype(&::AtomicWeight) atomicWeight = nullptr;
   decltype(&::CosKronTransProb) cosKronTransProb = nullptr;
   decltype(&::DCS_Rayl) dcsRayl = nullptr;
@@ -144,6 +149,8 @@ struct Library {
     resolve(radRate, "RadRate");
     resolve(fluorLineCascade, "CS_FluorLine_Kissel_Cascade");
     resolve(csTotal, "CS_Total");
+    resolve(csTotalKissel, "CS_Total_Kissel");
+    resolve(csPhotoKissel, "CS_Photo_Total");
     resolve(atomicWeight, "AtomicWeight");
     resolve(cosKronTransProb, "CosKronTransProb");
     resolve(dcsRayl, "DCS_Rayl");
@@ -309,6 +316,50 @@ std::optional<double> photoelectricCm2PerG(int z, double energyKeV) {
   if (!validZ(z) || !(energyKeV > 0))
     return std::nullopt;
   return call(library().csPhoto, z, energyKeV);
+}
+
+namespace {
+
+// Kissel's cross sections are a sum over every shell, several times the cost
+// of CS_Total, and a matrix correction asks the same few (element, energy)
+// pairs at each step: kept per thread, forgotten past kKisselKept.
+constexpr std::size_t kKisselKept = 1 << 16;
+
+struct KisselKey {
+  int zAndPart; // 2 z, + 1 for the photoelectric part
+  double energyKeV;
+  bool operator==(const KisselKey &) const = default;
+};
+struct KisselHash {
+  std::size_t operator()(const KisselKey &k) const {
+    return std::hash<std::uint64_t>{}(std::bit_cast<std::uint64_t>(k.energyKeV) ^
+                                      (std::uint64_t(k.zAndPart) * 0x9E3779B97F4A7C15ull));
+  }
+};
+
+template <class Function>
+std::optional<double> kisselKept(Function function, bool photo, int z, double energyKeV) {
+  thread_local std::unordered_map<KisselKey, std::optional<double>, KisselHash> kept;
+  const KisselKey key{2 * z + (photo ? 1 : 0), energyKeV};
+  if (const auto found = kept.find(key); found != kept.end())
+    return found->second;
+  if (kept.size() >= kKisselKept)
+    kept.clear();
+  return kept[key] = call(function, z, energyKeV);
+}
+
+} // namespace
+
+std::optional<double> kisselMassAttenuationCm2PerG(int z, double energyKeV) {
+  if (!validZ(z) || !(energyKeV > 0))
+    return std::nullopt;
+  return kisselKept(library().csTotalKissel, false, z, energyKeV);
+}
+
+std::optional<double> kisselPhotoelectricCm2PerG(int z, double energyKeV) {
+  if (!validZ(z) || !(energyKeV > 0))
+    return std::nullopt;
+  return kisselKept(library().csPhotoKissel, true, z, energyKeV);
 }
 
 std::optional<double> compoundMassAttenuationCm2PerG(const std::string &compound,

@@ -74,6 +74,11 @@ std::optional<double> rayleighCm2PerGPerSr(int z, double energyKeV, double theta
 std::optional<double> comptonCm2PerGPerSr(int z, double energyKeV, double thetaRad);
 // CS_Photo (photoelectric absorption), cm²/g.
 std::optional<double> photoelectricCm2PerG(int z, double energyKeV);
+// The same two from L. Kissel's partial photoelectric cross sections, as the
+// library ships them: CS_Total_Kissel (with its Rayleigh and Compton) and
+// CS_Photo_Total, cm²/g.
+std::optional<double> kisselMassAttenuationCm2PerG(int z, double energyKeV);
+std::optional<double> kisselPhotoelectricCm2PerG(int z, double energyKeV);
 // CS_Total_CP: the library's own parse of a formula or NIST compound name.
 std::optional<double> compoundMassAttenuationCm2PerG(const std::string &compound, double energyKeV);
 // ElementDensity, g/cm³, of the element at room temperature.

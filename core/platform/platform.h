@@ -36,6 +36,8 @@ bool isStandardInput(std::string_view path);
 // input, whatever it is (a pipe, a terminal, a file); closeFile closes only
 // that copy.
 int openInput(const std::string &path, int &error);
+// Whether a descriptor is a terminal (a user typing, not a pipe or a file).
+bool isTerminal(int fd);
 // The size of an open regular file, as the file system says; nullopt when
 // it cannot tell.
 std::optional<std::uint64_t> fileSize(int fd);
@@ -72,6 +74,10 @@ std::string executableFolder();
 // every write to it fails (EBADF) and is reported, write-only for stderr, so
 // that messages vanish.
 void holdStandardStreams();
+// Standard output written byte for byte: Windows would widen each LF to
+// CR LF, and the CR LF that CSV and EMSA/MAS files end their lines with to
+// CR CR LF. Nothing to do elsewhere.
+void keepOutputLineEnds();
 
 // Whether the locale the environment names (LC_ALL, else each LC_*
 // variable, else LANG) is C in every category: C, POSIX or C.UTF-8, all one

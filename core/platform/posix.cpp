@@ -53,6 +53,8 @@ int openForWriteInPlace(const std::string &path, int &error) {
 
 bool isStandardInput(std::string_view path) { return path == "-" || path == "/dev/stdin"; }
 
+bool isTerminal(int fd) { return ::isatty(fd) == 1; }
+
 int openInput(const std::string &path, int &error) {
   if (!isStandardInput(path))
     return openRegularFile(path, error);
@@ -209,6 +211,8 @@ void *openLibrary(const std::string &name, std::string &error) {
 }
 
 void *librarySymbol(void *library, const char *name) { return dlsym(library, name); }
+
+void keepOutputLineEnds() {}
 
 void holdStandardStreams() {
   for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {

@@ -88,6 +88,8 @@ int openForWriteInPlace(const std::string &path, int &error) {
 
 bool isStandardInput(std::string_view path) { return path == "-"; }
 
+bool isTerminal(int fd) { return _isatty(fd) != 0; }
+
 int openInput(const std::string &path, int &error) {
   if (!isStandardInput(path))
     return openRegularFile(path, error);
@@ -202,6 +204,8 @@ void *openLibrary(const std::string &name, std::string &error) {
 void *librarySymbol(void *library, const char *name) {
   return reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(library), name));
 }
+
+void keepOutputLineEnds() { _setmode(1, _O_BINARY); }
 
 void holdStandardStreams() {
   for (const int fd : {1, 2}) {

@@ -109,6 +109,10 @@ for arguments, expected in [
         (["overlaps", "S", "Mo", "--source", "electron", "--fwhm", "125"],
          {"e0_keV": 20, "excitation": "electron", "sample": "bulk", "detector": "Si",
           "fwhm_mn_ka_eV": 125, "fwhm_from": "typed", "takeoff_deg": 35}),
+        (["overlaps", "Fe", "--source", "tube", "--anode", "Mo", "--kv", "30", "--filter", "Al:100"],
+         {"e0_keV": 30, "excitation": "tube", "sample": "thin",
+          "tube": {"anode": "Mo", "window_be_um": 125, "filters": [{"material": "Al", "um": 100}],
+                   "optic_cutoff_keV": None}}),
         (["spectrum", "Fe", "--to", "1", "--excitation", "15", "--detector", "ge"],
          {"e0_keV": 15, "excitation": "photon", "sample": "thin", "detector": "Ge",
           "fwhm_from": "the detector's default", "takeoff_deg": 45})]:

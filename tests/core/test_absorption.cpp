@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace brindavel {
 namespace {
@@ -17,6 +19,34 @@ TEST(Absorption, SilicaAtSiKalpha) {
   EXPECT_NEAR(massAttenuationCm2PerG(silica, 1.74).value(), 715.05, 0.01);
   // Below Si K the photoelectric part is far smaller, above it dominates.
   EXPECT_GT(photoelectricCm2PerG(silica, 1.74).value() / 715.05, 0.99);
+}
+
+// Kissel's table beside the library's at O Kα, as the electron model's
+// choice states it: within 1 % for O, 4–11 % above it for Mg, Al, Si, Ca
+// and Fe. Asked again, after another element at the same energy, each
+// value is the same: what is kept for one element is never another's.
+TEST(Absorption, KisselsTableBesideTheLibrarysAtOKalpha) {
+  const struct {
+    int z;
+    double lowest, highest; // Kissel over the library
+  } cases[] = {{8, 0.99, 1.01},  {12, 1.04, 1.12}, {13, 1.03, 1.12},
+               {14, 1.04, 1.12}, {20, 1.04, 1.12}, {26, 1.04, 1.12}};
+  constexpr double kOKalpha = 0.5249;
+  std::vector<double> first;
+  for (const auto &c : cases) {
+    const double kissel = xraylib::kisselMassAttenuationCm2PerG(c.z, kOKalpha).value();
+    const double library = xraylib::massAttenuationCm2PerG(c.z, kOKalpha).value();
+    EXPECT_GT(kissel / library, c.lowest) << c.z;
+    EXPECT_LT(kissel / library, c.highest) << c.z;
+    // The photoelectric part is nearly all of it at 0.5 keV.
+    EXPECT_NEAR(xraylib::kisselPhotoelectricCm2PerG(c.z, kOKalpha).value() / kissel, 1.0, 0.01);
+    first.push_back(kissel);
+  }
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(xraylib::kisselMassAttenuationCm2PerG(cases[i].z, kOKalpha).value(), first[i])
+        << cases[i].z;
+  EXPECT_FALSE(xraylib::kisselMassAttenuationCm2PerG(0, kOKalpha));
+  EXPECT_FALSE(xraylib::kisselMassAttenuationCm2PerG(14, 0.0));
 }
 
 // The parser's mass fractions give the library's own compound μ/ρ

@@ -323,11 +323,15 @@ TEST(ElectronMeasured, K412ContinuumWithTheShelfHeldOut) {
 namespace {
 
 // Net areas of Gaussians fixed at centres (FWHM fwhmMnKeV at Mn Kα, widened
-// by Fano statistics) over a straight background between fromKeV and toKeV,
-// by unweighted least squares: the same for a measured spectrum and the model.
+// by Fano statistics, times widthScale[k] where given) over a straight
+// background between fromKeV and toKeV, by unweighted least squares or, with
+// poisson, weighted by the counts: the same for a measured spectrum and the
+// model. With chi2, the fit's χ² is appended.
 std::vector<double> fittedAreas(std::span<const double> counts, double offsetKeV, double gainKeV,
                                 const std::vector<double> &centres, double fromKeV, double toKeV,
-                                double fwhmMnKeV = 0.130) {
+                                double fwhmMnKeV = 0.130,
+                                const std::vector<double> &widthScale = {}, bool poisson = false,
+                                bool chi2 = false) {
   const auto channel = [&](double e) {
     return std::size_t(std::lround((e - offsetKeV) / gainKeV));
   };
@@ -340,7 +344,7 @@ std::vector<double> fittedAreas(std::span<const double> counts, double offsetKeV
     for (std::size_t k = 0; k < centres.size(); ++k) {
       const double fano = 2.3548 * 2.3548 * 0.114 * 3.85e-3; // keV² per keV
       const double fwhm = std::sqrt(fwhmMnKeV * fwhmMnKeV + fano * (centres[k] - 5.899));
-      const double sigma = fwhm / 2.3548;
+      const double sigma = fwhm / 2.3548 * (k < widthScale.size() ? widthScale[k] : 1.0);
       const double x = (e - centres[k]) / sigma;
       columns[2 + k].values.push_back(gainKeV * std::exp(-0.5 * x * x) /
                                       (sigma * std::sqrt(2.0 * std::numbers::pi)));
@@ -348,13 +352,65 @@ std::vector<double> fittedAreas(std::span<const double> counts, double offsetKeV
   }
   for (auto &column : columns)
     column.first = a;
-  const std::vector<double> variance(counts.size(), 1.0);
+  std::vector<double> variance(counts.size(), 1.0);
+  if (poisson)
+    for (std::size_t c = 0; c < counts.size(); ++c)
+      variance[c] = std::max(counts[c], 1.0);
   brindavel::LinearFitOptions options;
   options.begin = a;
   options.end = b;
   options.nonNegative = false;
   const auto fit = brindavel::fitLinear(counts, variance, columns, options);
-  return {fit.coefficient.begin() + 2, fit.coefficient.end()};
+  std::vector<double> areas(fit.coefficient.begin() + 2, fit.coefficient.end());
+  if (chi2)
+    areas.push_back(fit.chi2);
+  return areas;
+}
+
+// fittedAreas weighted by the counts, with centres as Kα, Kβ pairs and one
+// width factor for every Kα and one for every Kβ, each the least-χ² one in
+// 0.85–1.30 (golden sections by turns). The measured Kβ of the 3d metals is
+// wider than the detector's resolution alone (its natural width and the Kβ'
+// satellite, Hölzer et al., Phys. Rev. A 56 (1997) 4554): held at that
+// width, its area comes out 1.6–3.3 % short (9 % for the steel's weak Ni Kβ).
+struct WidthFreeFit {
+  std::vector<double> areas;
+  double factor[2]; // of the Kα and of the Kβ widths
+  double operator[](std::size_t k) const { return areas[k]; }
+};
+WidthFreeFit widthFreeAreas(std::span<const double> counts, double offsetKeV, double gainKeV,
+                            const std::vector<double> &centres, double fromKeV, double toKeV,
+                            double fwhmMnKeV) {
+  double factor[2] = {1.0, 1.0};
+  const auto scales = [&](const double(&f)[2]) {
+    std::vector<double> out;
+    for (std::size_t k = 0; k < centres.size(); ++k)
+      out.push_back(f[k % 2]);
+    return out;
+  };
+  const auto chi2 = [&](const double(&f)[2]) {
+    return fittedAreas(counts, offsetKeV, gainKeV, centres, fromKeV, toKeV, fwhmMnKeV, scales(f),
+                       true, true)
+        .back();
+  };
+  const double golden = (std::sqrt(5.0) - 1.0) / 2.0;
+  for (int round = 0; round < 3; ++round)
+    for (int family = 0; family < 2; ++family) {
+      double lo = 0.85, hi = 1.30;
+      while (hi - lo > 1e-4) {
+        double f1[2] = {factor[0], factor[1]}, f2[2] = {factor[0], factor[1]};
+        f1[family] = hi - golden * (hi - lo);
+        f2[family] = lo + golden * (hi - lo);
+        if (chi2(f1) < chi2(f2))
+          hi = f2[family];
+        else
+          lo = f1[family];
+      }
+      factor[family] = 0.5 * (lo + hi);
+    }
+  return {fittedAreas(counts, offsetKeV, gainKeV, centres, fromKeV, toKeV, fwhmMnKeV,
+                      scales(factor), true),
+          {factor[0], factor[1]}};
 }
 
 // The model on the measured spectrum's own channels.
@@ -438,19 +494,18 @@ double centroidKeV(std::span<const double> counts, const brindavel::MeasuredSpec
 // sample, detector at 45°, a lens of E_c = 11 keV tuned on Fe and Ni: README,
 // "An X-ray tube"). Ti and Cr are the report: their Kα per live second
 // against Fe's within ±15 %; Rh Kα's Rayleigh and Compton centroids within
-// 30 eV in every metal; Kβ/Kα within 5 % for Cr, within 7 % for the others
-// (the thick sample's absorption, README).
+// 30 eV in every metal; Kβ/Kα within 5 %, the areas with their widths free
+// (widthFreeAreas).
 TEST(TubeMeasured, PureMetalsUnderTheRhTube) {
   struct Case {
     const char *symbol;
     double ka, kb;
-    double kbKaTolerance;
   };
   const Case cases[] = {
-      {"Fe", 6.4000, 7.0580, 0.07},
-      {"Ti", 4.5086, 4.9318, 0.07},
-      {"Cr", 5.4110, 5.9467, 0.05},
-      {"Ni", 7.4724, 8.2647, 0.07},
+      {"Fe", 6.4000, 7.0580},
+      {"Ti", 4.5086, 4.9318},
+      {"Cr", 5.4110, 5.9467},
+      {"Ni", 7.4724, 8.2647},
   };
   double feMeasured = 0.0, feModel = 0.0;
   for (const Case &c : cases) {
@@ -468,11 +523,11 @@ TEST(TubeMeasured, PureMetalsUnderTheRhTube) {
             fwhm,
         30.0);
     const double fwhmMnKeV = *s.fwhmMnKaEv / 1000.0;
-    const auto m = fittedAreas(counts, s.offsetKeV, s.gainKeV, {c.ka, c.kb}, c.ka - 0.45,
-                               c.kb + 0.45, fwhmMnKeV);
-    const auto x = fittedAreas(simulated, s.offsetKeV, s.gainKeV, {c.ka, c.kb}, c.ka - 0.45,
-                               c.kb + 0.45, fwhmMnKeV);
-    EXPECT_NEAR((x[1] / x[0]) / (m[1] / m[0]), 1.0, c.kbKaTolerance) << c.symbol << " Kβ/Kα";
+    const auto m = widthFreeAreas(counts, s.offsetKeV, s.gainKeV, {c.ka, c.kb}, c.ka - 0.45,
+                                  c.kb + 0.45, fwhmMnKeV);
+    const auto x = widthFreeAreas(simulated, s.offsetKeV, s.gainKeV, {c.ka, c.kb}, c.ka - 0.45,
+                                  c.kb + 0.45, fwhmMnKeV);
+    EXPECT_NEAR((x[1] / x[0]) / (m[1] / m[0]), 1.0, 0.05) << c.symbol << " Kβ/Kα";
     if (std::string(c.symbol) == "Fe") {
       feMeasured = m[0] / *s.liveTimeS;
       feModel = x[0];
@@ -487,4 +542,56 @@ TEST(TubeMeasured, PureMetalsUnderTheRhTube) {
                   centroidKeV(counts, s, from, to, below, above), 0.030)
           << c.symbol << " scatter at " << from;
   }
+}
+
+// The stainless steel under the same tube, its composition assumed (AISI 316:
+// the file names none): Kβ/Kα of Fe, Cr and Ni within 5 %, every K line of
+// the sample in one window (Cr Kβ lies under Mn Kα, Mn Kβ under Fe Kα).
+TEST(TubeMeasured, SteelKBetaOverKAlpha) {
+  const brindavel::MeasuredSpectrum s = measured("xrf-steel-Rh-50kV.msa");
+  ASSERT_TRUE(s.fwhmMnKaEv);
+  char fwhm[32];
+  std::snprintf(fwhm, sizeof fwhm, " --fwhm %.1f", *s.fwhmMnKaEv);
+  const std::vector<double> counts(s.counts.begin(), s.counts.end());
+  const std::vector<double> simulated =
+      modelOnChannels(s,
+                      std::string("Fe Cr Ni Mo Mn Si --weights 0.6575 0.17 0.12 0.025 0.02 0.0075 "
+                                  "--source tube --anode Rh --kv 50 --thick --scatter --continuum "
+                                  "--incidence 90 --takeoff 45 --optic-kev 11") +
+                          fwhm,
+                      30.0);
+  // Fe, Cr, Ni, Mn: Kα, Kβ each.
+  const std::vector<double> centres = {6.4000, 7.0580, 5.4110, 5.9467,
+                                       7.4724, 8.2647, 5.8951, 6.4904};
+  const double fwhmMnKeV = *s.fwhmMnKaEv / 1000.0;
+  const auto m = widthFreeAreas(counts, s.offsetKeV, s.gainKeV, centres, 5.4110 - 0.45,
+                                8.2647 + 0.45, fwhmMnKeV);
+  const auto x = widthFreeAreas(simulated, s.offsetKeV, s.gainKeV, centres, 5.4110 - 0.45,
+                                8.2647 + 0.45, fwhmMnKeV);
+  const char *const names[] = {"Fe", "Cr", "Ni"};
+  for (std::size_t element = 0; element < std::size(names); ++element)
+    EXPECT_NEAR((x[2 * element + 1] / x[2 * element]) / (m[2 * element + 1] / m[2 * element]), 1.0,
+                0.05)
+        << "Kβ/Kα of " << names[element];
+}
+
+// Kβ/Kα of pure Fe under electrons (20 kV, take-off 35°), where the sample's
+// absorption differs little between the lines: xraylib's radiative rates
+// against another instrument's measurement, the areas with their widths free
+// as for the tube. Within 3 %, the spread between the area methods (widths
+// held or free: 1.020 and 0.993).
+TEST(ElectronMeasured, IronKBetaOverKAlphaWithWidthsFree) {
+  const brindavel::MeasuredSpectrum s = measured("sem-Fe-std-20kV.msa");
+  const std::vector<double> counts(s.counts.begin(), s.counts.end());
+  const std::vector<double> simulated = modelOnChannels(
+      s, "Fe --source electron --excitation 20 --window polymer --crystal sdd --takeoff 35");
+  const auto m =
+      widthFreeAreas(counts, s.offsetKeV, s.gainKeV, {6.4000, 7.0580}, 5.95, 7.508, 0.130);
+  const auto x =
+      widthFreeAreas(simulated, s.offsetKeV, s.gainKeV, {6.4000, 7.0580}, 5.95, 7.508, 0.130);
+  std::printf("SEM Fe width factors Kα Kβ: measured %.3f %.3f, model %.3f %.3f; Kβ/Kα model / "
+              "measured %.3f\n",
+              m.factor[0], m.factor[1], x.factor[0], x.factor[1], (x[1] / x[0]) / (m[1] / m[0]));
+  EXPECT_NEAR((x[1] / x[0]) / (m[1] / m[0]), 1.0, 0.03)
+      << "model " << x[1] / x[0] << " measured " << m[1] / m[0];
 }

@@ -66,6 +66,13 @@ TEST(LinesOverlaps, WeightsExcitationAndDetectorChangeTheAnswer) {
   ASSERT_GE(below.size(), 3u);
   EXPECT_TRUE(below[below.size() - 2].starts_with("free\tMo\t\t\tMo Lα1,2 overlaps Pb"))
       << below[below.size() - 2];
+  // A tube at 8 kV, below the Ni K edge (8.33 keV), leaves Ni its L lines.
+  EXPECT_TRUE(lines(run("overlaps Fe Ni --source tube --anode Rh --kv 8 --table free").out)
+                  .back()
+                  .starts_with("free\tNi\tLα1,2"));
+  EXPECT_TRUE(lines(run("overlaps Fe Ni --source tube --anode Rh --kv 50 --table free").out)
+                  .back()
+                  .starts_with("free\tNi\tKα1,2"));
   // A Ge detector at 115 eV resolves more than Si at 160.
   const std::vector<std::string> wide = lines(run("overlaps S Mo Pb --fwhm 160").out);
   const std::vector<std::string> narrow =
@@ -188,6 +195,25 @@ TEST(LinesSetCommands, BadInputIsRefusedWithUsage) {
        "spectrum: --source tube: the tube voltage must be from 1 to 100 kV"},
       {"spectrum Fe --source electron --anode Rh",
        "spectrum: --source electron takes no tube options"},
+      // find and overlaps read the tube through the same options.
+      {"overlaps Fe --source tube --anode Fe", "overlaps: --anode needs Cr, Cu, Mo, Rh, Ag or W"},
+      {"overlaps Fe --source tube --kv 0.5",
+       "overlaps: --source tube: the tube voltage must be from 1 to 100 kV"},
+      {"overlaps Fe --source tube --filter Al:0",
+       "overlaps: --filter: \"0\" is no thickness in µm above 0 and at most 5000"},
+      {"overlaps Fe --source tube --optic-kev 0",
+       "overlaps: --optic-kev needs the lens's cut-off energy above 0 and at most 150 keV"},
+      {"overlaps Fe --source electron --tube-window be25",
+       "overlaps: --source electron takes no tube options"},
+      {"find 6.4 --source tube --tube-window be-1",
+       "find: --tube-window needs be and µm of Be from 0 to 5000 (be125)"},
+      {"find 6.4 --source tube --kv 101",
+       "find: --source tube: the tube voltage must be from 1 to 100 kV"},
+      {"find 6.4 --filter Xx:10",
+       "find: --filter: an unknown element symbol at character 1 of \"Xx\", and no NIST "
+       "compound of the data library has that name"},
+      {"find 6.4 --optic-kev 151",
+       "find: --optic-kev needs the lens's cut-off energy above 0 and at most 150 keV"},
       // A folder threw from the reading and ended the program; /dev/zero never ended.
       {"overlaps S --window-table /",
        "overlaps: --window-table: /: is not a regular file (a folder, a device or a pipe)"},
@@ -279,6 +305,9 @@ TEST(LinesFind, LikelyOrderFollowsTheBeam) {
   EXPECT_EQ(firstGroup("--source electron --excitation 20 --window be8"), "Cu K");
   EXPECT_NE(firstGroup("--excitation 8.5"), "Cu K");
   EXPECT_NE(firstGroup("--source electron --excitation 8.5"), "Cu K");
+  // The same for a tube: its voltage bounds the lines it excites.
+  EXPECT_EQ(firstGroup("--source tube --anode Rh --kv 50 --filter Al:100"), "Cu K");
+  EXPECT_NE(firstGroup("--source tube --anode Rh --kv 8.5"), "Cu K");
   const ToolRun bad = run(std::string("--data ") + BRINDAVEL_DATA_DIR +
                           " find 8.04 --source electron --takeoff 100");
   EXPECT_EQ(bad.exitCode, 64);

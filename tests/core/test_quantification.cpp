@@ -110,59 +110,63 @@ TEST(XppCorrection, RecoversTheCompositionItsOwnKRatiosCameFrom) {
       {{8, 0.470749}, {13, 0.529251}}, {{8, 0.532565}, {14, 0.467435}},
       {{9, 0.486667}, {20, 0.513333}}, {{26, 1.0}}};
   Coat carbon{"C", {{6, 1.0}}, 2.0, 20.0};
-  for (const bool coated : {false, true}) {
-    for (const bool stoichiometry : {false, true}) {
-      SCOPED_TRACE(std::string(coated ? "coated" : "bare") +
-                   (stoichiometry ? ", O by stoichiometry" : ", O measured"));
-      const Coat *coat = coated ? &carbon : nullptr;
-      const auto unknown = ElectronExcitation::make(glass, 20.0, 35.0);
-      ASSERT_TRUE(unknown);
-      CorrectionQuery query;
-      query.e0KeV = 20.0;
-      query.takeoffDeg = 35.0;
-      if (coated)
-        query.coat = carbon;
-      const std::size_t first = stoichiometry ? 1 : 0;
-      for (std::size_t i = first; i < glass.size(); ++i) {
-        const int z = glass[i].z;
-        const auto lines = familyLines(z, LineFamily::K, 20.0);
-        const auto standard = ElectronExcitation::make(standards[i], 20.0, 35.0);
-        ASSERT_TRUE(standard);
-        std::size_t at = 0;
-        while (standards[i][at].z != z)
-          ++at;
-        // With Reed's fluorescence in both, as the iteration has it.
-        const ShellRatios inGlass =
-            fluorescenceRatios(*unknown, i, lines, ReedFluorescence(*unknown));
-        const ShellRatios inStandard =
-            fluorescenceRatios(*standard, at, lines, ReedFluorescence(*standard));
-        const double k = glass[i].massFraction *
-                         familyEmission(*unknown, i, lines, coat, &inGlass) /
-                         (standards[i][at].massFraction *
-                          familyEmission(*standard, at, lines, coat, &inStandard));
-        query.measured.push_back(
-            {z, LineFamily::K, k, standards[i], coated ? std::optional(carbon) : std::nullopt});
+  // Each table the correction can absorb with, the k-ratios made with the same.
+  for (const AttenuationTable table : {AttenuationTable::Library, AttenuationTable::Kissel})
+    for (const bool coated : {false, true}) {
+      for (const bool stoichiometry : {false, true}) {
+        SCOPED_TRACE(std::string(table == AttenuationTable::Kissel ? "Kissel, " : "library, ") +
+                     (coated ? "coated" : "bare") +
+                     (stoichiometry ? ", O by stoichiometry" : ", O measured"));
+        const Coat *coat = coated ? &carbon : nullptr;
+        const auto unknown = ElectronExcitation::make(glass, 20.0, 35.0, table);
+        ASSERT_TRUE(unknown);
+        CorrectionQuery query;
+        query.attenuation = table;
+        query.e0KeV = 20.0;
+        query.takeoffDeg = 35.0;
+        if (coated)
+          query.coat = carbon;
+        const std::size_t first = stoichiometry ? 1 : 0;
+        for (std::size_t i = first; i < glass.size(); ++i) {
+          const int z = glass[i].z;
+          const auto lines = familyLines(z, LineFamily::K, 20.0);
+          const auto standard = ElectronExcitation::make(standards[i], 20.0, 35.0, table);
+          ASSERT_TRUE(standard);
+          std::size_t at = 0;
+          while (standards[i][at].z != z)
+            ++at;
+          // With Reed's fluorescence in both, as the iteration has it.
+          const ShellRatios inGlass =
+              fluorescenceRatios(*unknown, i, lines, ReedFluorescence(*unknown));
+          const ShellRatios inStandard =
+              fluorescenceRatios(*standard, at, lines, ReedFluorescence(*standard));
+          const double k = glass[i].massFraction *
+                           familyEmission(*unknown, i, lines, coat, &inGlass) /
+                           (standards[i][at].massFraction *
+                            familyEmission(*standard, at, lines, coat, &inStandard));
+          query.measured.push_back(
+              {z, LineFamily::K, k, standards[i], coated ? std::optional(carbon) : std::nullopt});
+        }
+        // O from the cations with the valences of the glass's oxides.
+        if (stoichiometry) {
+          const double oxygenShare = glass[0].massFraction / (1.0 - glass[0].massFraction);
+          // oxygenShare by value: the query is used after this block ends.
+          query.complete = [&query, oxygenShare](std::vector<SampleElement> &sample) {
+            sample.resize(query.measured.size());
+            double cations = 0.0;
+            for (const SampleElement &e : sample)
+              cations += e.massFraction;
+            sample.push_back({8, cations * oxygenShare});
+          };
+        }
+        const auto result = correctXpp(query);
+        ASSERT_TRUE(result) << result.error();
+        EXPECT_TRUE(result->converged);
+        EXPECT_LT(result->iterations, 30);
+        for (const SampleElement &e : result->composition)
+          EXPECT_NEAR(e.massFraction, certified(glass, e.z), 2e-5) << e.z;
       }
-      // O from the cations with the valences of the glass's oxides.
-      if (stoichiometry) {
-        const double oxygenShare = glass[0].massFraction / (1.0 - glass[0].massFraction);
-        // oxygenShare by value: the query is used after this block ends.
-        query.complete = [&query, oxygenShare](std::vector<SampleElement> &sample) {
-          sample.resize(query.measured.size());
-          double cations = 0.0;
-          for (const SampleElement &e : sample)
-            cations += e.massFraction;
-          sample.push_back({8, cations * oxygenShare});
-        };
-      }
-      const auto result = correctXpp(query);
-      ASSERT_TRUE(result) << result.error();
-      EXPECT_TRUE(result->converged);
-      EXPECT_LT(result->iterations, 30);
-      for (const SampleElement &e : result->composition)
-        EXPECT_NEAR(e.massFraction, certified(glass, e.z), 2e-5) << e.z;
     }
-  }
 }
 
 // Stopped before it converges: said, with the last values, not a guess.
@@ -354,6 +358,42 @@ TEST(Quantification, K412AgainstFiveStandards) {
   }
 }
 
+// The three oxide standards quantified against each other for O (the
+// cation against its own standard): the tuning set of the choice of table.
+// The two tables differ at O Kα by 4–11 % for Mg, Al and Si; under Kissel's
+// the worst O is nearer its stated value than under the library's, and
+// within ±5 %, half that spread.
+TEST(Quantification, OxideStandardsAgreeOnOxygenUnderKisselsTable) {
+  const char *oxides[] = {"MgO", "Al2O3", "SiO2"};
+  double worst[2] = {0.0, 0.0};
+  for (const AttenuationTable table : {AttenuationTable::Library, AttenuationTable::Kissel})
+    for (const char *unknownName : oxides)
+      for (const char *standardName : oxides) {
+        if (std::string(unknownName) == standardName)
+          continue;
+        SCOPED_TRACE(std::string(unknownName) + " against " + standardName);
+        const QuantStandard unknown =
+            standardOf(std::string("sem-") + unknownName + "-std-20kV.msa");
+        const QuantStandard other =
+            standardOf(std::string("sem-") + standardName + "-std-20kV.msa");
+        QuantSettings settings;
+        settings.elements = zOf(unknown.composition);
+        settings.standardFor = {{8, 1}};
+        settings.attenuation = table;
+        const auto q = quantify(unknown.spectrum, {unknown, other}, settings);
+        ASSERT_TRUE(q) << q.error();
+        const QuantifiedElement *oxygen = find(*q, 8);
+        ASSERT_NE(oxygen, nullptr);
+        const double off = std::abs(oxygen->massFraction / certified(unknown.composition, 8) - 1.0);
+        double &w = worst[table == AttenuationTable::Kissel ? 1 : 0];
+        w = std::max(w, off);
+        if (table == AttenuationTable::Kissel) {
+          EXPECT_LT(off, 0.05);
+        }
+      }
+  EXPECT_LT(worst[1], worst[0]);
+}
+
 // The σ from counting statistics against the scatter of k over Poisson
 // re-samplings of the unknown: within 20 % (100 re-samplings, so that the
 // scatter itself is known to some 7 %).
@@ -465,6 +505,40 @@ TEST(Quantification, StandardlessWithTheIncompleteChargeLayer) {
         if (expected > 0.10) {
           EXPECT_NEAR(e.massFraction / expected, 1.0, c.within) << e.symbol;
         }
+      }
+    }
+  }
+}
+
+// Standardless with nothing but the elements given: the default layer is the
+// calibration above, and both spectra held out of it, K412 (its file states
+// no coat) and the albite of another instrument and session, have every
+// major element (above 10 mass %) within ±10 % of the stated composition.
+TEST(Quantification, StandardlessAtTheDefaultsOnSpectraHeldOut) {
+  const struct {
+    const char *file;
+    std::vector<SampleElement> stated; // normalised below
+  } cases[] = {
+      {"sem-K412-20kV.msa",
+       {{8, 42.758}, {12, 11.6567}, {13, 4.9061}, {14, 21.1982}, {20, 10.899}, {26, 7.7742}}},
+      // NaAlSi3O8
+      {"sem-albite-20kV.spx", {{11, 22.990}, {13, 26.982}, {14, 3 * 28.086}, {8, 8 * 15.999}}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    QuantSettings settings;
+    settings.elements = zOf(c.stated);
+    settings.standardless = true;
+    EXPECT_DOUBLE_EQ(settings.incompleteLayerUm, kSddIncompleteCalibrationUm);
+    const auto q = quantify(readFixture(c.file), {}, settings);
+    ASSERT_TRUE(q) << q.error();
+    double sum = 0.0;
+    for (const SampleElement &e : c.stated)
+      sum += e.massFraction;
+    for (const QuantifiedElement &e : q->elements) {
+      const double expected = certified(c.stated, e.z) / sum;
+      if (expected > 0.10) {
+        EXPECT_NEAR(e.massFraction / expected, 1.0, 0.10) << e.symbol;
       }
     }
   }

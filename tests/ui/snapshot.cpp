@@ -121,6 +121,10 @@ void setWindows(Snapshot &s, int argc, char *argv[]) {
   }
 
   auto *spectrum = qobject_cast<EmissionWindow *>(s.navigator.show(WindowId::Emission));
+  if (!spectrum->waitForAnswer()) {
+    QTextStream(stderr) << "the simulated spectrum did not finish\n";
+    ++s.failures;
+  }
   if (argc > 4)
     spectrum->findChild<QCheckBox *>(QStringLiteral("Logarithmic"))->setChecked(true);
   if (argc > 3)
@@ -183,11 +187,13 @@ void detectorWindow(Snapshot &s, int argc, char *argv[]) {
   auto *symbols = table->findChild<QLineEdit *>(QStringLiteral("Symbols"));
   symbols->setText(QString::fromLocal8Bit(argv[1]));
   QTest::keyClick(symbols, Qt::Key_Return);
-  QWidget *spectrum = s.navigator.show(WindowId::Emission);
+  auto *spectrum = qobject_cast<EmissionWindow *>(s.navigator.show(WindowId::Emission));
   if (argc > 3) {
     spectrum->findChild<QComboBox *>(QStringLiteral("Window"))->setCurrentIndex(atoi(argv[2]));
     spectrum->findChild<QComboBox *>(QStringLiteral("Crystal"))->setCurrentIndex(atoi(argv[3]));
   }
+  if (!spectrum->waitForAnswer())
+    ++s.failures;
   s.save(spectrum, "emission-detector.png");
 }
 
@@ -198,7 +204,7 @@ void electronWindow(Snapshot &s, int, char *argv[]) {
   auto *symbols = table->findChild<QLineEdit *>(QStringLiteral("Symbols"));
   symbols->setText(QString::fromLocal8Bit(argv[1]));
   QTest::keyClick(symbols, Qt::Key_Return);
-  QWidget *spectrum = s.navigator.show(WindowId::Emission);
+  auto *spectrum = qobject_cast<EmissionWindow *>(s.navigator.show(WindowId::Emission));
   spectrum->findChild<QLineEdit *>(QStringLiteral("Weights"))
       ->setText(QString::fromLocal8Bit(argv[2]));
   spectrum->findChild<QComboBox *>(QStringLiteral("Source"))->setCurrentIndex(1);
@@ -206,6 +212,8 @@ void electronWindow(Snapshot &s, int, char *argv[]) {
   spectrum->findChild<QCheckBox *>(QStringLiteral("Continuum"))->setChecked(true);
   spectrum->findChild<QCheckBox *>(QStringLiteral("Logarithmic"))->setChecked(true);
   spectrum->findChild<QLineEdit *>(QStringLiteral("To"))->setText(QStringLiteral("10"));
+  if (!spectrum->waitForAnswer())
+    ++s.failures;
   s.save(spectrum, "emission-electron.png");
 }
 

@@ -2,6 +2,7 @@
 // and free lines of S, Mo and Pb, the spectrum's peaks, escape and sum
 // columns, bad input that changes nothing, the plot's zoom, pan and readout,
 // the copied table and the saved pictures.
+#include "core/physics/line_catalog.h"
 #include "ui/navigation/windownavigator.h"
 #include "ui/plot/emissionplot.h"
 #include "ui/style/style.h"
@@ -21,6 +22,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,6 +56,8 @@ private slots:
   void weightsScaleTheirElement();
   void badInputChangesNothing_data();
   void badInputChangesNothing();
+  void badTubeInputChangesNothing_data();
+  void badTubeInputChangesNothing();
   void everyElementAtAFineStepIsRefused();
   void aMissingLibraryIsNamedOnThePlot();
   void wheelZoomsAroundThePointer();
@@ -81,13 +85,21 @@ private slots:
   void thickSampleAndScatteredSource();
   void theCommandLineDrawsTheWindowsSpectrum_data();
   void theCommandLineDrawsTheWindowsSpectrum();
+  void keysFasterThanTheWorkEndOnTheLastKeysAnswer_data();
+  void keysFasterThanTheWorkEndOnTheLastKeysAnswer();
+  void theWindowAnswersEventsWhileItWorks();
 
 private:
   EmissionWindow *open(std::vector<int> z);
   QWidget *window() const { return m_navigator->window(WindowId::Emission); }
   template <class T> T *child(const char *name) const { return window()->findChild<T *>(name); }
   void type(const char *field, const QString &text);
+  // The answer to the fields as they are now is shown.
+  bool answered() const { return qobject_cast<EmissionWindow *>(window())->waitForAnswer(); }
   QStringList pairs() const; // "S Kα1 / Mo Lα1" per row
+  // The window's spectrum against `brindavel-lines spectrum` with these
+  // arguments, channel by channel.
+  void drawsAsTheCommandLine(const QStringList &arguments);
   QString cell(int row, int column) const {
     const auto *model = child<QTableView>("Overlaps")->model();
     return model->index(row, column).data().toString();
@@ -112,7 +124,10 @@ void tst_EmissionWindow::cleanup() {
 
 EmissionWindow *tst_EmissionWindow::open(std::vector<int> z) {
   m_set->setElements(z);
-  return qobject_cast<EmissionWindow *>(m_navigator->show(WindowId::Emission));
+  auto *window = qobject_cast<EmissionWindow *>(m_navigator->show(WindowId::Emission));
+  if (window && !window->waitForAnswer())
+    return nullptr;
+  return window;
 }
 
 void tst_EmissionWindow::type(const char *field, const QString &text) {
@@ -120,6 +135,7 @@ void tst_EmissionWindow::type(const char *field, const QString &text) {
   auto *edit = child<QLineEdit>(field);
   QVERIFY(edit);
   edit->setText(text);
+  QVERIFY(answered());
 }
 
 QStringList tst_EmissionWindow::pairs() const {
@@ -242,8 +258,10 @@ void tst_EmissionWindow::escapeAndSumColumnsOnlyWhenAsked() {
   const auto header = [&] { return spectrum->spectrumText().section(u'\n', 0, 0); };
   QCOMPARE(header(), u"energy_keV\ttotal_cm2_g_keV\tFe_cm2_g_keV"_s);
   child<QCheckBox>("Escapes")->setChecked(true);
+  QVERIFY(answered());
   QCOMPARE(header(), u"energy_keV\ttotal_cm2_g_keV\tFe_cm2_g_keV\tescape_cm2_g_keV"_s);
   child<QCheckBox>("Sums")->setChecked(true);
+  QVERIFY(answered());
   QCOMPARE(header(),
            u"energy_keV\ttotal_cm2_g_keV\tFe_cm2_g_keV\tescape_cm2_g_keV\tsum_cm2_g_keV"_s);
   const SimulatedSpectrum &s = spectrum->plot()->spectrum();
@@ -254,6 +272,7 @@ void tst_EmissionWindow::escapeAndSumColumnsOnlyWhenAsked() {
   QVERIFY(std::fabs(highest(s.columns[1]) - 4.66) < 0.01);
   QVERIFY(std::fabs(highest(s.columns[2]) - 12.80) < 0.01);
   child<QCheckBox>("Escapes")->setChecked(false);
+  QVERIFY(answered());
   QCOMPARE(header(), u"energy_keV\ttotal_cm2_g_keV\tFe_cm2_g_keV\tsum_cm2_g_keV"_s);
 }
 
@@ -314,6 +333,7 @@ void tst_EmissionWindow::aMissingLibraryIsNamedOnThePlot() {
     QSKIP("needs an unloadable libxrl: ctest -R tst_emissionwindow_no_xrl");
   EmissionWindow *spectrum = open({26});
   child<QCheckBox>("Escapes")->setChecked(true); // the escape rules ask the library
+  QVERIFY(answered());
   QVERIFY2(status().startsWith(u"the X-ray data library (libxrl) cannot be loaded: "_s),
            qPrintable(status()));
   QVERIFY2(status().contains(u"file too short"_s), qPrintable(status()));
@@ -358,6 +378,44 @@ void tst_EmissionWindow::badInputChangesNothing() {
   QCOMPARE(spectrum->spectrumText(), before);
   QCOMPARE(pairs(), pairsBefore);
   QCOMPARE(m_set->weights(), (std::vector<double>{1.0, 1.0}));
+}
+
+void tst_EmissionWindow::badTubeInputChangesNothing_data() {
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("window negative")
+      << u"TubeWindow"_s << u"-5"_s
+      << u"tube window: “-5” is no thickness of Be from 0 to 5000 µm"_s;
+  QTest::newRow("window not a number")
+      << u"TubeWindow"_s << u"12x"_s
+      << u"tube window: “12x” is no thickness of Be from 0 to 5000 µm"_s;
+  QTest::newRow("filter without thickness")
+      << u"Filters"_s << u"Al"_s << u"filter: a filter is MATERIAL:MICRONS, e.g. Al:100"_s;
+  QTest::newRow("second filter of no density")
+      << u"Filters"_s << u"Al:100; SiO2:10"_s
+      << u"filter: no density is known for SiO2: give an element or a NIST compound"_s;
+  QTest::newRow("voltage above the tube's")
+      << u"Excitation"_s << u"120"_s << u"tube: the tube voltage must be from 1 to 100 kV"_s;
+}
+
+// The tube's fields are read as the command reads --tube-window, --filter
+// and --kv, and a refused one leaves the tube's spectrum as it was; the
+// fields show only while the source is a tube.
+void tst_EmissionWindow::badTubeInputChangesNothing() {
+  QFETCH(QString, field);
+  QFETCH(QString, text);
+  QFETCH(QString, message);
+  EmissionWindow *spectrum = open({26, 28});
+  QVERIFY(!child<QWidget>("TubeWindow")->isVisible());
+  const QString photons = spectrum->spectrumText();
+  child<QComboBox>("Source")->setCurrentIndex(2);
+  QVERIFY(child<QWidget>("TubeWindow")->isVisible());
+  const QString before = spectrum->spectrumText();
+  QVERIFY(before != photons);
+  type(field.toLatin1().constData(), text);
+  QCOMPARE(status(), message);
+  QCOMPARE(spectrum->spectrumText(), before);
 }
 
 void tst_EmissionWindow::wheelZoomsAroundThePointer() {
@@ -540,6 +598,17 @@ void tst_EmissionWindow::tickTextsArePlainOrPowersOfTen_data() {
       << false << 1.7 << 2.9 << QStringList{"1.8", "2.0", "2.2", "2.4", "2.6", "2.8"};
   QTest::newRow("millions as × 10ⁿ")
       << false << 0.0 << 6.1e6 << QStringList{"0", u"2 × 10⁶"_s, u"4 × 10⁶"_s, u"6 × 10⁶"_s};
+  QTest::newRow("a zoom on millions in steps of 10⁵: one power, of the largest")
+      << false << 4.22e6 << 4.81e6 << QStringList{u"4.3 × 10⁶"_s, u"4.4 × 10⁶"_s, u"4.5 × 10⁶"_s,
+                                                  u"4.6 × 10⁶"_s, u"4.7 × 10⁶"_s, u"4.8 × 10⁶"_s};
+  QTest::newRow("from hundred thousands to millions: the largest's power")
+      << false << 0.0 << 1.25e6 << QStringList{"0", u"0.5 × 10⁶"_s, u"1.0 × 10⁶"_s};
+  QTest::newRow("tens of millions zoomed")
+      << false << 1.21e7 << 1.79e7
+      << QStringList{u"1.3 × 10⁷"_s, u"1.4 × 10⁷"_s, u"1.5 × 10⁷"_s, u"1.6 × 10⁷"_s,
+                     u"1.7 × 10⁷"_s};
+  QTest::newRow("negative millions")
+      << false << -6.1e6 << 0.0 << QStringList{u"−6 × 10⁶"_s, u"−4 × 10⁶"_s, u"−2 × 10⁶"_s, "0"};
   QTest::newRow("log within 0.01-1000 plainly")
       << true << -2.2 << 3.1 << QStringList{"0.01", "0.1", "1", "10", "100", "1000"};
   QTest::newRow("log beyond as 10ⁿ")
@@ -682,7 +751,9 @@ void tst_EmissionWindow::everyStrongPeakIsNamedClearOfTheCurves() {
 void tst_EmissionWindow::escapeAndSumPeaksAreNamed() {
   EmissionWindow *spectrum = open({26});
   child<QCheckBox>("Escapes")->setChecked(true);
+  QVERIFY(answered());
   child<QCheckBox>("Sums")->setChecked(true);
+  QVERIFY(answered());
   QStringList shown;
   for (const PlotLabel &label : spectrum->plot()->labelLayout(spectrum->plot()->size()))
     shown += label.lines;
@@ -745,6 +816,7 @@ void tst_EmissionWindow::detectorLayersScaleEachPeak() {
   QVERIFY(windows->findText(windowName) >= 0 && crystals->findText(crystal) >= 0);
   windows->setCurrentIndex(windows->findText(windowName));
   crystals->setCurrentIndex(crystals->findText(crystal));
+  QVERIFY(answered());
   QCOMPARE(child<QComboBox>("Detector")->currentText(), detector);
   const double counted = strongest();
   QVERIFY2(std::fabs(counted / ideal - efficiency) < 0.002,
@@ -769,6 +841,7 @@ void tst_EmissionWindow::userWindowTable() {
     file.write("# keV T\n0.1 0.25\n30 0.25\n");
   }
   QVERIFY(spectrum->loadWindowTable(flat));
+  QVERIFY(answered());
   QCOMPARE(child<QComboBox>("Window")->currentText(), u"user table…"_s);
   double counted = 0.0;
   for (const SpectrumPeak &peak : spectrum->plot()->spectrum().peaks)
@@ -799,6 +872,7 @@ void tst_EmissionWindow::electronsSeeTheMatrixAndTheContinuum() {
   };
   const double photonRatio = peak(0) / peak(1);
   child<QComboBox>("Source")->setCurrentIndex(1);
+  QVERIFY(answered());
   QVERIFY2(child<QLabel>("Model")->text().startsWith(u"Electron excitation at E0 = 20 keV"_s),
            qPrintable(child<QLabel>("Model")->text()));
   const double grazing = peak(0) / peak(1);
@@ -808,6 +882,7 @@ void tst_EmissionWindow::electronsSeeTheMatrixAndTheContinuum() {
   QVERIFY(peak(0) / peak(1) > grazing);
   QCOMPARE(header(), u"energy_keV\ttotal_per_e_sr_keV\tO_per_e_sr_keV\tSi_per_e_sr_keV"_s);
   child<QCheckBox>("Continuum")->setChecked(true);
+  QVERIFY(answered());
   QCOMPARE(
       header(),
       u"energy_keV\ttotal_per_e_sr_keV\tO_per_e_sr_keV\tSi_per_e_sr_keV\tcontinuum_per_e_sr_keV"_s);
@@ -828,9 +903,11 @@ void tst_EmissionWindow::thickSampleAndScatteredSource() {
   };
   const double thin = peak(1) / peak(0);
   child<QCheckBox>("Thick")->setChecked(true);
+  QVERIFY(answered());
   QVERIFY(peak(1) / peak(0) < 0.7 * thin);
   QVERIFY(child<QLabel>("Model")->text().contains(u"thick sample"_s));
   child<QCheckBox>("Scatter")->setChecked(true);
+  QVERIFY(answered());
   QCOMPARE(
       header(),
       u"energy_keV\ttotal_per_photon_keV\tFe_per_photon_keV\tCu_per_photon_keV\tscatter_per_photon_keV"_s);
@@ -882,6 +959,25 @@ void tst_EmissionWindow::theCommandLineDrawsTheWindowsSpectrum_data() {
                      u"--sums"_s,    u"--window"_s,  u"polymer"_s,  u"--crystal"_s,
                      u"sdd"_s,       u"--to"_s,      u"10"_s,       u"--step"_s,
                      u"0.01"_s};
+  // An X-ray tube: a Mo anode behind 75 µm Be and an Al filter on a bulk
+  // sample, its lines scattered and its continuum too.
+  QTest::newRow("tube, thick, scatter, continuum")
+      << std::vector<int>{26, 28}
+      << QStringList{u"Source=2"_s,      u"Anode=2"_s,       u"TubeWindow=75"_s,
+                     u"Filters=Al:50"_s, u"Excitation=40"_s, u"Takeoff=45"_s,
+                     u"Thick"_s,         u"Scatter"_s,       u"Continuum"_s}
+      << QStringList{u"Fe"_s,        u"Ni"_s,         u"--source"_s,
+                     u"tube"_s,      u"--anode"_s,    u"Mo"_s,
+                     u"--kv"_s,      u"40"_s,         u"--tube-window"_s,
+                     u"be75"_s,      u"--filter"_s,   u"Al:50"_s,
+                     u"--takeoff"_s, u"45"_s,         u"--thick"_s,
+                     u"--scatter"_s, u"--continuum"_s};
+  // A W anode on a thin sample through two filters.
+  QTest::newRow("tube, thin, two filters")
+      << std::vector<int>{22, 26}
+      << QStringList{u"Source=2"_s, u"Anode=5"_s, u"Filters=Al:100; Cu:10"_s, u"Excitation=30"_s}
+      << QStringList{u"Ti"_s,   u"Fe"_s, u"--source"_s, u"tube"_s,   u"--anode"_s,  u"W"_s,
+                     u"--kv"_s, u"30"_s, u"--filter"_s, u"Al:100"_s, u"--filter"_s, u"Cu:10"_s};
   // Germanium: its own escapes and Fano term.
   QTest::newRow("germanium") << std::vector<int>{26, 28}
                              << QStringList{u"Detector=1"_s, u"Escapes"_s, u"From=0"_s, u"To=12"_s}
@@ -906,6 +1002,12 @@ void tst_EmissionWindow::theCommandLineDrawsTheWindowsSpectrum() {
     else
       type(object.constData(), value);
   }
+  QVERIFY(answered());
+  drawsAsTheCommandLine(arguments);
+}
+
+void tst_EmissionWindow::drawsAsTheCommandLine(const QStringList &arguments) {
+  auto *window = qobject_cast<EmissionWindow *>(this->window());
   const SimulatedSpectrum &shown = window->plot()->spectrum();
   QVERIFY(shown.channels() > 0);
 
@@ -933,6 +1035,133 @@ void tst_EmissionWindow::theCommandLineDrawsTheWindowsSpectrum() {
                               .arg(held, 0, 'g', 17)));
     }
   }
+}
+
+namespace {
+
+std::vector<int> everyElement() {
+  std::vector<int> all(92);
+  std::iota(all.begin(), all.end(), 1);
+  return all;
+}
+
+QStringList everySymbol() {
+  QStringList symbols;
+  for (const int z : everyElement())
+    symbols.append(QString::fromStdString(std::string(elementSymbol(z))));
+  return symbols;
+}
+
+} // namespace
+
+// Keys typed while the work of the first runs: the answers to the texts on
+// the way are never shown, and what is shown at the end is the last text's,
+// the same as a window that computed that text from scratch and as the
+// command line.
+void tst_EmissionWindow::keysFasterThanTheWorkEndOnTheLastKeysAnswer_data() {
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("keys");
+  QTest::addColumn<QStringList>("source"); // the box's text, then the command line's
+  QTest::addColumn<QStringList>("arguments");
+  QTest::newRow("FWHM, photons") << u"Fwhm"_s << u"145"_s << QStringList{}
+                                 << QStringList{u"--fwhm"_s, u"145"_s};
+  QTest::newRow("FWHM, electrons with the continuum")
+      << u"Fwhm"_s << u"98"_s << QStringList{u"Continuum"_s}
+      << QStringList{u"--fwhm"_s, u"98"_s, u"--source"_s, u"electron"_s, u"--continuum"_s};
+  // A new E0: every cross section again, while the keys come.
+  QTest::newRow("E0, photons") << u"Excitation"_s << u"17.5"_s << QStringList{}
+                               << QStringList{u"--excitation"_s, u"17.5"_s};
+}
+
+void tst_EmissionWindow::keysFasterThanTheWorkEndOnTheLastKeysAnswer() {
+  QFETCH(QString, field);
+  QFETCH(QString, keys);
+  QFETCH(QStringList, source);
+  QFETCH(QStringList, arguments);
+  const QByteArray name = field.toLatin1();
+  const auto setUp = [&] {
+    EmissionWindow *window = open(everyElement());
+    if (!source.isEmpty()) {
+      child<QComboBox>("Source")->setCurrentIndex(1);
+      child<QCheckBox>(source.front().toLatin1().constData())->setChecked(true);
+    }
+    return window && window->waitForAnswer() ? window : nullptr;
+  };
+  EmissionWindow *window = setUp();
+  QVERIFY(window);
+  QSignalSpy shown(window, &EmissionWindow::answerShown);
+  auto *edit = child<QLineEdit>(name.constData());
+  edit->setFocus();
+  edit->selectAll();
+  // Key events go straight to the field: no answer can come between them.
+  QTest::keyClicks(edit, keys);
+  QCOMPARE(edit->text(), keys);
+  QVERIFY(window->busy());
+  QCOMPARE(shown.count(), 0);
+  QVERIFY(window->waitForAnswer());
+  QCOMPARE(shown.count(), 1);
+  const QStringList rows = pairs();
+  const QString freeLines = labelText(window, "FreeLines");
+  const QString status = this->status();
+  QVERIFY(rowCount() > 0);
+  drawsAsTheCommandLine(everySymbol() + arguments);
+  if (QTest::currentTestFailed())
+    return;
+
+  // A window made anew, the text set at once.
+  QVERIFY(window->close());
+  flushDeletes();
+  QVERIFY(!m_navigator->window(WindowId::Emission));
+  window = setUp();
+  QVERIFY(window);
+  child<QLineEdit>(name.constData())->setText(keys);
+  QVERIFY(window->waitForAnswer());
+  QCOMPARE(pairs(), rows);
+  QCOMPARE(labelText(window, "FreeLines"), freeLines);
+  QCOMPARE(this->status(), status);
+}
+
+// While the lines of 92 elements are worked out (a new E0 under electrons
+// with the continuum, at a fine step) the GUI thread keeps handling events;
+// past 100 ms the status line says the work goes on, and the last answer
+// stays on the plot until the new one comes.
+void tst_EmissionWindow::theWindowAnswersEventsWhileItWorks() {
+  EmissionWindow *window = open(everyElement());
+  QVERIFY(window);
+  child<QComboBox>("Source")->setCurrentIndex(1);
+  child<QCheckBox>("Continuum")->setChecked(true);
+  type("Step", u"0.001"_s);
+  const std::size_t before = window->plot()->spectrum().channels();
+  const double totalBefore = window->plot()->spectrum().total[before / 2];
+
+  QElapsedTimer work;
+  work.start();
+  child<QLineEdit>("Excitation")->setText(u"25"_s);
+  QVERIFY(window->busy());
+  // The event loop's longest wait between two passes while the work runs.
+  qint64 longest = 0;
+  bool signShown = false;
+  QElapsedTimer pass;
+  pass.start();
+  while (window->busy()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (!window->busy())
+      break; // the pass that showed the answer
+    longest = std::max(longest, pass.restart());
+    signShown = signShown || status() == u"Computing…"_s;
+    QCOMPARE(window->plot()->spectrum().total[before / 2], totalBefore);
+    QVERIFY(work.elapsed() < 60'000);
+  }
+  const qint64 took = work.elapsed();
+  qInfo("new E0 at 92 elements: %lld ms of work, the event loop waited at most %lld ms", took,
+        longest);
+  // Were the work done on the GUI thread, one pass would take all of it.
+  constexpr qint64 kResponsiveMs = 50;
+  QVERIFY2(took > 2 * kResponsiveMs, "the work was too quick to tell");
+  QVERIFY2(longest < kResponsiveMs, qPrintable(QString::number(longest)));
+  QVERIFY(signShown);
+  QVERIFY(status().endsWith(u" channels"_s));
+  QVERIFY(window->plot()->spectrum().total[before / 2] != totalBefore);
 }
 
 #include "tst_emissionwindow.moc"

@@ -152,13 +152,15 @@ void tst_QuantifyPanel::coatsAreTheFilesUnlessTyped() {
 }
 
 // K412 standardless, its coat taken as the standards' 10 nm: without the
-// layer O is some 14 % low (README); with the calibrated 0.25 µm within ±10 %.
+// layer O is some 14 % low (README); with the calibrated 0.25 µm, which the
+// field starts at (um −1: left as it is), within ±10 %.
 void tst_QuantifyPanel::standardlessTakesTheIncompleteChargeLayer_data() {
   QTest::addColumn<double>("um");
   QTest::addColumn<double>("lowest");
   QTest::addColumn<double>("highest");
   QTest::newRow("none") << 0.0 << 0.0 << 0.90;
   QTest::newRow("0.25 µm") << 0.25 << 0.90 << 1.10;
+  QTest::newRow("as the field starts") << -1.0 << 0.90 << 1.10;
 }
 
 void tst_QuantifyPanel::standardlessTakesTheIncompleteChargeLayer() {
@@ -168,7 +170,8 @@ void tst_QuantifyPanel::standardlessTakesTheIncompleteChargeLayer() {
   QuantifyPanel panel;
   panel.coatField()->setText(QStringLiteral("C:10"));
   panel.standardlessField()->setChecked(true);
-  panel.incompleteField()->setValue(um);
+  if (um >= 0.0)
+    panel.incompleteField()->setValue(um);
   const MeasuredSpectrum glass = shared(QStringLiteral("sem-K412-20kV.msa"));
   panel.setSpectrum(&glass, {14, 8, 20, 12, 13, 26, 6});
   QVERIFY2(panel.result(), qPrintable(panel.statusLabel()->text()));

@@ -74,6 +74,7 @@ void tst_SaveFile::init() {
                               [this] { return new EmissionWindow(*m_navigator, *m_set); });
   m_window = qobject_cast<EmissionWindow *>(m_navigator->show(WindowId::Emission));
   QVERIFY(m_window);
+  QVERIFY(m_window->waitForAnswer());
 }
 
 void tst_SaveFile::cleanup() {

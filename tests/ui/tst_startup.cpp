@@ -1,6 +1,7 @@
 // What the program does before its first window: the options it refuses,
 // and the element files found without leaving the user's folder, so that a
 // spectrum named relative to it opens.
+#include "ui/app/standardinput.h"
 #include "ui/app/startup.h"
 #include "ui/navigation/windownavigator.h"
 #include "ui/widgets/elementset.h"
@@ -9,11 +10,19 @@
 #include "uitestsupport.h"
 
 #include "core/element/data_folder.h"
+#include "core/spectrum/spectrum_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
 
 #include <memory>
 #include <string>
@@ -32,6 +41,9 @@ private slots:
   void unknownOptions();
   void relativePathsOpenFromTheWorkingDirectory();
   void dataInTheWorkingDirectoryComesFirst();
+  void standardInputIsReadWhileTheWindowsRun_data();
+  void standardInputIsReadWhileTheWindowsRun();
+  void aTerminalIsNoSpectrum();
 };
 
 void tst_Startup::cleanup() {
@@ -103,6 +115,79 @@ void tst_Startup::dataInTheWorkingDirectoryComesFirst() {
   const FoundDataFolder found = chooseDataFolder(BRINDAVEL_TEST_INSTALLED_HOME);
   QCOMPARE(QString::fromStdString(found.path), u"Data"_s);
   QCOMPARE(QString::fromStdString(dataFolder()), u"Data"_s);
+}
+
+// `brindavel -`: what a pipe brings, in two pieces with a pause between, as
+// a slow writer sends it. The event loop goes on meanwhile (a timer keeps
+// firing) and the reader answers once the writer closes its end.
+void tst_Startup::standardInputIsReadWhileTheWindowsRun_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("refusal");
+  QFile k412(QStringLiteral(BRINDAVEL_SPECTRA "/sem-K412-20kV.msa"));
+  QVERIFY(k412.open(QIODevice::ReadOnly));
+  QTest::newRow("a spectrum") << k412.readAll() << QString();
+  QTest::newRow("nothing") << QByteArray() << u"(standard input): is empty"_s;
+  QTest::newRow("text that is no spectrum") << QByteArray("just words\n") << QString();
+}
+
+void tst_Startup::standardInputIsReadWhileTheWindowsRun() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, refusal);
+  int ends[2];
+  QCOMPARE(::pipe(ends), 0);
+  std::optional<StandardInputReader::Result> answer;
+  StandardInputReader reader(ends[0],
+                             [&](StandardInputReader::Result r) { answer = std::move(r); });
+  int ticks = 0;
+  QTimer timer;
+  connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(5);
+
+  // Both halves fit the pipe's buffer: the writer never waits here.
+  const qsizetype half = bytes.size() / 2;
+  QCOMPARE(::write(ends[1], bytes.constData(), std::size_t(half)), ssize_t(half));
+  QTest::qWait(100);
+  QVERIFY2(ticks >= 5, "the event loop stood still while the pipe stayed open");
+  QVERIFY(!answer);
+  QVERIFY(!reader.finished());
+  QCOMPARE(::write(ends[1], bytes.constData() + half, std::size_t(bytes.size() - half)),
+           ssize_t(bytes.size() - half));
+  ::close(ends[1]);
+  QTRY_VERIFY(answer.has_value());
+  QVERIFY(reader.finished());
+
+  // What a file of the same bytes gives, or the refusal of nothing at all.
+  const auto expected = readSpectrumText(
+      std::string_view(bytes.constData(), std::size_t(bytes.size())), "(standard input)");
+  if (!refusal.isEmpty()) {
+    QVERIFY(!*answer);
+    QVERIFY2(QString::fromStdString(answer->error()).startsWith(refusal), answer->error().c_str());
+  } else if (expected) {
+    QVERIFY2(*answer, answer->error().c_str());
+    QCOMPARE((*answer)->channelCount(), expected->channelCount());
+    QCOMPARE((*answer)->counts, expected->counts);
+  } else {
+    QVERIFY(!*answer);
+    QCOMPARE(QString::fromStdString(answer->error()), QString::fromStdString(expected.error()));
+  }
+}
+
+// A terminal on standard input is someone typing, not a spectrum: refused
+// at once, from the event loop, without waiting for an end of input.
+void tst_Startup::aTerminalIsNoSpectrum() {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+    QSKIP("no pseudo-terminal here");
+  const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  QVERIFY(terminal >= 0);
+  std::optional<StandardInputReader::Result> answer;
+  StandardInputReader reader(terminal,
+                             [&](StandardInputReader::Result r) { answer = std::move(r); });
+  QVERIFY(!answer);
+  QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 1000);
+  QVERIFY(!*answer);
+  QVERIFY2(answer->error().starts_with("(standard input): is a terminal"), answer->error().c_str());
+  ::close(master);
 }
 
 QTEST_MAIN(tst_Startup)

@@ -1,10 +1,13 @@
+#include "ui/app/standardinput.h"
 #include "ui/app/startup.h"
 #include "ui/app/translations.h"
 #include "ui/navigation/windownavigator.h"
+#include "ui/windows/spectrumwindow.h"
 
 #include "core/citations.h"
 #include "core/element/element_record.h"
 #include "core/physics/xraylib_data.h"
+#include "core/platform/platform.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -16,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -73,7 +77,20 @@ int main(int argc, char *argv[]) {
   // `brindavel FILE...`: spectra to look at, opened over the title window.
   QStringList files = QApplication::arguments().mid(1);
   files.removeOne(QStringLiteral("--"));
+  // `-` (or /dev/stdin): the spectrum piped in, read while the windows run.
+  const qsizetype piped = files.removeIf(
+      [](const QString &file) { return brindavel::platform::isStandardInput(file.toStdString()); });
   if (!files.isEmpty())
     brindavel::openSpectrumFiles(navigator, files);
+  if (piped > 0)
+    brindavel::StandardInputReader::readStandardInput(
+        [&navigator](brindavel::StandardInputReader::Result read) {
+          if (!read)
+            std::fprintf(stderr, "brindavel: %s\n", read.error().c_str());
+          if (auto *window = qobject_cast<brindavel::SpectrumWindow *>(
+                  navigator.show(brindavel::WindowId::Spectrum)))
+            window->openSpectrum(std::move(read), QStringLiteral("-"));
+        },
+        &app);
   return QApplication::exec();
 }

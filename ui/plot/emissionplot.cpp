@@ -140,6 +140,14 @@ std::vector<AxisTick> linearTicks(double from, double to, int wantedMajors) {
   const double largest = std::max(std::fabs(from), std::fabs(to));
   const bool scientific = exponent >= 5 || (exponent < -3 && largest < 1e-2) || largest >= 1e7;
   const int decimals = std::max(0, -exponent);
+  // One power of ten for the axis, that of its largest labelled tick, so
+  // that 4.5 × 10⁶ reads as such and not as 45 × 10⁵.
+  const double largestMajor = std::max(std::fabs(std::ceil(first / subdivisions)),
+                                       std::fabs(std::floor(last / subdivisions))) *
+                              step;
+  const int axisExponent =
+      largestMajor > 0.0 ? int(std::floor(std::log10(largestMajor) + 1e-9)) : exponent;
+  const int mantissaDecimals = std::max(0, axisExponent - exponent);
   std::vector<AxisTick> ticks;
   for (auto i = std::int64_t(first); i <= std::int64_t(last); ++i) {
     const double value = double(i) * minor;
@@ -149,8 +157,9 @@ std::vector<AxisTick> linearTicks(double from, double to, int wantedMajors) {
       if (i == 0)
         text = QStringLiteral("0");
       else if (scientific)
-        text = withMinus(QString::number(value / std::pow(10.0, exponent), 'f', 0)) +
-               QStringLiteral(" × ") + powerOfTenText(exponent);
+        text = withMinus(
+                   QString::number(value / std::pow(10.0, axisExponent), 'f', mantissaDecimals)) +
+               QStringLiteral(" × ") + powerOfTenText(axisExponent);
       else
         text = withMinus(QString::number(value, 'f', decimals));
     }

@@ -1171,6 +1171,22 @@
         <source>the range and step give fewer than two channels</source>
         <translation>この範囲とステップではチャンネルが 2 つ未満です</translation>
     </message>
+    <message>
+        <source>tube</source>
+        <translation>X 線管</translation>
+    </message>
+    <message>
+        <source>; tube: photons of an X-ray tube&apos;s spectrum at E0 kV (Ebel 1999, 2003)</source>
+        <translation>。X 線管: 管電圧 E0 kV の X 線管スペクトルの光子 (Ebel 1999, 2003)</translation>
+    </message>
+    <message>
+        <source>Photons/(s sr mA keV)</source>
+        <translation>光子/(s sr mA keV)</translation>
+    </message>
+    <message>
+        <source> Source: an X-ray tube at %1 kV, %2, its continuum and lines after Ebel (1999, 2003); each line summed over that spectrum, per s, sr and mA of the tube.</source>
+        <translation> 励起源: %1 kV の X 線管 (%2)。連続 X 線と特性線は Ebel (1999, 2003) による。各ラインはそのスペクトル全体で積算し、X 線管の s、sr、mA あたり。</translation>
+    </message>
 </context>
 <context>
     <name>brindavel::IdentificationPanel</name>
@@ -2317,6 +2333,57 @@
     <message>
         <source>Layer %1</source>
         <translation>層 %1</translation>
+    </message>
+</context>
+<context>
+    <name>brindavel::TubePanel</name>
+    <message>
+        <source>Tube anode</source>
+        <translation>X 線管のターゲット</translation>
+    </message>
+    <message>
+        <source>The tube&apos;s anode: its continuum and lines after Ebel (1999, 2003); the tube&apos;s voltage is E0</source>
+        <translation>X 線管のターゲット (陽極): 連続 X 線と特性線は Ebel (1999, 2003) による。管電圧は E0</translation>
+    </message>
+    <message>
+        <source>The tube&apos;s Be window, µm (0 to 5000)</source>
+        <translation>X 線管の Be 窓、µm (0〜5000)</translation>
+    </message>
+    <message>
+        <source>Filters in the beam, MATERIAL:µm, several separated by “;” (Al:100; Cu:25); an element or a NIST compound</source>
+        <translation>ビーム中のフィルター、材料:µm。複数は「;」で区切る (Al:100; Cu:25)。元素または NIST 化合物</translation>
+    </message>
+    <message>
+        <source>&amp;X-ray tube</source>
+        <translation>X 線管(&amp;X)</translation>
+    </message>
+    <message>
+        <source>Tube &amp;Be (µm)</source>
+        <translation>Be 窓 (µm)(&amp;B)</translation>
+    </message>
+    <message>
+        <source>Filters</source>
+        <translation>フィルター</translation>
+    </message>
+    <message>
+        <source>tube window: “%1” is no thickness of Be from 0 to 5000 µm</source>
+        <translation>X 線管の窓: 「%1」は 0〜5000 µm の Be の厚さではありません</translation>
+    </message>
+    <message>
+        <source>filter: %1</source>
+        <translation>フィルター: %1</translation>
+    </message>
+    <message>
+        <source>tube: %1</source>
+        <translation>X 線管: %1</translation>
+    </message>
+    <message>
+        <source>%1 anode, %2 µm Be</source>
+        <translation>%1 ターゲット、Be %2 µm</translation>
+    </message>
+    <message>
+        <source>, %1 %2 µm</source>
+        <translation>、%1 %2 µm</translation>
     </message>
 </context>
 <context>

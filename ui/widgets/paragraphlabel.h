@@ -3,8 +3,9 @@
 // pleasing shape, laying the text out each time, on every change: for the
 // 92 free lines of the simulated-spectrum window (26,000 characters) about
 // 18 ms a keystroke. Here the hints lay nothing out (a readable line across,
-// a long word at least), and the height for each width asked is kept until
-// the text changes.
+// a long word at least), the height for each width asked is kept until
+// the text changes, and a text taller than the screen is laid out only as
+// far as the screen's height.
 #pragma once
 
 #include <QLabel>

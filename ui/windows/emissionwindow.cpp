@@ -1,4 +1,5 @@
 #include "ui/windows/emissionwindow.h"
+#include "ui/windows/tubepanel.h"
 
 #include "ui/navigation/windownavigator.h"
 #include "ui/plot/emissionplot.h"
@@ -24,7 +25,9 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -37,16 +40,18 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
+#include <QPromise>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTableView>
+#include <QThreadPool>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <future>
-#include <new>
 #include <optional>
+#include <utility>
 
 namespace brindavel {
 
@@ -98,6 +103,9 @@ const CrystalChoice kCrystals[] = {
     {"CdTe 1 mm", CrystalPreset::CdTe},
 };
 constexpr int kClosedComboCharacters = 8;
+constexpr int kTubeSource = 2; // the source box's item for an X-ray tube
+// A wait a user notices: past it the status line says the work goes on.
+constexpr int kBusySignMs = 100;
 // Samples of the efficiency curve across the spectrum's range.
 constexpr int kEfficiencyPoints = 800;
 
@@ -180,9 +188,13 @@ void EmissionWindow::createSampleAndDetector() {
   nameComboBox(m_source, tr("Excitation source"));
   m_source->addItem(tr("photon"));
   m_source->addItem(tr("electron"));
+  m_source->addItem(tr("tube"));
   m_source->setToolTip(
       tr("Photons (XRF): a thin sample, CS_FluorLine_Kissel_Cascade; electrons (SEM, EPMA): a "
-         "bulk sample of the weights as mass fractions, Bote–Salvat cross-sections and XPP"));
+         "bulk sample of the weights as mass fractions, Bote–Salvat cross-sections and XPP") +
+      tr("; tube: photons of an X-ray tube's spectrum at E0 kV (Ebel 1999, 2003)"));
+  m_tube = new TubePanel(this);
+  m_tube->setVisible(false);
   m_takeoff = makeField("Takeoff", QString::number(kDefaultElectronTakeoffDeg),
                         tr("Take-off angle, degrees: the detector's axis to the "
                            "sample's surface (electrons)"));
@@ -377,12 +389,22 @@ void EmissionWindow::layOutControls() {
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addLayout(settings);
+  layout->addWidget(m_tube);
   layout->addWidget(split, 1);
   layout->addWidget(m_readout);
   layout->addWidget(m_status);
 }
 
 void EmissionWindow::connectControls() {
+  m_watcher = new QFutureWatcher<Answer>(this);
+  connect(m_watcher, &QFutureWatcherBase::finished, this, &EmissionWindow::answered);
+  m_busySign = new QTimer(this);
+  m_busySign->setSingleShot(true);
+  m_busySign->setInterval(kBusySignMs);
+  connect(m_busySign, &QTimer::timeout, this, [this] {
+    if (m_running)
+      showStatus(tr("Computing…"));
+  });
   connect(&m_set, &ElementSet::changed, this, [this] {
     showSetText();
     recompute();
@@ -424,7 +446,11 @@ void EmissionWindow::connectControls() {
   connect(m_continuum, &QCheckBox::toggled, this, &EmissionWindow::recomputeSpectrum);
   connect(m_scatter, &QCheckBox::toggled, this, &EmissionWindow::recomputeSpectrum);
   connect(m_thick, &QCheckBox::toggled, this, &EmissionWindow::recompute);
-  connect(m_source, &QComboBox::currentIndexChanged, this, &EmissionWindow::recompute);
+  connect(m_source, &QComboBox::currentIndexChanged, this, [this](int index) {
+    m_tube->setVisible(index == kTubeSource);
+    recompute();
+  });
+  connect(m_tube, &TubePanel::changed, this, &EmissionWindow::recompute);
   connect(m_logarithmic, &QCheckBox::toggled, m_plot, &EmissionPlot::setLogarithmic);
   connect(m_save, &QPushButton::clicked, this, &EmissionWindow::save);
   connect(m_showTable, &QPushButton::clicked, this,
@@ -444,6 +470,10 @@ void EmissionWindow::setUpKeys() {
                                m_save,        m_plot};
   for (qsizetype i = 1; i < order.size(); ++i)
     setTabOrder(order[i - 1], order[i]);
+  // The tube's fields follow the source that shows them.
+  QWidget *before = m_source;
+  for (QWidget *field : m_tube->focusOrder())
+    setTabOrder(std::exchange(before, field), field);
 
   auto *copy = new QShortcut(QKeySequence::Copy, this);
   connect(copy, &QShortcut::activated, this, &EmissionWindow::copySpectrum);
@@ -538,6 +568,11 @@ std::optional<EmissionWindow::Settings> EmissionWindow::readSettings(QString &pr
   settings.excitationKeV = *excitation;
   settings.model.excitation.source =
       m_source->currentIndex() == 1 ? ExcitationSource::Electron : ExcitationSource::Photon;
+  if (m_source->currentIndex() == kTubeSource) {
+    settings.model.tube = m_tube->tube(*excitation, problem);
+    if (!settings.model.tube)
+      return std::nullopt;
+  }
   settings.model.excitation.energyKeV = *excitation;
   settings.model.excitation.takeoffDeg = *takeoff;
   settings.model.excitation.thick = m_thick->isChecked();
@@ -557,39 +592,6 @@ std::optional<EmissionWindow::Settings> EmissionWindow::readSettings(QString &pr
   return settings;
 }
 
-const SimulatedLines *EmissionWindow::simulatedLines(const SimulationRequest &request,
-                                                     QString &problem) {
-  if (m_simulated && m_simulatedFor && sameIntensities(*m_simulatedFor, request)) {
-    if (const auto failed = applyPeakOptions(*m_simulated, request)) {
-      problem = QString::fromStdString(describeWithReason(*failed));
-      return nullptr;
-    }
-    m_simulatedFor = request;
-    return &*m_simulated;
-  }
-  m_simulated.reset();
-  m_simulatedFor.reset();
-  m_continuumGrid.reset();
-  auto lines = simulateLines(request, &m_elementCache);
-  if (!lines) {
-    problem = QString::fromStdString(describeWithReason(lines.error()));
-    return nullptr;
-  }
-  m_simulated = std::move(*lines);
-  m_simulatedFor = request;
-  return &*m_simulated;
-}
-
-std::span<const double> EmissionWindow::continuumOn(const ChannelGrid &grid) {
-  if (!m_simulated || !m_simulated->continuum)
-    return {};
-  if (m_continuumGrid != grid) {
-    m_continuumTable = tabulateContinuum(*m_simulated, grid);
-    m_continuumGrid = grid;
-  }
-  return m_continuumTable;
-}
-
 void EmissionWindow::recompute() {
   m_overlapsStale = true;
   refresh();
@@ -601,101 +603,142 @@ void EmissionWindow::refresh() {
   QString problem;
   std::optional<Settings> settings = readSettings(problem);
   if (!settings) {
+    m_fieldProblem = problem;
     showStatus(problem);
     return;
   }
-  const bool electron = settings->model.excitation.source == ExcitationSource::Electron;
-  const bool thick = !electron && settings->model.excitation.thick;
-  m_unitSuffix = intensityUnit(settings->model.excitation.source, thick, false).suffix;
-  const SimulationRequest request{m_set.elements(), settings->model, settings->detector,
-                                  settings->options};
-  const SimulatedLines *lines = simulatedLines(request, problem);
-  if (!lines) {
-    showStatus(problem);
-    m_plot->showNoSpectrum(problem);
+  m_fieldProblem.clear();
+  if (m_running) {
+    m_again = true; // one more run with the fields as they are once this one ends
     return;
   }
-  const std::vector<SetElement> &set = lines->set;
-  const LineShape shape = LineShape::ofDetector(settings->detector);
-  const ChannelGrid &grid = settings->options.grid;
-
-  // The spectrum is drawn on a second thread while this one checks the
-  // overlaps: at 92 elements they take 7 and 11 ms. Both only read lines.
-  const std::span<const double> continuum = continuumOn(grid);
-  std::future<std::optional<SimulatedSpectrum>> drawn;
-  if (!set.empty())
-    drawn = std::async(std::launch::async,
-                       [lines, &shape, &grid, continuum]() -> std::optional<SimulatedSpectrum> {
-                         try {
-                           return drawSpectrum(*lines, shape, grid, continuum);
-                         } catch (const std::bad_alloc &) {
-                           return std::nullopt;
-                         }
-                       });
-  // Typing in a field only the spectrum reads leaves the pairs alone: with
-  // 92 elements they are 1,465 rows.
-  if (m_overlapsStale) {
-    const OverlapReport report =
-        checkOverlaps(set, {shape, settings->excitationKeV, settings->minRelative, lines->weights});
-    showOverlaps(set, report);
-    m_pairCount = report.pairs.size();
-    m_overlapsStale = false;
-  }
-  SimulatedSpectrum spectrum;
-  if (drawn.valid()) {
-    std::optional<SimulatedSpectrum> result = drawn.get();
-    if (!result) {
-      showStatus(tr("Not enough memory for %1 channels: a larger step or a narrower "
-                    "range")
-                     .arg(channelCount(grid.fromKeV, grid.toKeV, grid.stepKeV)));
-      return;
-    }
-    spectrum = std::move(*result);
-  }
-  showSpectrum(*lines, std::move(spectrum), *settings);
-  describeModel(*settings, *lines);
-  QString status = set.empty() ? tr("No elements: pick them in the periodic table (Ctrl+T)")
-                               : tr("%1 overlapping pairs · %2 channels")
-                                     .arg(m_pairCount)
-                                     .arg(m_plot->spectrum().channels());
-  if (const std::string note = impossibleFwhmNote(settings->detector); !note.empty())
-    status = QString::fromStdString(note) + QStringLiteral(" · ") + status;
-  showStatus(status);
+  // The work holds its own copy of the settings and the shared caches, so
+  // the fields may change or the window close while it runs.
+  SpectrumJob job{{m_set.elements(), settings->model, settings->detector, settings->options},
+                  settings->minRelative,
+                  m_overlapsStale};
+  auto promise = std::make_shared<QPromise<Answer>>();
+  m_running = true;
+  m_watcher->setFuture(promise->future());
+  promise->start();
+  QThreadPool::globalInstance()->start(
+      [promise, work = m_work, job = std::move(job), settings = std::move(*settings)] {
+        Answer answer{settings, job.request, work->run(job), std::nullopt};
+        if (answer.work.overlaps)
+          answer.texts = overlapTexts(answer.work.set, *answer.work.overlaps);
+        promise->addResult(std::move(answer));
+        promise->finish();
+      });
+  if (!m_busySign->isActive())
+    m_busySign->start();
 }
 
-void EmissionWindow::showSpectrum(const SimulatedLines &lines, SimulatedSpectrum spectrum,
-                                  const Settings &settings) {
-  const std::vector<SetElement> &set = lines.set;
+void EmissionWindow::answered() {
+  m_running = false;
+  if (m_again) {
+    // Stale: the fields changed since it began; what is shown stays.
+    m_again = false;
+    refresh();
+    return;
+  }
+  m_busySign->stop();
+  QFuture<Answer> future = m_watcher->future();
+  if (future.resultCount() == 0)
+    return;
+  showAnswer(future.takeResult());
+  emit answerShown();
+}
+
+bool EmissionWindow::waitForAnswer(int timeoutMs) {
+  const QDeadlineTimer deadline(timeoutMs);
+  while (m_running) {
+    if (deadline.hasExpired())
+      return false;
+    m_watcher->waitForFinished();
+    QCoreApplication::sendPostedEvents(m_watcher);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+void EmissionWindow::showAnswer(Answer answer) {
+  const Settings &settings = answer.settings;
+  SpectrumAnswer &work = answer.work;
+  const ChannelGrid &grid = settings.options.grid;
+  if (!work.problem.empty()) {
+    const QString problem = QString::fromStdString(work.problem);
+    showStatus(problem);
+    m_plot->showNoSpectrum(problem);
+    m_shownFor.reset();
+    return;
+  }
+  if (work.outOfMemory) {
+    showStatus(tr("Not enough memory for %1 channels: a larger step or a narrower "
+                  "range")
+                   .arg(channelCount(grid.fromKeV, grid.toKeV, grid.stepKeV)));
+    return;
+  }
+  const bool electron = settings.model.excitation.source == ExcitationSource::Electron;
+  const bool thick = !electron && settings.model.excitation.thick;
+  m_unitSuffix =
+      intensityUnit(settings.model.excitation.source, thick, false, settings.model.tube.has_value())
+          .suffix;
+  m_shownFor = std::move(answer.request);
+  // Typing in a field only the spectrum reads leaves the pairs alone: with
+  // 92 elements they are 1,465 rows.
+  if (answer.texts) {
+    m_pairCount = work.overlaps->pairs.size();
+    showOverlaps(std::move(*answer.texts));
+    m_overlapsStale = false;
+  }
+  showSpectrum(work, settings);
+  describeModel(settings, work);
+  QString status = work.set.empty() ? tr("No elements: pick them in the periodic table (Ctrl+T)")
+                                    : tr("%1 overlapping pairs · %2 channels")
+                                          .arg(m_pairCount)
+                                          .arg(m_plot->spectrum().channels());
+  if (const std::string note = impossibleFwhmNote(settings.detector); !note.empty())
+    status = QString::fromStdString(note) + QStringLiteral(" · ") + status;
+  // A field refused since this was asked: its reason stays in sight.
+  showStatus(m_fieldProblem.isEmpty() ? status : m_fieldProblem);
+}
+
+void EmissionWindow::showSpectrum(SpectrumAnswer &work, const Settings &settings) {
+  const std::vector<SetElement> &set = work.set;
   const bool electron = settings.model.excitation.source == ExcitationSource::Electron;
   const ChannelGrid &grid = settings.options.grid;
   std::vector<QColor> colours;
   for (std::size_t i = 0; i < set.size(); ++i)
     colours.push_back(setColour(i));
-  if (m_escapes->isChecked())
+  if (settings.options.escapes)
     colours.push_back(QColor::fromRgb(kEscapeColour));
-  if (m_sums->isChecked())
+  if (settings.options.sums)
     colours.push_back(QColor::fromRgb(kSumColour));
-  if (!lines.scatter.empty())
+  if (work.scatter)
     colours.push_back(QColor::fromRgb(kScatterColour));
-  if (lines.continuum)
+  if (work.continuum)
     colours.push_back(QColor::fromRgb(kContinuumColour));
   QStringList legend;
   for (const SetElement &element : set)
     legend.append(QStringLiteral("%1 %2").arg(QString::fromStdString(element.symbol),
                                               shownElementName(element.z)));
-  if (m_escapes->isChecked())
+  if (settings.options.escapes)
     legend.append(tr("escape peaks"));
-  if (m_sums->isChecked())
+  if (settings.options.sums)
     legend.append(tr("sum peaks"));
-  if (!lines.scatter.empty())
+  if (work.scatter)
     legend.append(tr("scattered source"));
-  if (lines.continuum)
+  if (work.continuum)
     legend.append(tr("continuum"));
   m_plot->setLegendNames(legend);
-  // Photons per electron, sr and keV, times the weights (per cent weights: 100 ×).
-  m_plot->setIntensityTitle(electron ? tr("Photons per e, sr, keV")
-                                     : tr("Intensity (cm²/g per keV)"));
-  m_plot->setSpectrum(std::move(spectrum), std::move(colours));
+  // Photons per electron, sr and keV, times the weights (per cent weights: 100 ×);
+  // a tube's per s, sr and mA of the tube, short enough for the axis.
+  const bool tube = settings.model.tube.has_value();
+  m_plot->setIntensityTitle(electron                                  ? tr("Photons per e, sr, keV")
+                            : tube && settings.model.excitation.thick ? tr("Photons/(s sr mA keV)")
+                            : tube                                    ? tr("cm²/g/(s sr mA keV)")
+                                   : tr("Intensity (cm²/g per keV)"));
+  m_plot->setSpectrum(std::move(work.spectrum), std::move(colours));
   const bool ideal = settings.detector.layers == DetectorLayers{};
   std::vector<QPointF> efficiency;
   if (!ideal)
@@ -706,7 +749,7 @@ void EmissionWindow::showSpectrum(const SimulatedLines &lines, SimulatedSpectrum
   m_plot->setEfficiency(std::move(efficiency));
 }
 
-void EmissionWindow::describeModel(const Settings &settings, const SimulatedLines &lines) {
+void EmissionWindow::describeModel(const Settings &settings, const SpectrumAnswer &work) {
   const bool electron = settings.model.excitation.source == ExcitationSource::Electron;
   const bool thick = !electron && settings.model.excitation.thick;
   const bool ideal = settings.detector.layers == DetectorLayers{};
@@ -741,17 +784,23 @@ void EmissionWindow::describeModel(const Settings &settings, const SimulatedLine
                "%2.")
                 .arg(QString::number(settings.excitationKeV, 'g', 6), detector, counted,
                      ideal ? QString() : QStringLiteral(" × ε"), sample);
-  if (!lines.scatter.empty())
+  if (settings.model.tube)
+    model += tr(" Source: an X-ray tube at %1 kV, %2, its continuum and lines after Ebel "
+                "(1999, 2003); each line summed over that spectrum, per s, sr and mA of the "
+                "tube.")
+                 .arg(QString::number(settings.excitationKeV, 'g', 6),
+                      m_tube->describe(*settings.model.tube));
+  if (work.scatter)
     model += tr(" Scattered source: Rayleigh and Compton (xraylib).");
-  if (lines.continuum)
+  if (work.continuum)
     model += tr(" Continuum: %1 et al. (%2), XPP absorption.")
                  .arg(QString::fromStdString(surnames(citation("castellano-2004")).front()))
                  .arg(citation("castellano-2004").year);
-  if (m_escapes->isChecked())
+  if (settings.options.escapes)
     model += tr(" Escape peaks: %1 fractions.")
                  .arg(QString::fromStdString(surnames(citation("reed-ware-1972")).front() + "–" +
                                              surnames(citation("reed-ware-1972")).back()));
-  if (m_sums->isChecked())
+  if (settings.options.sums)
     model += tr(" Sum peaks: %1 % of the counts pile up.").arg(kPileUpFraction * 100);
   m_model->setText(model);
   m_plot->setCaption(electron ? tr("E0 %1 keV · %2 (5.8987 keV) · electron excitation, bulk "
@@ -798,7 +847,9 @@ bool EmissionWindow::loadWindowTable(const QString &path) {
   return true;
 }
 
-void EmissionWindow::showOverlaps(const std::vector<SetElement> &set, const OverlapReport &report) {
+EmissionWindow::OverlapTexts EmissionWindow::overlapTexts(const std::vector<SetElement> &set,
+                                                          const OverlapReport &report) {
+  OverlapTexts texts;
   std::vector<QStringList> rows;
   rows.reserve(report.pairs.size());
   for (int row = 0; row < int(report.pairs.size()); ++row) {
@@ -821,7 +872,7 @@ void EmissionWindow::showOverlaps(const std::vector<SetElement> &set, const Over
                              fixed(100.0 * pair.shareB, 1)};
     rows.emplace_back(std::begin(cells), std::end(cells));
   }
-  m_overlapModel->updateRows(std::move(rows));
+  texts.rows = std::move(rows);
   QStringList free;
   for (std::size_t e = 0; e < set.size(); ++e) {
     const auto &line = report.freeLine[e];
@@ -835,8 +886,17 @@ void EmissionWindow::showOverlaps(const std::vector<SetElement> &set, const Over
       free.append(
           tr("%1 none (%2)").arg(symbol, QString::fromStdString(noFreeLineReason(set, report, e))));
   }
-  m_freeLines->setText(free.isEmpty() ? QString()
-                                      : tr("Free lines: ") + free.join(QStringLiteral(" · ")));
+  texts.freeLines =
+      free.isEmpty() ? QString() : tr("Free lines: ") + free.join(QStringLiteral(" · "));
+  return texts;
+}
+
+void EmissionWindow::showOverlaps(OverlapTexts texts) {
+  m_overlapModel->updateRows(std::move(texts.rows));
+  // Laid out again only when it says something else: a FWHM key mostly
+  // leaves the 92 free lines as they were.
+  if (texts.freeLines != m_freeLines->text())
+    m_freeLines->setText(texts.freeLines);
 }
 
 QString EmissionWindow::spectrumText() const {
@@ -870,7 +930,7 @@ QByteArray EmissionWindow::fileBytes(const QString &path) const {
   if (path.endsWith(QStringLiteral(".msa"), Qt::CaseInsensitive)) {
     // Counts for the dose the file states, the command line's default one.
     const std::string text = emsaText(modelledSpectrumDocument(
-        m_plot->spectrum(), *m_simulatedFor, ElectronDose{}, std::nullopt,
+        m_plot->spectrum(), *m_shownFor, ElectronDose{}, std::nullopt,
         QDateTime::currentSecsSinceEpoch(), "Brindavel " BRINDAVEL_VERSION " (a model)"));
     return QByteArray::fromStdString(text);
   }
@@ -879,10 +939,10 @@ QByteArray EmissionWindow::fileBytes(const QString &path) const {
 }
 
 std::optional<QString> EmissionWindow::saveTo(const QString &path) const {
-  if (m_plot->spectrum().channels() == 0 || !m_simulatedFor)
+  if (m_plot->spectrum().channels() == 0 || !m_shownFor)
     return tr("there is no spectrum to save");
   if (path.endsWith(QStringLiteral(".msa"), Qt::CaseInsensitive) &&
-      m_simulatedFor->model.excitation.source != ExcitationSource::Electron)
+      m_shownFor->model.excitation.source != ExcitationSource::Electron)
     return tr("an EMSA/MAS file holds counts, which need electron excitation: a photon "
               "beam's flux is not modelled");
   const QByteArray bytes = fileBytes(path);

@@ -9,9 +9,12 @@
 #include "core/physics/detector.h"
 #include "core/physics/set_catalog.h"
 #include "core/physics/simulated_spectrum.h"
+#include "ui/windows/emissionwindowwork.h"
 
+#include <QFutureWatcher>
+
+#include <memory>
 #include <optional>
-#include <span>
 #include <vector>
 
 class QCheckBox;
@@ -20,11 +23,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QTimer;
 
 namespace brindavel {
 
 class ElementSet;
 class TextTableModel;
+class TubePanel;
 class EmissionPlot;
 class WindowNavigator;
 
@@ -35,8 +40,17 @@ public:
   EmissionWindow(WindowNavigator &navigator, ElementSet &set, QWidget *parent = nullptr);
 
   // Checks every field and computes anew; a field that is wrong is named in
-  // the status line and what is shown stays as it was.
+  // the status line and what is shown stays as it was. The work runs off the
+  // GUI thread: the last answer stays shown until the new one is there, a
+  // sign says so past 100 ms, and edits made meanwhile are answered together
+  // once it ends.
   void recompute();
+  // True while an answer is being worked out or waits to be shown.
+  bool busy() const { return m_running; }
+  // Waits, delivering the events the answer comes with, until the answer to
+  // the last edit is shown; false after timeoutMs. For callers that need
+  // this very answer.
+  bool waitForAnswer(int timeoutMs = 60000);
   // The spectrum as a tab-separated table with its citation as the last line.
   QString spectrumText() const;
   void copySpectrum();
@@ -51,6 +65,10 @@ public:
   // and counts through it; false, with the reason in the status line, when
   // the file cannot be read or is no table, and the window stays as it was.
   bool loadWindowTable(const QString &path);
+
+signals:
+  // The answer to the fields as they are now is on screen.
+  void answerShown();
 
 private:
   struct Settings {
@@ -76,22 +94,32 @@ private:
   // Asks for a two-column file; keeps the previous window when it is refused.
   void pickWindowTable();
   std::optional<Settings> readSettings(QString &problem) const;
-  // The lines of the settings, kept while only the FWHM or the grid changes;
-  // nullptr, with the reason in problem, when the library fails.
-  const SimulatedLines *simulatedLines(const SimulationRequest &request, QString &problem);
-  // The continuum on the grid, kept while the lines and the grid stay.
-  std::span<const double> continuumOn(const ChannelGrid &grid);
-  void showOverlaps(const std::vector<SetElement> &set, const OverlapReport &report);
+  // The overlap table's rows and the free lines' paragraph; made on the
+  // worker thread, as only tr() of this class is asked.
+  struct OverlapTexts {
+    std::vector<QStringList> rows;
+    QString freeLines;
+  };
+  static OverlapTexts overlapTexts(const std::vector<SetElement> &set, const OverlapReport &report);
+  void showOverlaps(OverlapTexts texts);
   // recompute() for the fields only the spectrum reads (range, step, escape
   // and sum peaks): the overlaps stay as they are.
   void recomputeSpectrum();
   void refresh();
-  // refresh's last phases: the spectrum on the plot with its colours, legend
-  // and efficiency; the model's paragraph, the plot's caption and the copied
-  // table's settings line.
-  void showSpectrum(const SimulatedLines &lines, SimulatedSpectrum spectrum,
-                    const Settings &settings);
-  void describeModel(const Settings &settings, const SimulatedLines &lines);
+  // What the worker thread hands back for one request.
+  struct Answer {
+    Settings settings;
+    SimulationRequest request;
+    SpectrumAnswer work;
+    std::optional<OverlapTexts> texts;
+  };
+  void answered();
+  void showAnswer(Answer answer);
+  // showAnswer's last phases: the spectrum on the plot with its colours,
+  // legend and efficiency; the model's paragraph, the plot's caption and the
+  // copied table's settings line.
+  void showSpectrum(SpectrumAnswer &work, const Settings &settings);
+  void describeModel(const Settings &settings, const SpectrumAnswer &work);
   void showSetText();
   void applyWeights();
   void save();
@@ -111,7 +139,8 @@ private:
   int m_windowIndex = 0;          // the window shown before "user table…" was picked
   QLineEdit *m_fwhm = nullptr;
   QLineEdit *m_excitation = nullptr;
-  QComboBox *m_source = nullptr;    // photon or electron excitation
+  QComboBox *m_source = nullptr;    // photon, electron or tube excitation
+  TubePanel *m_tube = nullptr;      // the tube, shown while the source is one
   QLineEdit *m_takeoff = nullptr;   // the detector's angle to the sample's surface
   QCheckBox *m_continuum = nullptr; // electrons: the continuum under the lines
   QCheckBox *m_thick = nullptr;     // photons: a bulk sample absorbing beam and lines
@@ -131,16 +160,17 @@ private:
   QLabel *m_readout = nullptr;
   QLabel *m_status = nullptr;
 
-  // Each element's lines of a thin sample under photons, the set's lines
-  // and the request they are of (its FWHM and grid aside), the continuum and
-  // the grid it is on.
-  SetElementCache m_elementCache;
-  std::optional<SimulatedLines> m_simulated;
-  std::optional<SimulationRequest> m_simulatedFor;
-  std::vector<double> m_continuumTable;
-  std::optional<ChannelGrid> m_continuumGrid;
-  std::string_view m_unitSuffix; // of the copied table's intensity columns
-  QString m_settingsText;        // for the copied table's last line
+  // Used by one thread at a time, the worker's while a request runs; shared,
+  // so that the window may close meanwhile.
+  std::shared_ptr<SpectrumWork> m_work = std::make_shared<SpectrumWork>();
+  QFutureWatcher<Answer> *m_watcher = nullptr;
+  QTimer *m_busySign = nullptr;
+  bool m_running = false; // until its answer is taken, not only until it is worked out
+  bool m_again = false;   // a field changed while it ran
+  QString m_fieldProblem; // a field as it is now is refused: said over any answer
+  std::optional<SimulationRequest> m_shownFor; // the request of the spectrum shown
+  std::string_view m_unitSuffix;               // of the copied table's intensity columns
+  QString m_settingsText;                      // for the copied table's last line
   bool m_showingSet = false;
   bool m_overlapsStale = true;
   std::size_t m_pairCount = 0;

@@ -121,11 +121,12 @@ void QuantifyPanel::createControls() {
   m_blanks = new QCheckBox(tr("Blan&k correction"), this);
   m_blanks->setToolTip(tr("Take off the k the standards without an element show for it: the "
                           "instrument's own signal (a chamber's Fe, the detector's Si)"));
-  // The calibrated layer is the user's to give: no detector preset sets it.
+  // As the command: the SDD's calibrated layer unless the user sets another.
   m_incomplete = new QDoubleSpinBox(this);
   m_incomplete->setRange(0.0, kMaxIncompleteLayerUm);
   m_incomplete->setDecimals(2);
   m_incomplete->setSingleStep(0.05);
+  m_incomplete->setValue(QuantSettings{}.incompleteLayerUm);
   m_incomplete->setSuffix(QStringLiteral(" µm"));
   m_incomplete->setAccessibleName(tr("Incomplete-charge layer of the detector"));
   m_incomplete->setToolTip(tr("Standardless: the depth below the crystal's front within which "

@@ -359,13 +359,19 @@ int SpectrumWindow::currentIndex() const {
 void SpectrumWindow::setCurrentIndex(int index) { m_list->setCurrentRow(index); }
 
 bool SpectrumWindow::openFile(const QString &path) {
+  if (m_spectra.size() >= kMaxSpectra)
+    return openSpectrum(unexpected(std::string()), path);
+  return openSpectrum(readSpectrumFile(QFile::encodeName(path).toStdString()), path);
+}
+
+bool SpectrumWindow::openSpectrum(expected<MeasuredSpectrum, std::string> read,
+                                  const QString &path) {
   if (m_spectra.size() >= kMaxSpectra) {
     showStatus(tr("%1: not opened; %2 spectra are shown at most, remove one first")
                    .arg(QFileInfo(path).fileName())
                    .arg(kMaxSpectra));
     return false;
   }
-  auto read = readSpectrumFile(QFile::encodeName(path).toStdString());
   if (!read) {
     // Named as the list names files, the folders in the tooltip: a full
     // path fills the status line.

@@ -9,10 +9,12 @@
 
 #include "core/analysis/model_overlay.h"
 #include "core/analysis/spectrum_markers.h"
+#include "core/expected.h"
 #include "core/spectrum/measured_spectrum.h"
 
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 class QCheckBox;
@@ -44,6 +46,9 @@ public:
   // Reads a file and overlays it; false, with the reason in the status line
   // (lastError()), when it cannot be read or eight are shown already.
   bool openFile(const QString &path);
+  // A spectrum read elsewhere (standard input), shown or refused as
+  // openFile shows or refuses a file's; path names it in the list.
+  bool openSpectrum(expected<MeasuredSpectrum, std::string> read, const QString &path);
   void openFiles(const QStringList &paths);
   // The open dialog (Ctrl+O).
   void chooseFiles();

@@ -1,0 +1,81 @@
+#include "ui/windows/emissionwindowwork.h"
+
+#include "core/physics/line_catalog.h"
+#include "core/physics/line_shape.h"
+
+#include <future>
+#include <new>
+
+namespace brindavel {
+
+const SimulatedLines *SpectrumWork::linesFor(const SimulationRequest &request,
+                                             std::string &problem) {
+  if (m_lines && m_linesFor && sameIntensities(*m_linesFor, request)) {
+    if (const auto failed = applyPeakOptions(*m_lines, request)) {
+      problem = describeWithReason(*failed);
+      return nullptr;
+    }
+    m_linesFor = request;
+    return &*m_lines;
+  }
+  m_lines.reset();
+  m_linesFor.reset();
+  m_continuumGrid.reset();
+  auto lines = simulateLines(request, &m_elementCache);
+  if (!lines) {
+    problem = describeWithReason(lines.error());
+    return nullptr;
+  }
+  m_lines = std::move(*lines);
+  m_linesFor = request;
+  return &*m_lines;
+}
+
+std::span<const double> SpectrumWork::continuumOn(const ChannelGrid &grid) {
+  if (!m_lines || !m_lines->continuum)
+    return {};
+  if (m_continuumGrid != grid) {
+    m_continuum = tabulateContinuum(*m_lines, grid);
+    m_continuumGrid = grid;
+  }
+  return m_continuum;
+}
+
+SpectrumAnswer SpectrumWork::run(const SpectrumJob &job) {
+  SpectrumAnswer answer;
+  const SimulatedLines *lines = linesFor(job.request, answer.problem);
+  if (!lines)
+    return answer;
+  const LineShape shape = LineShape::ofDetector(job.request.detector);
+  const ChannelGrid &grid = job.request.options.grid;
+  const std::span<const double> continuum = continuumOn(grid);
+  // The spectrum is drawn on a second thread while this one checks the
+  // overlaps: at 92 elements they take 7 and 11 ms. Both only read lines.
+  std::future<std::optional<SimulatedSpectrum>> drawn;
+  if (!lines->set.empty())
+    drawn = std::async(std::launch::async,
+                       [lines, &shape, &grid, continuum]() -> std::optional<SimulatedSpectrum> {
+                         try {
+                           return drawSpectrum(*lines, shape, grid, continuum);
+                         } catch (const std::bad_alloc &) {
+                           return std::nullopt;
+                         }
+                       });
+  if (job.overlaps)
+    answer.overlaps = checkOverlaps(lines->set, {shape, job.request.model.excitation.energyKeV,
+                                                 job.minRelative, lines->weights});
+  if (drawn.valid()) {
+    std::optional<SimulatedSpectrum> result = drawn.get();
+    if (!result) {
+      answer.outOfMemory = true;
+      return answer;
+    }
+    answer.spectrum = std::move(*result);
+  }
+  answer.set = lines->set;
+  answer.scatter = !lines->scatter.empty();
+  answer.continuum = bool(lines->continuum);
+  return answer;
+}
+
+} // namespace brindavel

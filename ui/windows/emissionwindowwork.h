@@ -1,0 +1,52 @@
+// What the simulated-spectrum window works out for one state of its fields,
+// away from the GUI thread and one request at a time: the set's lines, kept
+// while only the FWHM, the peaks' options or the grid change; the continuum
+// on the grid; the spectrum; and, when asked, the overlap check.
+#pragma once
+
+#include "core/analysis/overlaps.h"
+#include "core/physics/set_catalog.h"
+#include "core/physics/simulated_spectrum.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace brindavel {
+
+struct SpectrumJob {
+  SimulationRequest request;
+  double minRelative = 5.0; // of the overlap check, per cent
+  bool overlaps = true;     // check the overlaps as well
+};
+
+struct SpectrumAnswer {
+  std::string problem; // the library failed: nothing below is set
+  bool outOfMemory = false;
+  std::vector<SetElement> set;
+  bool scatter = false;   // a scattered-source column
+  bool continuum = false; // a continuum column
+  SimulatedSpectrum spectrum;
+  std::optional<OverlapReport> overlaps;
+};
+
+class SpectrumWork {
+public:
+  SpectrumAnswer run(const SpectrumJob &job);
+
+private:
+  const SimulatedLines *linesFor(const SimulationRequest &request, std::string &problem);
+  std::span<const double> continuumOn(const ChannelGrid &grid);
+
+  // Each element's lines of a thin sample under photons, the set's lines
+  // and the request they are of (its FWHM and grid aside), the continuum and
+  // the grid it is on.
+  SetElementCache m_elementCache;
+  std::optional<SimulatedLines> m_lines;
+  std::optional<SimulationRequest> m_linesFor;
+  std::vector<double> m_continuum;
+  std::optional<ChannelGrid> m_continuumGrid;
+};
+
+} // namespace brindavel
