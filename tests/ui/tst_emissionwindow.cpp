@@ -410,6 +410,7 @@ void tst_EmissionWindow::badTubeInputChangesNothing() {
   QVERIFY(!child<QWidget>("TubeWindow")->isVisible());
   const QString photons = spectrum->spectrumText();
   child<QComboBox>("Source")->setCurrentIndex(2);
+  QVERIFY(answered());
   QVERIFY(child<QWidget>("TubeWindow")->isVisible());
   const QString before = spectrum->spectrumText();
   QVERIFY(before != photons);
