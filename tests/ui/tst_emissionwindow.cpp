@@ -395,6 +395,11 @@ void tst_EmissionWindow::badTubeInputChangesNothing_data() {
   QTest::newRow("second filter of no density")
       << u"Filters"_s << u"Al:100; SiO2:10"_s
       << u"filter: no density is known for SiO2: give an element or a NIST compound"_s;
+  QTest::newRow("lens cut-off zero")
+      << u"OpticKev"_s << u"0"_s << u"lens: “0” is no cut-off energy above 0 and at most 150 keV"_s;
+  QTest::newRow("lens cut-off not a number")
+      << u"OpticKev"_s << u"11x"_s
+      << u"lens: “11x” is no cut-off energy above 0 and at most 150 keV"_s;
   QTest::newRow("voltage above the tube's")
       << u"Excitation"_s << u"120"_s << u"tube: the tube voltage must be from 1 to 100 kV"_s;
 }
@@ -960,19 +965,20 @@ void tst_EmissionWindow::theCommandLineDrawsTheWindowsSpectrum_data() {
                      u"--sums"_s,    u"--window"_s,  u"polymer"_s,  u"--crystal"_s,
                      u"sdd"_s,       u"--to"_s,      u"10"_s,       u"--step"_s,
                      u"0.01"_s};
-  // An X-ray tube: a Mo anode behind 75 µm Be and an Al filter on a bulk
-  // sample, its lines scattered and its continuum too.
+  // An X-ray tube: a Mo anode behind 75 µm Be, an Al filter and a lens on a
+  // bulk sample, its lines scattered and its continuum too.
   QTest::newRow("tube, thick, scatter, continuum")
       << std::vector<int>{26, 28}
-      << QStringList{u"Source=2"_s,      u"Anode=2"_s,       u"TubeWindow=75"_s,
-                     u"Filters=Al:50"_s, u"Excitation=40"_s, u"Takeoff=45"_s,
-                     u"Thick"_s,         u"Scatter"_s,       u"Continuum"_s}
-      << QStringList{u"Fe"_s,        u"Ni"_s,         u"--source"_s,
-                     u"tube"_s,      u"--anode"_s,    u"Mo"_s,
-                     u"--kv"_s,      u"40"_s,         u"--tube-window"_s,
-                     u"be75"_s,      u"--filter"_s,   u"Al:50"_s,
-                     u"--takeoff"_s, u"45"_s,         u"--thick"_s,
-                     u"--scatter"_s, u"--continuum"_s};
+      << QStringList{u"Source=2"_s,      u"Anode=2"_s,    u"TubeWindow=75"_s, u"Filters=Al:50"_s,
+                     u"Excitation=40"_s, u"Takeoff=45"_s, u"Thick"_s,         u"Scatter"_s,
+                     u"Continuum"_s,     u"OpticKev=11"_s}
+      << QStringList{u"Fe"_s,        u"Ni"_s,          u"--source"_s,
+                     u"tube"_s,      u"--anode"_s,     u"Mo"_s,
+                     u"--kv"_s,      u"40"_s,          u"--tube-window"_s,
+                     u"be75"_s,      u"--filter"_s,    u"Al:50"_s,
+                     u"--takeoff"_s, u"45"_s,          u"--thick"_s,
+                     u"--scatter"_s, u"--continuum"_s, u"--optic-kev"_s,
+                     u"11"_s};
   // A W anode on a thin sample through two filters.
   QTest::newRow("tube, thin, two filters")
       << std::vector<int>{22, 26}
