@@ -77,9 +77,9 @@ void appendJsonString(std::string &out, std::string_view raw) {
 }
 
 // A TSV field holds no tab or line end, or its row would split: these, and
-// the backslash that starts every escape, are written \t, \n, \r and \\
-// (the "linear TSV" convention, as PostgreSQL's text format writes them),
-// a byte that is no UTF-8 \xNN.
+// the backslash that starts every escape, are written as \t, \n, \r and
+// a doubled backslash (the "linear TSV" convention, as PostgreSQL's text
+// format writes them), a byte that is no UTF-8 as \xNN.
 void appendTsvField(std::string &out, std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t n = utf8SequenceLength(text, i);
