@@ -43,10 +43,10 @@ public:
   const XppMatrix &matrix() const { return m_matrix; }
   std::span<const SampleElement> sample() const { return m_sample; }
   double cosecTakeoff() const { return m_cosecTakeoff; }
-  AttenuationTable attenuation() const { return m_attenuation; }
 
-  // μ/ρ of the sample and τ/ρ, μ/ρ of one element, in cm²/g, from the
-  // sample's table; nullopt where it lacks a value.
+  // From the table the excitation was made with, in cm²/g: μ/ρ of the
+  // sample, μ/ρ and τ/ρ (photoelectric) of one element; nullopt where the
+  // table lacks a value.
   std::optional<double> sampleAttenuation(double energyKeV) const;
   std::optional<double> elementAttenuation(int z, double energyKeV) const;
   std::optional<double> elementPhotoelectric(int z, double energyKeV) const;

@@ -285,8 +285,12 @@ void tst_IdentificationPanel::excitationFollowsTheFileOrThePick() {
   QVERIFY(panel.waitForIdentification());
   QCOMPARE(panel.identification()->query.source, ExcitationSource::Photon);
   QVERIFY(panel.statusLabel()->text().contains("photons (typed)"));
-  // Either model names the glass's elements.
-  QCOMPARE(panel.elementTable()->rowCount(), 7);
+  // Either model names the glass's elements, and nothing else but the coat
+  // (a photon model once named K for the coat's C peak).
+  QStringList named = column(panel.elementTable(), 0);
+  named.removeAll(QStringLiteral("C"));
+  named.sort();
+  QCOMPARE(named, (QStringList{"Al", "Ca", "Fe", "Mg", "O", "Si"}));
 }
 
 // Twenty auto-repeated Up keys on the threshold: the GUI thread never

@@ -2528,6 +2528,22 @@
         <source>, %1 %2 µm</source>
         <translation>、%1 %2 µm</translation>
     </message>
+    <message>
+        <source>A polycapillary lens between tube and sample, its cut-off E_c in keV: all passes below E_c, (E_c/E)² above (Kumakhov and Komarov 1990); empty for none</source>
+        <translation>X 線管と試料の間のポリキャピラリーレンズ、カットオフ E_c (keV): E_c 以下はすべて透過、以上は (E_c/E)² (Kumakhov and Komarov 1990)。空欄はレンズなし</translation>
+    </message>
+    <message>
+        <source>Lens E_c (keV)</source>
+        <translation>レンズ E_c (keV)</translation>
+    </message>
+    <message>
+        <source>lens: “%1” is no cut-off energy above 0 and at most %2 keV</source>
+        <translation>レンズ: 「%1」は 0 を超え %2 keV 以下のカットオフエネルギーではありません</translation>
+    </message>
+    <message>
+        <source>, a lens of E_c %1 keV</source>
+        <translation>、レンズ E_c %1 keV</translation>
+    </message>
 </context>
 <context>
     <name>core</name>
