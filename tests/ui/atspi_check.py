@@ -50,7 +50,10 @@ def main():
     app = subprocess.Popen([program, spectrum])
     failures = []
     try:
-        measured = walk(window("Measured spectrum"), [])
+        top = window("Measured spectrum")
+        if top.getRoleName() != "frame":
+            failures.append(f"the measured-spectrum window is a {top.getRoleName()!r}, not a frame")
+        measured = walk(top, [])
         charts = [n for n in measured if n.getRoleName() == "chart"]
         if len(charts) != 1 or not charts[0].name:
             failures.append(f"the measured plot: {[(c.getRoleName(), c.name) for c in charts]}")

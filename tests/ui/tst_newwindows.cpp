@@ -285,6 +285,10 @@ void tst_NewWindows::tablesBoxesAndThePlotHaveNames_data() {
 void tst_NewWindows::tablesBoxesAndThePlotHaveNames() {
   QFETCH(WindowId, id);
   QWidget *window = show(id);
+  // The window itself a window, by its title, not a bare "client" area.
+  QAccessibleInterface *self = QAccessible::queryAccessibleInterface(window);
+  QCOMPARE(self->role(), QAccessible::Window);
+  QCOMPARE(self->text(QAccessible::Name), window->windowTitle());
   const auto name = [](QWidget *w) {
     return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
   };
