@@ -9,6 +9,7 @@
 #include "ui/plot/emissionplot.h"
 #include "ui/widgets/elementnames.h"
 #include "ui/windows/datawindow.h"
+#include "ui/windows/emissionwindow.h"
 #include "ui/windows/identificationpanel.h"
 #include "ui/windows/periodictablewindow.h"
 #include "ui/windows/quantifypanel.h"
@@ -584,7 +585,7 @@ void tst_JapaneseWindows::noEnglishWordIsShown_data() {
   QTest::addColumn<WindowId>("id");
   QTest::addColumn<QString>("set");       // elements picked first
   QTest::addColumn<QStringList>("files"); // opened in the measured window
-  QTest::addColumn<bool>("model");        // its model shown
+  QTest::addColumn<bool>("model");        // its model shown; the overlaps' tube
   QTest::addColumn<bool>("standards");    // K412's five standards added
   const QStringList k412{u"sem-K412-20kV.msa"_s};
   QTest::newRow("periodic table") << WindowId::PeriodicTable << QString() << QStringList() << false
@@ -596,6 +597,8 @@ void tst_JapaneseWindows::noEnglishWordIsShown_data() {
       << WindowId::AllLines << u"Pb"_s << QStringList() << false << false;
   QTest::newRow("overlaps and spectrum of S Mo Pb")
       << WindowId::Emission << u"S Mo Pb"_s << QStringList() << false << false;
+  QTest::newRow("overlaps and spectrum of Fe Ni from a tube")
+      << WindowId::Emission << u"Fe Ni"_s << QStringList() << true << false;
   QTest::newRow("K412 identified") << WindowId::Spectrum << QString() << k412 << false << false;
   QTest::newRow("K412 with its model") << WindowId::Spectrum << QString() << k412 << true << false;
   QTest::newRow("K412 quantified against its standards")
@@ -624,6 +627,16 @@ void tst_JapaneseWindows::noEnglishWordIsShown() {
   }
   QWidget *window = m_navigator->show(id);
   QVERIFY(window);
+  // The overlaps window's "model" is its tube: the source's third choice.
+  if (id == WindowId::Emission && model) {
+    auto *source = window->findChild<QComboBox *>(u"Source"_s);
+    QVERIFY(source && source->count() > 2);
+    source->setCurrentIndex(2);
+    QTRY_VERIFY_WITH_TIMEOUT(window->findChild<QWidget *>(u"TubeWindow"_s)->isVisible(), 20000);
+  }
+  // Its answer worked out, off the GUI thread, and shown.
+  if (auto *emission = qobject_cast<EmissionWindow *>(window))
+    QVERIFY(emission->waitForAnswer());
   QSet<QString> theFiles;
   if (auto *measured = qobject_cast<SpectrumWindow *>(window)) {
     for (const QString &name : files) {
