@@ -79,6 +79,8 @@ private slots:
   void everyEntryIsTranslated();
   void noEnglishWordIsShown_data();
   void noEnglishWordIsShown();
+  void badFilesAreRefusedInJapanese_data();
+  void badFilesAreRefusedInJapanese();
 
 private:
   QList<QTranslator *> m_installed;
@@ -541,13 +543,13 @@ static bool isFormula(QStringView word) {
 // files themselves (their names, keys and values).
 static QStringList englishWords(const QString &text, const QSet<QString> &theFiles) {
   static const QSet<QString> allowed{
-      u"keV"_s,    u"eV"_s,      u"kV"_s,      u"nA"_s,     u"mA"_s,         u"nm"_s,
-      u"mm"_s,     u"cm"_s,      u"sr"_s,      u"ms"_s,     u"cps"_s,        u"rms"_s,
-      u"ppm"_s,    u"Ctrl"_s,    u"Shift"_s,   u"Alt"_s,    u"Home"_s,       u"Esc"_s,
-      u"Tab"_s,    u"Enter"_s,   u"Ll"_s,      u"Ls"_s,     u"Lt"_s,         u"Lv"_s,
-      u"Mz"_s,     u"xraylib"_s, u"Bote"_s,    u"Salvat"_s, u"Castellano"_s, u"Kissel"_s,
-      u"Ebel"_s,   u"Elam"_s,    u"Reed"_s,    u"Bruker"_s, u"Amptek"_s,     u"Schamber"_s,
-      u"Esprit"_s, u"Pouchou"_s, u"Pichoir"_s, u"Li"_s};
+      u"keV"_s,        u"eV"_s,     u"kV"_s,   u"nA"_s,   u"mA"_s,      u"nm"_s,      u"mm"_s,
+      u"cm"_s,         u"sr"_s,     u"ms"_s,   u"cps"_s,  u"rms"_s,     u"ppm"_s,     u"Ctrl"_s,
+      u"Shift"_s,      u"Alt"_s,    u"Home"_s, u"Esc"_s,  u"Tab"_s,     u"Enter"_s,   u"Ll"_s,
+      u"Ls"_s,         u"Lt"_s,     u"Lv"_s,   u"Mz"_s,   u"xraylib"_s, u"Bote"_s,    u"Salvat"_s,
+      u"Castellano"_s, u"Kissel"_s, u"Ebel"_s, u"Elam"_s, u"Reed"_s,    u"Bruker"_s,  u"Amptek"_s,
+      u"Schamber"_s,   u"Esprit"_s, u"msa"_s,  u"spx"_s,  u"mca"_s,     u"Pouchou"_s, u"Pichoir"_s,
+      u"Li"_s};
   QStringList english;
   static const QRegularExpression word(u"[A-Za-z_]+"_s);
   for (auto it = word.globalMatch(text); it.hasNext();) {
@@ -565,10 +567,8 @@ static QStringList englishWords(const QString &text, const QSet<QString> &theFil
 static QSet<QString> wordsOfFile(const QString &path) {
   QSet<QString> words;
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return words;
   QString text = path + u'\n';
-  const QByteArray bytes = file.read(1 << 20);
+  const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.read(1 << 20) : QByteArray();
   if (bytes.startsWith("<") || bytes.startsWith("\xef\xbb\xbf<"))
     text += QString::fromUtf8(bytes);
   else
@@ -680,6 +680,36 @@ void tst_JapaneseWindows::noEnglishWordIsShown() {
       english.append(u"\"%1\" (%2)"_s.arg(text.left(160), words.join(u' ')));
   english.removeDuplicates();
   QVERIFY2(english.isEmpty(), qPrintable(english.join(u"\n"_s)));
+}
+
+void tst_JapaneseWindows::badFilesAreRefusedInJapanese_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QByteArray>("bytes"); // a folder of that name where empty
+  QTest::newRow("binary") << u"counts.msa"_s << QByteArray("#FORMAT\0\0\0\0", 12);
+  QTest::newRow("control bytes") << u"noise.msa"_s << QByteArray(200, '\x01');
+  QTest::newRow("markup of another kind") << u"page.xml"_s << QByteArray("<html><body/></html>");
+  QTest::newRow("a folder") << u"folder.msa"_s << QByteArray();
+}
+
+// Core's refusals of a file reach the status line in Japanese, the file
+// named as the list names it.
+void tst_JapaneseWindows::badFilesAreRefusedInJapanese() {
+  QFETCH(QString, name);
+  QFETCH(QByteArray, bytes);
+  const QString path = QDir::current().filePath(name);
+  if (bytes.isEmpty()) {
+    QVERIFY(QDir::current().mkdir(name));
+  } else {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+  }
+  auto *w = qobject_cast<SpectrumWindow *>(m_navigator->show(WindowId::Spectrum));
+  QVERIFY(w);
+  QVERIFY(!w->openFile(path));
+  const QString status = labelText(w, u"Status"_s);
+  QVERIFY2(status.startsWith(name + u": "_s), qPrintable(status));
+  const QStringList english = englishWords(status, wordsOfFile(path));
+  QVERIFY2(english.isEmpty(), qPrintable(status + u" ("_s + english.join(u' ') + u')'));
 }
 
 QTEST_MAIN(tst_JapaneseWindows)

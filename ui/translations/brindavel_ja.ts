@@ -2967,5 +2967,37 @@
         <source>μ/ρ xraylib&apos;s CS_Total</source>
         <translation>μ/ρ は xraylib の CS_Total</translation>
     </message>
+    <message>
+        <source>it is a binary file, not text (%L1 control bytes in its first %L2)</source>
+        <translation>バイナリファイルでありテキストではありません (先頭 %L2 バイト中に制御バイト %L1 個)</translation>
+    </message>
+    <message>
+        <source>it is a binary file, not text (a NUL byte at offset %L1)</source>
+        <translation>バイナリファイルでありテキストではありません (オフセット %L1 に NUL バイト)</translation>
+    </message>
+    <message>
+        <source>%1: is not a regular file (a folder, a device or a pipe)</source>
+        <translation>%1: 通常のファイルではありません (フォルダー、デバイスまたはパイプ)</translation>
+    </message>
+    <message>
+        <source>%1: cannot be opened (%2)</source>
+        <translation>%1: 開けません (%2)</translation>
+    </message>
+    <message>
+        <source>%1: is %L2 MB, larger than any spectrum file (the limit is %L3 MB, for %L4 channels)</source>
+        <translation>%1: %L2 MB あり、どのスペクトルファイルよりも大きすぎます (上限は %L3 MB、%L4 チャンネル分)</translation>
+    </message>
+    <message>
+        <source>%1: reading it failed (%2)</source>
+        <translation>%1: 読み込みに失敗しました (%2)</translation>
+    </message>
+    <message>
+        <source>%1 or more</source>
+        <translation>%1 以上</translation>
+    </message>
+    <message>
+        <source>%1: it is markup but not a spectrum this program reads (Bruker spx, Amptek mca)</source>
+        <translation>%1: マークアップですが、このプログラムが読むスペクトル (Bruker spx、Amptek mca) ではありません</translation>
+    </message>
 </context>
 </TS>

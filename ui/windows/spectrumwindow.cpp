@@ -397,7 +397,7 @@ bool SpectrumWindow::openSpectrum(expected<MeasuredSpectrum, std::string> read,
     const QString given = QString::fromLocal8Bit(QFile::encodeName(path));
     if (error.startsWith(given + QStringLiteral(": ")))
       error.replace(0, given.size(), QFileInfo(path).fileName());
-    showStatus(error);
+    showStatus(coreText(error.toStdString()));
     m_status->setToolTip(plainToolTip(path));
     return false;
   }
