@@ -196,6 +196,14 @@ inline constexpr std::string_view kOrMore = "%1 or more";
 inline constexpr std::string_view kMarkupNotASpectrum =
     "%1: it is markup but not a spectrum this program reads (Bruker spx, Amptek mca)";
 
+// What an EMSA file's data lack (core/spectrum/emsa_reader).
+inline constexpr std::string_view kNPointsNotANumber = "#NPOINTS is '%1', not a number of points";
+inline constexpr std::string_view kXWithoutY = "its XY data end in an x without a y (%L1 values)";
+inline constexpr std::string_view kLooksTruncated = "the file looks truncated";
+inline constexpr std::string_view kNoDataAfterSpectrum = "it holds no data after #SPECTRUM";
+inline constexpr std::string_view kTruncatedData =
+    "it is truncated: #NPOINTS says %L1 but the data stop at %L2 (line %L3) with no #ENDOFDATA";
+
 // Detector windows (core/physics/detector_efficiency).
 inline constexpr std::string_view kWindowless = "none (windowless)";
 inline constexpr std::string_view kPolymerWindow = "polymer 0.3 µm + Al 40 nm, grid 77 % open";
@@ -315,7 +323,12 @@ inline constexpr std::array kAll = {kTyped,
                                     kTooLargeForASpectrum,
                                     kReadingFailed,
                                     kOrMore,
-                                    kMarkupNotASpectrum};
+                                    kMarkupNotASpectrum,
+                                    kNPointsNotANumber,
+                                    kXWithoutY,
+                                    kLooksTruncated,
+                                    kNoDataAfterSpectrum,
+                                    kTruncatedData};
 
 // message with "%1", "%2", … (and "%L1", …) replaced by the texts given, in
 // one pass (a text given that holds "%2" stays as it is).

@@ -689,6 +689,15 @@ void tst_JapaneseWindows::badFilesAreRefusedInJapanese_data() {
   QTest::newRow("control bytes") << u"noise.msa"_s << QByteArray(200, '\x01');
   QTest::newRow("markup of another kind") << u"page.xml"_s << QByteArray("<html><body/></html>");
   QTest::newRow("a folder") << u"folder.msa"_s << QByteArray();
+  QTest::newRow("EMSA cut short")
+      << u"short.msa"_s
+      << QByteArray("#FORMAT : EMSA/MAS Spectral Data File\n#VERSION : 1.0\n#NPOINTS : 10\n"
+                    "#NCOLUMNS : 1\n#XPERCHAN : 10\n#OFFSET : 0\n#DATATYPE : Y\n"
+                    "#SPECTRUM :\n1\n2\n3\n");
+  QTest::newRow("EMSA without data")
+      << u"empty.msa"_s
+      << QByteArray("#FORMAT : EMSA/MAS Spectral Data File\n#VERSION : 1.0\n#NPOINTS : 10\n"
+                    "#XPERCHAN : 10\n#OFFSET : 0\n#SPECTRUM :\n#ENDOFDATA :\n");
 }
 
 // Core's refusals of a file reach the status line in Japanese, the file

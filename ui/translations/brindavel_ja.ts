@@ -2999,5 +2999,25 @@
         <source>%1: it is markup but not a spectrum this program reads (Bruker spx, Amptek mca)</source>
         <translation>%1: マークアップですが、このプログラムが読むスペクトル (Bruker spx、Amptek mca) ではありません</translation>
     </message>
+    <message>
+        <source>#NPOINTS is &apos;%1&apos;, not a number of points</source>
+        <translation>#NPOINTS が「%1」で、点数ではありません</translation>
+    </message>
+    <message>
+        <source>its XY data end in an x without a y (%L1 values)</source>
+        <translation>XY データが y のない x で終わっています (値 %L1 個)</translation>
+    </message>
+    <message>
+        <source>the file looks truncated</source>
+        <translation>ファイルは途中で切れているようです</translation>
+    </message>
+    <message>
+        <source>it holds no data after #SPECTRUM</source>
+        <translation>#SPECTRUM の後にデータがありません</translation>
+    </message>
+    <message>
+        <source>it is truncated: #NPOINTS says %L1 but the data stop at %L2 (line %L3) with no #ENDOFDATA</source>
+        <translation>途中で切れています: #NPOINTS は %L1 ですが、データは %L2 点 (%L3 行目) で終わり、#ENDOFDATA がありません</translation>
+    </message>
 </context>
 </TS>

@@ -68,6 +68,12 @@ namespace {
     QT_TRANSLATE_NOOP("core", "file (##D2STDCMP)"),
     QT_TRANSLATE_NOOP("core", "file (##D2STDCMP %1)"),
     QT_TRANSLATE_NOOP("core", "the file's layers"),
+    QT_TRANSLATE_NOOP("core", "#NPOINTS is '%1', not a number of points"),
+    QT_TRANSLATE_NOOP("core", "its XY data end in an x without a y (%L1 values)"),
+    QT_TRANSLATE_NOOP("core", "the file looks truncated"),
+    QT_TRANSLATE_NOOP("core", "it holds no data after #SPECTRUM"),
+    QT_TRANSLATE_NOOP("core", "it is truncated: #NPOINTS says %L1 but the data stop at %L2 (line "
+                              "%L3) with no #ENDOFDATA"),
     QT_TRANSLATE_NOOP("core", "it is a binary file, not text (%L1 control bytes in its first %L2)"),
     QT_TRANSLATE_NOOP("core", "it is a binary file, not text (a NUL byte at offset %L1)"),
     QT_TRANSLATE_NOOP("core", "%1: is not a regular file (a folder, a device or a pipe)"),
