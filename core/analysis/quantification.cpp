@@ -105,6 +105,7 @@ struct Reference {
   std::optional<std::size_t> standard; // index; nullopt: the model
   std::vector<double> model;           // the model's counts over the spectrum (standardless)
   bool quantified = false;             // the element's quantified family
+  std::string level;                   // "L3": one initial level's lines only
   // Fit results.
   double coefficient = 0.0, sigma = 0.0, reducedChi2 = 0.0;
   std::vector<double> blankK;         // per standard without the element
@@ -467,26 +468,31 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
   const double electrons = out.doseUnit == "nA s"
                                ? out.unknownDose * kCoulombPerNaS / kElementaryChargeC
                                : *unknown.liveTimeS;
-  const auto modelFamily = [&](int z,
-                               LineFamily family) -> expected<std::vector<double>, std::string> {
+  // edgeKeV: only the lines from that initial level.
+  const auto modelFamily = [&](int z, LineFamily family, std::optional<double> edgeKeV = {},
+                               const Detector *shapeOf =
+                                   nullptr) -> expected<std::vector<double>, std::string> {
+    const Detector &modelled = shapeOf ? *shapeOf : detector;
     LineModel lineModel;
     lineModel.excitation.source = ExcitationSource::Electron;
     lineModel.excitation.energyKeV = out.e0KeV;
     lineModel.excitation.takeoffDeg = out.takeoffDeg;
     lineModel.weights = {1.0};
     const int zs[] = {z};
-    auto set = catalogSet(zs, lineModel, detector);
+    auto set = catalogSet(zs, lineModel, modelled);
     if (!set)
       return unexpected(describeWithReason(set.error()));
     SetElement element = (*set)[0];
-    std::erase_if(element.lines, [&](const SetLine &l) { return l.family != family; });
+    std::erase_if(element.lines, [&](const SetLine &l) {
+      return l.family != family || (edgeKeV && std::abs(l.initialEdgeKeV - *edgeKeV) > 1e-6);
+    });
     for (SetLine &l : element.lines)
       l.crossSection *= coatTransmission(unknownCoat, l.energyKeV, out.takeoffDeg);
     auto escapes = escapeRules(detector.material);
     if (!escapes)
       return unexpected(describeWithReason(escapes.error()));
     SpectrumQuery sq;
-    sq.shape = LineShape::ofDetector(detector);
+    sq.shape = LineShape::ofDetector(modelled);
     sq.excitationKeV = out.e0KeV;
     sq.stepKeV = unknown.gainKeV;
     std::size_t skipped = 0;
@@ -503,6 +509,31 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
       counts[skipped + i] = spectrum.columns[0][i] * unknown.gainKeV * electrons;
     return counts;
   };
+
+  // The initial levels of a pure element's family lines, each once.
+  const auto familyEdges = [&](int z,
+                               LineFamily family) -> expected<std::vector<double>, std::string> {
+    LineModel lineModel;
+    lineModel.excitation.source = ExcitationSource::Electron;
+    lineModel.excitation.energyKeV = out.e0KeV;
+    lineModel.excitation.takeoffDeg = out.takeoffDeg;
+    lineModel.weights = {1.0};
+    const int zs[] = {z};
+    auto set = catalogSet(zs, lineModel, detector);
+    if (!set)
+      return unexpected(describeWithReason(set.error()));
+    std::vector<double> edges;
+    for (const SetLine &l : (*set)[0].lines)
+      if (l.family == family && l.crossSection > 0.0 &&
+          std::none_of(edges.begin(), edges.end(),
+                       [&](double e) { return std::abs(e - l.initialEdgeKeV) <= 1e-6; }))
+        edges.push_back(l.initialEdgeKeV);
+    return edges;
+  };
+  // The model's overlap lines in the detector's shape as standardless
+  // draws it, with its incomplete-charge layer.
+  Detector overlapDetector = detector;
+  overlapDetector.tails.incompleteLayerUm = settings.incompleteLayerUm;
 
   // The filter's width: one FWHM in channels, odd, at least 3.
   const auto widthAt = [&](double energyKeV) {
@@ -534,6 +565,30 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
           unknown, span->strongestKeV - kRegionHalfWidthFwhm * fwhmKeV(span->strongestKeV));
       const std::size_t hi = channelAt(
           unknown, span->strongestKeV + kRegionHalfWidthFwhm * fwhmKeV(span->strongestKeV));
+      if (!settings.standardless && !r.quantified && settings.overlapsByLevel) {
+        const auto edges = familyEdges(z, family);
+        if (!edges)
+          return unexpected(edges.error());
+        if (edges->size() > 1) {
+          // Numbered as the levels are, from the deepest: L1 the highest edge.
+          std::vector<double> deepest = *edges;
+          std::sort(deepest.begin(), deepest.end(), std::greater<>());
+          for (std::size_t level = 0; level < deepest.size(); ++level) {
+            auto model = modelFamily(z, family, deepest[level], &overlapDetector);
+            if (!model)
+              return unexpected(model.error());
+            if (!(std::accumulate(model->begin() + std::ptrdiff_t(r.first),
+                                  model->begin() + std::ptrdiff_t(std::min(r.end, model->size())),
+                                  0.0) > 0.0))
+              continue;
+            Reference part = r;
+            part.model = std::move(*model);
+            part.level = std::to_string(level + 1);
+            refs.push_back(std::move(part));
+          }
+          continue;
+        }
+      }
       if (settings.standardless) {
         auto model = modelFamily(z, family);
         if (!model)
@@ -671,7 +726,7 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
       const std::size_t to = std::min(n, r.end + h);
       fg.begin = std::min(fg.begin, from);
       fg.end = std::max(fg.end, to);
-      fg.families.push_back(familyText(r.z, r.family));
+      fg.families.push_back(familyText(r.z, r.family) + r.level);
       const std::vector<double> *source = nullptr;
       std::vector<double> modelFiltered;
       if (r.standard) {
@@ -696,6 +751,8 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
     options.nonNegative = true;
     const LinearFitResult fit = fitLinear(y, fv, columns, options);
     fg.reducedChi2 = fit.reducedChi2();
+    fg.chi2 = fit.chi2;
+    fg.dof = int(fit.dof);
     // Blanks: the same fit of each standard that holds none of a family's
     // element; what it finds there is the instrument's, per dose.
     if (settings.blanks && !settings.standardless) {
@@ -1004,7 +1061,11 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
 
   out.method =
       std::string("SNIP background off, Schamber filter fit (top-hat of one FWHM) of ") +
-      (settings.standardless ? "the model's pure-element families" : "the standards' families") +
+      (settings.standardless ? "the model's pure-element families"
+       : settings.overlapsByLevel
+           ? "the standards' families, those only overlapping as the model's lines per initial "
+             "level"
+           : "the standards' families") +
       ", Poisson weights; k per unit dose (" + out.doseUnit + "); XPP (" +
       namesAndYear(citation("pouchou-pichoir-1991")) + "), simple iteration to 1e-6 mass fraction" +
       (cq.attenuation == AttenuationTable::Kissel ? "; μ/ρ Kissel's (xraylib CS_Total_Kissel)"

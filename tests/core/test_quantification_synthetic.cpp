@@ -64,6 +64,7 @@ Drawn drawLike(const std::string &name, const Coat &coat, std::mt19937 *random) 
   request.model.excitation.takeoffDeg = *out.spectrum.takeOffAngleDeg;
   request.model.coat = coat;
   request.detector.fwhmMnEv = kFwhmMnEv;
+  request.detector.tails.incompleteLayerUm = kSddIncompleteCalibrationUm;
   const auto defaults = defaultModelLayers(ExcitationSource::Electron);
   EXPECT_TRUE(defaults);
   if (!defaults)
@@ -187,4 +188,45 @@ TEST(QuantificationSynthetic, PoissonDrawsAddNoBiasOfTheirOwn) {
     EXPECT_LT(std::abs(drawn - e.massFraction), 3.0 * e.massSigma / std::sqrt(double(kDraws)))
         << e.symbol;
   }
+}
+
+// Fe L beside O Kα, from the pure-Fe standard, has pure Fe's ratio of L2
+// to L3 lines (its L3 edge absorbs Fe Lβ); the glass's Fe L has another.
+// The model's lines per initial level follow it: the fit of the O K and
+// Fe L group gains far more than its two added parameters explain (Δχ² for
+// two degrees of freedom passes 13.8 once in a thousand by chance).
+TEST(QuantificationSynthetic, AnOverlapsLevelsFollowTheUnknownsMatrix) {
+  const Coat coat = *parseCoat("C:10");
+  const Session s = drawSession(coat, nullptr);
+  const auto oxygenGroup = [](const Quantification &q) -> const FitGroup * {
+    for (const FitGroup &g : q.groups)
+      if (!g.families.empty() && g.families.front() == "O K")
+        return &g;
+    return nullptr;
+  };
+  QuantSettings settings = settingsFor(s, coat);
+  settings.overlapsByLevel = false;
+  const auto standard = quantify(s.unknown.spectrum, s.standards, settings);
+  settings.overlapsByLevel = true;
+  const auto levels = quantify(s.unknown.spectrum, s.standards, settings);
+  ASSERT_TRUE(standard && levels);
+  const FitGroup *before = oxygenGroup(*standard);
+  const FitGroup *after = oxygenGroup(*levels);
+  ASSERT_TRUE(before && after);
+  EXPECT_EQ(before->families, (std::vector<std::string>{"O K", "Fe L"}));
+  EXPECT_EQ(after->families, (std::vector<std::string>{"O K", "Fe L1", "Fe L2", "Fe L3"}));
+  std::printf("O K + Fe L: χ² %.1f over %d with the standard's Fe L, %.1f over %d per level\n",
+              before->chi2, before->dof, after->chi2, after->dof);
+  EXPECT_GT(before->chi2 - after->chi2, 13.8);
+  // O moves by less than its counting σ: the overlap's shape is not what
+  // puts O off.
+  const auto oxygen = [](const Quantification &q) -> const QuantifiedElement * {
+    for (const QuantifiedElement &e : q.elements)
+      if (e.z == 8)
+        return &e;
+    return nullptr;
+  };
+  ASSERT_TRUE(oxygen(*standard) && oxygen(*levels));
+  EXPECT_LT(std::abs(oxygen(*levels)->massFraction - oxygen(*standard)->massFraction),
+            oxygen(*levels)->massSigma);
 }
