@@ -468,11 +468,18 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
   const double electrons = out.doseUnit == "nA s"
                                ? out.unknownDose * kCoulombPerNaS / kElementaryChargeC
                                : *unknown.liveTimeS;
-  // edgeKeV: only the lines from that initial level.
-  const auto modelFamily = [&](int z, LineFamily family, std::optional<double> edgeKeV = {},
-                               const Detector *shapeOf =
-                                   nullptr) -> expected<std::vector<double>, std::string> {
-    const Detector &modelled = shapeOf ? *shapeOf : detector;
+  // The model's overlap lines in the detector's shape as standardless
+  // draws it, with its incomplete-charge layer.
+  Detector overlapDetector = detector;
+  overlapDetector.tails.incompleteLayerUm = settings.incompleteLayerUm;
+  // A pure element's lines under the beam, once per element and detector
+  // (an overlap's levels and the family's edges ask it again).
+  std::map<std::pair<int, double>, SetElement> pureSets;
+  const auto pureSet = [&](int z,
+                           const Detector &modelled) -> expected<const SetElement *, std::string> {
+    const auto key = std::make_pair(z, modelled.tails.incompleteLayerUm);
+    if (const auto found = pureSets.find(key); found != pureSets.end())
+      return &found->second;
     LineModel lineModel;
     lineModel.excitation.source = ExcitationSource::Electron;
     lineModel.excitation.energyKeV = out.e0KeV;
@@ -482,7 +489,21 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
     auto set = catalogSet(zs, lineModel, modelled);
     if (!set)
       return unexpected(describeWithReason(set.error()));
-    SetElement element = (*set)[0];
+    return &pureSets.emplace(key, std::move((*set)[0])).first->second;
+  };
+  // The detector's line shape (its tails a table worth keeping) per incomplete-charge layer.
+  std::map<double, LineShape> lineShapes;
+  // edgeKeV: only the lines from that initial level; drawn up to channel
+  // upTo (escapes lie below their lines), else over the whole spectrum.
+  const auto modelFamily =
+      [&](int z, LineFamily family, std::optional<double> edgeKeV = {},
+          const Detector *shapeOf = nullptr,
+          std::optional<std::size_t> upTo = {}) -> expected<std::vector<double>, std::string> {
+    const Detector &modelled = shapeOf ? *shapeOf : detector;
+    const auto set = pureSet(z, modelled);
+    if (!set)
+      return unexpected(set.error());
+    SetElement element = **set;
     std::erase_if(element.lines, [&](const SetLine &l) {
       return l.family != family || (edgeKeV && std::abs(l.initialEdgeKeV - *edgeKeV) > 1e-6);
     });
@@ -492,14 +513,19 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
     if (!escapes)
       return unexpected(describeWithReason(escapes.error()));
     SpectrumQuery sq;
-    sq.shape = LineShape::ofDetector(modelled);
+    auto shape = lineShapes.find(modelled.tails.incompleteLayerUm);
+    if (shape == lineShapes.end())
+      shape = lineShapes.emplace(modelled.tails.incompleteLayerUm, LineShape::ofDetector(modelled))
+                  .first;
+    sq.shape = shape->second;
     sq.excitationKeV = out.e0KeV;
     sq.stepKeV = unknown.gainKeV;
     std::size_t skipped = 0;
     while (skipped < unknown.channelCount() && unknown.energyKeV(skipped) <= 0.0)
       ++skipped;
     sq.fromKeV = unknown.energyKeV(skipped);
-    sq.toKeV = unknown.energyKeV(unknown.channelCount() - 1);
+    sq.toKeV = unknown.energyKeV(std::max(
+        skipped, std::min(upTo.value_or(unknown.channelCount()), unknown.channelCount()) - 1));
     sq.weights = {1.0};
     sq.escapes = std::move(*escapes);
     const std::vector<SetElement> one{element};
@@ -513,27 +539,17 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
   // The initial levels of a pure element's family lines, each once.
   const auto familyEdges = [&](int z,
                                LineFamily family) -> expected<std::vector<double>, std::string> {
-    LineModel lineModel;
-    lineModel.excitation.source = ExcitationSource::Electron;
-    lineModel.excitation.energyKeV = out.e0KeV;
-    lineModel.excitation.takeoffDeg = out.takeoffDeg;
-    lineModel.weights = {1.0};
-    const int zs[] = {z};
-    auto set = catalogSet(zs, lineModel, detector);
+    const auto set = pureSet(z, overlapDetector);
     if (!set)
-      return unexpected(describeWithReason(set.error()));
+      return unexpected(set.error());
     std::vector<double> edges;
-    for (const SetLine &l : (*set)[0].lines)
+    for (const SetLine &l : (*set)->lines)
       if (l.family == family && l.crossSection > 0.0 &&
           std::none_of(edges.begin(), edges.end(),
                        [&](double e) { return std::abs(e - l.initialEdgeKeV) <= 1e-6; }))
         edges.push_back(l.initialEdgeKeV);
     return edges;
   };
-  // The model's overlap lines in the detector's shape as standardless
-  // draws it, with its incomplete-charge layer.
-  Detector overlapDetector = detector;
-  overlapDetector.tails.incompleteLayerUm = settings.incompleteLayerUm;
 
   // The filter's width: one FWHM in channels, odd, at least 3.
   const auto widthAt = [&](double energyKeV) {
@@ -574,7 +590,9 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
           std::vector<double> deepest = *edges;
           std::sort(deepest.begin(), deepest.end(), std::greater<>());
           for (std::size_t level = 0; level < deepest.size(); ++level) {
-            auto model = modelFamily(z, family, deepest[level], &overlapDetector);
+            // The filter and the σ's filtered weights reach two filter widths past the region.
+            auto model = modelFamily(z, family, deepest[level], &overlapDetector,
+                                     r.end + 4 * widthAt(span->highKeV));
             if (!model)
               return unexpected(model.error());
             if (!(std::accumulate(model->begin() + std::ptrdiff_t(r.first),
