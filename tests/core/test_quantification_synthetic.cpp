@@ -1,10 +1,11 @@
 // The quantification against spectra the program's own model draws: K412
 // and the five standards at their files' conditions (E0, take-off angle,
 // window, channels, live time × current), each coated with 10 nm C, drawn
-// with their continuum and escapes. Quantified with the correction under the
-// table the model draws with, whatever the result differs from the
-// composition drawn is the method's own error (the fit, the references, the
-// background's removal, the overlaps), not the physics'.
+// with their continuum, escapes and the SDD's incomplete-charge layer.
+// Quantified with the correction under the table the model draws with,
+// whatever the result differs from the composition drawn is the method's
+// own error (the fit, the references, the background's removal, the
+// overlaps), not the physics'.
 #include "core/analysis/model_overlay.h"
 #include "core/analysis/quantification.h"
 #include "core/physics/coat.h"
