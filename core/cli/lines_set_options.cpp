@@ -16,8 +16,6 @@ namespace {
 
 // Thicker than any detector crystal (HPGe reach 20 mm).
 constexpr double kMaxCrystalMm = 20.0;
-// The highest E0 the commands take.
-constexpr double kMaxOpticKeV = 150.0;
 
 // --source tube, --anode, --kv, --tube-window or --filter at args[at], as
 // OwnOption; value() takes the option's value.
@@ -51,7 +49,7 @@ std::optional<std::string> readTubeOption(std::string_view argument, const Value
   } else if (argument == "--optic-kev") {
     const auto text = value();
     const auto kev = text ? parseTypedNumber(*text) : std::nullopt;
-    if (!kev || !(*kev > 0.0) || *kev > kMaxOpticKeV)
+    if (!kev || !(*kev > 0.0) || *kev > kMaxOpticCutoffKeV)
       return "--optic-kev needs the lens's cut-off energy above 0 and at most 150 keV";
     tube().opticCutoffKeV = *kev;
   } else if (argument == "--filter") {

@@ -49,6 +49,8 @@ struct XrayTube {
   double opticCutoffKeV = 0.0;
   bool operator==(const XrayTube &) const = default;
 };
+// The highest lens cut-off taken: the highest E0 the commands take.
+inline constexpr double kMaxOpticCutoffKeV = 150.0;
 
 // The anodes offered: Cr, Cu, Mo, Rh, Ag, W.
 inline constexpr int kTubeAnodes[] = {24, 29, 42, 45, 47, 74};

@@ -90,6 +90,10 @@ private slots:
   void keysFasterThanTheWorkEndOnTheLastKeysAnswer_data();
   void keysFasterThanTheWorkEndOnTheLastKeysAnswer();
   void theWindowAnswersEventsWhileItWorks();
+  void curvesDrawnBesideTheWorkAreTheOnesPaintDraws_data();
+  void curvesDrawnBesideTheWorkAreTheOnesPaintDraws();
+  void aLayerIsDrawnOnlyForItsOwnFrame_data();
+  void aLayerIsDrawnOnlyForItsOwnFrame();
 
 private:
   EmissionWindow *open(std::vector<int> z);
@@ -397,6 +401,11 @@ void tst_EmissionWindow::badTubeInputChangesNothing_data() {
   QTest::newRow("second filter of no density")
       << u"Filters"_s << u"Al:100; SiO2:10"_s
       << u"filter: no density is known for SiO2: give an element or a NIST compound"_s;
+  QTest::newRow("lens cut-off zero")
+      << u"OpticKev"_s << u"0"_s << u"lens: “0” is no cut-off energy above 0 and at most 150 keV"_s;
+  QTest::newRow("lens cut-off not a number")
+      << u"OpticKev"_s << u"11x"_s
+      << u"lens: “11x” is no cut-off energy above 0 and at most 150 keV"_s;
   QTest::newRow("voltage above the tube's")
       << u"Excitation"_s << u"120"_s << u"tube: the tube voltage must be from 1 to 100 kV"_s;
 }
@@ -962,19 +971,20 @@ void tst_EmissionWindow::theCommandLineDrawsTheWindowsSpectrum_data() {
                      u"--sums"_s,    u"--window"_s,  u"polymer"_s,  u"--crystal"_s,
                      u"sdd"_s,       u"--to"_s,      u"10"_s,       u"--step"_s,
                      u"0.01"_s};
-  // An X-ray tube: a Mo anode behind 75 µm Be and an Al filter on a bulk
-  // sample, its lines scattered and its continuum too.
+  // An X-ray tube: a Mo anode behind 75 µm Be, an Al filter and a lens on a
+  // bulk sample, its lines scattered and its continuum too.
   QTest::newRow("tube, thick, scatter, continuum")
       << std::vector<int>{26, 28}
-      << QStringList{u"Source=2"_s,      u"Anode=2"_s,       u"TubeWindow=75"_s,
-                     u"Filters=Al:50"_s, u"Excitation=40"_s, u"Takeoff=45"_s,
-                     u"Thick"_s,         u"Scatter"_s,       u"Continuum"_s}
-      << QStringList{u"Fe"_s,        u"Ni"_s,         u"--source"_s,
-                     u"tube"_s,      u"--anode"_s,    u"Mo"_s,
-                     u"--kv"_s,      u"40"_s,         u"--tube-window"_s,
-                     u"be75"_s,      u"--filter"_s,   u"Al:50"_s,
-                     u"--takeoff"_s, u"45"_s,         u"--thick"_s,
-                     u"--scatter"_s, u"--continuum"_s};
+      << QStringList{u"Source=2"_s,      u"Anode=2"_s,    u"TubeWindow=75"_s, u"Filters=Al:50"_s,
+                     u"Excitation=40"_s, u"Takeoff=45"_s, u"Thick"_s,         u"Scatter"_s,
+                     u"Continuum"_s,     u"OpticKev=11"_s}
+      << QStringList{u"Fe"_s,        u"Ni"_s,          u"--source"_s,
+                     u"tube"_s,      u"--anode"_s,     u"Mo"_s,
+                     u"--kv"_s,      u"40"_s,          u"--tube-window"_s,
+                     u"be75"_s,      u"--filter"_s,    u"Al:50"_s,
+                     u"--takeoff"_s, u"45"_s,          u"--thick"_s,
+                     u"--scatter"_s, u"--continuum"_s, u"--optic-kev"_s,
+                     u"11"_s};
   // A W anode on a thin sample through two filters.
   QTest::newRow("tube, thin, two filters")
       << std::vector<int>{22, 26}
@@ -1235,6 +1245,89 @@ void tst_EmissionWindow::theWindowAnswersEventsWhileItWorks() {
   QVERIFY(signShown);
   QVERIFY(status().endsWith(u" channels"_s));
   QVERIFY(window->plot()->spectrum().total[before / 2] != totalBefore);
+}
+
+// The element curves of a large set come drawn with the answer, off the GUI
+// thread: the plot shows the very pixels it draws itself.
+void tst_EmissionWindow::curvesDrawnBesideTheWorkAreTheOnesPaintDraws_data() {
+  QTest::addColumn<int>("elements"); // the first of every element
+  QTest::addColumn<bool>("logarithmic");
+  QTest::addColumn<bool>("zoomed");
+  QTest::newRow("13 elements") << 13 << false << false;
+  QTest::newRow("92 elements") << 92 << false << false;
+  QTest::newRow("92 elements, log scale") << 92 << true << false;
+  QTest::newRow("92 elements, zoomed to 5-8 keV") << 92 << false << true;
+}
+
+void tst_EmissionWindow::curvesDrawnBesideTheWorkAreTheOnesPaintDraws() {
+  QFETCH(int, elements);
+  QFETCH(bool, logarithmic);
+  QFETCH(bool, zoomed);
+  std::vector<int> z = everyElement();
+  z.resize(std::size_t(elements));
+  EmissionWindow *window = open(z);
+  QVERIFY(window);
+  EmissionPlot *plot = window->plot();
+  child<QCheckBox>("Logarithmic")->setChecked(logarithmic);
+  if (zoomed)
+    plot->setView(5.0, 8.0);
+  type("Fwhm", u"140"_s); // an answer for the view as it is now
+  // None at a ratio between whole device pixels (QT_SCALE_FACTOR=1.25).
+  const qreal ratio = plot->devicePixelRatioF();
+  QCOMPARE(plot->curveLayer().has_value(), ratio == std::round(ratio));
+  const QImage withLayer = plot->grab().toImage();
+  plot->setSpectrum(SimulatedSpectrum(plot->spectrum()), plot->colours());
+  QVERIFY(!plot->curveLayer());
+  QCOMPARE(plot->viewFromKeV(), zoomed ? 5.0 : 0.1);
+  const QImage drawnHere = plot->grab().toImage();
+  QCOMPARE(withLayer, drawnHere);
+}
+
+// A layer whose image is marked shows the mark only where it was drawn for
+// the frame paint() lays out; elsewhere paint() draws the curves itself.
+void tst_EmissionWindow::aLayerIsDrawnOnlyForItsOwnFrame_data() {
+  QTest::addColumn<double>("fromKeV"); // of the view the layer is drawn for
+  QTest::addColumn<bool>("logarithmic");
+  QTest::addColumn<int>("widthLess"); // pixels less of the plot's width
+  QTest::addColumn<qreal>("ratio");   // times the plot's device pixel ratio
+  QTest::addColumn<bool>("shown");
+  QTest::newRow("its frame") << 0.1 << false << 0 << 1.0 << true;
+  QTest::newRow("another view") << 0.1 + 1e-9 << false << 0 << 1.0 << false;
+  QTest::newRow("another scale") << 0.1 << true << 0 << 1.0 << false;
+  QTest::newRow("another size") << 0.1 << false << 40 << 1.0 << false;
+  QTest::newRow("another device ratio") << 0.1 << false << 0 << 2.0 << false;
+}
+
+void tst_EmissionWindow::aLayerIsDrawnOnlyForItsOwnFrame() {
+  QFETCH(double, fromKeV);
+  QFETCH(bool, logarithmic);
+  QFETCH(int, widthLess);
+  QFETCH(qreal, ratio);
+  QFETCH(bool, shown);
+  std::vector<int> z = everyElement();
+  z.resize(20);
+  EmissionWindow *window = open(z);
+  QVERIFY(window);
+  EmissionPlot *plot = window->plot();
+  const SimulatedSpectrum spectrum = plot->spectrum();
+  const std::vector<QColor> colours = plot->colours();
+  EmissionPlot::CurveView view = plot->curveView();
+  view.from = fromKeV;
+  view.logarithmic = logarithmic;
+  view.area.setWidth(view.area.width() - widthLess);
+  view.ratio *= ratio;
+  std::optional<EmissionPlot::CurveLayer> layer =
+      EmissionPlot::drawCurveLayer(spectrum, colours, view);
+  // None at a ratio between whole device pixels (QT_SCALE_FACTOR=1.25).
+  QCOMPARE(layer.has_value(), view.ratio == std::round(view.ratio));
+  if (!layer)
+    return;
+  const QColor mark(0x12, 0xFE, 0x34);
+  layer->image.fill(mark);
+  plot->setSpectrum(spectrum, colours, std::move(layer));
+  const QImage image = plot->grab().toImage();
+  const QPoint inside = plot->plotArea().center() * image.devicePixelRatio();
+  QCOMPARE(image.pixelColor(inside) == mark, shown);
 }
 
 #include "tst_emissionwindow.moc"

@@ -3,6 +3,7 @@
 #include "ui/style/style.h"
 #include "ui/widgets/linetexts.h"
 
+#include "core/physics/element_set.h"
 #include "core/physics/line_catalog.h"
 
 #include <QComboBox>
@@ -38,6 +39,12 @@ TubePanel::TubePanel(QWidget *parent) : QWidget(parent) {
   m_filters->setObjectName(QStringLiteral("Filters"));
   m_filters->setToolTip(tr("Filters in the beam, MATERIAL:µm, several separated by “;” "
                            "(Al:100; Cu:25); an element or a NIST compound"));
+  m_optic = new QLineEdit(this);
+  m_optic->setObjectName(QStringLiteral("OpticKev"));
+  m_optic->setMaximumWidth(kFieldWidth);
+  m_optic->setToolTip(tr("A polycapillary lens between tube and sample, its cut-off E_c in keV: "
+                         "all passes below E_c, (E_c/E)² above (Kumakhov and Komarov 1990); "
+                         "empty for none"));
   const auto labelled = [this](const QString &caption, QWidget *buddy) {
     auto *label = new QLabel(caption, this);
     label->setBuddy(buddy);
@@ -51,9 +58,11 @@ TubePanel::TubePanel(QWidget *parent) : QWidget(parent) {
   layout->addWidget(m_window);
   layout->addWidget(labelled(tr("Filters"), m_filters));
   layout->addWidget(m_filters, 1);
+  layout->addWidget(labelled(tr("Lens E_c (keV)"), m_optic));
+  layout->addWidget(m_optic);
   connect(m_anode, &QComboBox::currentIndexChanged, this, &TubePanel::changed);
-  connect(m_window, &QLineEdit::textChanged, this, &TubePanel::changed);
-  connect(m_filters, &QLineEdit::textChanged, this, &TubePanel::changed);
+  for (QLineEdit *field : {m_window, m_filters, m_optic})
+    connect(field, &QLineEdit::textChanged, this, &TubePanel::changed);
 }
 
 std::optional<XrayTube> TubePanel::tube(double kV, QString &problem) const {
@@ -77,6 +86,16 @@ std::optional<XrayTube> TubePanel::tube(double kV, QString &problem) const {
     }
     tube.filters.push_back(std::move(*filter));
   }
+  if (const QString optic = m_optic->text().trimmed(); !optic.isEmpty()) {
+    const auto kev = parseTypedNumber(optic.toStdString());
+    if (!kev || !(*kev > 0.0) || *kev > kMaxOpticCutoffKeV) {
+      problem = tr("lens: “%1” is no cut-off energy above 0 and at most %2 keV")
+                    .arg(m_optic->text())
+                    .arg(kMaxOpticCutoffKeV);
+      return std::nullopt;
+    }
+    tube.opticCutoffKeV = *kev;
+  }
   if (const auto refused = checkTube(tube)) {
     problem = tr("tube: %1").arg(QString::fromStdString(*refused));
     return std::nullopt;
@@ -92,9 +111,11 @@ QString TubePanel::describe(const XrayTube &tube) const {
     text += tr(", %1 %2 µm")
                 .arg(QString::fromStdString(filter.material.name),
                      QString::number(filter.thicknessUm, 'g', 6));
+  if (tube.opticCutoffKeV > 0.0)
+    text += tr(", a lens of E_c %1 keV").arg(QString::number(tube.opticCutoffKeV, 'g', 6));
   return text;
 }
 
-QList<QWidget *> TubePanel::focusOrder() const { return {m_anode, m_window, m_filters}; }
+QList<QWidget *> TubePanel::focusOrder() const { return {m_anode, m_window, m_filters, m_optic}; }
 
 } // namespace brindavel

@@ -1,7 +1,7 @@
 // The X-ray tube of the simulated spectrum's photon source: its anode, Be
-// window and filters, read as `brindavel-lines spectrum --source tube`
-// reads --anode, --tube-window and --filter, so that the window and the
-// command compute the same spectrum.
+// window, filters and lens, read as `brindavel-lines spectrum --source tube`
+// reads --anode, --tube-window, --filter and --optic-kev, so that the
+// window and the command compute the same spectrum.
 #pragma once
 
 #include <QWidget>
@@ -35,6 +35,7 @@ private:
   QComboBox *m_anode = nullptr;
   QLineEdit *m_window = nullptr;  // µm of Be
   QLineEdit *m_filters = nullptr; // MAT:UM, several separated by ';'
+  QLineEdit *m_optic = nullptr;   // a polycapillary lens's cut-off, keV; empty: none
 };
 
 } // namespace brindavel
