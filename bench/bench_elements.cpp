@@ -150,12 +150,12 @@ int overlaps() {
   OverlapMemo memo;
   checkOverlaps(withoutIron, query, memo);
   for (int run = 0; run < kRuns / 10; ++run) {
-    const std::vector<SetElement> &set = run % 2 ? withoutIron : *every;
+    const std::vector<SetElement> &clicked = run % 2 ? withoutIron : *every;
     auto t = Clock::now();
-    const OverlapReport a = checkOverlaps(set, query);
+    const OverlapReport a = checkOverlaps(clicked, query);
     scratch.push_back(ms(Clock::now() - t));
     t = Clock::now();
-    const OverlapReport b = checkOverlaps(set, query, memo);
+    const OverlapReport b = checkOverlaps(clicked, query, memo);
     kept.push_back(ms(Clock::now() - t));
     if (a.pairs.size() != b.pairs.size())
       return 1;

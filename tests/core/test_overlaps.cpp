@@ -325,8 +325,9 @@ TEST(Overlaps, AMemoGivesTheReportOfACheckFromNothing) {
     const OverlapQuery query{fwhmModel(si), 20.0, 5.0, step.weights};
     const OverlapReport kept = checkOverlaps(set, query, memo);
     expectSameReport(kept, checkOverlaps(set, query), step.what);
-    if (step.fewer)
+    if (step.fewer) {
       EXPECT_LT(memo.judged, set.size()) << step.what;
+    }
   }
   // Another E0: every element again.
   const std::vector<SetElement> set = {element(26), element(29)};
