@@ -6,6 +6,8 @@ namespace brindavel {
 
 const ElementLines *tabledLibraryLines(int) { return nullptr; }
 
-bool anyTabledLineWithin(int, std::span<const EnergyRange>) { return true; }
+std::optional<std::span<const double>> tabledLineEnergies(int) { return std::nullopt; }
+
+CatalogLine tabledLine(int, std::size_t) { return {}; }
 
 } // namespace brindavel

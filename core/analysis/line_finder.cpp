@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <map>
 #include <queue>
@@ -265,6 +266,9 @@ struct PeakIndex::Data {
   std::array<std::unique_ptr<Twelve>, kLastElement + 1> firstTwelve;
 
   std::vector<LibraryLine> libraryLines;
+  // The lines an index for one query unpacked for itself (libraryLines
+  // points into it; a deque, so that they stay where they are).
+  std::deque<CatalogLine> ownLines;
   // By family (K, L, M): the twelve of the variants, the library's others.
   std::array<SortedArray, 3> twelve;
   std::array<SortedArray, 3> library;
@@ -315,6 +319,10 @@ Window windowOf(const LineQuery &query) {
 
 // Whether some row of the query may come from a parent line at energyKeV:
 // a line in the window, a sum of two at half of it, an escape above it.
+struct EnergyRange {
+  double loKeV, hiKeV; // both included
+};
+
 class Reached {
 public:
   explicit Reached(const LineQuery &query) {
@@ -326,22 +334,21 @@ public:
       if (const auto e = escapeLines(query.detector.material))
         for (const EscapeLine &esc : **e)
           m_ranges.push_back({w.lo + esc.energyKeV, w.hi + esc.energyKeV});
+    // One step wider: the index keeps energies rounded to steps.
+    for (const EnergyRange &r : m_ranges)
+      m_widened.push_back({r.loKeV - 1 / kStepsPerKeV, r.hiKeV + 1 / kStepsPerKeV});
   }
-  bool operator()(double energyKeV) const {
-    return std::ranges::any_of(m_ranges, [&](const EnergyRange &r) {
-      return energyKeV >= r.loKeV && energyKeV <= r.hiKeV;
-    });
-  }
-  // Each range widened on both sides by slack.
-  std::vector<EnergyRange> widened(double slack) const {
-    std::vector<EnergyRange> out = m_ranges;
-    for (EnergyRange &r : out)
-      r = {r.loKeV - slack, r.hiKeV + slack};
-    return out;
-  }
+  // For an energy as the index keeps it.
+  bool operator()(double energyKeV) const { return inAny(m_ranges, energyKeV); }
+  // For an energy before it is rounded to steps.
+  bool mayReach(double energyKeV) const { return inAny(m_widened, energyKeV); }
 
 private:
-  std::vector<EnergyRange> m_ranges;
+  static bool inAny(const std::vector<EnergyRange> &ranges, double energyKeV) {
+    return std::ranges::any_of(
+        ranges, [&](const EnergyRange &r) { return energyKeV >= r.loKeV && energyKeV <= r.hiKeV; });
+  }
+  std::vector<EnergyRange> m_ranges, m_widened;
 };
 
 } // namespace
@@ -408,9 +415,6 @@ expected<PeakIndex, CatalogError> PeakIndex::Builder::finish(const LineQuery *on
       (!only->halfWidthKeV || std::isfinite(*only->halfWidthKeV)))
     reached.emplace(*only);
   const auto kept = [&](const Entry &e) { return !reached || (*reached)(e.energyKeV()); };
-  // One step more than the window: the index keeps energies rounded to steps.
-  const std::vector<EnergyRange> tabledReach =
-      reached ? reached->widened(1 / kStepsPerKeV) : std::vector<EnergyRange>{};
   std::unique_ptr<Data> data = std::move(m_state->data);
   Data &d = *data;
   auto &variantOf = m_state->variantOf;
@@ -423,28 +427,34 @@ expected<PeakIndex, CatalogError> PeakIndex::Builder::finish(const LineQuery *on
   }
   filesOfVariant = {};
 
+  const auto addLine = [&](const CatalogLine &line, std::size_t i, int z) {
+    if (replacedByTwelve(line))
+      return;
+    const auto ref = static_cast<std::uint32_t>(d.libraryLines.size());
+    const Entry entry{toSteps(line.energyKeV), filterKey(line.relative, !line.siegbahn.empty()),
+                      ref};
+    if (!kept(entry))
+      return;
+    d.libraryLines.push_back({&line, static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(z)});
+    d.library[familyIndex(line.family)].entries.push_back(entry);
+  };
   for (int z = 1; z <= kLastElement; ++z) {
     if (d.zFiles[z].empty())
       continue;
-    if (reached && !anyTabledLineWithin(z, tabledReach))
+    // One query: the table's energies tell which lines may be listed, and
+    // only those are unpacked, into the index's own store.
+    if (const auto energies = reached ? tabledLineEnergies(z) : std::nullopt) {
+      for (std::size_t i = 0; i < energies->size(); ++i)
+        if (reached->mayReach((*energies)[i]))
+          addLine(d.ownLines.emplace_back(tabledLine(z, i)), i, z);
       continue;
+    }
     const auto lines = libraryLines(z);
     if (!lines)
       return unexpected(lines.error());
     const auto &catalog = (*lines)->lines;
-    for (std::size_t i = 0; i < catalog.size(); ++i) {
-      const CatalogLine &line = catalog[i];
-      if (replacedByTwelve(line))
-        continue;
-      const auto ref = static_cast<std::uint32_t>(d.libraryLines.size());
-      const Entry entry{toSteps(line.energyKeV), filterKey(line.relative, !line.siegbahn.empty()),
-                        ref};
-      if (!kept(entry))
-        continue;
-      d.libraryLines.push_back(
-          {&line, static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(z)});
-      d.library[familyIndex(line.family)].entries.push_back(entry);
-    }
+    for (std::size_t i = 0; i < catalog.size(); ++i)
+      addLine(catalog[i], i, z);
   }
   const auto byEnergy = [](const Entry &a, const Entry &b) { return a.steps < b.steps; };
   for (int f = 0; f < 3; ++f) {

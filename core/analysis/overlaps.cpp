@@ -1,5 +1,6 @@
 #include "core/analysis/overlaps.h"
 #include "core/constants.h"
+#include "core/messages.h"
 
 #include "core/physics/detector.h"
 #include "core/physics/line_catalog.h"
@@ -370,7 +371,7 @@ std::string noFreeLineReason(std::span<const SetElement> set, const OverlapRepor
     return {};
   const std::vector<SetLine> &lines = report.counted[element];
   if (lines.empty())
-    return "no line excited at E0 above the minimum relative";
+    return std::string(message::kNoLineExcited);
   std::vector<std::size_t> order(lines.size());
   for (std::size_t i = 0; i < order.size(); ++i)
     order[i] = i;
@@ -383,15 +384,17 @@ std::string noFreeLineReason(std::span<const SetElement> set, const OverlapRepor
     const LineVerdict &verdict = report.verdicts[element][l];
     if (!out.empty())
       out += "; ";
-    out += symbol + ' ' + lines[l].name;
+    const std::string line = symbol + ' ' + lines[l].name;
     if (verdict.othersShare >= kFreeShare)
-      out += " overlaps " + verdict.mainInterferer.value_or("the others") + " (" +
-             fixedText(100.0 * verdict.othersShare, 0) + " % of its counts)";
+      out += message::fillMessage(
+          message::kLineOverlaps,
+          {line, verdict.mainInterferer.value_or(std::string(message::kTheOthers)),
+           fixedText(100.0 * verdict.othersShare, 0)});
     else if (verdict.strengthShare < kFreeStrengthShare)
-      out += " too weak (" + formatSignificant(100.0 * verdict.strengthShare, 2) +
-             " % of the strongest)";
+      out += message::fillMessage(message::kLineTooWeak,
+                                  {line, formatSignificant(100.0 * verdict.strengthShare, 2)});
     else
-      out += " not seen apart";
+      out += message::fillMessage(message::kLineNotApart, line);
   }
   return out;
 }

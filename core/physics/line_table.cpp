@@ -58,31 +58,34 @@ constexpr auto kTableLineEnergies = [] {
 
 std::string_view text(TableText t) { return {kTableTexts + t.offset, t.size}; }
 
+CatalogLine unpackLine(const TableLine &t) {
+  CatalogLine line;
+  line.family = t.family;
+  line.siegbahn = text(t.siegbahn);
+  line.iupac = std::string(text(t.iupac));
+  line.initialShell = t.initialShell;
+  line.finalShell = t.finalShell;
+  line.secondFinalShell = t.secondFinalShell;
+  line.energyKeV = t.energyKeV;
+  if (t.hasRelative)
+    line.relative = t.relative;
+  line.approximate = t.approximate;
+  line.relativeApproximate = t.relativeApproximate;
+  line.doubtful = t.doubtful;
+  line.intensity = t.intensity;
+  line.borrowedFinalShell = t.borrowedFinalShell;
+  line.modelScale = t.modelScale;
+  line.source = LineSource::Library;
+  return line;
+}
+
 ElementLines unpack(int z) {
   const TableElement &e = kTableElements[z];
   ElementLines out;
   out.z = z;
   out.lines.reserve(e.lineCount);
-  for (const TableLine &t : std::span(kTableLines).subspan(e.firstLine, e.lineCount)) {
-    CatalogLine line;
-    line.family = t.family;
-    line.siegbahn = text(t.siegbahn);
-    line.iupac = std::string(text(t.iupac));
-    line.initialShell = t.initialShell;
-    line.finalShell = t.finalShell;
-    line.secondFinalShell = t.secondFinalShell;
-    line.energyKeV = t.energyKeV;
-    if (t.hasRelative)
-      line.relative = t.relative;
-    line.approximate = t.approximate;
-    line.relativeApproximate = t.relativeApproximate;
-    line.doubtful = t.doubtful;
-    line.intensity = t.intensity;
-    line.borrowedFinalShell = t.borrowedFinalShell;
-    line.modelScale = t.modelScale;
-    line.source = LineSource::Library;
-    out.lines.push_back(std::move(line));
-  }
+  for (const TableLine &t : std::span(kTableLines).subspan(e.firstLine, e.lineCount))
+    out.lines.push_back(unpackLine(t));
   out.edges.reserve(e.edgeCount);
   for (const TableEdge &t : std::span(kTableEdges).subspan(e.firstEdge, e.edgeCount)) {
     CatalogEdge edge;
@@ -118,15 +121,15 @@ const ElementLines *tabledLibraryLines(int z) {
   return stored;
 }
 
-bool anyTabledLineWithin(int z, std::span<const EnergyRange> ranges) {
+std::optional<std::span<const double>> tabledLineEnergies(int z) {
   if (z < 1 || z > kLastElement)
-    return true;
+    return std::nullopt;
   const TableElement &e = kTableElements[z];
-  for (const double energy : std::span(kTableLineEnergies).subspan(e.firstLine, e.lineCount))
-    for (const EnergyRange &r : ranges)
-      if (energy >= r.loKeV && energy <= r.hiKeV)
-        return true;
-  return false;
+  return std::span<const double>(kTableLineEnergies).subspan(e.firstLine, e.lineCount);
+}
+
+CatalogLine tabledLine(int z, std::size_t i) {
+  return unpackLine(kTableLines[kTableElements[z].firstLine + i]);
 }
 
 } // namespace brindavel

@@ -9,6 +9,7 @@
 
 #include "core/physics/line_catalog.h"
 
+#include <optional>
 #include <span>
 
 namespace brindavel {
@@ -21,13 +22,11 @@ ElementLines libraryLinesFromXraylib(int z);
 // generator itself, which is built before there is a table.
 const ElementLines *tabledLibraryLines(int z);
 
-struct EnergyRange {
-  double loKeV, hiKeV; // both included
-};
-// Whether any of Z's tabled lines has an energy in one of ranges, read from
-// the table as built, without unpacking the element: a query that needs a
-// few elements' lines then pays for those alone. True outside 1..92 and
-// where there is no table, where nothing can be ruled out.
-bool anyTabledLineWithin(int z, std::span<const EnergyRange> ranges);
+// The energies of Z's tabled lines in catalog order, read from the table
+// as built, and line i of them unpacked alone: a query that needs a few
+// lines pays for those alone. nullopt outside 1..92 and where there is no
+// table.
+std::optional<std::span<const double>> tabledLineEnergies(int z);
+CatalogLine tabledLine(int z, std::size_t i); // i below tabledLineEnergies(z)->size()
 
 } // namespace brindavel

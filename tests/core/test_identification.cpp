@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <set>
 #include <string>
@@ -96,9 +97,9 @@ TEST(Identification, SteelNamesItsMajorsAndTheTubeAsScattered) {
 }
 
 // The shared spectra split in two (README, "Identifying a measured
-// spectrum"): the tuning part (K412 above, CaF2, the Fe standard, the Ti
-// metal, the steel, calcite) and the held-out part (Al2O3, MgO, SiO2,
-// albite, the simulated Fe, the Cr, Fe and Ni metals).
+// spectrum"): the tuning part (K412 above, CaF2, the Fe standard, calcite,
+// the steel and the Fe and Ti metals) and the held-out part (Al2O3, MgO,
+// SiO2, albite, the simulated Fe, the Cr and Ni metals).
 TEST(Identification, SemStandardsAreTheirElementsAndTheCoat) {
   struct Case {
     const char *file;
@@ -123,9 +124,78 @@ TEST(Identification, SemStandardsAreTheirElementsAndTheCoat) {
   }
 }
 
-// Where exact answers are not met yet (extra elements on the Fe standard
-// and the XRF metals): the metal is still the element the fit needs most,
-// and the tube's lines are scattered, not named.
+// The XRF files of one instrument (Rh tube): the metal alone, or the
+// steel's own elements; the tube's lines scattered, not named.
+TEST(Identification, XrfSpectraAreExactlyTheirElements) {
+  struct Case {
+    const char *file;
+    bool heldOut;
+    std::set<std::string> expected;
+  };
+  const Case cases[] = {
+      {"xrf-Cr-Rh-50kV.msa", true, {"Cr"}},
+      {"xrf-Ni-Rh-50kV.msa", true, {"Ni"}},
+      {"xrf-Fe-Rh-50kV.msa", false, {"Fe"}},
+      {"xrf-Ti-Rh-50kV.msa", false, {"Ti"}},
+      {"xrf-steel-Rh-50kV.msa", false, {"Fe", "Cr", "Ni", "Mn", "Mo", "Ti"}},
+  };
+  for (const Case &c : cases) {
+    IdentifySettings settings;
+    settings.tubeZ = 45;
+    const Identification id = identifyFile(c.file, settings).result;
+    EXPECT_EQ(symbols(id), c.expected) << c.file << (c.heldOut ? " (held out)" : "");
+  }
+}
+
+// These XRF files hold a fifth or less of the Si escape peaks the detector
+// makes (taken out before they were written), the SEM files all of them:
+// the share is read from the spectrum, so the Ti metal's Kα escape (2.77
+// keV) is no longer drawn three times above the counts, and the peak beside
+// it is the tube's Rh Lα. Forced at the detector's share it left a hole that
+// Ag Lα once filled, with no Ag Lβ1 in the data.
+TEST(Identification, EscapePeaksAsTheFileHoldsThem) {
+  struct Case {
+    const char *file;
+    std::optional<int> tube;
+    double parentKeV;       // the largest peak, whose Si Kα escape is looked at
+    double lowest, highest; // the share found
+    bool clear;             // no other line near the escape
+  };
+  const Case cases[] = {
+      {"sem-Fe-std-20kV.msa", std::nullopt, 6.3995, 0.9, 1.0, true},
+      {"sem-CaF2-std-20kV.msa", std::nullopt, 3.6905, 0.9, 1.0, true},
+      {"xrf-Cr-Rh-50kV.msa", 45, 5.4116, 0.0, 0.3, true},
+      {"xrf-Ti-Rh-50kV.msa", 45, 4.5089, 0.0, 0.5, false},
+  };
+  for (const Case &c : cases) {
+    IdentifySettings settings;
+    settings.tubeZ = c.tube;
+    const auto spectrum = readEmsaFile(std::string(BRINDAVEL_SPECTRA) + "/" + c.file);
+    ASSERT_TRUE(spectrum) << c.file;
+    const auto found = identifySpectrum(*spectrum, settings);
+    ASSERT_TRUE(found) << c.file;
+    const Identification &id = found->result;
+    EXPECT_GE(id.escapeShare, c.lowest) << c.file;
+    EXPECT_LE(id.escapeShare, c.highest) << c.file;
+    // At a clear escape's channel the fit stays within the threshold of the
+    // counts: no escape forced that the file lacks, none dropped it holds.
+    const auto at =
+        std::size_t(std::lround((c.parentKeV - 1.7398 - spectrum->offsetKeV) / spectrum->gainKeV));
+    const double counts = spectrum->counts[at];
+    if (c.clear) {
+      EXPECT_LT(std::abs(id.fitted[at] - counts), id.thresholdSigma * std::sqrt(counts)) << c.file;
+    }
+  }
+  IdentifySettings rh;
+  rh.tubeZ = 45;
+  const Identification ti = identifyFile("xrf-Ti-Rh-50kV.msa", rh).result;
+  const IdentifiedPeak *tube = peakAt(ti, 2.69, 0.02);
+  ASSERT_TRUE(tube);
+  EXPECT_EQ(tube->labels.front().kind, Assignment::Rayleigh);
+}
+
+// The metal is the element the fit needs most, and the tube's lines are
+// scattered, not named.
 TEST(Identification, MetalsComeFirst) {
   struct Case {
     const char *file;
@@ -282,6 +352,41 @@ MeasuredSpectrum k412File() {
 
 } // namespace
 
+TEST(Identification, ALonePeakNoFamilyFitsStaysUnexplained) {
+  // One Gaussian of 6000 counts at 3.005 keV on 100 counts a channel, under
+  // photons: every element with a line there lacks the companions it
+  // would show (Ag Lα without Lβ1, Ar Kα 48 eV off). A family that leaves
+  // most of the peak unfitted was once named from the residual.
+  const double fwhmMnEv = 140.0, e0 = 3.005, area = 6000.0;
+  Detector detector;
+  detector.fwhmMnEv = fwhmMnEv;
+  const double sigmaKeV =
+      fwhmEv(detector, e0) / 1000.0 / (2.0 * std::sqrt(2.0 * std::numbers::ln2));
+  std::vector<double> mean(4096);
+  for (std::size_t i = 0; i < mean.size(); ++i) {
+    const double x = (0.01 * double(i) - e0) / sigmaKeV;
+    mean[i] = 100.0 +
+              area * 0.01 * std::exp(-0.5 * x * x) / (sigmaKeV * std::sqrt(2.0 * std::numbers::pi));
+  }
+  for (unsigned seed = 1; seed <= 3; ++seed) {
+    MeasuredSpectrum s;
+    s.fileName = "lone.msa";
+    s.gainKeV = 0.01;
+    s.counts = poisson(mean, seed);
+    IdentifySettings settings;
+    settings.fwhmMnEv = fwhmMnEv;
+    settings.excitationKeV = 40.0;
+    settings.source = ExcitationSource::Photon;
+    const auto found = identifySpectrum(s, settings);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(found->result.elements.empty())
+        << "seed " << seed << ": " << found->result.elements.front().symbol;
+    const IdentifiedPeak *peak = peakAt(found->result, e0);
+    ASSERT_TRUE(peak) << "seed " << seed;
+    EXPECT_TRUE(peak->unexplained()) << "seed " << seed;
+  }
+}
+
 TEST(Identification, HalfAMassPercentTraceInK412IsNamedAsItself) {
   // The trace's own lines as the model gives them at 0.5 mass % in the
   // glass's matrix, Poisson-drawn and added to the measured K412, five seeds.
@@ -314,7 +419,7 @@ TEST(Identification, BaTiSilicateFromTheModelNamesBaAndTi) {
   c.z = {56, 22, 14, 8};
   c.weights = {33.21, 11.58, 20.38, 34.83};
   const std::vector<double> mean = modelCounts(k412, c, 0);
-  for (unsigned seed = 1; seed <= 3; ++seed) {
+  for (unsigned seed = 1; seed <= 5; ++seed) {
     MeasuredSpectrum s = k412;
     s.counts = poisson(mean, seed);
     const auto found = identifySpectrum(s, {});

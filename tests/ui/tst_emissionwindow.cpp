@@ -85,6 +85,8 @@ private slots:
   void thickSampleAndScatteredSource();
   void theCommandLineDrawsTheWindowsSpectrum_data();
   void theCommandLineDrawsTheWindowsSpectrum();
+  void savedEmsaFileIsTheCommandLines_data();
+  void savedEmsaFileIsTheCommandLines();
   void keysFasterThanTheWorkEndOnTheLastKeysAnswer_data();
   void keysFasterThanTheWorkEndOnTheLastKeysAnswer();
   void theWindowAnswersEventsWhileItWorks();
@@ -1045,6 +1047,76 @@ void tst_EmissionWindow::drawsAsTheCommandLine(const QStringList &arguments) {
                               .arg(cells[i])
                               .arg(held, 0, 'g', 17)));
     }
+  }
+}
+
+// Save as .msa writes what `brindavel-lines --format emsa spectrum` writes
+// for the same request at the command line's default dose (1 nA, 100 s,
+// 0.01 sr), but for the date and the writer; a photon beam's flux is not
+// modelled, so there it is refused.
+void tst_EmissionWindow::savedEmsaFileIsTheCommandLines_data() {
+  QTest::addColumn<std::vector<int>>("z");
+  QTest::addColumn<QStringList>("fields");    // as in theCommandLineDrawsTheWindowsSpectrum
+  QTest::addColumn<QStringList>("arguments"); // empty: the window refuses
+  QTest::newRow("electrons") << std::vector<int>{26, 28}
+                             << QStringList{u"Source=1"_s, u"To=10"_s, u"Step=0.01"_s}
+                             << QStringList{u"Fe"_s,   u"Ni"_s, u"--source"_s, u"electron"_s,
+                                            u"--to"_s, u"10"_s, u"--step"_s,   u"0.01"_s};
+  QTest::newRow("electrons, continuum, 15 kV")
+      << std::vector<int>{8, 14} << QStringList{u"Source=1"_s,      u"Weights=53.26 46.74"_s,
+                                                u"Excitation=15"_s, u"Continuum"_s,
+                                                u"To=8"_s,          u"Step=0.02"_s}
+      << QStringList{u"O"_s,     u"Si"_s,    u"--source"_s,     u"electron"_s, u"--weights"_s,
+                     u"53.26"_s, u"46.74"_s, u"--excitation"_s, u"15"_s,       u"--continuum"_s,
+                     u"--to"_s,  u"8"_s,     u"--step"_s,       u"0.02"_s};
+  QTest::newRow("photons") << std::vector<int>{26, 28} << QStringList{} << QStringList{};
+}
+
+void tst_EmissionWindow::savedEmsaFileIsTheCommandLines() {
+  QFETCH(std::vector<int>, z);
+  QFETCH(QStringList, fields);
+  QFETCH(QStringList, arguments);
+  EmissionWindow *window = open(z);
+  QVERIFY(window);
+  for (const QString &field : fields) {
+    const QString name = field.section(u'=', 0, 0), value = field.section(u'=', 1);
+    const QByteArray object = name.toLatin1();
+    if (auto *box = child<QCheckBox>(object.constData()))
+      box->setChecked(true);
+    else if (auto *combo = child<QComboBox>(object.constData()))
+      combo->setCurrentIndex(value.toInt());
+    else
+      type(object.constData(), value);
+  }
+  const QString path = m_folder->dataPath().section(u'/', 0, -2) + u"/model.msa"_s;
+  const std::optional<QString> refused = window->saveTo(path);
+  if (arguments.isEmpty()) {
+    QVERIFY(refused);
+    QVERIFY2(refused->contains(u"electron"_s), qPrintable(*refused));
+    QVERIFY(!QFile::exists(path));
+    return;
+  }
+  QVERIFY2(!refused, qPrintable(refused.value_or(QString())));
+  QFile saved(path);
+  QVERIFY(saved.open(QIODevice::ReadOnly));
+  const QByteArray bytes = saved.readAll();
+
+  QProcess tool;
+  tool.start(QStringLiteral(BRINDAVEL_LINES_TOOL),
+             QStringList{u"--format"_s, u"emsa"_s, u"spectrum"_s} + arguments);
+  QVERIFY(tool.waitForFinished(60'000));
+  QCOMPARE(tool.exitCode(), 0);
+  const QList<QByteArray> expected = tool.readAllStandardOutput().split('\n');
+  const QList<QByteArray> lines = bytes.split('\n');
+  QCOMPARE(lines.size(), expected.size());
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (lines[i].startsWith("#DATE") || lines[i].startsWith("#TIME") ||
+        lines[i].startsWith("#OWNER"))
+      continue;
+    QVERIFY2(lines[i] == expected[i],
+             qPrintable(u"line %1: %2 saved, %3 from the command"_s.arg(i + 1)
+                            .arg(QString::fromLatin1(lines[i]))
+                            .arg(QString::fromLatin1(expected[i]))));
   }
 }
 

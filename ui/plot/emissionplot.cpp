@@ -4,11 +4,13 @@
 
 #include <QAccessible>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -730,7 +732,9 @@ void EmissionPlot::paintMeasured(QPainter &painter, Frame &frame, bool labels) c
   const std::vector<LabelGroup> groups = measuredLabelGroups(frame);
   if (!labels)
     return;
-  m_measuredLabels = placeLabels(frame, QFontMetricsF(painter.font()), groups, nullptr);
+  m_measuredUnnamed.clear();
+  m_measuredLabels =
+      placeLabels(frame, QFontMetricsF(painter.font()), groups, nullptr, &m_measuredUnnamed);
   const double lineHeight = std::ceil(QFontMetricsF(painter.font()).height());
   for (const PlotLabel &label : m_measuredLabels)
     drawLabel(painter, label, lineHeight);
@@ -788,7 +792,7 @@ std::vector<PlotLabel> EmissionPlot::labelLayout(QSize size, int *unplaced) cons
     painter.setFont(font());
     paint(painter, size, PaintOptions{.hover = false});
     if (unplaced)
-      *unplaced = 0;
+      *unplaced = int(m_measuredUnnamed.size());
     return m_measuredLabels;
   }
   Frame frame = frameFor(size, font(), false);
@@ -880,7 +884,7 @@ std::vector<PlotLabel> EmissionPlot::layOutLabels(const SimulatedSpectrum &spect
 
 std::vector<PlotLabel> EmissionPlot::placeLabels(const Frame &frame, const QFontMetricsF &metrics,
                                                  const std::vector<LabelGroup> &groups,
-                                                 int *unplacedOut) {
+                                                 int *unplacedOut, QStringList *unplacedNames) {
   const QRectF area = QRectF(frame.area).adjusted(1, 1, -1, -1);
   const double lineHeight = std::ceil(metrics.height());
   std::vector<PlotLabel> placed;
@@ -911,6 +915,8 @@ std::vector<PlotLabel> EmissionPlot::placeLabels(const Frame &frame, const QFont
     const int lineCount = int(group.names.size());
     if (tried++ == kMaxBoxes) {
       unplaced += lineCount;
+      if (unplacedNames)
+        *unplacedNames += group.names;
       continue;
     }
     const double at = group.at;
@@ -990,8 +996,11 @@ std::vector<PlotLabel> EmissionPlot::placeLabels(const Frame &frame, const QFont
         done = true;
       }
     }
-    if (!done)
+    if (!done) {
       unplaced += lineCount;
+      if (unplacedNames)
+        *unplacedNames += group.names;
+    }
   }
   if (unplacedOut)
     *unplacedOut = unplaced;
@@ -1304,6 +1313,8 @@ void EmissionPlot::paintLegend(QPainter &painter, const Frame &frame, QSize size
     QString more = EmissionPlot::tr("+%1 more lines: zoom in to name them").arg(unplaced);
     if (metrics.horizontalAdvance(more) > room)
       more = EmissionPlot::tr("+%1 lines unnamed").arg(unplaced);
+    if (metrics.horizontalAdvance(more) > room)
+      more = QStringLiteral("+%1").arg(unplaced);
     if (metrics.horizontalAdvance(more) <= room) {
       painter.setPen(QColor::fromRgb(kMoreColour));
       painter.drawText(QRectF(legendX, legendY, room, metrics.height()),
@@ -1335,13 +1346,26 @@ void EmissionPlot::paint(QPainter &painter, QSize size, PaintOptions options) co
   paintCurves(painter, frame, options.labels);
   painter.setRenderHint(QPainter::Antialiasing, false);
   paintLineTicks(painter, frame);
-  const int unplaced = options.labels ? paintLabels(painter, frame, size, options.caption) : 0;
+  int unplaced = options.labels ? paintLabels(painter, frame, size, options.caption) : 0;
+  if (options.labels && !m_measured.empty())
+    unplaced += int(m_measuredUnnamed.size());
   paintDragAndHover(painter, frame, options.hover);
   painter.restore();
   painter.setPen(Qt::black);
   painter.drawRect(area.adjusted(0, 0, -1, -1));
 
   paintLegend(painter, frame, size, unplaced);
+}
+
+// The names the plot had no room for, listed where the pointer asks.
+bool EmissionPlot::event(QEvent *event) {
+  if (event->type() == QEvent::ToolTip && !m_measuredUnnamed.isEmpty()) {
+    QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
+                       tr("Not named for want of room: %1").arg(m_measuredUnnamed.join(u", "_qs)),
+                       this);
+    return true;
+  }
+  return QWidget::event(event);
 }
 
 void EmissionPlot::wheelEvent(QWheelEvent *event) {

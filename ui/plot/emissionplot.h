@@ -189,6 +189,9 @@ public:
   // The name boxes as paint() places them at this size, strongest peak
   // first, and how many peaks had no room for even a box of their own.
   std::vector<PlotLabel> labelLayout(QSize size, int *unplaced = nullptr) const;
+  // The measured plot's names that found no free place as last painted,
+  // which the legend counts and the plot's tooltip lists.
+  QStringList unnamed() const { return m_measuredUnnamed; }
   // The legend above the plot at this size: each curve's colour, name and
   // the box of its swatch and name, wrapped row by row within the width;
   // where the rows run out, last, "+N more" without a colour.
@@ -213,6 +216,7 @@ signals:
 
 protected:
   void paintEvent(QPaintEvent *event) override;
+  bool event(QEvent *event) override;
   void wheelEvent(QWheelEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
@@ -251,9 +255,11 @@ private:
   // Each group's box in the lowest free place above the curves, straight
   // over its peak or aside with a leader, in the groups' order.
   static std::vector<PlotLabel> placeLabels(const Frame &frame, const QFontMetricsF &metrics,
-                                            const std::vector<LabelGroup> &groups, int *unplaced);
+                                            const std::vector<LabelGroup> &groups, int *unplaced,
+                                            QStringList *unplacedNames = nullptr);
   std::vector<LabelGroup> measuredLabelGroups(Frame &frame) const;
   mutable std::vector<PlotLabel> m_measuredLabels; // as last painted
+  mutable QStringList m_measuredUnnamed;           // the names that found no place
   QRect plotAreaFor(QSize size, const QFont &font, bool caption) const;
   int topMarginFor(QSize size, const QFont &font) const;
   void setHover(double x);

@@ -1,6 +1,8 @@
 #include "ui/style/fonts.h"
 
+#include <QByteArray>
 #include <QFontDatabase>
+#include <QResource>
 #include <QStringList>
 
 #include <cmath>
@@ -43,8 +45,13 @@ QFont meiryoFont(double points) {
     // The build's cut of Noto Sans CJK JP first (the same glyphs, drawn alike,
     // a fraction of the memory), the installed family after it for any
     // character the cut lacks; where Meiryo is installed, Meiryo.
-    if (!installed.contains(QStringLiteral("Meiryo")) &&
-        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/japanese.otf")) >= 0)
+    // The font's bytes are lent where they lie in the program (stored
+    // uncompressed), not copied onto the heap as a file would be read.
+    const QResource cut(QStringLiteral(":/fonts/japanese.otf"));
+    if (!installed.contains(QStringLiteral("Meiryo")) && cut.isValid() &&
+        cut.compressionAlgorithm() == QResource::NoCompression &&
+        QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+            reinterpret_cast<const char *>(cut.data()), qsizetype(cut.size()))) >= 0)
       installed.prepend(QStringLiteral(BRINDAVEL_JAPANESE_SUBSET));
 #endif
     return installed;

@@ -6,6 +6,7 @@
 #include "ui/plot/plotfigure.h"
 #include "ui/style/fonts.h"
 #include "ui/style/style.h"
+#include "ui/widgets/coretext.h"
 #include "ui/widgets/elementnames.h"
 #include "ui/widgets/elementset.h"
 #include "ui/widgets/linetexts.h"
@@ -218,7 +219,7 @@ void EmissionWindow::createSampleAndDetector() {
   m_window->setObjectName(QStringLiteral("Window"));
   nameComboBox(m_window, tr("Detector window"));
   for (const WindowPreset preset : kWindowPresets)
-    m_window->addItem(QString::fromStdString(windowPresetTitle(preset)));
+    m_window->addItem(coreText(windowPresetTitle(preset)));
   m_window->addItem(tr("user table…"));
   m_window->setToolTip(tr("The detector's window: its transmission is part of each "
                           "line's detected intensity (μ from xraylib)"));
@@ -230,11 +231,18 @@ void EmissionWindow::createSampleAndDetector() {
   m_crystal->setToolTip(tr("ε = T_window · Π exp(−μρt) of the front layers · "
                            "(1 − exp(−μρt) of the crystal)"));
   // Their long captions show in full when the box opens; closed, they keep
-  // the settings row as narrow as it was.
+  // the settings row as narrow as it was, and the tooltip says the choice
+  // whole.
   for (QComboBox *box : {m_window, m_crystal}) {
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(kClosedComboCharacters);
     box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0) + 24);
+    const QString about = box->toolTip();
+    const auto sayChoice = [box, about] {
+      box->setToolTip(plainToolTip(box->currentText() + u'\n' + about));
+    };
+    sayChoice();
+    connect(box, &QComboBox::currentIndexChanged, box, sayChoice);
   }
 }
 
@@ -899,8 +907,7 @@ EmissionWindow::OverlapTexts EmissionWindow::overlapTexts(const std::vector<SetE
                            fixed(report.counted[e][*line].energyKeV, 4),
                            report.counted[e][*line].doubtful ? tr(", doubtful yield") : QString()));
     else
-      free.append(
-          tr("%1 none (%2)").arg(symbol, QString::fromStdString(noFreeLineReason(set, report, e))));
+      free.append(tr("%1 none (%2)").arg(symbol, coreText(noFreeLineReason(set, report, e))));
   }
   texts.freeLines =
       free.isEmpty() ? QString() : tr("Free lines: ") + free.join(QStringLiteral(" · "));
