@@ -86,8 +86,12 @@ TEST(SimulationColumns, CountWhatIsDrawn) {
   for (const bool electron : {false, true}) {
     SimulationRequest r = ironNickel();
     r.model.excitation.source = electron ? ExcitationSource::Electron : ExcitationSource::Photon;
-    r.options = {
-        .escapes = true, .sums = true, .continuum = true, .scatter = true, .grid = r.options.grid};
+    r.options = {.escapes = true,
+                 .sums = true,
+                 .continuum = true,
+                 .scatter = true,
+                 .grid = r.options.grid,
+                 .pileUp = std::nullopt};
     const auto spectrum = simulateSpectrum(r);
     ASSERT_TRUE(spectrum.has_value());
     EXPECT_EQ(simulatedColumns(r), spectrum->columns.size()) << electron;
@@ -101,8 +105,12 @@ TEST(SpectrumPieces, JoinToTheWholeSpectrum) {
   for (const bool electron : {false, true}) {
     SimulationRequest r = ironNickel();
     r.model.excitation.source = electron ? ExcitationSource::Electron : ExcitationSource::Photon;
-    r.options = {
-        .escapes = true, .sums = true, .continuum = true, .scatter = true, .grid = r.options.grid};
+    r.options = {.escapes = true,
+                 .sums = true,
+                 .continuum = true,
+                 .scatter = true,
+                 .grid = r.options.grid,
+                 .pileUp = std::nullopt};
     const auto lines = simulateLines(r);
     ASSERT_TRUE(lines.has_value());
     const LineShape shape = LineShape::ofDetector(r.detector);
