@@ -88,6 +88,9 @@ namespace {
         "SNIP background off, Schamber filter fit (top-hat of one FWHM) of %1, Poisson weights"),
     QT_TRANSLATE_NOOP("core", "the model's pure-element families"),
     QT_TRANSLATE_NOOP("core", "the standards' families"),
+    QT_TRANSLATE_NOOP(
+        "core",
+        "the standards' families, those only overlapping as the model's lines per initial level"),
     QT_TRANSLATE_NOOP("core", "k per unit dose (%1)"),
     QT_TRANSLATE_NOOP("core", "XPP (%1), simple iteration to 1e-6 mass fraction"),
     QT_TRANSLATE_NOOP("core", "μ/ρ Kissel's (xraylib CS_Total_Kissel)"),
