@@ -5,7 +5,10 @@ Lines: each standard's net area within ±1.2 FWHM of its Kα per nA·s of beam
 (#PROBECUR × #LIVETIME), over pure iron's Fe Kα, model against measurement
 (the method of tests/core/test_electron_measured.cpp). Continuum: counts in
 bins clear of peaks over the model's total there, the model scaled by the
-file's main cation Kα area.
+file's main cation Kα area. Sums (when the model draws them, as under
+--like): each pile-up peak's net area over the model's sum column there, on
+the same scale; SiO2 and CaF2 calibrate the SDD's pile-up inspector, the
+other files are held out of it.
 
     tools/validate_sem.py [--tool build/bin/brindavel-lines] -- OPTIONS…
 

@@ -44,6 +44,14 @@ std::size_t highestChannel(const std::vector<double> &values, std::size_t from =
   return std::size_t(std::max_element(values.begin() + long(from), values.end()) - values.begin());
 }
 
+// The energy the peaks deposit: what pile-up must keep.
+double depositedEnergy(const std::vector<SpectrumPeak> &peaks) {
+  double sum = 0.0;
+  for (const SpectrumPeak &p : peaks)
+    sum += p.area * p.energyKeV;
+  return sum;
+}
+
 } // namespace
 
 TEST(Spectrum, OneElementPeaksAtItsKAlphaWithTheAreasItWasGiven) {
@@ -119,16 +127,10 @@ TEST(Spectrum, EscapeAndSumPeaksOnlyWhenAskedWhereTheyBelong) {
 TEST(Spectrum, PileUpKeepsTheEnergyAndDropsSumsTooSmallToSee) {
   const std::vector<SetElement> set = iron();
   SpectrumQuery q = query(0.5, 15.0);
-  const auto energy = [](const std::vector<SpectrumPeak> &peaks) {
-    double sum = 0.0;
-    for (const SpectrumPeak &p : peaks)
-      sum += p.area * p.energyKeV;
-    return sum;
-  };
-  const double alone = energy(spectrumPeaks(set, q));
+  const double alone = depositedEnergy(spectrumPeaks(set, q));
   q.sums = true;
   const std::vector<SpectrumPeak> peaks = spectrumPeaks(set, q);
-  EXPECT_NEAR(energy(peaks), alone, 1e-9 * alone);
+  EXPECT_NEAR(depositedEnergy(peaks), alone, 1e-9 * alone);
 
   // Of the six sums of three lines (Kα1 100, Kα2 50, Kβ1 17 of 167), those
   // below a thousandth of Kα1 are left out: f·A·B/T (f·A²/2T with itself).
@@ -198,17 +200,11 @@ TEST(Spectrum, PileUpAtARateCountsTheContinuumAndTheSoftPulses) {
   q.excitationKeV = 20.0;
   constexpr double kFlat = 5.0; // per keV, from 0.05 keV to E0
   q.continuum = [](double) { return kFlat; };
-  const auto energy = [](const std::vector<SpectrumPeak> &peaks) {
-    double sum = 0.0;
-    for (const SpectrumPeak &p : peaks)
-      sum += p.area * p.energyKeV;
-    return sum;
-  };
-  const double alone = energy(spectrumPeaks(set, q));
+  const double alone = depositedEnergy(spectrumPeaks(set, q));
   q.sums = true;
   q.pileUp = PileUpRate{40000.0, {1.0, 128.0, 300.0}};
   const std::vector<SpectrumPeak> peaks = spectrumPeaks(set, q);
-  EXPECT_NEAR(energy(peaks), alone, 1e-9 * alone);
+  EXPECT_NEAR(depositedEnergy(peaks), alone, 1e-9 * alone);
   const double total = 150.0 + kFlat * (20.0 - 0.05);
   const double pair = 2.0 * 40000.0 * 128e-9, unseen = 2.0 * 40000.0 * 300e-9;
   struct Case {
