@@ -68,6 +68,23 @@ namespace {
     QT_TRANSLATE_NOOP("core", "file (##D2STDCMP)"),
     QT_TRANSLATE_NOOP("core", "file (##D2STDCMP %1)"),
     QT_TRANSLATE_NOOP("core", "the file's layers"),
+    QT_TRANSLATE_NOOP("core", "#NPOINTS is '%1', not a number of points"),
+    QT_TRANSLATE_NOOP("core", "its XY data end in an x without a y (%L1 values)"),
+    QT_TRANSLATE_NOOP("core", "the file looks truncated"),
+    QT_TRANSLATE_NOOP("core", "it holds no data after #SPECTRUM"),
+    QT_TRANSLATE_NOOP("core", "it is truncated: #NPOINTS says %L1 but the data stop at %L2 (line "
+                              "%L3) with no #ENDOFDATA"),
+    QT_TRANSLATE_NOOP("core", "it is a binary file, not text (%L1 control bytes in its first %L2)"),
+    QT_TRANSLATE_NOOP("core", "it is a binary file, not text (a NUL byte at offset %L1)"),
+    QT_TRANSLATE_NOOP("core", "%1: is not a regular file (a folder, a device or a pipe)"),
+    QT_TRANSLATE_NOOP("core", "%1: cannot be opened (%2)"),
+    QT_TRANSLATE_NOOP(
+        "core",
+        "%1: is %L2 MB, larger than any spectrum file (the limit is %L3 MB, for %L4 channels)"),
+    QT_TRANSLATE_NOOP("core", "%1: reading it failed (%2)"),
+    QT_TRANSLATE_NOOP("core", "%1 or more"),
+    QT_TRANSLATE_NOOP(
+        "core", "%1: it is markup but not a spectrum this program reads (Bruker spx, Amptek mca)"),
     QT_TRANSLATE_NOOP("core", "coat given: %1"),
     QT_TRANSLATE_NOOP("core", "coats from the files: %1"),
     QT_TRANSLATE_NOOP("core", "%1 %2 at %L3 g/cm³"),
@@ -88,6 +105,9 @@ namespace {
         "SNIP background off, Schamber filter fit (top-hat of one FWHM) of %1, Poisson weights"),
     QT_TRANSLATE_NOOP("core", "the model's pure-element families"),
     QT_TRANSLATE_NOOP("core", "the standards' families"),
+    QT_TRANSLATE_NOOP(
+        "core",
+        "the standards' families, those only overlapping as the model's lines per initial level"),
     QT_TRANSLATE_NOOP("core", "k per unit dose (%1)"),
     QT_TRANSLATE_NOOP("core", "XPP (%1), simple iteration to 1e-6 mass fraction"),
     QT_TRANSLATE_NOOP("core", "μ/ρ Kissel's (xraylib CS_Total_Kissel)"),
@@ -151,6 +171,10 @@ struct Filled {
   QRegularExpression pattern;
   std::vector<int> order; // the "%n" of each capture
   qsizetype literal;      // how much of the identifier is its own text
+  // Its text before the first "%n" and after the last: a text that lacks
+  // them cannot match, and most texts are told so without the pattern (at
+  // 92 elements the free lines' reasons had spent 20–45 ms a key in it).
+  QString head, tail;
 };
 
 const std::vector<Filled> &filledIdentifiers() {
@@ -161,12 +185,14 @@ const std::vector<Filled> &filledIdentifiers() {
       const QString text = QString::fromUtf8(id.data(), qsizetype(id.size()));
       if (!text.contains(placeholder))
         continue;
-      Filled f{id, {}, {}, 0};
+      Filled f{id, {}, {}, 0, {}, {}};
       QString regex = u"^"_qs;
       qsizetype at = 0;
       for (auto it = placeholder.globalMatch(text); it.hasNext();) {
         const auto m = it.next();
         const QString before = text.mid(at, m.capturedStart() - at);
+        if (at == 0)
+          f.head = before;
         // A number stands for "%L1", any text for "%1".
         regex += QRegularExpression::escape(before) +
                  (m.captured(1).isEmpty() ? u"(.+?)"_qs : u"(-?[0-9]+(?:\\.[0-9]+)?)"_qs);
@@ -176,6 +202,7 @@ const std::vector<Filled> &filledIdentifiers() {
       }
       regex += QRegularExpression::escape(text.mid(at)) + u"$"_qs;
       f.literal += text.size() - at;
+      f.tail = text.mid(at);
       f.pattern = QRegularExpression(regex, QRegularExpression::DotMatchesEverythingOption);
       out.push_back(std::move(f));
     }
@@ -206,6 +233,8 @@ QString translatedText(const QString &given, const QLocale &locale, int depth) {
     if (id == utf8)
       return translated(id);
   for (const Filled &f : filledIdentifiers()) {
+    if (!given.startsWith(f.head) || !given.endsWith(f.tail))
+      continue;
     const auto match = f.pattern.match(given);
     if (!match.hasMatch())
       continue;
@@ -226,6 +255,12 @@ QString translatedText(const QString &given, const QLocale &locale, int depth) {
       out += into[i];
     }
     return out;
+  }
+  // A file's name before its reason ("K412.msa: it is a binary file…").
+  if (const qsizetype colon = given.indexOf(u": "_qs); colon > 0) {
+    const QString rest = given.mid(colon + 2);
+    if (const QString translation = translatedText(rest, locale, depth + 1); translation != rest)
+      return given.left(colon + 2) + translation;
   }
   // Clauses core joins with "; ", and lists with ", ", each part an
   // identifier of its own.

@@ -397,7 +397,7 @@ bool SpectrumWindow::openSpectrum(expected<MeasuredSpectrum, std::string> read,
     const QString given = QString::fromLocal8Bit(QFile::encodeName(path));
     if (error.startsWith(given + QStringLiteral(": ")))
       error.replace(0, given.size(), QFileInfo(path).fileName());
-    showStatus(error);
+    showStatus(coreText(error.toStdString()));
     m_status->setToolTip(plainToolTip(path));
     return false;
   }
@@ -713,7 +713,8 @@ void SpectrumWindow::refreshMarkers() {
     // identification or the file gives them.
     std::optional<ModelConditions> conditions;
     if (m_overlay) {
-      conditions = ModelConditions{m_overlay->excitation, m_overlay->detector, {}, {}, {}};
+      conditions =
+          ModelConditions{m_overlay->excitation, m_overlay->detector, {}, {}, {}, std::nullopt};
     } else {
       auto read = modelConditions(*s, conditionsQuery());
       // Channels past the highest E0 the model takes, without a stated one:
