@@ -649,6 +649,32 @@ std::optional<BaseColumn> escapeColumn(const std::vector<IdentifiedPeak> &peaks,
   return out;
 }
 
+// The coefficient of `artefact` fitted beside one free line at every
+// detected peak but the strobe and those within FWHM/2 of `own` (the
+// artefact's places); nullopt where the fit leaves it out.
+std::optional<double> fitBesideFreeLines(const FitColumn &artefact, std::span<const double> own,
+                                         const std::vector<IdentifiedPeak> &peaks,
+                                         std::span<const double> net,
+                                         std::span<const double> variance, const Context &cx) {
+  std::vector<FitColumn> columns{artefact};
+  for (const IdentifiedPeak &p : peaks) {
+    const double e = p.peak.energyKeV;
+    if (isStrobe(cx, e) || std::any_of(own.begin(), own.end(),
+                                       [&](double x) { return std::abs(x - e) <= cx.tolKeV(x); }))
+      continue;
+    FitColumn c;
+    addLine(c, cx, 1.0, cx.shape.at(e));
+    columns.push_back(std::move(c));
+  }
+  LinearFitOptions options;
+  options.begin =
+      std::size_t(std::clamp(std::ceil(cx.channelAt(kLowestLineKeV)), 0.0, double(net.size())));
+  const LinearFitResult fit = fitLinear(net, variance, columns, options);
+  if (!fit.active[0])
+    return std::nullopt;
+  return fit.coefficient[0];
+}
+
 // The share of the escapes the spectrum holds, from a fit of the escape
 // column beside one free line at every detected peak but the escapes' own
 // (those within FWHM/2 of an escape that reaches the threshold): what else
@@ -665,21 +691,8 @@ double escapeShare(const BaseColumn &escape, const std::vector<IdentifiedPeak> &
       significant.push_back(line.energyKeV);
   if (significant.empty())
     return 1.0;
-  std::vector<FitColumn> columns{escape.column};
-  for (const IdentifiedPeak &p : peaks) {
-    const double e = p.peak.energyKeV;
-    if (isStrobe(cx, e) || std::any_of(significant.begin(), significant.end(),
-                                       [&](double x) { return std::abs(x - e) <= cx.tolKeV(x); }))
-      continue;
-    FitColumn c;
-    addLine(c, cx, 1.0, cx.shape.at(e));
-    columns.push_back(std::move(c));
-  }
-  LinearFitOptions options;
-  options.begin =
-      std::size_t(std::clamp(std::ceil(cx.channelAt(kLowestLineKeV)), 0.0, double(net.size())));
-  const LinearFitResult fit = fitLinear(net, variance, columns, options);
-  return fit.active[0] ? std::clamp(fit.coefficient[0], 0.0, 1.0) : 0.0;
+  const auto share = fitBesideFreeLines(escape.column, significant, peaks, net, variance, cx);
+  return share ? std::clamp(*share, 0.0, 1.0) : 0.0;
 }
 
 // The detector's own Si Kα: photons absorbed in front of the crystal's
@@ -719,20 +732,9 @@ detectorFluorescence(const std::vector<IdentifiedPeak> &peaks, std::span<const d
   addLine(unit, cx, 1.0, shape);
   if (unit.values.empty())
     return std::nullopt;
-  std::vector<FitColumn> columns{unit};
-  for (const IdentifiedPeak &p : peaks) {
-    const double x = p.peak.energyKeV;
-    if (isStrobe(cx, x) || std::abs(x - e) <= cx.tolKeV(e))
-      continue;
-    FitColumn c;
-    addLine(c, cx, 1.0, cx.shape.at(x));
-    columns.push_back(std::move(c));
-  }
-  LinearFitOptions options;
-  options.begin =
-      std::size_t(std::clamp(std::ceil(cx.channelAt(kLowestLineKeV)), 0.0, double(net.size())));
-  const LinearFitResult fit = fitLinear(net, variance, columns, options);
-  const double area = fit.active[0] ? std::clamp(fit.coefficient[0], 0.0, out.bound) : 0.0;
+  const double place[] = {e};
+  const auto fitted = fitBesideFreeLines(unit, place, peaks, net, variance, cx);
+  const double area = fitted ? std::clamp(*fitted, 0.0, out.bound) : 0.0;
   if (!(area > 0))
     return std::nullopt;
   out.line = {Assignment::Escape, 14, "Kα1", e, area, shape};

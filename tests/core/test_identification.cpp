@@ -125,7 +125,10 @@ TEST(Identification, SemStandardsAreTheirElementsAndTheCoat) {
 }
 
 // The XRF files of one instrument (Rh tube): the metal alone, or the
-// steel's own elements; the tube's lines scattered, not named.
+// steel's own elements; with the tube typed its lines scattered, not
+// named, and without it the tube's own Rh allowed. The detector's own Si Kα
+// at 1.74 keV, which Rb Lα once took in the Fe and steel files without the
+// tube, is labelled as the detector's, its size fitted and within its bound.
 TEST(Identification, XrfSpectraAreExactlyTheirElements) {
   struct Case {
     const char *file;
@@ -139,47 +142,27 @@ TEST(Identification, XrfSpectraAreExactlyTheirElements) {
       {"xrf-Ti-Rh-50kV.msa", false, {"Ti"}},
       {"xrf-steel-Rh-50kV.msa", false, {"Fe", "Cr", "Ni", "Mn", "Mo", "Ti"}},
   };
-  for (const Case &c : cases) {
-    IdentifySettings settings;
-    settings.tubeZ = 45;
-    const Identification id = identifyFile(c.file, settings).result;
-    EXPECT_EQ(symbols(id), c.expected) << c.file << (c.heldOut ? " (held out)" : "");
-  }
-}
-
-// Without a tube named the XRF files still name their elements alone (the
-// tube's own Rh allowed): the detector's own Si Kα at 1.74 keV, which Rb Lα
-// once took in the Fe and steel files, is labelled as the detector's, its
-// size fitted and within its bound.
-TEST(Identification, XrfAtTheDefaultsLeaveTheDetectorsSiKaToTheDetector) {
-  struct Case {
-    const char *file;
-    bool heldOut;
-    std::set<std::string> expected;
-  };
-  const Case cases[] = {
-      {"xrf-Cr-Rh-50kV.msa", true, {"Cr"}},
-      {"xrf-Ni-Rh-50kV.msa", true, {"Ni"}},
-      {"xrf-Fe-Rh-50kV.msa", false, {"Fe"}},
-      {"xrf-Ti-Rh-50kV.msa", false, {"Ti"}},
-      {"xrf-steel-Rh-50kV.msa", false, {"Fe", "Cr", "Ni", "Mn", "Mo", "Ti"}},
-  };
-  for (const Case &c : cases) {
-    const Identification id = identifyFile(c.file).result;
-    std::set<std::string> named = symbols(id);
-    named.erase("Rh");
-    const char *part = c.heldOut ? " (held out)" : " (tuning)";
-    EXPECT_EQ(named, c.expected) << c.file << part;
-    EXPECT_LE(id.detectorFluorescenceCounts, id.detectorFluorescenceBound) << c.file;
-    const IdentifiedPeak *own = peakAt(id, 1.740, 0.02);
-    if (own == nullptr)
-      continue;
-    EXPECT_GT(id.detectorFluorescenceCounts, 0.0) << c.file << part;
-    ASSERT_FALSE(own->labels.empty()) << c.file;
-    EXPECT_EQ(own->labels.front().kind, Assignment::Escape) << c.file << part;
-    EXPECT_EQ(own->labels.front().z, 14) << c.file << part;
-    EXPECT_EQ(own->labels.front().text, "Kα1") << c.file << part;
-  }
+  for (const std::optional<int> tube : {std::optional<int>(45), std::optional<int>()})
+    for (const Case &c : cases) {
+      IdentifySettings settings;
+      settings.tubeZ = tube;
+      const Identification id = identifyFile(c.file, settings).result;
+      std::set<std::string> named = symbols(id);
+      if (!tube)
+        named.erase("Rh");
+      const std::string part = std::string(c.file) + (c.heldOut ? " (held out)" : " (tuning)") +
+                               (tube ? ", --tube Rh" : ", no tube");
+      EXPECT_EQ(named, c.expected) << part;
+      EXPECT_LE(id.detectorFluorescenceCounts, id.detectorFluorescenceBound) << part;
+      const IdentifiedPeak *own = peakAt(id, 1.740, 0.02);
+      if (own == nullptr)
+        continue;
+      EXPECT_GT(id.detectorFluorescenceCounts, 0.0) << part;
+      ASSERT_FALSE(own->labels.empty()) << part;
+      EXPECT_EQ(own->labels.front().kind, Assignment::Escape) << part;
+      EXPECT_EQ(own->labels.front().z, 14) << part;
+      EXPECT_EQ(own->labels.front().text, "Kα1") << part;
+    }
 }
 
 // These XRF files hold a fifth or less of the Si escape peaks the detector
