@@ -1,11 +1,13 @@
 // Texts core hands to people through the windows, each an identifier the
 // windows translate (ui/app/translations: coreText): the English text is the
-// identifier, as Qt's tr() takes its source texts, and "%1" stands for a
-// number the caller fills in (fillMessage). The command lines print them
-// filled, in English.
+// identifier, as Qt's tr() takes its source texts: "%1" stands for a text
+// the caller fills in (fillMessage), "%L1" for a number, which the windows
+// write with their locale's decimals. The command lines print them filled,
+// in English.
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -15,11 +17,175 @@ namespace brindavel::message {
 inline constexpr std::string_view kTyped = "typed";
 inline constexpr std::string_view kFile = "file";
 inline constexpr std::string_view kAssumedLastChannel = "assumed: the spectrum's last channel";
-inline constexpr std::string_view kEstimatedFromPeaks = "estimated from %1 peaks";
+inline constexpr std::string_view kEstimatedFromPeaks = "estimated from %L1 peaks";
 inline constexpr std::string_view kAssumedNoIsolatedPeak = "assumed: no isolated peak to measure";
 inline constexpr std::string_view kFileBeamKvNoTube = "file (#BEAMKV, no tube)";
 inline constexpr std::string_view kATube = "a tube";
 inline constexpr std::string_view kNoBeamKv = "no beam kV in the file";
+
+// Where a detector's layer stated in a file was read, and what came of it
+// (core/spectrum/emsa_layer_keys, spectrum_text): %1 a thickness, %2 the
+// layer's material, %3 the unit it was read in, %4 which unit that was.
+inline constexpr std::string_view kLayerNoNumber = "\"%1\" is no number: refused";
+inline constexpr std::string_view kLayerNoUnit =
+    "\"-%1\" after the keyword is no unit of length: refused";
+inline constexpr std::string_view kLayerBelowZero = "%1 %2 is below 0: refused";
+inline constexpr std::string_view kLayerZeroIsNone = "no %1 layer; taken";
+inline constexpr std::string_view kLayerZeroRefused =
+    "a detector is never without its %1, so the writer gave no value; refused, the detector's "
+    "own holds";
+inline constexpr std::string_view kTheFormatsUnit = "the format's unit";
+inline constexpr std::string_view kTheKeywordsUnit = "the keyword's unit";
+inline constexpr std::string_view kLayerUsual =
+    "%1 of %2 read in %3 (%4), a usual thickness; taken";
+inline constexpr std::string_view kLayerUnusual =
+    "%1 of %2 read in %3 (%4), unusual (usual %5) but possible; taken";
+inline constexpr std::string_view kLayerOutside =
+    "%1 of %2 read in %3 (%4), outside the %5 any detector has (%6); refused";
+inline constexpr std::string_view kInNoUnitUsual = "in no unit is it a usual one";
+inline constexpr std::string_view kUsualIn = "it would be usual in %1";
+inline constexpr std::string_view kEitherOr = "%1 or %2";
+inline constexpr std::string_view kNotANumberNotRead = "not a number; not read";
+inline constexpr std::string_view kNoSuchLayer = "the file states no such layer";
+inline constexpr std::string_view kLayerShownUsual =
+    "%1 of %2 read in %3, a usual thickness; shown, not applied";
+inline constexpr std::string_view kLayerShownUnusual =
+    "%1 of %2 read in %3; usual is %4 to %5, %6; shown, not applied";
+inline constexpr std::string_view kLayerShown = "%1 of %2 read in %3; shown, not applied";
+inline constexpr std::string_view kInNoLikelyUnit = "in no likely unit";
+inline constexpr std::string_view kProbablyIn = "so the value is probably in %1";
+inline constexpr std::string_view kCoversAFraction =
+    "%1 (covers a fraction %2 of the window: its support grid)";
+inline constexpr std::string_view kSiDeadLayer = "Si dead layer";
+inline constexpr std::string_view kSiActiveLayer = "Si active layer";
+inline constexpr std::string_view kPolymer = "polymer";
+inline constexpr std::string_view kDiamond = "diamond";
+inline constexpr std::string_view kHydrocarbon = "hydrocarbon";
+// A Bruker file's resolution, %1 in eV.
+inline constexpr std::string_view kFwhmFromSigmas =
+    "FWHM at Mn Kα %L1 eV from the file's SigmaAbs and SigmaLin (σ² = SigmaAbs + SigmaLin·E)";
+
+// Why an element has no line free of the others (core/analysis/overlaps),
+// a clause a line, joined by "; ": %1 the line, %2 its neighbour, %3 a share
+// in per cent.
+inline constexpr std::string_view kNoLineExcited =
+    "no line excited at E0 above the minimum relative";
+inline constexpr std::string_view kLineOverlaps = "%1 overlaps %2 (%L3 % of its counts)";
+inline constexpr std::string_view kTheOthers = "the others";
+inline constexpr std::string_view kLineTooWeak = "%1 too weak (%L2 % of the strongest)";
+inline constexpr std::string_view kLineNotApart = "%1 not seen apart";
+
+// A composition stated in a file (core/output/spectrum_tables), %1 its
+// elements.
+inline constexpr std::string_view kWithDensity = "%1; density %L2 g/cm³";
+
+// Where the model's composition and window came from
+// (core/analysis/model_overlay).
+inline constexpr std::string_view kFileComposition = "file (##D2STDCMP)";
+inline constexpr std::string_view kFileNamedComposition = "file (##D2STDCMP %1)";
+inline constexpr std::string_view kTheFilesLayers = "the file's layers";
+
+// What the quantification refuses or notes (core/analysis/quantification):
+// %1 a file's name or an element, then its numbers.
+inline constexpr std::string_view kQuantNoEnergyScale =
+    "%1: the spectrum has no energy scale or too few channels";
+inline constexpr std::string_view kQuantXrf =
+    "%1: an XRF spectrum; the quantification models electron excitation";
+inline constexpr std::string_view kQuantNoBeam = "%1: the file states no beam energy (#BEAMKV)";
+inline constexpr std::string_view kQuantNoTakeoff =
+    "%1: the file states no take-off angle (#ELEVANGLE)";
+inline constexpr std::string_view kQuantNoLiveTime = "%1: the file states no live time (#LIVETIME)";
+inline constexpr std::string_view kQuantNoStandard =
+    "no standard given, and not asked for standardless";
+inline constexpr std::string_view kNotStated = "not stated";
+inline constexpr std::string_view kQuantBeamApart =
+    "%1: beam %2, the unknown's %L3 kV: more than 1 % apart";
+inline constexpr std::string_view kQuantTakeoffApart =
+    "%1: take-off angle %2, the unknown's %L3°: more than 1 % apart";
+inline constexpr std::string_view kQuantNoComposition =
+    "%1: no composition, neither in the file (##D2STDCMP) nor given (FILE=FORMULA)";
+inline constexpr std::string_view kQuantChannelsDiffer =
+    "%1: its channels differ from the unknown's (%L2 of %L3 eV)";
+inline constexpr std::string_view kQuantFwhmAssumed =
+    "%1: no FWHM in the file and no isolated peak to measure it on: %L2 eV at Mn Kα assumed";
+inline constexpr std::string_view kQuantCoatElement = "%1 identified, taken as the coat's";
+inline constexpr std::string_view kQuantNothingIdentified =
+    "%1: the identification names no element to quantify";
+inline constexpr std::string_view kQuantNoValence =
+    "no valence for %1 in the oxide table: give --valence %1=N";
+inline constexpr std::string_view kQuantDoseRatioIgnored =
+    "--dose-ratio ignored: every file states its probe current";
+inline constexpr std::string_view kQuantNoCurrentRatio =
+    "no probe current in %1: doses are live times, the unknown's current %L2 × the standards'";
+inline constexpr std::string_view kQuantNoCurrentEqual =
+    "no probe current in %1: doses are live times, the currents taken as equal";
+inline constexpr std::string_view kQuantHoldsNo = "%1: holds no %2";
+inline constexpr std::string_view kQuantNoStandardHolds =
+    "no standard holds %1: give one (--standard %1=FILE), leave it out (--elements) or, if it is "
+    "the coat's, name the coat (--coat), or ask for --standardless";
+inline constexpr std::string_view kQuantNoLineExcited =
+    "%1 has no line excited at %L2 keV above %L3 keV";
+inline constexpr std::string_view kQuantNoIntensity = "the model gives %1 no intensity";
+inline constexpr std::string_view kQuantDoesNotShow =
+    "%1: does not show %2 (the filter at %L3 keV: %L4 σ)";
+inline constexpr std::string_view kQuantInRegion =
+    "%1: %2 lies in the region of %3, and in its reference";
+inline constexpr std::string_view kQuantNegative = "%1: %2; weighted by the background model";
+inline constexpr std::string_view kQuantNoBlank =
+    "no blank: %1 alone lacks %2, and one standard cannot tell the instrument's signal from its "
+    "own trace";
+inline constexpr std::string_view kQuantBlankOff =
+    "blank k %L1 off (median of %L2 standards without %3)";
+inline constexpr std::string_view kQuantNotDetected = "not detected, < %L1 %";
+inline constexpr std::string_view kQuantNotConverged =
+    "the iteration did not converge in %L1 steps (last change %2): the values are the last ones";
+inline constexpr std::string_view kQuantNothingToQuantify = "%1: nothing to quantify";
+
+// The quantification's method, a clause each.
+inline constexpr std::string_view kMethodFit =
+    "SNIP background off, Schamber filter fit (top-hat of one FWHM) of %1, Poisson weights";
+inline constexpr std::string_view kTheModelsFamilies = "the model's pure-element families";
+inline constexpr std::string_view kTheStandardsFamilies = "the standards' families";
+inline constexpr std::string_view kPerUnitDose = "k per unit dose (%1)";
+inline constexpr std::string_view kXppIteration =
+    "XPP (%1), simple iteration to 1e-6 mass fraction";
+inline constexpr std::string_view kMuKissel = "μ/ρ Kissel's (xraylib CS_Total_Kissel)";
+inline constexpr std::string_view kMuXraylib = "μ/ρ xraylib's CS_Total";
+inline constexpr std::string_view kCoatGiven = "coat %1 %L2 nm, %L3 g/cm³";
+inline constexpr std::string_view kEachFilesCoat = "each file's own coat";
+inline constexpr std::string_view kIncompleteCharge =
+    "incomplete charge within %L1 µm of the crystal's front";
+inline constexpr std::string_view kSecondaryFluorescence =
+    "secondary fluorescence by lines and continuum (%1)";
+inline constexpr std::string_view kBlanksOff = "blanks off";
+inline constexpr std::string_view kNormalisedTo100 = "normalised to 100 %";
+
+// How a reader knew the unit of a file's energies (core/spectrum).
+inline constexpr std::string_view kUnitFromBruker = "Bruker's CalibAbs and CalibLin are in keV";
+inline constexpr std::string_view kElementsChosenInEsprit = "Elements chosen in Esprit";
+inline constexpr std::string_view kHeaderNamesKeV = "the header names keV";
+inline constexpr std::string_view kHeaderNamesEv = "the header names eV";
+inline constexpr std::string_view kGuessedFromRange = "guessed from the energies' range, %1 to %2";
+inline constexpr std::string_view kEnergyUnitWarning = "energy unit %1: %2";
+inline constexpr std::string_view kGuessedFromGainBadUnit =
+    "guessed from the energy per channel, %1 (#XUNITS '%2' names no energy)";
+inline constexpr std::string_view kGuessedFromGainNoUnit =
+    "guessed from the energy per channel, %1 (no #XUNITS)";
+inline constexpr std::string_view kMcaLabelNoUnit =
+    "the calibration LABEL '%1' names no energy unit; keV assumed";
+inline constexpr std::string_view kMcaLabel = "the calibration LABEL";
+
+// The coats the quantification took, a file each, joined by ", ".
+inline constexpr std::string_view kCoatGivenNote = "coat given: %1";
+inline constexpr std::string_view kCoatsFromFilesNote = "coats from the files: %1";
+inline constexpr std::string_view kCoatOfFile = "%1 %2 at %L3 g/cm³";
+inline constexpr std::string_view kNoCoatOfFile = "%1 none";
+
+// Detector windows (core/physics/detector_efficiency).
+inline constexpr std::string_view kWindowless = "none (windowless)";
+inline constexpr std::string_view kPolymerWindow = "polymer 0.3 µm + Al 40 nm, grid 77 % open";
+inline constexpr std::string_view kUserTable = "user table";
+inline constexpr std::string_view kFromTheFilesLayers = "from the file's layers";
 
 // Every identifier above, for the windows' table of translations.
 inline constexpr std::array kAll = {kTyped,
@@ -29,14 +195,129 @@ inline constexpr std::array kAll = {kTyped,
                                     kAssumedNoIsolatedPeak,
                                     kFileBeamKvNoTube,
                                     kATube,
-                                    kNoBeamKv};
+                                    kNoBeamKv,
+                                    kLayerNoNumber,
+                                    kLayerNoUnit,
+                                    kLayerBelowZero,
+                                    kLayerZeroIsNone,
+                                    kLayerZeroRefused,
+                                    kTheFormatsUnit,
+                                    kTheKeywordsUnit,
+                                    kLayerUsual,
+                                    kLayerUnusual,
+                                    kLayerOutside,
+                                    kInNoUnitUsual,
+                                    kUsualIn,
+                                    kEitherOr,
+                                    kNotANumberNotRead,
+                                    kNoSuchLayer,
+                                    kLayerShownUsual,
+                                    kLayerShownUnusual,
+                                    kLayerShown,
+                                    kInNoLikelyUnit,
+                                    kProbablyIn,
+                                    kCoversAFraction,
+                                    kSiDeadLayer,
+                                    kSiActiveLayer,
+                                    kPolymer,
+                                    kDiamond,
+                                    kHydrocarbon,
+                                    kFwhmFromSigmas,
+                                    kNoLineExcited,
+                                    kLineOverlaps,
+                                    kTheOthers,
+                                    kLineTooWeak,
+                                    kLineNotApart,
+                                    kWindowless,
+                                    kPolymerWindow,
+                                    kUserTable,
+                                    kFromTheFilesLayers,
+                                    kWithDensity,
+                                    kFileComposition,
+                                    kFileNamedComposition,
+                                    kTheFilesLayers,
+                                    kQuantNoEnergyScale,
+                                    kQuantXrf,
+                                    kQuantNoBeam,
+                                    kQuantNoTakeoff,
+                                    kQuantNoLiveTime,
+                                    kQuantNoStandard,
+                                    kNotStated,
+                                    kQuantBeamApart,
+                                    kQuantTakeoffApart,
+                                    kQuantNoComposition,
+                                    kQuantChannelsDiffer,
+                                    kQuantFwhmAssumed,
+                                    kQuantCoatElement,
+                                    kQuantNothingIdentified,
+                                    kQuantNoValence,
+                                    kQuantDoseRatioIgnored,
+                                    kQuantNoCurrentRatio,
+                                    kQuantNoCurrentEqual,
+                                    kQuantHoldsNo,
+                                    kQuantNoStandardHolds,
+                                    kQuantNoLineExcited,
+                                    kQuantNoIntensity,
+                                    kQuantDoesNotShow,
+                                    kQuantInRegion,
+                                    kQuantNegative,
+                                    kQuantNoBlank,
+                                    kQuantBlankOff,
+                                    kQuantNotDetected,
+                                    kQuantNotConverged,
+                                    kQuantNothingToQuantify,
+                                    kMethodFit,
+                                    kTheModelsFamilies,
+                                    kTheStandardsFamilies,
+                                    kPerUnitDose,
+                                    kXppIteration,
+                                    kMuKissel,
+                                    kMuXraylib,
+                                    kCoatGiven,
+                                    kEachFilesCoat,
+                                    kIncompleteCharge,
+                                    kSecondaryFluorescence,
+                                    kBlanksOff,
+                                    kNormalisedTo100,
+                                    kUnitFromBruker,
+                                    kElementsChosenInEsprit,
+                                    kHeaderNamesKeV,
+                                    kHeaderNamesEv,
+                                    kGuessedFromRange,
+                                    kEnergyUnitWarning,
+                                    kGuessedFromGainBadUnit,
+                                    kGuessedFromGainNoUnit,
+                                    kMcaLabelNoUnit,
+                                    kMcaLabel,
+                                    kCoatGivenNote,
+                                    kCoatsFromFilesNote,
+                                    kCoatOfFile,
+                                    kNoCoatOfFile};
 
-// message with its "%1" replaced by number.
-inline std::string fillMessage(std::string_view message, std::string_view number) {
-  std::string out(message);
-  if (const std::size_t at = out.find("%1"); at != std::string::npos)
-    out.replace(at, 2, number);
+// message with "%1", "%2", … (and "%L1", …) replaced by the texts given, in
+// one pass (a text given that holds "%2" stays as it is).
+inline std::string fillMessage(std::string_view message,
+                               std::initializer_list<std::string_view> texts) {
+  std::string out;
+  for (std::size_t i = 0; i < message.size(); ++i) {
+    const std::size_t digit = i + 1 < message.size() && message[i + 1] == 'L' ? i + 2 : i + 1;
+    if (message[i] == '%' && digit < message.size() && message[digit] >= '1' &&
+        message[digit] <= '9') {
+      const auto n = std::size_t(message[digit] - '1');
+      if (n < texts.size()) {
+        out += *(texts.begin() + n);
+        i = digit;
+        continue;
+      }
+    }
+    out += message[i];
+  }
   return out;
+}
+
+// message with its "%1" or "%L1" replaced by number.
+inline std::string fillMessage(std::string_view message, std::string_view number) {
+  return fillMessage(message, {number});
 }
 
 } // namespace brindavel::message

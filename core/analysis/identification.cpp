@@ -78,10 +78,12 @@ constexpr double kSpikeSigma = 5.0;
 // another line is named beside the first when it gives a tenth of them.
 constexpr double kExplainedShare = 0.5;
 constexpr double kWithShare = 0.1;
-// An element is named only where it makes at least half of some peak's
-// counts (net, or fitted where the fit gives more): one that is a minor part
+// An element is named only where it makes at least a third of some peak's
+// counts (net, or fitted where the fit gives more; a tenth, kWithShare, where
+// no other element's main line makes that peak): one that is a minor part
 // of every peak it touches fits the other lines' misshapes, not a line of
-// its own.
+// its own. An algorithmic limit, not a statistical one: a Co Kα trace 128
+// eV below Fe Kβ owns no peak by it.
 constexpr double kOwnShare = 1.0 / 3.0;
 // A candidate's own channels: within this many FWHMs of its lines that hold
 // at least kRegionLineShare of its shape's strongest.
@@ -89,7 +91,12 @@ constexpr double kRegionFwhm = 1.0;
 constexpr double kRegionLineShare = 0.01;
 // Forward steps fit exactly only the candidates with the largest one-column
 // gain (a lower bound of the joint fit's), alone and over the reduced χ²
-// already on their channels.
+// already on their channels. An algorithmic limit, and the answers lean on
+// it: ranked over the misfit with the candidate's own column in, so that
+// its absence is not counted against it, more candidates reach the exact
+// fit and real weak signals that are not the sample's are named (the SEM
+// chamber's Fe in the oxide standards, the detector's own Si Kα in the XRF
+// files, K and Ca in albite).
 constexpr std::size_t kExactTrials = 4;
 // Compton peaks are drawn this many times wider than the detector's FWHM.
 constexpr double kComptonWiden = 2.0;
@@ -127,6 +134,7 @@ struct Context {
   TopHat hat;
   double lowKeV = 0, highKeV = 0;
   std::span<const EscapeRule> escapes;
+  double escapeShare = 1.0; // of the detector's escapes, what the spectrum holds
 
   double fwhmKeV(double e) const { return fwhm(std::max(e, 0.0)) / kEvPerKeV; }
   double tolKeV(double e) const { return kMatchFwhm * fwhmKeV(e); }
@@ -136,6 +144,37 @@ struct Context {
     return std::size_t(std::clamp(c, 0.0, double(counts.size() - 1)));
   }
   double fwhmChannels(double e) const { return fwhmKeV(e) / std::abs(scale.gainKeV); }
+  // What the filter gives at channel i for a line of unit area at e.
+  double filterResponse(std::size_t i, double e) const {
+    const double sd = fwhmChannels(e) / kFwhmPerSigma, x = channelAt(e) - double(i);
+    const double h = 0.5 * hat.centreChannels[i], v = hat.sideChannels[i];
+    const auto within = [&](double a, double b) {
+      return 0.5 * (std::erfc((a - x) / (std::numbers::sqrt2 * sd)) -
+                    std::erfc((b - x) / (std::numbers::sqrt2 * sd)));
+    };
+    const double centre = within(-h, h);
+    const double sides = within(-h - v, h + v) - centre;
+    return centre / hat.centreChannels[i] - sides / (2.0 * v);
+  }
+  // A peak of area `area` at e hides a line of area `line` at lineKeV when
+  // the peak search's filter, given the two, would show no maximum of the
+  // threshold's significance within FWHM/2 of the line: the line then sits
+  // in the peak's flank or its filter's negative lobe.
+  bool hides(double area, double e, double line, double lineKeV) const {
+    const double tol = tolKeV(lineKeV);
+    const std::size_t from = std::max<std::size_t>(channelOf(lineKeV - tol), 1),
+                      to = std::min(channelOf(lineKeV + tol), counts.size() - 2);
+    const auto f = [&](std::size_t i) {
+      return area * filterResponse(i, e) + line * filterResponse(i, lineKeV);
+    };
+    for (std::size_t i = from; i <= to; ++i) {
+      const double here = f(i);
+      if (here >= f(i - 1) && here >= f(i + 1) && hat.variance[i] > 0 &&
+          here >= query.thresholdSigma * std::sqrt(hat.variance[i]))
+        return false;
+    }
+    return true;
+  }
   // What the filter would show for a peak of this area at e.
   double expectedSigma(double e, double area) const {
     const std::size_t c = channelOf(e);
@@ -427,12 +466,11 @@ struct Shape {
 };
 
 // One family of an element: its lines at the model's ratios, with the
-// detector's escape peaks of each.
+// detector's escape peaks of each at the share the spectrum holds.
 // kind: Line for a candidate's, Rayleigh for the tube's scattered lines;
 // lines under minShare of the strongest are left out.
 Shape familyShape(const ElementModel &model, LineFamily family, const Context &cx,
-                  std::span<const EscapeRule> escapes, Assignment kind = Assignment::Line,
-                  double minShare = kDrawnLineShare) {
+                  Assignment kind = Assignment::Line, double minShare = kDrawnLineShare) {
   Shape shape;
   shape.family = family;
   for (const ModelLine &line : model.lines) {
@@ -443,13 +481,16 @@ Shape familyShape(const ElementModel &model, LineFamily family, const Context &c
     const LineProfile profile = cx.shape.at(line.energyKeV);
     addLine(shape.column, cx, area, profile);
     shape.lines.push_back({kind, model.z, line.name, line.energyKeV, area, profile});
-    for (const EscapeRule &rule : escapes) {
+    for (const EscapeRule &rule : cx.escapes) {
       if (line.energyKeV <= rule.thresholdKeV)
         continue;
       const double e = line.energyKeV - rule.energyKeV;
-      const double a = area * rule.fraction(line.energyKeV);
-      if (e < cx.lowKeV || !(a >= kDrawnLineShare))
+      // Which escapes are drawn is the detector's; how much of them the
+      // spectrum still holds, the file's.
+      const double detector = area * rule.fraction(line.energyKeV);
+      if (e < cx.lowKeV || !(detector >= kDrawnLineShare) || !(cx.escapeShare > 0))
         continue;
+      const double a = detector * cx.escapeShare;
       const LineProfile escape = cx.shape.at(e);
       addLine(shape.column, cx, a, escape);
       shape.lines.push_back(
@@ -473,12 +514,11 @@ struct Candidate {
   bool chained = false; // every family to the one above
 };
 
-Candidate makeCandidate(ElementModel model, const Context &cx, std::span<const EscapeRule> escapes,
-                        double chainBelowEdgeKeV) {
+Candidate makeCandidate(ElementModel model, const Context &cx, double chainBelowEdgeKeV) {
   Candidate c;
   c.z = model.z;
   for (LineFamily family : {LineFamily::K, LineFamily::L, LineFamily::M}) {
-    Shape shape = familyShape(model, family, cx, escapes);
+    Shape shape = familyShape(model, family, cx);
     if (!shape.column.values.empty())
       c.shapes.push_back(std::move(shape));
   }
@@ -578,13 +618,77 @@ std::optional<BaseColumn> pileUpColumn(const std::vector<IdentifiedPeak> &peaks,
   return out;
 }
 
+// The detector's escape peaks of the detected peaks: one column, each
+// peak's escapes its area times the detector's escape fraction, so that its
+// coefficient in a fit is the share of them the spectrum holds: 1 where the
+// detector's escapes are all there, less where a vendor's software took them
+// out before the file was written (the XRF files here hold a fifth or less
+// of them, the SEM files all).
+std::optional<BaseColumn> escapeColumn(const std::vector<IdentifiedPeak> &peaks,
+                                       const Context &cx) {
+  BaseColumn out;
+  for (std::size_t p = 0; p < peaks.size(); ++p) {
+    const double parent = peaks[p].peak.energyKeV;
+    if (isStrobe(cx, parent))
+      continue;
+    for (const EscapeRule &rule : cx.escapes) {
+      const double e = parent - rule.energyKeV;
+      if (parent <= rule.thresholdKeV || e < cx.lowKeV)
+        continue;
+      // One that could not reach one σ changes no χ² by more than 1.
+      const double area = peaks[p].peak.areaCounts * rule.fraction(parent);
+      if (!(cx.expectedSigma(e, area) >= 1.0))
+        continue;
+      const LineProfile shape = cx.shape.at(e);
+      addLine(out.column, cx, area, shape);
+      out.lines.push_back({Assignment::Escape, 0, rule.name, e, area, shape, p, 0});
+    }
+  }
+  if (out.column.values.empty())
+    return std::nullopt;
+  return out;
+}
+
+// The share of the escapes the spectrum holds, from a fit of the escape
+// column beside one free line at every detected peak but the escapes' own
+// (those within FWHM/2 of an escape that reaches the threshold): what else
+// lies near an escape (the tube's Rh Lα 80 eV from the Ti Kα escape) is
+// then not taken for it. At most 1, the detector's; 1 where no escape
+// reaches the threshold, so that nothing is said of it.
+double escapeShare(const BaseColumn &escape, const std::vector<IdentifiedPeak> &peaks,
+                   std::span<const double> net, std::span<const double> variance,
+                   const Context &cx) {
+  const double t = cx.query.thresholdSigma;
+  std::vector<double> significant;
+  for (const DrawnLine &line : escape.lines)
+    if (cx.expectedSigma(line.energyKeV, line.area) >= t)
+      significant.push_back(line.energyKeV);
+  if (significant.empty())
+    return 1.0;
+  std::vector<FitColumn> columns{escape.column};
+  for (const IdentifiedPeak &p : peaks) {
+    const double e = p.peak.energyKeV;
+    if (isStrobe(cx, e) || std::any_of(significant.begin(), significant.end(),
+                                       [&](double x) { return std::abs(x - e) <= cx.tolKeV(x); }))
+      continue;
+    FitColumn c;
+    addLine(c, cx, 1.0, cx.shape.at(e));
+    columns.push_back(std::move(c));
+  }
+  LinearFitOptions options;
+  options.begin =
+      std::size_t(std::clamp(std::ceil(cx.channelAt(kLowestLineKeV)), 0.0, double(net.size())));
+  const LinearFitResult fit = fitLinear(net, variance, columns, options);
+  return fit.active[0] ? std::clamp(fit.coefficient[0], 0.0, 1.0) : 0.0;
+}
+
 // The tube's lines scattered at their own energy (a column a family, the
 // anode's ratios) and the peaks in their Compton windows (one each, wider).
 std::vector<BaseColumn> tubeColumns(const ElementModel &tube,
                                     const std::vector<IdentifiedPeak> &peaks, const Context &cx) {
   std::vector<BaseColumn> out;
   for (LineFamily family : {LineFamily::K, LineFamily::L, LineFamily::M}) {
-    Shape shape = familyShape(tube, family, cx, cx.escapes, Assignment::Rayleigh, kTubeLineShare);
+    Shape shape = familyShape(tube, family, cx, Assignment::Rayleigh, kTubeLineShare);
     if (!shape.column.values.empty())
       out.push_back({std::move(shape.column), std::move(shape.lines)});
   }
@@ -613,6 +717,9 @@ std::vector<BaseColumn> tubeColumns(const ElementModel &tube,
 struct Fit {
   LinearFitResult result;
   std::vector<bool> in; // per candidate
+  // The fitted counts per channel, once asked for: every candidate's scale
+  // reads them.
+  mutable std::vector<double> model;
 };
 
 class Selector {
@@ -680,7 +787,7 @@ public:
       if (in[c])
         for (std::size_t j : m_candidates[c].columns)
           use[j] = true;
-    return {solveNormalEquations(m_eq, use, true, covariance), in};
+    return {solveNormalEquations(m_eq, use, true, covariance), in, {}};
   }
 
   // χ² over a candidate's channels per channel, at least 1.
@@ -694,13 +801,7 @@ public:
     double chi2 = 0, profile = 0;
     if (c.region.empty())
       return 1.0;
-    // The fit's columns that reach the candidate's channels.
-    const std::size_t from = c.region.front().first, to = c.region.back().second;
-    std::vector<std::size_t> active;
-    for (std::size_t p = 0; p < m_eq.columns; ++p)
-      if (f.result.active[p] && f.result.coefficient[p] != 0.0 && m_eq.column(p).first < to &&
-          m_eq.column(p).end() > from)
-        active.push_back(p);
+    const std::vector<double> &model = modelOf(f);
     const auto at = [](const FitColumn &col, std::size_t i) {
       return i >= col.first && i < col.end() ? col.values[i - col.first] : 0.0;
     };
@@ -718,15 +819,27 @@ public:
         }
         if (!(u > 0))
           continue;
-        double model = 0;
-        for (std::size_t p : active)
-          model += f.result.coefficient[p] * at(m_eq.column(p), i);
-        const double r = m_eq.y[i] - model;
+        const double r = m_eq.y[i] - model[i];
         chi2 += u * m_eq.weight[i] * r * r;
         profile += u;
       }
     }
     return profile > 0 ? std::max(1.0, chi2 / profile) : 1.0;
+  }
+
+  const std::vector<double> &modelOf(const Fit &f) const {
+    if (f.model.empty()) {
+      f.model.assign(m_eq.y.size(), 0.0);
+      for (std::size_t p = 0; p < m_eq.columns; ++p) {
+        const double a = f.result.coefficient[p];
+        if (!f.result.active[p] || a == 0.0)
+          continue;
+        const FitColumn &col = m_eq.column(p);
+        for (std::size_t k = 0; k < col.values.size() && col.first + k < f.model.size(); ++k)
+          f.model[col.first + k] += a * col.values[k];
+      }
+    }
+    return f.model;
   }
 
   // The forward–backward selection from the expected elements.
@@ -979,6 +1092,15 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
   }
   cx.lowKeV = std::max(kLowestLineKeV, cx.cal.energyKeV(0));
   cx.highKeV = cx.cal.energyKeV(double(counts.size() - 1));
+  // The data over the SNIP background; where the counts are not above 0
+  // (negative channels as read), the variance is the background's.
+  std::vector<double> net(counts.size()), variance(counts.size());
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    net[i] = counts[i] - result.background[i];
+    variance[i] = counts[i] > 0.0 ? counts[i] : std::max(result.background[i], 1.0);
+  }
+  if (const auto escape = escapeColumn(peaks, cx))
+    cx.escapeShare = result.escapeShare = escapeShare(*escape, peaks, net, variance, cx);
 
   // Candidates: every plausible element with a main line at a peak (the
   // catalog's relatives pick them; the model then draws them).
@@ -1055,7 +1177,7 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
     if (!set)
       return unexpected(set.error());
     if (auto model = modelOf(set->front(), cx)) {
-      candidates.push_back(makeCandidate(std::move(*model), cx, *escapes, chainBelowEdgeKeV));
+      candidates.push_back(makeCandidate(std::move(*model), cx, chainBelowEdgeKeV));
       candidates.back().expected = expected.contains(z);
       result.candidates.push_back(z);
     }
@@ -1071,6 +1193,7 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
   if (query.sums)
     if (auto pileUp = pileUpColumn(peaks, cx))
       addBase(std::move(*pileUp));
+
   if (tubeModel)
     for (BaseColumn &c : tubeColumns(*tubeModel, peaks, cx))
       addBase(std::move(c));
@@ -1081,13 +1204,6 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
       columns.push_back(rayColumn(c, j));
     }
 
-  // The data over the SNIP background; where the counts are not above 0
-  // (negative channels as read), the variance is the background's.
-  std::vector<double> net(counts.size()), variance(counts.size());
-  for (std::size_t i = 0; i < counts.size(); ++i) {
-    net[i] = counts[i] - result.background[i];
-    variance[i] = counts[i] > 0.0 ? counts[i] : std::max(result.background[i], 1.0);
-  }
   LinearFitOptions options;
   options.begin =
       std::size_t(std::clamp(std::ceil(cx.channelAt(kLowestLineKeV)), 0.0, double(counts.size())));
@@ -1135,22 +1251,43 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
           unitOf(c.shapes[i].lines, c.transform[i * f + j], unitAt[c.columns[j]],
                  ownAt[c.columns[j]], mainAt[c.columns[j]]);
   }
-  // The companion check (Newbury 2005) on the fit: no line of the main
-  // family that the fitted amplitude itself makes significant may lack a
-  // peak, unless a larger peak within kMaskFwhm hides it. Within a family the
-  // model's ratios hold far better than between families: no slack here.
+  // The companion check (Newbury 2005) on the fit: no line of the highest
+  // family, nor of the family that carries the element, that the fitted
+  // amplitude itself makes significant may lack a peak, unless a peak
+  // nearby hides it from the filter (Context::hides; beyond kMaskFwhm the
+  // filter's lobes no longer reach). Within a family the model's ratios hold
+  // far better than between families: no slack here.
   const auto admissible = [&](const LinearFitResult &fit, const Candidate &c) {
-    const double a = familyAmplitudes(c, fit).front().first;
+    // The highest family, and the one that carries the element where that
+    // is another: the one whose lines the fit makes strongest (Ag's L beside
+    // its weak K under a Rh tube).
+    const auto amplitudes = familyAmplitudes(c, fit);
+    std::size_t f = 0;
+    double carried = -1;
+    for (std::size_t i = 0; i < c.shapes.size(); ++i) {
+      double largest = 0;
+      for (const DrawnLine &line : c.shapes[i].lines)
+        if (line.kind == Assignment::Line)
+          largest = std::max(largest, line.area);
+      const double signal =
+          cx.expectedSigma(c.shapes[i].lines.front().energyKeV, amplitudes[i].first * largest);
+      if (signal > carried) {
+        carried = signal;
+        f = i;
+      }
+    }
     for (const ElementPeak &line : c.model.peaks) {
-      if (line.family != c.shapes.front().family)
+      const std::size_t g = line.family == c.shapes[f].family ? f : 0;
+      if (line.family != c.shapes[g].family)
         continue;
-      const double predicted = a * line.intensity / c.model.strongest;
+      const double predicted = amplitudes[g].first * line.intensity / c.model.strongest;
       if (cx.expectedSigma(line.energyKeV, predicted) < query.thresholdSigma)
         continue;
       const bool shows = std::any_of(peaks.begin(), peaks.end(), [&](const IdentifiedPeak &p) {
         const double d = std::abs(p.peak.energyKeV - line.energyKeV);
         return d <= cx.tolKeV(line.energyKeV) ||
-               (d < kMaskFwhm * cx.fwhmKeV(line.energyKeV) && p.peak.areaCounts >= predicted);
+               (d < kMaskFwhm * cx.fwhmKeV(line.energyKeV) &&
+                cx.hides(p.peak.areaCounts, p.peak.energyKeV, predicted, line.energyKeV));
       });
       if (!shows)
         return false;
@@ -1274,7 +1411,7 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
           !std::any_of(peaks.begin(), peaks.end(), [&](const IdentifiedPeak &p) {
             return std::abs(p.peak.energyKeV - line.energyKeV) <
                        kMaskFwhm * cx.fwhmKeV(line.energyKeV) &&
-                   p.peak.areaCounts >= predicted;
+                   cx.hides(p.peak.areaCounts, p.peak.energyKeV, predicted, line.energyKeV);
           }))
         element.missing.push_back(k);
       const double significance = line.fittedSigma > 0 ? line.fittedCounts / line.fittedSigma : 0;

@@ -158,7 +158,10 @@ struct Identification {
   std::vector<double> residual;            // counts − fitted
   std::vector<FittedFamily> families;
   CalibrationCheck calibration; // applied before naming when calibration.applied
-  double chi2 = 0;              // of the final fit
+  // The share of the detector's escape peaks the spectrum holds (1: all;
+  // less where a vendor's software took them out).
+  double escapeShare = 1.0;
+  double chi2 = 0; // of the final fit
   std::size_t dof = 0;
   std::vector<int> candidates;       // every element tried
   std::vector<int> expectedNotFound; // asked for, not accepted

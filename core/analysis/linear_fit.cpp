@@ -127,22 +127,47 @@ NormalEquations normalEquations(std::span<const double> data, std::span<const do
       eq.yWy += weight[i] * eq.y[i] * eq.y[i];
     }
 
-  // Normal matrix and right-hand side over the columns' overlaps.
+  // Normal matrix and right-hand side over the columns' overlaps, each
+  // column walked only where it is not 0: a family with its escapes, or an
+  // element's K and L lines in one column, is mostly zeros between them.
+  // Zeros add nothing, so the sums are the same.
+  std::vector<std::vector<std::pair<std::size_t, std::size_t>>> runs(m);
+  for (std::size_t p = 0; p < m; ++p) {
+    const FitColumn &c = eq.column(p);
+    const std::size_t e = std::min(c.end(), n);
+    for (std::size_t i = c.first; i < e;) {
+      while (i < e && c.values[i - c.first] == 0.0)
+        ++i;
+      const std::size_t from = i;
+      while (i < e && c.values[i - c.first] != 0.0)
+        ++i;
+      if (i > from)
+        runs[p].emplace_back(from, i);
+    }
+  }
   eq.normal.assign(m * m, 0.0);
   eq.rhs.assign(m, 0.0);
   const std::vector<double> &y = eq.y;
   for (std::size_t p = 0; p < m; ++p) {
     const FitColumn &cp = eq.column(p);
-    const std::size_t pe = std::min(cp.end(), n);
-    for (std::size_t i = cp.first; i < pe; ++i)
-      eq.rhs[p] += weight[i] * cp.values[i - cp.first] * y[i];
+    for (const auto &[from, to] : runs[p])
+      for (std::size_t i = from; i < to; ++i)
+        eq.rhs[p] += weight[i] * cp.values[i - cp.first] * y[i];
     for (std::size_t q = p; q < m; ++q) {
       const FitColumn &cq = eq.column(q);
-      const std::size_t lo = std::max(cp.first, cq.first);
-      const std::size_t hi = std::min({cp.end(), cq.end(), n});
       double s = 0.0;
-      for (std::size_t i = lo; i < hi; ++i)
-        s += weight[i] * cp.values[i - cp.first] * cq.values[i - cq.first];
+      if (cp.first < cq.end() && cq.first < cp.end()) {
+        auto u = runs[p].begin(), v = runs[q].begin();
+        while (u != runs[p].end() && v != runs[q].end()) {
+          const std::size_t lo = std::max(u->first, v->first), hi = std::min(u->second, v->second);
+          for (std::size_t i = lo; i < hi; ++i)
+            s += weight[i] * cp.values[i - cp.first] * cq.values[i - cq.first];
+          if (u->second < v->second)
+            ++u;
+          else
+            ++v;
+        }
+      }
       eq.normal[p * m + q] = eq.normal[q * m + p] = s;
     }
   }

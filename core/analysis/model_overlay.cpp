@@ -1,6 +1,7 @@
 #include "core/analysis/model_overlay.h"
 
 #include "core/analysis/background.h"
+#include "core/messages.h"
 #include "core/physics/element_set.h"
 #include "core/physics/simulated_spectrum.h"
 #include "core/spectrum/emsa_layer_keys.h"
@@ -24,8 +25,8 @@ std::optional<ModelComposition> fileComposition(const MeasuredSpectrum &spectrum
     out.weights.push_back(part.massPercent);
   }
   out.source = spectrum.compositionName.empty()
-                   ? std::string("file (##D2STDCMP)")
-                   : "file (##D2STDCMP " + spectrum.compositionName + ")";
+                   ? std::string(message::kFileComposition)
+                   : message::fillMessage(message::kFileNamedComposition, spectrum.compositionName);
   return out;
 }
 
@@ -100,7 +101,7 @@ expected<ModelConditions, std::string> modelConditions(const MeasuredSpectrum &s
     out.layersSource = "assumed (" + stated.error() + ")";
   }
   out.windowTitle = detector.layers.window.preset == WindowPreset::Layers
-                        ? std::string("the file's layers")
+                        ? std::string(message::kTheFilesLayers)
                         : windowPresetTitle(detector.layers.window.preset);
 
   return out;

@@ -1,11 +1,14 @@
 #include "core/analysis/overlaps.h"
 #include "core/constants.h"
+#include "core/messages.h"
 
 #include "core/physics/detector.h"
 #include "core/physics/line_catalog.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <future>
 #include <map>
 #include <tuple>
 
@@ -35,6 +38,10 @@ struct ElementGroups {
 };
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+// Sets from this many elements are judged on up to kMaxThreads threads:
+// 92 elements took 11 ms on one.
+constexpr std::size_t kElementsForThreads = 24;
+constexpr std::size_t kMaxThreads = 4;
 
 } // namespace
 
@@ -111,64 +118,84 @@ OverlapReport checkOverlaps(std::span<const SetElement> set, const OverlapQuery 
 
   // Shares between counted lines, keyed (element a, counted a, element b,
   // counted b): what b gives to a's window.
-  std::map<std::tuple<std::size_t, std::size_t, std::size_t, std::size_t>, double> given;
+  using Given = std::map<std::tuple<std::size_t, std::size_t, std::size_t, std::size_t>, double>;
 
-  for (std::size_t e = 0; e < n; ++e) {
-    const ElementGroups &groups = elements[e];
-    for (std::size_t g = 0; g < groups.resolved.groups.size(); ++g) {
-      const std::size_t c = groups.countedAt[g];
-      if (c == kNone)
-        continue;
-      const SetLine &line = groups.resolved.groups[g];
-      const double fwhm = query.shape.fwhmKeV(line.energyKeV);
-      const double lo = line.energyKeV - fwhm / 2, hi = line.energyKeV + fwhm / 2;
-      const std::span<const Peak> around = near(lo, hi);
-      double total = 0.0, others = 0.0;
-      std::map<std::pair<std::size_t, std::size_t>, double> byGroup;
-      for (const Peak &p : around) {
-        const double counts = p.area * p.profile.share(lo, hi);
-        total += counts;
-        if (p.element != e) {
-          others += counts;
-          byGroup[{p.element, p.group}] += counts;
+  // Each element's verdicts read only the peaks and write only its own
+  // entries: elements in turn, [first, last).
+  const auto judge = [&](std::size_t first, std::size_t last, Given &given) {
+    for (std::size_t e = first; e < last; ++e) {
+      const ElementGroups &groups = elements[e];
+      for (std::size_t g = 0; g < groups.resolved.groups.size(); ++g) {
+        const std::size_t c = groups.countedAt[g];
+        if (c == kNone)
+          continue;
+        const SetLine &line = groups.resolved.groups[g];
+        const double fwhm = query.shape.fwhmKeV(line.energyKeV);
+        const double lo = line.energyKeV - fwhm / 2, hi = line.energyKeV + fwhm / 2;
+        const std::span<const Peak> around = near(lo, hi);
+        double total = 0.0, others = 0.0;
+        std::map<std::pair<std::size_t, std::size_t>, double> byGroup;
+        for (const Peak &p : around) {
+          const double counts = p.area * p.profile.share(lo, hi);
+          total += counts;
+          if (p.element != e) {
+            others += counts;
+            byGroup[{p.element, p.group}] += counts;
+          }
         }
-      }
-      LineVerdict verdict;
-      verdict.relativeAtExcitation = groups.relative[g];
-      verdict.strengthShare = groups.strongest > 0.0 ? line.crossSection / groups.strongest : 0.0;
-      verdict.othersShare = total > 0.0 ? others / total : 0.0;
-      double largest = 0.0;
-      for (const auto &[key, counts] : byGroup) {
-        const auto [f, h] = key;
-        if (counts > largest) {
-          largest = counts;
-          verdict.mainInterferer = set[f].symbol + ' ' + elements[f].resolved.groups[h].name;
+        LineVerdict verdict;
+        verdict.relativeAtExcitation = groups.relative[g];
+        verdict.strengthShare = groups.strongest > 0.0 ? line.crossSection / groups.strongest : 0.0;
+        verdict.othersShare = total > 0.0 ? others / total : 0.0;
+        double largest = 0.0;
+        for (const auto &[key, counts] : byGroup) {
+          const auto [f, h] = key;
+          if (counts > largest) {
+            largest = counts;
+            verdict.mainInterferer = set[f].symbol + ' ' + elements[f].resolved.groups[h].name;
+          }
+          const std::size_t other = elements[f].countedAt[h];
+          if (other != kNone && total > 0.0)
+            given[{e, c, f, other}] = counts / total;
         }
-        const std::size_t other = elements[f].countedAt[h];
-        if (other != kNone && total > 0.0)
-          given[{e, c, f, other}] = counts / total;
-      }
 
-      const double reach = kVisibleReachFwhm * fwhm;
-      const std::span<const Peak> visibleAround =
-          near(line.energyKeV - reach, line.energyKeV + reach);
-      const double step = 2.0 * reach / (kVisibleSamples - 1);
-      double before2 = 0.0, before = 0.0;
-      if (total > 0.0 && verdict.othersShare < kFreeShare) {
-        before2 = curvature(visibleAround, line.energyKeV - reach - step);
-        before = curvature(visibleAround, line.energyKeV - reach);
+        const double reach = kVisibleReachFwhm * fwhm;
+        const std::span<const Peak> visibleAround =
+            near(line.energyKeV - reach, line.energyKeV + reach);
+        const double step = 2.0 * reach / (kVisibleSamples - 1);
+        double before2 = 0.0, before = 0.0;
+        if (total > 0.0 && verdict.othersShare < kFreeShare) {
+          before2 = curvature(visibleAround, line.energyKeV - reach - step);
+          before = curvature(visibleAround, line.energyKeV - reach);
+        }
+        // Only where the others leave it most of its window does it matter.
+        const bool asked = total > 0.0 && verdict.othersShare < kFreeShare;
+        for (int i = 1; i <= kVisibleSamples && !verdict.visible && asked; ++i) {
+          const double now = curvature(visibleAround, line.energyKeV - reach + i * step);
+          if (before < 0.0 && before < before2 && before <= now)
+            verdict.visible = true;
+          before2 = before;
+          before = now;
+        }
+        report.verdicts[e].push_back(verdict);
       }
-      // Only where the others leave it most of its window does it matter.
-      const bool asked = total > 0.0 && verdict.othersShare < kFreeShare;
-      for (int i = 1; i <= kVisibleSamples && !verdict.visible && asked; ++i) {
-        const double now = curvature(visibleAround, line.energyKeV - reach + i * step);
-        if (before < 0.0 && before < before2 && before <= now)
-          verdict.visible = true;
-        before2 = before;
-        before = now;
-      }
-      report.verdicts[e].push_back(verdict);
     }
+  };
+  // A large set on a few threads, the same shares in the same order; a
+  // small one (a millisecond or less) on this one.
+  Given given;
+  const std::size_t parts = std::clamp<std::size_t>(
+      query.threads ? query.threads : (n < kElementsForThreads ? 1 : std::min(kMaxThreads, n / 8)),
+      1, std::max<std::size_t>(1, n));
+  std::vector<Given> partGiven(parts);
+  std::vector<std::future<void>> running;
+  for (std::size_t part = 1; part < parts; ++part)
+    running.push_back(std::async(std::launch::async, judge, part * n / parts,
+                                 (part + 1) * n / parts, std::ref(partGiven[part])));
+  judge(0, n / parts, given);
+  for (std::size_t part = 1; part < parts; ++part) {
+    running[part - 1].get();
+    given.merge(partGiven[part]);
   }
 
   // Two lines neither of which could be its element's free line tell the
@@ -241,7 +268,7 @@ std::string noFreeLineReason(std::span<const SetElement> set, const OverlapRepor
     return {};
   const std::vector<SetLine> &lines = report.counted[element];
   if (lines.empty())
-    return "no line excited at E0 above the minimum relative";
+    return std::string(message::kNoLineExcited);
   std::vector<std::size_t> order(lines.size());
   for (std::size_t i = 0; i < order.size(); ++i)
     order[i] = i;
@@ -254,15 +281,17 @@ std::string noFreeLineReason(std::span<const SetElement> set, const OverlapRepor
     const LineVerdict &verdict = report.verdicts[element][l];
     if (!out.empty())
       out += "; ";
-    out += symbol + ' ' + lines[l].name;
+    const std::string line = symbol + ' ' + lines[l].name;
     if (verdict.othersShare >= kFreeShare)
-      out += " overlaps " + verdict.mainInterferer.value_or("the others") + " (" +
-             fixedText(100.0 * verdict.othersShare, 0) + " % of its counts)";
+      out += message::fillMessage(
+          message::kLineOverlaps,
+          {line, verdict.mainInterferer.value_or(std::string(message::kTheOthers)),
+           fixedText(100.0 * verdict.othersShare, 0)});
     else if (verdict.strengthShare < kFreeStrengthShare)
-      out += " too weak (" + formatSignificant(100.0 * verdict.strengthShare, 2) +
-             " % of the strongest)";
+      out += message::fillMessage(message::kLineTooWeak,
+                                  {line, formatSignificant(100.0 * verdict.strengthShare, 2)});
     else
-      out += " not seen apart";
+      out += message::fillMessage(message::kLineNotApart, line);
   }
   return out;
 }

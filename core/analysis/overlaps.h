@@ -33,6 +33,9 @@ struct OverlapQuery {
   // is not checked (it still adds its counts to the others' windows).
   double minRelative = 5.0;
   std::vector<double> weights = {}; // one per element; missing ones count 1
+  // Threads the elements are judged on; 0: one for a small set, up to four
+  // for a large one. The report is the same whatever the count.
+  std::size_t threads = 0;
 };
 
 struct LineRef {

@@ -6,6 +6,7 @@
 #include "core/analysis/model_overlay.h"
 #include "core/analysis/peak_search.h"
 #include "core/citations.h"
+#include "core/messages.h"
 #include "core/physics/absorber.h"
 #include "core/physics/emission.h"
 #include "core/physics/ionisation_bote_salvat2009.h"
@@ -219,18 +220,18 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
                                                const QuantSettings &settings) {
   const std::string &uname = unknown.fileName;
   if (unknown.channelCount() < 16 || !(unknown.gainKeV > 0.0))
-    return unexpected(uname + ": the spectrum has no energy scale or too few channels");
+    return unexpected(message::fillMessage(message::kQuantNoEnergyScale, uname));
   if (unknown.signalType == "XRF")
-    return unexpected(uname + ": an XRF spectrum; the quantification models electron excitation");
+    return unexpected(message::fillMessage(message::kQuantXrf, uname));
   if (!unknown.beamKv || !(*unknown.beamKv > 0.0))
-    return unexpected(uname + ": the file states no beam energy (#BEAMKV)");
+    return unexpected(message::fillMessage(message::kQuantNoBeam, uname));
   if (!unknown.takeOffAngleDeg || !(*unknown.takeOffAngleDeg > 0.0) ||
       !(*unknown.takeOffAngleDeg <= 90.0))
-    return unexpected(uname + ": the file states no take-off angle (#ELEVANGLE)");
+    return unexpected(message::fillMessage(message::kQuantNoTakeoff, uname));
   if (!unknown.liveTimeS || !(*unknown.liveTimeS > 0.0))
-    return unexpected(uname + ": the file states no live time (#LIVETIME)");
+    return unexpected(message::fillMessage(message::kQuantNoLiveTime, uname));
   if (!settings.standardless && standards.empty())
-    return unexpected(std::string("no standard given, and not asked for standardless"));
+    return unexpected(std::string(message::kQuantNoStandard));
 
   Quantification out;
   out.e0KeV = *unknown.beamKv;
@@ -240,25 +241,26 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
   for (const QuantStandard &s : standards) {
     const MeasuredSpectrum &m = s.spectrum;
     if (!m.beamKv || !near(*m.beamKv, out.e0KeV))
-      return unexpected(s.name + ": beam " +
-                        (m.beamKv ? fixedText(*m.beamKv, 2) + " kV" : std::string("not stated")) +
-                        ", the unknown's " + fixedText(out.e0KeV, 2) + " kV: more than 1 % apart");
+      return unexpected(message::fillMessage(
+          message::kQuantBeamApart,
+          {s.name, m.beamKv ? fixedText(*m.beamKv, 2) + " kV" : std::string(message::kNotStated),
+           fixedText(out.e0KeV, 2)}));
     if (!m.takeOffAngleDeg || !near(*m.takeOffAngleDeg, out.takeoffDeg))
-      return unexpected(
-          s.name + ": take-off angle " +
-          (m.takeOffAngleDeg ? fixedText(*m.takeOffAngleDeg, 2) + "°" : std::string("not stated")) +
-          ", the unknown's " + fixedText(out.takeoffDeg, 2) + "°: more than 1 % apart");
+      return unexpected(message::fillMessage(
+          message::kQuantTakeoffApart, {s.name,
+                                        m.takeOffAngleDeg ? fixedText(*m.takeOffAngleDeg, 2) + "°"
+                                                          : std::string(message::kNotStated),
+                                        fixedText(out.takeoffDeg, 2)}));
     if (!m.liveTimeS || !(*m.liveTimeS > 0.0))
-      return unexpected(s.name + ": the file states no live time (#LIVETIME)");
+      return unexpected(message::fillMessage(message::kQuantNoLiveTime, s.name));
     if (s.composition.empty())
-      return unexpected(
-          s.name + ": no composition, neither in the file (##D2STDCMP) nor given (FILE=FORMULA)");
+      return unexpected(message::fillMessage(message::kQuantNoComposition, s.name));
     if (m.channelCount() != unknown.channelCount() ||
         std::abs(m.gainKeV - unknown.gainKeV) > 1e-3 * unknown.gainKeV ||
         std::abs(m.offsetKeV - unknown.offsetKeV) > 0.5 * unknown.gainKeV)
-      return unexpected(s.name + ": its channels differ from the unknown's (" +
-                        std::to_string(m.channelCount()) + " of " +
-                        fixedText(m.gainKeV * 1000.0, 3) + " eV)");
+      return unexpected(message::fillMessage(
+          message::kQuantChannelsDiffer,
+          {s.name, std::to_string(m.channelCount()), fixedText(m.gainKeV * 1000.0, 3)}));
   }
 
   // Each spectrum's coat: the one given, else its file's own (DTSA-II
@@ -284,15 +286,16 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
         return unexpected(sc.error());
       out.standardCoats.emplace_back(s.name, std::move(*sc));
     }
-    const auto described = [&](const std::optional<Coat> &c) {
-      return c ? coatTitle(*c) + " at " + fixedText(c->densityGPerCm3, 2) + " g/cm³"
-               : std::string("none");
+    const auto described = [&](const std::string &name, const std::optional<Coat> &c) {
+      return c ? message::fillMessage(message::kCoatOfFile,
+                                      {name, coatTitle(*c), fixedText(c->densityGPerCm3, 2)})
+               : message::fillMessage(message::kNoCoatOfFile, name);
     };
-    std::string said = std::string(settings.coat ? "coat given" : "coats from the files") + ": " +
-                       uname + " " + described(out.unknownCoat);
+    std::string said = described(uname, out.unknownCoat);
     for (const auto &[name, c] : out.standardCoats)
-      said += ", " + name + " " + described(c);
-    out.notes.push_back(said);
+      said += ", " + described(name, c);
+    out.notes.push_back(message::fillMessage(
+        settings.coat ? message::kCoatGivenNote : message::kCoatsFromFilesNote, said));
   }
   const Coat *unknownCoat = out.unknownCoat ? &*out.unknownCoat : nullptr;
 
@@ -323,12 +326,12 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
         snipBackground(unknown.counts, fwhmChannels(unknown.channelCount(), scale, assumed));
     if (const auto estimate = estimateFwhmMn(unknown.counts, background, scale, peaks, detector)) {
       detector.fwhmMnEv = estimate->fwhmMnEv;
-      out.fwhmSource =
-          "estimated from " + std::to_string(estimate->peakEnergiesKeV.size()) + " peaks";
+      out.fwhmSource = message::fillMessage(message::kEstimatedFromPeaks,
+                                            std::to_string(estimate->peakEnergiesKeV.size()));
     } else {
       out.fwhmSource = "assumed";
-      out.notes.push_back(uname + ": no FWHM in the file and no isolated peak to measure it on: " +
-                          fixedText(detector.fwhmMnEv, 0) + " eV at Mn Kα assumed");
+      out.notes.push_back(message::fillMessage(message::kQuantFwhmAssumed,
+                                               {uname, fixedText(detector.fwhmMnEv, 0)}));
     }
   }
   out.fwhmMnEv = detector.fwhmMnEv;
@@ -351,13 +354,13 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
                         std::any_of(unknownCoat->parts.begin(), unknownCoat->parts.end(),
                                     [&](const SampleElement &p) { return p.z == e.z; });
       if (coat) {
-        out.notes.push_back(e.symbol + " identified, taken as the coat's");
+        out.notes.push_back(message::fillMessage(message::kQuantCoatElement, e.symbol));
         continue;
       }
       elements.push_back(e.z);
     }
     if (elements.empty())
-      return unexpected(uname + ": the identification names no element to quantify");
+      return unexpected(message::fillMessage(message::kQuantNothingIdentified, uname));
   }
   const bool oxygenByStoichiometry = settings.oxygen == OxygenMode::Stoichiometry;
   if (oxygenByStoichiometry &&
@@ -379,9 +382,7 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
       const auto v =
           given != settings.valence.end() ? std::optional<int>(given->second) : defaultValence(z);
       if (!v)
-        return unexpected(std::string("no valence for ") + std::string(elementSymbol(z)) +
-                          " in the oxide table: give --valence " + std::string(elementSymbol(z)) +
-                          "=N");
+        return unexpected(message::fillMessage(message::kQuantNoValence, elementSymbol(z)));
       valence[z] = *v;
     }
   }
@@ -407,7 +408,7 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
     for (std::size_t i = 0; i < standards.size(); ++i)
       standardDose[i] = *standards[i].spectrum.liveTimeS * *current(standards[i].spectrum);
     if (settings.currentRatio)
-      out.notes.push_back("--dose-ratio ignored: every file states its probe current");
+      out.notes.push_back(std::string(message::kQuantDoseRatioIgnored));
   } else {
     out.doseUnit = "s";
     out.unknownDose = *unknown.liveTimeS * settings.currentRatio.value_or(1.0);
@@ -417,12 +418,11 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
     for (const QuantStandard &s : standards)
       if (!current(s.spectrum))
         which += (which.empty() ? "" : ", ") + s.name;
-    out.notes.push_back("no probe current in " + which +
-                        (settings.currentRatio
-                             ? ": doses are live times, the unknown's current " +
-                                   formatSignificant(*settings.currentRatio, 4) +
-                                   " × the standards'"
-                             : ": doses are live times, the currents taken as equal"));
+    out.notes.push_back(
+        settings.currentRatio
+            ? message::fillMessage(message::kQuantNoCurrentRatio,
+                                   {which, formatSignificant(*settings.currentRatio, 4)})
+            : message::fillMessage(message::kQuantNoCurrentEqual, which));
   }
   for (std::size_t i = 0; i < standards.size(); ++i)
     out.standardDoses.emplace_back(standards[i].name, standardDose[i]);
@@ -442,7 +442,8 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
         if (element == z)
           chosen = index;
       if (chosen && !(fractionIn(standards[*chosen], z) > 0.0))
-        return unexpected(standards[*chosen].name + ": holds no " + std::string(elementSymbol(z)));
+        return unexpected(message::fillMessage(message::kQuantHoldsNo,
+                                               {standards[*chosen].name, elementSymbol(z)}));
       if (!chosen) {
         double most = 0.0;
         for (std::size_t i = 0; i < standards.size(); ++i)
@@ -452,10 +453,7 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
           }
       }
       if (!chosen && !computed(z))
-        return unexpected("no standard holds " + std::string(elementSymbol(z)) +
-                          ": give one (--standard " + std::string(elementSymbol(z)) +
-                          "=FILE), leave it out (--elements) or, if it is the coat's, name the "
-                          "coat (--coat), or ask for --standardless");
+        return unexpected(message::fillMessage(message::kQuantNoStandardHolds, elementSymbol(z)));
     }
     standardOf[z] = chosen;
   }
@@ -514,9 +512,9 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
   for (int z : elements) {
     const auto quantFamily = quantifiedFamily(z, out.e0KeV);
     if (!quantFamily && !computed(z))
-      return unexpected(std::string(elementSymbol(z)) + " has no line excited at " +
-                        fixedText(out.e0KeV, 1) + " keV above " + fixedText(kLowestFittedKeV, 1) +
-                        " keV");
+      return unexpected(message::fillMessage(
+          message::kQuantNoLineExcited,
+          {elementSymbol(z), fixedText(out.e0KeV, 1), fixedText(kLowestFittedKeV, 1)}));
     if (!settings.standardless && !standardOf[z])
       continue; // computed, and no standard to strip its peaks with
     for (LineFamily family : {LineFamily::K, LineFamily::L, LineFamily::M}) {
@@ -544,7 +542,8 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
           area += r.model[i];
         if (!(area > 0.0)) {
           if (r.quantified)
-            return unexpected("the model gives " + familyText(z, family) + " no intensity");
+            return unexpected(
+                message::fillMessage(message::kQuantNoIntensity, familyText(z, family)));
           continue;
         }
       } else {
@@ -567,9 +566,10 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
                                         : 0.0;
         if (!(significance > kDetectionSigma)) {
           if (r.quantified)
-            return unexpected(s.name + ": does not show " + familyText(z, family) +
-                              " (the filter at " + fixedText(span->strongestKeV, 3) +
-                              " keV: " + fixedText(significance, 1) + " σ)");
+            return unexpected(
+                message::fillMessage(message::kQuantDoesNotShow, {s.name, familyText(z, family),
+                                                                  fixedText(span->strongestKeV, 3),
+                                                                  fixedText(significance, 1)}));
           continue;
         }
         // Other elements of the standard with lines in the region would enter the reference.
@@ -580,9 +580,9 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
             const auto os = familySpan(other.z, f, out.e0KeV, lastKeV);
             if (os && os->highKeV >= unknown.energyKeV(r.first) &&
                 os->lowKeV <= unknown.energyKeV(r.end - 1) && r.quantified)
-              out.notes.push_back(s.name + ": " + familyText(other.z, f) +
-                                  " lies in the region of " + familyText(z, family) +
-                                  ", and in its reference");
+              out.notes.push_back(
+                  message::fillMessage(message::kQuantInRegion,
+                                       {s.name, familyText(other.z, f), familyText(z, family)}));
           }
         }
       }
@@ -633,7 +633,7 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
         unknown.counts[i] > 0.0 ? unknown.counts[i] : std::max(unknownWork.background[i], 1.0);
   for (const std::string &w : unknown.warnings)
     if (w.find("negative") != std::string::npos)
-      out.notes.push_back(uname + ": " + w + "; weighted by the background model");
+      out.notes.push_back(message::fillMessage(message::kQuantNegative, {uname, w}));
 
   const auto netOf = [](const std::vector<double> &counts, const std::vector<double> &bkg) {
     std::vector<double> net(counts.size());
@@ -850,8 +850,7 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
     e.kSigma = std::hypot(e.kSigmaUnknown, e.k * standardRelative);
     if (r.blankK.size() == 1)
       e.notes.push_back(
-          "no blank: " + r.blankFrom.front() + " alone lacks " + e.symbol +
-          ", and one standard cannot tell the instrument's signal from its own trace");
+          message::fillMessage(message::kQuantNoBlank, {r.blankFrom.front(), e.symbol}));
     if (r.blankK.size() >= 2) {
       // Their median taken off, so that one standard with a trace of the
       // element (polishing Si on the Fe standard) does not decide; its
@@ -873,8 +872,8 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
       e.k = (e.k - median) / (1.0 - median);
       e.kSigmaUnknown /= 1.0 - median;
       e.kSigma = std::hypot(e.kSigma / (1.0 - median), error);
-      e.notes.push_back("blank k " + fixedText(median, 5) + " off (median of " +
-                        std::to_string(nb) + " standards without " + e.symbol + ")");
+      e.notes.push_back(message::fillMessage(message::kQuantBlankOff,
+                                             {fixedText(median, 5), std::to_string(nb), e.symbol}));
     }
     e.detectionK =
         kDetectionSigma * std::sqrt(std::max(backgroundUnder, 1.0)) / referenceNet * doseRatio;
@@ -885,7 +884,7 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
     measured.push_back(std::move(e));
   }
   if (measured.empty() && !settings.balance)
-    return unexpected(uname + ": nothing to quantify");
+    return unexpected(message::fillMessage(message::kQuantNothingToQuantify, uname));
 
   // O by stoichiometry and an element by difference, from the others.
   const double oxygenWeight = atomicWeightOf(kOxygen);
@@ -946,7 +945,8 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
     e.detectionLimit = e.detectionK * cs * e.factor * kToMass;
     e.massSigma = e.k > 0.0 ? e.massFraction * e.kSigma / e.k : e.kSigma * cs * e.factor * kToMass;
     if (!e.detected)
-      e.notes.push_back("not detected, < " + fixedText(100.0 * e.detectionLimit, 2) + " %");
+      e.notes.push_back(
+          message::fillMessage(message::kQuantNotDetected, fixedText(100.0 * e.detectionLimit, 2)));
   }
   if (settings.standardless && standardlessScale > 0.0) {
     if (out.doseUnit == "nA s")
@@ -1002,28 +1002,34 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
   }
   out.elements = std::move(result);
 
-  out.method =
-      std::string("SNIP background off, Schamber filter fit (top-hat of one FWHM) of ") +
-      (settings.standardless ? "the model's pure-element families" : "the standards' families") +
-      ", Poisson weights; k per unit dose (" + out.doseUnit + "); XPP (" +
-      namesAndYear(citation("pouchou-pichoir-1991")) + "), simple iteration to 1e-6 mass fraction" +
-      (cq.attenuation == AttenuationTable::Kissel ? "; μ/ρ Kissel's (xraylib CS_Total_Kissel)"
-                                                  : "; μ/ρ xraylib's CS_Total") +
-      (settings.coat
-           ? "; coat " + settings.coat->name + " " + fixedText(settings.coat->thicknessNm, 1) +
-                 " nm, " + fixedText(settings.coat->densityGPerCm3, 2) + " g/cm³"
-           : std::string("; each file's own coat")) +
-      (detector.tails.incompleteLayerUm > 0.0
-           ? "; incomplete charge within " + fixedText(detector.tails.incompleteLayerUm, 3) +
-                 " µm of the crystal's front"
-           : std::string()) +
-      "; secondary fluorescence by lines and continuum (" + namesAndYear(citation("reed-1965")) +
-      ")" + (settings.blanks ? std::string("; blanks off") : std::string()) +
-      (settings.standardless ? "; normalised to 100 %" : std::string());
+  // Clauses joined by "; ", each a message of its own.
+  using message::fillMessage;
+  std::vector<std::string> method{
+      fillMessage(message::kMethodFit, settings.standardless ? message::kTheModelsFamilies
+                                                             : message::kTheStandardsFamilies),
+      fillMessage(message::kPerUnitDose, out.doseUnit),
+      fillMessage(message::kXppIteration, namesAndYear(citation("pouchou-pichoir-1991"))),
+      std::string(cq.attenuation == AttenuationTable::Kissel ? message::kMuKissel
+                                                             : message::kMuXraylib),
+      settings.coat ? fillMessage(message::kCoatGiven,
+                                  {settings.coat->name, fixedText(settings.coat->thicknessNm, 1),
+                                   fixedText(settings.coat->densityGPerCm3, 2)})
+                    : std::string(message::kEachFilesCoat)};
+  if (detector.tails.incompleteLayerUm > 0.0)
+    method.push_back(
+        fillMessage(message::kIncompleteCharge, fixedText(detector.tails.incompleteLayerUm, 3)));
+  method.push_back(
+      fillMessage(message::kSecondaryFluorescence, namesAndYear(citation("reed-1965"))));
+  if (settings.blanks)
+    method.emplace_back(message::kBlanksOff);
+  if (settings.standardless)
+    method.emplace_back(message::kNormalisedTo100);
+  for (const std::string &clause : method)
+    out.method += (out.method.empty() ? "" : "; ") + clause;
   if (!out.converged)
-    out.notes.push_back("the iteration did not converge in " + std::to_string(out.iterations) +
-                        " steps (last change " + formatSignificant(out.lastChange, 3) +
-                        "): the values are the last ones");
+    out.notes.push_back(
+        message::fillMessage(message::kQuantNotConverged, {std::to_string(out.iterations),
+                                                           formatSignificant(out.lastChange, 3)}));
   return out;
 }
 

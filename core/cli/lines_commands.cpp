@@ -247,7 +247,7 @@ constexpr Command kCommands[] = {
      "compound of xraylib by name (\"Water, Liquid\"), mixture rule of\n"
      "CS_Total; density from the library for an element or a compound:\n"
      "  absorber energy_keV mu_rho_cm2_g photo_cm2_g density_g_cm3\n"
-     "  absorption_length_um thickness_um transmission (--- where unknown)",
+     "  absorption_length_um thickness_um transmission (empty where unknown)",
      brindavel::cli::runAbsorb},
     {"edges", "ENERGY", kEdgesOptions,
      "The absorption edges nearest ENERGY (keV), nearest first:\n"

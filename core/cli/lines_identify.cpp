@@ -134,6 +134,7 @@ JsonMembers identifyConditions(const MeasuredSpectrum &spectrum,
       {"thresholds", jsonObject({{"sigma", number(id.thresholdSigma, 2)},
                                  {"delta_chi2", number(id.thresholdSigma * id.thresholdSigma, 2)},
                                  {"sums", q.sums ? "true" : "false"}})},
+      {"escape_share", number(id.escapeShare, 3)},
       {"chi2", number(id.chi2, 1)},
       {"dof", std::to_string(id.dof)},
   };
@@ -289,8 +290,12 @@ int runIdentify(const Context &context, std::span<char *const> args) {
       found->fwhmSource + "), threshold " + fixedText(id.thresholdSigma, 1) + " σ";
   if (found->query.tubeZ)
     about += ", tube " + symbolOf(*found->query.tubeZ) + " (" + found->tubeSource + ")";
-  about += "; calibration " + calibrationText(id.calibration) + "; the fit's χ² " +
-           fixedText(id.chi2, 0) + " on " + std::to_string(id.dof) + " degrees of freedom";
+  about += "; calibration " + calibrationText(id.calibration);
+  if (id.escapeShare < 1.0)
+    about += "; escape peaks at " + fixedText(100.0 * id.escapeShare, 0) +
+             " % of the detector's (the file holds no more)";
+  about += "; the fit's χ² " + fixedText(id.chi2, 0) + " on " + std::to_string(id.dof) +
+           " degrees of freedom";
   fail(0, std::string(kCommand) + ": " + about);
   return finishTable(table);
 }

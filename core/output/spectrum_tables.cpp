@@ -1,5 +1,7 @@
 #include "core/output/spectrum_tables.h"
 
+#include "core/messages.h"
+
 #include "core/spectrum/spectrum_text.h"
 
 #include <algorithm>
@@ -48,7 +50,7 @@ std::vector<MetadataRow> spectrumMetadata(const MeasuredSpectrum &s) {
       text += (text.empty() ? "" : ", ") + entry.element + " " + numberText(entry.massPercent, 6) +
               " %";
     if (s.densityGPerCm3)
-      text += "; density " + numberText(*s.densityGPerCm3, 4) + " g/cm³";
+      text = message::fillMessage(message::kWithDensity, {text, numberText(*s.densityGPerCm3, 4)});
     add("composition", "Composition (mass %)", text);
   }
   for (const std::string &w : s.warnings)

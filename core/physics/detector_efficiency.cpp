@@ -1,5 +1,6 @@
 #include "core/physics/detector_efficiency.h"
 
+#include "core/messages.h"
 #include "core/physics/absorption.h"
 #include "core/physics/detector.h"
 #include "core/physics/xraylib_data.h"
@@ -100,7 +101,7 @@ std::string_view windowPresetName(WindowPreset preset) {
 std::string windowPresetTitle(WindowPreset preset) {
   switch (preset) {
   case WindowPreset::None:
-    return "none (windowless)";
+    return std::string(message::kWindowless);
   case WindowPreset::Be8:
     return "Be 8 µm";
   case WindowPreset::Be12:
@@ -108,13 +109,13 @@ std::string windowPresetTitle(WindowPreset preset) {
   case WindowPreset::Be25:
     return "Be 25 µm";
   case WindowPreset::Polymer:
-    return "polymer 0.3 µm + Al 40 nm, grid 77 % open";
+    return std::string(message::kPolymerWindow);
   case WindowPreset::Si3N4:
     return "Si3N4 40 nm + Al 30 nm";
   case WindowPreset::Table:
-    return "user table";
+    return std::string(message::kUserTable);
   case WindowPreset::Layers:
-    return "from the file's layers";
+    return std::string(message::kFromTheFilesLayers);
   }
   return "";
 }

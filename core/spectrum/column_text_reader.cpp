@@ -1,3 +1,4 @@
+#include "core/messages.h"
 #include "core/spectrum/spectrum_file.h"
 #include "core/spectrum/spectrum_text.h"
 
@@ -103,23 +104,24 @@ expected<MeasuredSpectrum, std::string> readColumnText(std::string_view text,
   bool inKeV;
   if (header.find("kev") != std::string::npos) {
     inKeV = true;
-    s.energyUnitSource = "the header names keV";
+    s.energyUnitSource = message::kHeaderNamesKeV;
   } else if (header.find("ev") != std::string::npos && header.find("(ev)") != std::string::npos) {
     inKeV = false;
-    s.energyUnitSource = "the header names eV";
+    s.energyUnitSource = message::kHeaderNamesEv;
   } else {
     // X-ray spectra span a few to 100 keV: as eV that is thousands, as keV
     // tens. No spectrum ends below 200 eV, nor above 200 keV.
     constexpr double kEvAbove = 200.0;
     inKeV = energies.back() <= kEvAbove;
-    s.energyUnitSource = "guessed from the energies' range, " + numberText(energies.front()) +
-                         " to " + numberText(energies.back());
+    s.energyUnitSource = message::fillMessage(
+        message::kGuessedFromRange, {numberText(energies.front()), numberText(energies.back())});
   }
   s.energyUnit = inKeV ? "keV" : "eV";
   const double toKeV = inKeV ? 1.0 : 1.0e-3;
   s.offsetKeV = energies.front() * toKeV;
   s.gainKeV = gain * toKeV;
-  s.warnings.push_back("energy unit " + s.energyUnit + ": " + s.energyUnitSource);
+  s.warnings.push_back(
+      message::fillMessage(message::kEnergyUnitWarning, {s.energyUnit, s.energyUnitSource}));
   if (std::string refused = checkSpectrum(s); !refused.empty())
     return unexpected(std::move(refused));
   return s;

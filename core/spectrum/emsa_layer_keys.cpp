@@ -1,6 +1,7 @@
 #include "core/spectrum/emsa_layer_keys.h"
 
 #include "core/element/text_decoding.h"
+#include "core/messages.h"
 #include "core/spectrum/spectrum_text.h"
 
 #include <algorithm>
@@ -20,13 +21,14 @@ namespace {
 constexpr std::array<EmsaLayerKey, 9> kKeys = {{
     {"TBEWIND", "Be", EmsaLayerRole::Window, 5.0, 50.0, 0.0, 250.0, true},
     {"TAUWIND", "Au", EmsaLayerRole::Front, 0.005, 0.05, 0.0, 0.2, true},
-    {"TDEADLYR", "Si dead layer", EmsaLayerRole::Front, 0.005, 0.5, 0.0, 2.0, false},
-    {"TACTLYR", "Si active layer", EmsaLayerRole::Crystal, 100.0, 5000.0, 10.0, 20'000.0, false},
+    {"TDEADLYR", message::kSiDeadLayer, EmsaLayerRole::Front, 0.005, 0.5, 0.0, 2.0, false},
+    {"TACTLYR", message::kSiActiveLayer, EmsaLayerRole::Crystal, 100.0, 5000.0, 10.0, 20'000.0,
+     false},
     {"TALWIND", "Al", EmsaLayerRole::Window, 0.01, 0.2, 0.0, 0.2, true},
-    {"TPYWIND", "polymer", EmsaLayerRole::Window, 0.05, 2.0, 0.0, 2.0, true},
+    {"TPYWIND", message::kPolymer, EmsaLayerRole::Window, 0.05, 2.0, 0.0, 2.0, true},
     {"TBNWIND", "BN", EmsaLayerRole::Window, 0.05, 2.0, 0.0, 2.0, true},
-    {"TDIWIND", "diamond", EmsaLayerRole::Window, 0.05, 2.0, 0.0, 2.0, true},
-    {"THCWIND", "hydrocarbon", EmsaLayerRole::Window, 0.05, 2.0, 0.0, 2.0, true},
+    {"TDIWIND", message::kDiamond, EmsaLayerRole::Window, 0.05, 2.0, 0.0, 2.0, true},
+    {"THCWIND", message::kHydrocarbon, EmsaLayerRole::Window, 0.05, 2.0, 0.0, 2.0, true},
 }};
 
 struct Unit {
@@ -61,9 +63,11 @@ std::string likelyUnits(const EmsaLayerKey &key, double value, std::string_view 
   for (const Unit &u : kUnits) {
     const double um = value * u.umPerUnit;
     if (u.name != read && um >= key.usualLowUm && um <= key.usualHighUm)
-      out.append(out.empty() ? "" : " or ").append(u.name);
+      out = out.empty() ? std::string(u.name)
+                        : message::fillMessage(message::kEitherOr, {out, u.name});
   }
-  return out.empty() ? "in no unit is it a usual one" : "it would be usual in " + out;
+  return out.empty() ? std::string(message::kInNoUnitUsual)
+                     : message::fillMessage(message::kUsualIn, out);
 }
 
 } // namespace
@@ -85,43 +89,44 @@ EmsaLayerReading readEmsaLayerKey(const EmsaLayerKey &key, std::string_view unit
   r.rawValue = textAsUtf8(trimmed(value));
   const auto unit = unitOf(unitTag);
   r.unit = unit ? std::string(unit->name) : textAsUtf8(trimmed(unitTag));
-  const std::string how =
-      trimmed(unitTag).empty() ? std::string(" (the format's unit)") : " (the keyword's unit)";
+  const std::string_view how =
+      trimmed(unitTag).empty() ? message::kTheFormatsUnit : message::kTheKeywordsUnit;
   const auto number = parseNumber(value);
   if (!number || !std::isfinite(*number)) {
-    r.reason = "\"" + r.rawValue + "\" is no number: refused";
+    r.reason = message::fillMessage(message::kLayerNoNumber, r.rawValue);
     return r;
   }
   if (!unit) {
-    r.reason = "\"-" + r.unit + "\" after the keyword is no unit of length: refused";
+    r.reason = message::fillMessage(message::kLayerNoUnit, r.unit);
     return r;
   }
   const double um = *number * unit->umPerUnit;
   r.um = um;
   if (um < 0.0) {
-    r.reason = r.rawValue + " " + r.unit + " is below 0: refused";
+    r.reason = message::fillMessage(message::kLayerBelowZero, {r.rawValue, r.unit});
     return r;
   }
   const std::string material(key.material);
   if (um == 0.0) {
     r.taken = key.zeroIsNone;
-    r.reason = key.zeroIsNone
-                   ? "0: no " + material + " layer; taken"
-                   : "0: a detector is never without its " + material +
-                         ", so the writer gave no value; refused, the detector's own holds";
+    r.reason = "0: " + message::fillMessage(key.zeroIsNone ? message::kLayerZeroIsNone
+                                                           : message::kLayerZeroRefused,
+                                            material);
     return r;
   }
-  const std::string stated = thicknessText(um) + " of " + material + " read in " + r.unit + how;
+  const std::string thickness = thicknessText(um);
   if (um < key.minUm || um > key.maxUm) {
-    r.reason = stated + ", outside the " + range(key.minUm, key.maxUm) + " any detector has (" +
-               likelyUnits(key, *number, unit->name) + "); refused";
+    r.reason = message::fillMessage(message::kLayerOutside,
+                                    {thickness, material, r.unit, how, range(key.minUm, key.maxUm),
+                                     likelyUnits(key, *number, unit->name)});
     return r;
   }
   r.taken = true;
-  r.reason = um >= key.usualLowUm && um <= key.usualHighUm
-                 ? stated + ", a usual thickness; taken"
-                 : stated + ", unusual (usual " + range(key.usualLowUm, key.usualHighUm) +
-                       ") but possible; taken";
+  r.reason =
+      um >= key.usualLowUm && um <= key.usualHighUm
+          ? message::fillMessage(message::kLayerUsual, {thickness, material, r.unit, how})
+          : message::fillMessage(message::kLayerUnusual, {thickness, material, r.unit, how,
+                                                          range(key.usualLowUm, key.usualHighUm)});
   return r;
 }
 

@@ -1,4 +1,5 @@
 #include "core/spectrum/emsa_reader.h"
+#include "core/messages.h"
 
 #include "core/spectrum/emsa_layer_keys.h"
 #include "core/spectrum/spectrum_text.h"
@@ -404,8 +405,9 @@ std::string readEnergyScale(const EmsaScan &scan, bool xy, std::size_t points,
     constexpr double kGuessEvAbove = 0.5;
     inKeV = std::abs(gainUnits) < kGuessEvAbove;
     s.energyUnitSource =
-        "guessed from the energy per channel, " + numberText(gainUnits) +
-        (xUnits ? " (#XUNITS '" + textAsUtf8(*xUnits) + "' names no energy)" : " (no #XUNITS)");
+        xUnits ? message::fillMessage(message::kGuessedFromGainBadUnit,
+                                      {numberText(gainUnits), textAsUtf8(*xUnits)})
+               : message::fillMessage(message::kGuessedFromGainNoUnit, numberText(gainUnits));
   }
   s.energyUnit = inKeV ? "keV" : "eV";
   const double toKeV = inKeV ? 1.0 : 1.0e-3;

@@ -1,3 +1,4 @@
+#include "core/messages.h"
 #include "core/spectrum/spectrum_file.h"
 #include "core/spectrum/spectrum_text.h"
 
@@ -130,9 +131,9 @@ expected<MeasuredSpectrum, std::string> readMcaText(std::string_view text,
   double offset = (sy - gain * sx) / n;
   const bool inEv = unit == "ev";
   if (!inEv && unit != "kev")
-    s.energyUnitSource = "the calibration LABEL '" + unit + "' names no energy unit; keV assumed";
+    s.energyUnitSource = message::fillMessage(message::kMcaLabelNoUnit, unit);
   else
-    s.energyUnitSource = "the calibration LABEL";
+    s.energyUnitSource = message::kMcaLabel;
   s.energyUnit = inEv ? "eV" : "keV";
   if (inEv) {
     gain /= 1000.0;

@@ -2,6 +2,7 @@
 
 #include "core/element/decimal_number.h"
 #include "core/element/text_decoding.h"
+#include "core/messages.h"
 #include "core/spectrum/emsa_layer_keys.h"
 #include "core/spectrum/stated_bounds.h"
 
@@ -365,15 +366,16 @@ StatedLayer describeLayer(std::string key, std::string material, std::string raw
                           std::optional<double> statedUm, std::string_view statedUnit) {
   StatedLayer layer{std::move(key), std::move(material), std::move(rawValue), statedUm, {}};
   if (!statedUm) {
-    layer.implication = "not a number; not read";
+    layer.implication = message::kNotANumberNotRead;
     return layer;
   }
   if (*statedUm == 0.0) {
-    layer.implication = "0: the file states no such layer";
+    layer.implication = "0: " + std::string(message::kNoSuchLayer);
     return layer;
   }
-  std::string text =
-      thicknessText(*statedUm) + " of " + layer.material + " read in " + std::string(statedUnit);
+  const std::string thickness = thicknessText(*statedUm);
+  layer.implication =
+      message::fillMessage(message::kLayerShown, {thickness, layer.material, statedUnit});
   const auto keys = emsaLayerKeys();
   const auto usual =
       std::ranges::find(keys, std::string_view(layer.material), &EmsaLayerKey::material);
@@ -382,10 +384,9 @@ StatedLayer describeLayer(std::string key, std::string material, std::string raw
       return um >= usual->usualLowUm && um <= usual->usualHighUm;
     };
     if (inRange(*statedUm)) {
-      text += ", a usual thickness";
+      layer.implication =
+          message::fillMessage(message::kLayerShownUsual, {thickness, layer.material, statedUnit});
     } else {
-      text += "; usual is " + thicknessText(usual->usualLowUm) + " to " +
-              thicknessText(usual->usualHighUm);
       // The slips seen in real files: µm or nm written where cm was meant.
       struct Reading {
         std::string_view unit;
@@ -401,12 +402,17 @@ StatedLayer describeLayer(std::string key, std::string material, std::string raw
       std::string alternatives;
       for (const Reading &r : readings)
         if (r.unit != statedUnit && inRange(value * r.umPerUnit))
-          alternatives.append(alternatives.empty() ? "" : " or ").append(r.unit);
-      text += alternatives.empty() ? ", in no likely unit"
-                                   : ", so the value is probably in " + alternatives;
+          alternatives = alternatives.empty()
+                             ? std::string(r.unit)
+                             : message::fillMessage(message::kEitherOr, {alternatives, r.unit});
+      layer.implication = message::fillMessage(
+          message::kLayerShownUnusual,
+          {thickness, layer.material, statedUnit, thicknessText(usual->usualLowUm),
+           thicknessText(usual->usualHighUm),
+           alternatives.empty() ? std::string(message::kInNoLikelyUnit)
+                                : message::fillMessage(message::kProbablyIn, alternatives)});
     }
   }
-  layer.implication = text + "; shown, not applied";
   return layer;
 }
 

@@ -1,4 +1,5 @@
 #include "core/constants.h"
+#include "core/messages.h"
 #include "core/spectrum/small_xml.h"
 #include "core/spectrum/spectrum_file.h"
 #include "core/spectrum/spectrum_text.h"
@@ -132,7 +133,7 @@ expected<MeasuredSpectrum, std::string> readSpxText(std::string_view text,
   s.gainKeV = *gain;
   s.offsetKeV = *offset;
   s.energyUnit = "keV";
-  s.energyUnitSource = "Bruker's CalibAbs and CalibLin are in keV";
+  s.energyUnitSource = message::kUnitFromBruker;
   if (const auto stated = number(where.find("ChannelCount"));
       stated && *stated != static_cast<double>(s.counts.size()))
     s.warnings.push_back("ChannelCount says " + numberText(*stated, 15) + " but <Channels> holds " +
@@ -186,8 +187,8 @@ expected<MeasuredSpectrum, std::string> readSpxText(std::string_view text,
             describeLayer("WindowLayers/" + textAsUtf8(layer.name), material, textAsUtf8(*thick),
                           um && std::isfinite(*um) ? um : std::nullopt, "µm");
         if (const std::string *area = layer.attribute("RelativeArea"))
-          d.implication +=
-              " (covers a fraction " + textAsUtf8(*area) + " of the window: its support grid)";
+          d.implication =
+              message::fillMessage(message::kCoversAFraction, {d.implication, textAsUtf8(*area)});
         s.layers.push_back(std::move(d));
       }
     }
@@ -200,9 +201,8 @@ expected<MeasuredSpectrum, std::string> readSpxText(std::string_view text,
     const auto sigmaLin = number(header->find("SigmaLin"));
     if (sigmaAbs && sigmaLin && *sigmaAbs + *sigmaLin * kMnKaKeV > 0.0) {
       s.fwhmMnKaEv = kFwhmPerSigma * std::sqrt(*sigmaAbs + *sigmaLin * kMnKaKeV) * 1000.0;
-      s.warnings.push_back("FWHM at Mn Kα " + decimalText(*s.fwhmMnKaEv, 1) +
-                           " eV from the file's SigmaAbs and SigmaLin (σ² = SigmaAbs + "
-                           "SigmaLin·E)");
+      s.warnings.push_back(
+          message::fillMessage(message::kFwhmFromSigmas, decimalText(*s.fwhmMnKaEv, 1)));
     }
   }
   KeyBudget keyBudget;
@@ -216,8 +216,8 @@ expected<MeasuredSpectrum, std::string> readSpxText(std::string_view text,
           names += ' ';
         names += textAsUtf8(*n);
       }
-    if (!names.empty() && keepKey(s, "Elements chosen in Esprit", names, keyBudget))
-      s.keys.push_back({"Elements chosen in Esprit", {}, names, true});
+    if (!names.empty() && keepKey(s, message::kElementsChosenInEsprit, names, keyBudget))
+      s.keys.push_back({std::string(message::kElementsChosenInEsprit), {}, names, true});
   }
   collectKeys(sp, s, keyBudget);
   addKeyWarning(s, keyBudget);

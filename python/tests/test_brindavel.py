@@ -194,8 +194,11 @@ class ReadmeExample(unittest.TestCase):
         except ImportError:
             self.skipTest("matplotlib is not installed (python3-matplotlib)")
         with open(README, encoding="utf-8") as f:
-            blocks = re.findall(r"```python\n(.*?)```", f.read(), re.S)
+            readme = f.read()
+        blocks = re.findall(r"```python\n(.*?)```", readme, re.S)
         self.assertTrue(blocks, "the README has no Python example")
+        # What the README says the example prints, it prints.
+        said = re.findall(r"it prints `(found: [^`]*)`", readme)
         with tempfile.TemporaryDirectory() as folder:
             for name in ("sem-K412-20kV.msa",):
                 with open(os.path.join(SPECTRA, name), "rb") as src, \
@@ -205,6 +208,9 @@ class ReadmeExample(unittest.TestCase):
                 p = subprocess.run([sys.executable, "-c", block], cwd=folder, capture_output=True,
                                    env=dict(os.environ, MPLBACKEND="Agg"))
                 self.assertEqual(p.returncode, 0, p.stderr.decode())
+                printed = [line for line in p.stdout.decode().splitlines()
+                           if line.startswith("found:")]
+                self.assertEqual(printed, said)
             self.assertTrue(os.path.getsize(os.path.join(folder, "k412-model.png")) > 10000)
 
 

@@ -14,7 +14,8 @@ docs_test.py SOURCE BUILD
 - each manual page's EXIT STATUS lists the statuses its program's --help
   names, brindavel-lines(1) names every column each command prints and says
   which commands read standard input, and no page says what the programs no
-  longer do (read as TSV only, the finder nearest first, "---" for unknown).
+  longer do (read as TSV only, the finder nearest first, "---" for unknown),
+  nor does any command's --help.
 """
 import os
 import re
@@ -101,6 +102,12 @@ for program in PROGRAMS:
     for stale in ("TSV only", "near a typed energy, nearest first", "none none"):
         check(stale not in text, "%s(1) still says %r" % (program, stale))
 check("standard input" in lines_man, "brindavel-lines(1) does not say - reads standard input")
+# Each command's own help says no "---" for unknown either: every format
+# writes the unknown empty (JSON null).
+for command in [c[0] for c in COMMANDS] + ["quant"]:
+    helped = subprocess.run(["brindavel-lines", command, "--help"], capture_output=True,
+                            text=True, env=env).stdout
+    check("---" not in helped, "brindavel-lines %s --help still says ---" % command)
 
 
 def run_line(line, where, folder):

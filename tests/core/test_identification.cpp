@@ -96,9 +96,9 @@ TEST(Identification, SteelNamesItsMajorsAndTheTubeAsScattered) {
 }
 
 // The shared spectra split in two (README, "Identifying a measured
-// spectrum"): the tuning part (K412 above, CaF2, the Fe standard, the Ti
-// metal, the steel, calcite) and the held-out part (Al2O3, MgO, SiO2,
-// albite, the simulated Fe, the Cr, Fe and Ni metals).
+// spectrum"): the tuning part (K412 above, CaF2, the Fe standard, calcite,
+// the steel and the Fe and Ti metals) and the held-out part (Al2O3, MgO,
+// SiO2, albite, the simulated Fe, the Cr and Ni metals).
 TEST(Identification, SemStandardsAreTheirElementsAndTheCoat) {
   struct Case {
     const char *file;
@@ -123,9 +123,78 @@ TEST(Identification, SemStandardsAreTheirElementsAndTheCoat) {
   }
 }
 
-// Where exact answers are not met yet (extra elements on the Fe standard
-// and the XRF metals): the metal is still the element the fit needs most,
-// and the tube's lines are scattered, not named.
+// The XRF files of one instrument (Rh tube): the metal alone, or the
+// steel's own elements; the tube's lines scattered, not named.
+TEST(Identification, XrfSpectraAreExactlyTheirElements) {
+  struct Case {
+    const char *file;
+    bool heldOut;
+    std::set<std::string> expected;
+  };
+  const Case cases[] = {
+      {"xrf-Cr-Rh-50kV.msa", true, {"Cr"}},
+      {"xrf-Ni-Rh-50kV.msa", true, {"Ni"}},
+      {"xrf-Fe-Rh-50kV.msa", false, {"Fe"}},
+      {"xrf-Ti-Rh-50kV.msa", false, {"Ti"}},
+      {"xrf-steel-Rh-50kV.msa", false, {"Fe", "Cr", "Ni", "Mn", "Mo", "Ti"}},
+  };
+  for (const Case &c : cases) {
+    IdentifySettings settings;
+    settings.tubeZ = 45;
+    const Identification id = identifyFile(c.file, settings).result;
+    EXPECT_EQ(symbols(id), c.expected) << c.file << (c.heldOut ? " (held out)" : "");
+  }
+}
+
+// These XRF files hold a fifth or less of the Si escape peaks the detector
+// makes (taken out before they were written), the SEM files all of them:
+// the share is read from the spectrum, so the Ti metal's Kα escape (2.77
+// keV) is no longer drawn three times above the counts, and the peak beside
+// it is the tube's Rh Lα. Forced at the detector's share it left a hole that
+// Ag Lα once filled, with no Ag Lβ1 in the data.
+TEST(Identification, EscapePeaksAsTheFileHoldsThem) {
+  struct Case {
+    const char *file;
+    std::optional<int> tube;
+    double parentKeV;       // the largest peak, whose Si Kα escape is looked at
+    double lowest, highest; // the share found
+    bool clear;             // no other line near the escape
+  };
+  const Case cases[] = {
+      {"sem-Fe-std-20kV.msa", std::nullopt, 6.3995, 0.9, 1.0, true},
+      {"sem-CaF2-std-20kV.msa", std::nullopt, 3.6905, 0.9, 1.0, true},
+      {"xrf-Cr-Rh-50kV.msa", 45, 5.4116, 0.0, 0.3, true},
+      {"xrf-Ti-Rh-50kV.msa", 45, 4.5089, 0.0, 0.5, false},
+  };
+  for (const Case &c : cases) {
+    IdentifySettings settings;
+    settings.tubeZ = c.tube;
+    const auto spectrum = readEmsaFile(std::string(BRINDAVEL_SPECTRA) + "/" + c.file);
+    ASSERT_TRUE(spectrum) << c.file;
+    const auto found = identifySpectrum(*spectrum, settings);
+    ASSERT_TRUE(found) << c.file;
+    const Identification &id = found->result;
+    EXPECT_GE(id.escapeShare, c.lowest) << c.file;
+    EXPECT_LE(id.escapeShare, c.highest) << c.file;
+    // At a clear escape's channel the fit stays within the threshold of the
+    // counts: no escape forced that the file lacks, none dropped it holds.
+    const auto at =
+        std::size_t(std::lround((c.parentKeV - 1.7398 - spectrum->offsetKeV) / spectrum->gainKeV));
+    const double counts = spectrum->counts[at];
+    if (c.clear) {
+      EXPECT_LT(std::abs(id.fitted[at] - counts), id.thresholdSigma * std::sqrt(counts)) << c.file;
+    }
+  }
+  IdentifySettings rh;
+  rh.tubeZ = 45;
+  const Identification ti = identifyFile("xrf-Ti-Rh-50kV.msa", rh).result;
+  const IdentifiedPeak *tube = peakAt(ti, 2.69, 0.02);
+  ASSERT_TRUE(tube);
+  EXPECT_EQ(tube->labels.front().kind, Assignment::Rayleigh);
+}
+
+// The metal is the element the fit needs most, and the tube's lines are
+// scattered, not named.
 TEST(Identification, MetalsComeFirst) {
   struct Case {
     const char *file;
@@ -314,7 +383,7 @@ TEST(Identification, BaTiSilicateFromTheModelNamesBaAndTi) {
   c.z = {56, 22, 14, 8};
   c.weights = {33.21, 11.58, 20.38, 34.83};
   const std::vector<double> mean = modelCounts(k412, c, 0);
-  for (unsigned seed = 1; seed <= 3; ++seed) {
+  for (unsigned seed = 1; seed <= 5; ++seed) {
     MeasuredSpectrum s = k412;
     s.counts = poisson(mean, seed);
     const auto found = identifySpectrum(s, {});

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tool_run.h"
 
@@ -63,6 +65,32 @@ TEST(LinesRead, StandardInputReadsAsTheFile) {
   const ToolRun identified = run("identify - < " + spectra + "/sem-K412-20kV.msa");
   EXPECT_EQ(identified.exitCode, 0) << identified.err;
   EXPECT_NE(identified.out.find("\nelement\tSi\t"), std::string::npos) << identified.out;
+  // The other commands that read a measured spectrum: the unknown of quant,
+  // a standard of it (named "-" in its column) and the spectrum a model is
+  // drawn like.
+  const std::string k412 = spectra + "/sem-K412-20kV.msa", fe = spectra + "/sem-Fe-std-20kV.msa";
+  const std::string standards = " --standard " + spectra + "/sem-SiO2-std-20kV.msa --standard " +
+                                spectra + "/sem-MgO-std-20kV.msa --standard " + spectra +
+                                "/sem-Al2O3-std-20kV.msa --standard " + spectra +
+                                "/sem-CaF2-std-20kV.msa --coat C:20";
+  const struct {
+    std::string named, piped, asNamed, asPiped;
+  } elsewhere[] = {{"quant " + k412 + " --standard " + fe + standards,
+                    "quant - --standard " + fe + standards + " < " + k412, "", ""},
+                   {"quant " + k412 + " --standard " + fe + standards,
+                    "quant " + k412 + " --standard - " + standards + " < " + fe,
+                    "\tsem-Fe-std-20kV.msa\t", "\t-\t"},
+                   {"spectrum Fe Si --like " + k412, "spectrum Fe Si --like - < " + k412, "", ""}};
+  for (const auto &c : elsewhere) {
+    const ToolRun fromFile = run(c.named), fromInput = run(c.piped);
+    EXPECT_EQ(fromFile.exitCode, 0) << c.named << ": " << fromFile.err;
+    EXPECT_EQ(fromInput.exitCode, 0) << c.piped << ": " << fromInput.err;
+    std::string expected = fromFile.out;
+    if (const auto at = expected.find(c.asNamed); !c.asNamed.empty() && at != std::string::npos)
+      expected.replace(at, c.asNamed.size(), c.asPiped);
+    EXPECT_FALSE(expected.empty()) << c.named;
+    EXPECT_EQ(fromInput.out, expected) << c.piped;
+  }
   // A detector window's table from standard input, as from its file.
   const std::string table =
       (std::filesystem::temp_directory_path() / ("brindavel-window-" + std::to_string(getpid())))

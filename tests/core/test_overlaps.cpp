@@ -244,6 +244,46 @@ TEST_P(OverlapsOnTheLibrary, FreeLinesAndPairs) {
   }
 }
 
+// The elements judged on several threads give the report one thread gives,
+// field by field, however the set is split (92 into 2, 3, 4, 7 parts).
+TEST(Overlaps, ThreadsChangeNothingInTheReport) {
+  const Detector si{DetectorMaterial::Si, 130.0};
+  std::vector<int> z(92);
+  for (int i = 0; i < 92; ++i)
+    z[std::size_t(i)] = i + 1;
+  const auto found = catalogSet(z, 20.0, si);
+  if (!found && found.error() == CatalogError::LibraryUnavailable)
+    GTEST_SKIP() << "libxrl not available";
+  ASSERT_TRUE(found.has_value());
+  OverlapQuery query{fwhmModel(si), 20.0, 5.0};
+  query.threads = 1;
+  const OverlapReport one = checkOverlaps(*found, query);
+  ASSERT_GT(one.pairs.size(), 1000u);
+  for (const std::size_t threads : {2u, 3u, 4u, 7u}) {
+    query.threads = threads;
+    const OverlapReport many = checkOverlaps(*found, query);
+    ASSERT_EQ(many.pairs.size(), one.pairs.size()) << threads << " threads";
+    for (std::size_t i = 0; i < one.pairs.size(); ++i) {
+      const OverlapPair &a = one.pairs[i], &b = many.pairs[i];
+      EXPECT_TRUE(a.a.element == b.a.element && a.a.line == b.a.line &&
+                  a.b.element == b.b.element && a.b.line == b.b.line && a.deltaEv == b.deltaEv &&
+                  a.fwhmEv == b.fwhmEv && a.shareA == b.shareA && a.shareB == b.shareB)
+          << threads << " threads, pair " << i;
+    }
+    EXPECT_EQ(many.freeLine, one.freeLine) << threads << " threads";
+    ASSERT_EQ(many.verdicts.size(), one.verdicts.size());
+    for (std::size_t e = 0; e < one.verdicts.size(); ++e) {
+      ASSERT_EQ(many.verdicts[e].size(), one.verdicts[e].size());
+      for (std::size_t l = 0; l < one.verdicts[e].size(); ++l) {
+        const LineVerdict &a = one.verdicts[e][l], &b = many.verdicts[e][l];
+        EXPECT_TRUE(a.othersShare == b.othersShare && a.strengthShare == b.strengthShare &&
+                    a.visible == b.visible && a.mainInterferer == b.mainInterferer)
+            << threads << " threads, " << (*found)[e].symbol << " line " << l;
+      }
+    }
+  }
+}
+
 TEST(Overlaps, TitaniumBesideBariumSaysWhyItHasNone) {
   const auto found = catalogSet(std::vector<int>{22, 56}, 20.0, Detector{});
   if (!found)

@@ -85,9 +85,15 @@ private slots:
   void thickSampleAndScatteredSource();
   void theCommandLineDrawsTheWindowsSpectrum_data();
   void theCommandLineDrawsTheWindowsSpectrum();
+  void savedEmsaFileIsTheCommandLines_data();
+  void savedEmsaFileIsTheCommandLines();
   void keysFasterThanTheWorkEndOnTheLastKeysAnswer_data();
   void keysFasterThanTheWorkEndOnTheLastKeysAnswer();
   void theWindowAnswersEventsWhileItWorks();
+  void curvesDrawnBesideTheWorkAreTheOnesPaintDraws_data();
+  void curvesDrawnBesideTheWorkAreTheOnesPaintDraws();
+  void aLayerIsDrawnOnlyForItsOwnFrame_data();
+  void aLayerIsDrawnOnlyForItsOwnFrame();
 
 private:
   EmissionWindow *open(std::vector<int> z);
@@ -1044,6 +1050,76 @@ void tst_EmissionWindow::drawsAsTheCommandLine(const QStringList &arguments) {
   }
 }
 
+// Save as .msa writes what `brindavel-lines --format emsa spectrum` writes
+// for the same request at the command line's default dose (1 nA, 100 s,
+// 0.01 sr), but for the date and the writer; a photon beam's flux is not
+// modelled, so there it is refused.
+void tst_EmissionWindow::savedEmsaFileIsTheCommandLines_data() {
+  QTest::addColumn<std::vector<int>>("z");
+  QTest::addColumn<QStringList>("fields");    // as in theCommandLineDrawsTheWindowsSpectrum
+  QTest::addColumn<QStringList>("arguments"); // empty: the window refuses
+  QTest::newRow("electrons") << std::vector<int>{26, 28}
+                             << QStringList{u"Source=1"_s, u"To=10"_s, u"Step=0.01"_s}
+                             << QStringList{u"Fe"_s,   u"Ni"_s, u"--source"_s, u"electron"_s,
+                                            u"--to"_s, u"10"_s, u"--step"_s,   u"0.01"_s};
+  QTest::newRow("electrons, continuum, 15 kV")
+      << std::vector<int>{8, 14} << QStringList{u"Source=1"_s,      u"Weights=53.26 46.74"_s,
+                                                u"Excitation=15"_s, u"Continuum"_s,
+                                                u"To=8"_s,          u"Step=0.02"_s}
+      << QStringList{u"O"_s,     u"Si"_s,    u"--source"_s,     u"electron"_s, u"--weights"_s,
+                     u"53.26"_s, u"46.74"_s, u"--excitation"_s, u"15"_s,       u"--continuum"_s,
+                     u"--to"_s,  u"8"_s,     u"--step"_s,       u"0.02"_s};
+  QTest::newRow("photons") << std::vector<int>{26, 28} << QStringList{} << QStringList{};
+}
+
+void tst_EmissionWindow::savedEmsaFileIsTheCommandLines() {
+  QFETCH(std::vector<int>, z);
+  QFETCH(QStringList, fields);
+  QFETCH(QStringList, arguments);
+  EmissionWindow *window = open(z);
+  QVERIFY(window);
+  for (const QString &field : fields) {
+    const QString name = field.section(u'=', 0, 0), value = field.section(u'=', 1);
+    const QByteArray object = name.toLatin1();
+    if (auto *box = child<QCheckBox>(object.constData()))
+      box->setChecked(true);
+    else if (auto *combo = child<QComboBox>(object.constData()))
+      combo->setCurrentIndex(value.toInt());
+    else
+      type(object.constData(), value);
+  }
+  const QString path = m_folder->dataPath().section(u'/', 0, -2) + u"/model.msa"_s;
+  const std::optional<QString> refused = window->saveTo(path);
+  if (arguments.isEmpty()) {
+    QVERIFY(refused);
+    QVERIFY2(refused->contains(u"electron"_s), qPrintable(*refused));
+    QVERIFY(!QFile::exists(path));
+    return;
+  }
+  QVERIFY2(!refused, qPrintable(refused.value_or(QString())));
+  QFile saved(path);
+  QVERIFY(saved.open(QIODevice::ReadOnly));
+  const QByteArray bytes = saved.readAll();
+
+  QProcess tool;
+  tool.start(QStringLiteral(BRINDAVEL_LINES_TOOL),
+             QStringList{u"--format"_s, u"emsa"_s, u"spectrum"_s} + arguments);
+  QVERIFY(tool.waitForFinished(60'000));
+  QCOMPARE(tool.exitCode(), 0);
+  const QList<QByteArray> expected = tool.readAllStandardOutput().split('\n');
+  const QList<QByteArray> lines = bytes.split('\n');
+  QCOMPARE(lines.size(), expected.size());
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (lines[i].startsWith("#DATE") || lines[i].startsWith("#TIME") ||
+        lines[i].startsWith("#OWNER"))
+      continue;
+    QVERIFY2(lines[i] == expected[i],
+             qPrintable(u"line %1: %2 saved, %3 from the command"_s.arg(i + 1)
+                            .arg(QString::fromLatin1(lines[i]))
+                            .arg(QString::fromLatin1(expected[i]))));
+  }
+}
+
 namespace {
 
 std::vector<int> everyElement() {
@@ -1169,6 +1245,89 @@ void tst_EmissionWindow::theWindowAnswersEventsWhileItWorks() {
   QVERIFY(signShown);
   QVERIFY(status().endsWith(u" channels"_s));
   QVERIFY(window->plot()->spectrum().total[before / 2] != totalBefore);
+}
+
+// The element curves of a large set come drawn with the answer, off the GUI
+// thread: the plot shows the very pixels it draws itself.
+void tst_EmissionWindow::curvesDrawnBesideTheWorkAreTheOnesPaintDraws_data() {
+  QTest::addColumn<int>("elements"); // the first of every element
+  QTest::addColumn<bool>("logarithmic");
+  QTest::addColumn<bool>("zoomed");
+  QTest::newRow("13 elements") << 13 << false << false;
+  QTest::newRow("92 elements") << 92 << false << false;
+  QTest::newRow("92 elements, log scale") << 92 << true << false;
+  QTest::newRow("92 elements, zoomed to 5-8 keV") << 92 << false << true;
+}
+
+void tst_EmissionWindow::curvesDrawnBesideTheWorkAreTheOnesPaintDraws() {
+  QFETCH(int, elements);
+  QFETCH(bool, logarithmic);
+  QFETCH(bool, zoomed);
+  std::vector<int> z = everyElement();
+  z.resize(std::size_t(elements));
+  EmissionWindow *window = open(z);
+  QVERIFY(window);
+  EmissionPlot *plot = window->plot();
+  child<QCheckBox>("Logarithmic")->setChecked(logarithmic);
+  if (zoomed)
+    plot->setView(5.0, 8.0);
+  type("Fwhm", u"140"_s); // an answer for the view as it is now
+  // None at a ratio between whole device pixels (QT_SCALE_FACTOR=1.25).
+  const qreal ratio = plot->devicePixelRatioF();
+  QCOMPARE(plot->curveLayer().has_value(), ratio == std::round(ratio));
+  const QImage withLayer = plot->grab().toImage();
+  plot->setSpectrum(SimulatedSpectrum(plot->spectrum()), plot->colours());
+  QVERIFY(!plot->curveLayer());
+  QCOMPARE(plot->viewFromKeV(), zoomed ? 5.0 : 0.1);
+  const QImage drawnHere = plot->grab().toImage();
+  QCOMPARE(withLayer, drawnHere);
+}
+
+// A layer whose image is marked shows the mark only where it was drawn for
+// the frame paint() lays out; elsewhere paint() draws the curves itself.
+void tst_EmissionWindow::aLayerIsDrawnOnlyForItsOwnFrame_data() {
+  QTest::addColumn<double>("fromKeV"); // of the view the layer is drawn for
+  QTest::addColumn<bool>("logarithmic");
+  QTest::addColumn<int>("widthLess"); // pixels less of the plot's width
+  QTest::addColumn<qreal>("ratio");   // times the plot's device pixel ratio
+  QTest::addColumn<bool>("shown");
+  QTest::newRow("its frame") << 0.1 << false << 0 << 1.0 << true;
+  QTest::newRow("another view") << 0.1 + 1e-9 << false << 0 << 1.0 << false;
+  QTest::newRow("another scale") << 0.1 << true << 0 << 1.0 << false;
+  QTest::newRow("another size") << 0.1 << false << 40 << 1.0 << false;
+  QTest::newRow("another device ratio") << 0.1 << false << 0 << 2.0 << false;
+}
+
+void tst_EmissionWindow::aLayerIsDrawnOnlyForItsOwnFrame() {
+  QFETCH(double, fromKeV);
+  QFETCH(bool, logarithmic);
+  QFETCH(int, widthLess);
+  QFETCH(qreal, ratio);
+  QFETCH(bool, shown);
+  std::vector<int> z = everyElement();
+  z.resize(20);
+  EmissionWindow *window = open(z);
+  QVERIFY(window);
+  EmissionPlot *plot = window->plot();
+  const SimulatedSpectrum spectrum = plot->spectrum();
+  const std::vector<QColor> colours = plot->colours();
+  EmissionPlot::CurveView view = plot->curveView();
+  view.from = fromKeV;
+  view.logarithmic = logarithmic;
+  view.area.setWidth(view.area.width() - widthLess);
+  view.ratio *= ratio;
+  std::optional<EmissionPlot::CurveLayer> layer =
+      EmissionPlot::drawCurveLayer(spectrum, colours, view);
+  // None at a ratio between whole device pixels (QT_SCALE_FACTOR=1.25).
+  QCOMPARE(layer.has_value(), view.ratio == std::round(view.ratio));
+  if (!layer)
+    return;
+  const QColor mark(0x12, 0xFE, 0x34);
+  layer->image.fill(mark);
+  plot->setSpectrum(spectrum, colours, std::move(layer));
+  const QImage image = plot->grab().toImage();
+  const QPoint inside = plot->plotArea().center() * image.devicePixelRatio();
+  QCOMPARE(image.pixelColor(inside) == mark, shown);
 }
 
 #include "tst_emissionwindow.moc"

@@ -51,6 +51,8 @@ class tst_IdentificationPanel : public QObject {
   Q_OBJECT
 
 private slots:
+  void residualRunsBelowItsLabel_data();
+  void residualRunsBelowItsLabel();
   void listsTheElementsOfEachFile_data();
   void listsTheElementsOfEachFile();
   void k412SumPeakAndAClickOnIt();
@@ -283,8 +285,12 @@ void tst_IdentificationPanel::excitationFollowsTheFileOrThePick() {
   QVERIFY(panel.waitForIdentification());
   QCOMPARE(panel.identification()->query.source, ExcitationSource::Photon);
   QVERIFY(panel.statusLabel()->text().contains("photons (typed)"));
-  // Either model names the glass's elements.
-  QCOMPARE(panel.elementTable()->rowCount(), 7);
+  // Either model names the glass's elements, and nothing else but the coat
+  // (a photon model once named K for the coat's C peak).
+  QStringList named = column(panel.elementTable(), 0);
+  named.removeAll(QStringLiteral("C"));
+  named.sort();
+  QCOMPARE(named, (QStringList{"Al", "Ca", "Fe", "Mg", "O", "Si"}));
 }
 
 // Twenty auto-repeated Up keys on the threshold: the GUI thread never
@@ -311,6 +317,43 @@ void tst_IdentificationPanel::aHeldSpinBoxKeyAsksOnceAndTheLastAnswerStays() {
   QVERIFY(panel.waitForIdentification());
   QCOMPARE(answers.size(), 1);
   QCOMPARE(panel.identification()->result.thresholdSigma, raised);
+}
+
+void tst_IdentificationPanel::residualRunsBelowItsLabel_data() {
+  QTest::addColumn<double>("sigma"); // every channel's, or alternating ±sigma when negative
+  QTest::addColumn<int>("height");
+  QTest::newRow("clipped high, the strip at its least") << 40.0 << 50;
+  QTest::newRow("clipped high, the strip as it opens") << 40.0 << 70;
+  QTest::newRow("clipped low") << -40.0 << 50;
+  QTest::newRow("the band's edge") << 2.0 << 50;
+  QTest::newRow("a flat fit") << 0.0 << 70;
+}
+
+// The fit's residual, however large, runs in its own area beneath the
+// strip's label, never through it.
+void tst_IdentificationPanel::residualRunsBelowItsLabel() {
+  QFETCH(double, sigma);
+  QFETCH(int, height);
+  ResidualStrip strip;
+  strip.resize(400, height);
+  std::vector<double> energies, sigmas;
+  for (int i = 0; i < 200; ++i) {
+    energies.push_back(0.2 + 0.05 * i);
+    sigmas.push_back(sigma < 0 && i % 2 ? -sigma : sigma);
+  }
+  strip.setResidual(energies, sigmas);
+  const QRect label = strip.labelRect();
+  const QRect area = strip.curveArea();
+  QVERIFY(!label.intersects(area));
+  QVERIFY(strip.rect().contains(area));
+  QVERIFY(label.height() >= strip.fontMetrics().height());
+  const QPolygonF curve = strip.curve();
+  QCOMPARE(curve.size(), qsizetype(energies.size()));
+  for (const QPointF &point : curve)
+    QVERIFY2(QRectF(area).adjusted(-0.5, -0.5, 0.5, 0.5).contains(point) &&
+                 point.y() > label.bottom(),
+             qPrintable(QStringLiteral("%1, %2").arg(point.x()).arg(point.y())));
+  strip.grab(); // and it paints
 }
 
 QTEST_MAIN(tst_IdentificationPanel)

@@ -11,29 +11,37 @@
 #include "ui/windows/datawindow.h"
 #include "ui/windows/identificationpanel.h"
 #include "ui/windows/periodictablewindow.h"
+#include "ui/windows/quantifypanel.h"
 #include "ui/windows/spectrumwindow.h"
 #include "uitestsupport.h"
 
 #include "core/output/spectrum_tables.h"
+#include "core/physics/line_catalog.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <QTranslator>
 
 #include <algorithm>
@@ -68,6 +76,8 @@ private slots:
   void elementNamesAreJapanese();
   void everyElementHasItsJapaneseName();
   void everyEntryIsTranslated();
+  void noEnglishWordIsShown_data();
+  void noEnglishWordIsShown();
 
 private:
   QList<QTranslator *> m_installed;
@@ -173,40 +183,6 @@ void tst_JapaneseWindows::captionsAreJapanese() {
   const QString shown = control.startsWith(u"label:"_s) ? labelFor(window, control.mid(6))
                                                         : captionOf(window, control);
   QCOMPARE(shown, caption);
-}
-
-// Every caption, heading and button text that needs more room than it has.
-static QStringList cutTexts(QWidget *window) {
-  QStringList cut;
-  const auto check = [&cut](const QWidget *w, const QString &text, int needs, int has) {
-    if (needs > has)
-      cut.append(u"%1 \"%2\" needs %3 px, has %4"_s.arg(w->objectName(), text).arg(needs).arg(has));
-  };
-  for (QWidget *w : window->findChildren<QWidget *>()) {
-    if (!w->isVisible() || w->window() != window)
-      continue;
-    if (auto *label = qobject_cast<QLabel *>(w)) {
-      if (!label->wordWrap() && !label->text().isEmpty())
-        check(w, label->text(), label->sizeHint().width(), label->width());
-    } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
-      if (!button->text().isEmpty())
-        check(w, button->text(), button->sizeHint().width(), button->width());
-    } else if (auto *box = qobject_cast<QGroupBox *>(w)) {
-      check(w, box->title(), box->minimumSizeHint().width(), box->width());
-    } else if (auto *header = qobject_cast<QHeaderView *>(w);
-               header && header->orientation() == Qt::Horizontal) {
-      for (int section = 0; section < header->count(); ++section) {
-        if (header->isSectionHidden(section))
-          continue;
-        const QString text = header->model()->headerData(section, Qt::Horizontal).toString();
-        // The heading's text and the margins the style keeps either side.
-        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-        check(w, text, header->fontMetrics().horizontalAdvance(text) + 2 * margin,
-              header->sectionSize(section));
-      }
-    }
-  }
-  return cut;
 }
 
 void tst_JapaneseWindows::nothingIsCutAtTheOpeningSize_data() {
@@ -493,6 +469,204 @@ void tst_JapaneseWindows::everyEntryIsTranslated() {
   }
   QVERIFY(count > 0);
   QVERIFY2(unfinished.isEmpty(), qPrintable(unfinished.join(u" | "_s)));
+}
+
+// Every text a window shows: captions, fields, tabs, every cell and heading
+// of its tables and lists, the plot's caption, marks and legend.
+static QStringList shownTexts(QWidget *window) {
+  QStringList texts{window->windowTitle()};
+  const auto add = [&texts](QString text) {
+    text.remove(QRegularExpression(u"<[^>]*>"_s)); // rich text's tags
+    text.replace(u"&&"_s, u"\x01"_s).remove(u'&').replace(u"\x01"_s, u"&"_s);
+    if (!text.trimmed().isEmpty())
+      texts.append(text);
+  };
+  for (QWidget *w : window->findChildren<QWidget *>()) {
+    if (!w->isVisibleTo(window) || w->window() != window)
+      continue;
+    if (auto *label = qobject_cast<QLabel *>(w))
+      add(label->text());
+    else if (auto *button = qobject_cast<QAbstractButton *>(w))
+      add(button->text());
+    else if (auto *box = qobject_cast<QComboBox *>(w))
+      for (int i = 0; i < box->count(); ++i)
+        add(box->itemText(i));
+    else if (auto *edit = qobject_cast<QLineEdit *>(w))
+      add(edit->text().isEmpty() ? edit->placeholderText() : edit->text());
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(w))
+      add(plain->toPlainText());
+    else if (auto *rich = qobject_cast<QTextEdit *>(w))
+      add(rich->toPlainText());
+    else if (auto *bar = qobject_cast<QTabBar *>(w))
+      for (int i = 0; i < bar->count(); ++i)
+        add(bar->tabText(i));
+    else if (auto *view = qobject_cast<QAbstractItemView *>(w);
+             view && !qobject_cast<QHeaderView *>(w) && view->model()) {
+      const QAbstractItemModel *model = view->model();
+      for (int column = 0; column < model->columnCount(); ++column)
+        add(model->headerData(column, Qt::Horizontal).toString());
+      for (int row = 0; row < model->rowCount(); ++row)
+        for (int column = 0; column < model->columnCount(); ++column)
+          add(model->index(row, column).data().toString());
+    }
+    if (auto *box = qobject_cast<QGroupBox *>(w))
+      add(box->title());
+    if (auto *plot = qobject_cast<EmissionPlot *>(w)) {
+      add(plot->caption());
+      add(plot->readout(plot->energyAt(plot->plotArea().center().x())));
+      for (const PlotMarker &m : plot->markers())
+        add(m.label);
+      for (const auto &entry : plot->legendLayout(plot->size(), plot->font()))
+        add(entry.name);
+    }
+  }
+  return texts;
+}
+
+// Whether word is a formula of element symbols ("SiO", "CdTe").
+static bool isFormula(QStringView word) {
+  if (word.isEmpty())
+    return true;
+  for (const qsizetype length : {2, 1})
+    if (word.size() >= length && atomicNumber(word.left(length).toString().toStdString()) &&
+        isFormula(word.mid(length)))
+      return true;
+  return false;
+}
+
+// The words of ASCII letters in text that no Japanese reader should meet:
+// all but formulas, units and symbols, keys, acronyms, the names of the
+// models' authors and makers, identifiers of code, and the words of the
+// files themselves (their names, keys and values).
+static QStringList englishWords(const QString &text, const QSet<QString> &theFiles) {
+  static const QSet<QString> allowed{
+      u"keV"_s,    u"eV"_s,      u"kV"_s,      u"nA"_s,     u"mA"_s,         u"nm"_s,
+      u"mm"_s,     u"cm"_s,      u"sr"_s,      u"ms"_s,     u"cps"_s,        u"rms"_s,
+      u"ppm"_s,    u"Ctrl"_s,    u"Shift"_s,   u"Alt"_s,    u"Home"_s,       u"Esc"_s,
+      u"Tab"_s,    u"Enter"_s,   u"Ll"_s,      u"Ls"_s,     u"Lt"_s,         u"Lv"_s,
+      u"Mz"_s,     u"xraylib"_s, u"Bote"_s,    u"Salvat"_s, u"Castellano"_s, u"Kissel"_s,
+      u"Ebel"_s,   u"Elam"_s,    u"Reed"_s,    u"Bruker"_s, u"Amptek"_s,     u"Schamber"_s,
+      u"Esprit"_s, u"Pouchou"_s, u"Pichoir"_s, u"Li"_s};
+  QStringList english;
+  static const QRegularExpression word(u"[A-Za-z_]+"_s);
+  for (auto it = word.globalMatch(text); it.hasNext();) {
+    const QString w = it.next().captured();
+    if (w.size() == 1 || w == w.toUpper() || w.contains(u'_') || allowed.contains(w) ||
+        isFormula(w) || theFiles.contains(w))
+      continue;
+    english.append(w);
+  }
+  return english;
+}
+
+// The words of a spectrum file's path and of its header lines (all of an
+// XML file): what the file says is shown as written.
+static QSet<QString> wordsOfFile(const QString &path) {
+  QSet<QString> words;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return words;
+  QString text = path + u'\n';
+  const QByteArray bytes = file.read(1 << 20);
+  if (bytes.startsWith("<") || bytes.startsWith("\xef\xbb\xbf<"))
+    text += QString::fromUtf8(bytes);
+  else
+    for (const QByteArray &line : bytes.split('\n'))
+      if (line.startsWith('#'))
+        text += QString::fromLatin1(line) + u'\n';
+  static const QRegularExpression word(u"[A-Za-z]+"_s);
+  for (auto it = word.globalMatch(text); it.hasNext();)
+    words.insert(it.next().captured());
+  return words;
+}
+
+void tst_JapaneseWindows::noEnglishWordIsShown_data() {
+  QTest::addColumn<WindowId>("id");
+  QTest::addColumn<QString>("set");       // elements picked first
+  QTest::addColumn<QStringList>("files"); // opened in the measured window
+  QTest::addColumn<bool>("model");        // its model shown
+  QTest::addColumn<bool>("standards");    // K412's five standards added
+  const QStringList k412{u"sem-K412-20kV.msa"_s};
+  QTest::newRow("periodic table") << WindowId::PeriodicTable << QString() << QStringList() << false
+                                  << false;
+  QTest::newRow("absorption, copper")
+      << WindowId::Absorption << QString() << QStringList() << false << false;
+  QTest::newRow("finder") << WindowId::LineFinder << QString() << QStringList() << false << false;
+  QTest::newRow("all lines of lead")
+      << WindowId::AllLines << u"Pb"_s << QStringList() << false << false;
+  QTest::newRow("overlaps and spectrum of S Mo Pb")
+      << WindowId::Emission << u"S Mo Pb"_s << QStringList() << false << false;
+  QTest::newRow("K412 identified") << WindowId::Spectrum << QString() << k412 << false << false;
+  QTest::newRow("K412 with its model") << WindowId::Spectrum << QString() << k412 << true << false;
+  QTest::newRow("K412 quantified against its standards")
+      << WindowId::Spectrum << QString() << k412 << false << true;
+  QTest::newRow("XRF steel from a rhodium tube")
+      << WindowId::Spectrum << QString() << QStringList{u"xrf-steel-Rh-50kV.msa"_s} << true
+      << false;
+  QTest::newRow("albite from a Bruker file")
+      << WindowId::Spectrum << QString() << QStringList{u"sem-albite-20kV.spx"_s} << true << false;
+}
+
+// In a Japanese window every text is Japanese but for what is written the
+// same in any language; core's texts too, through their identifiers.
+void tst_JapaneseWindows::noEnglishWordIsShown() {
+  QFETCH(WindowId, id);
+  QFETCH(QString, set);
+  QFETCH(QStringList, files);
+  QFETCH(bool, model);
+  QFETCH(bool, standards);
+  if (!set.isEmpty()) {
+    QWidget *table = m_navigator->show(WindowId::PeriodicTable);
+    auto *symbols = table ? table->findChild<QLineEdit *>(u"Symbols"_s) : nullptr;
+    QVERIFY(symbols);
+    symbols->setText(set);
+    QTest::keyClick(symbols, Qt::Key_Return);
+  }
+  QWidget *window = m_navigator->show(id);
+  QVERIFY(window);
+  QSet<QString> theFiles;
+  if (auto *measured = qobject_cast<SpectrumWindow *>(window)) {
+    for (const QString &name : files) {
+      const QString path = QStringLiteral(BRINDAVEL_SPECTRA "/") + name;
+      QVERIFY2(measured->openFile(path), qPrintable(measured->lastError()));
+      theFiles.unite(wordsOfFile(path));
+    }
+    QApplication::processEvents();
+    QVERIFY(measured->identifier()->waitForIdentification());
+    if (model)
+      measured->findChild<QCheckBox *>(u"Model"_s)->setChecked(true);
+    if (standards) {
+      for (const char *n : {"Al2O3", "CaF2", "Fe", "MgO", "SiO2"}) {
+        const QString path = QStringLiteral(BRINDAVEL_SPECTRA "/sem-%1-std-20kV.msa").arg(n);
+        QVERIFY(measured->quantifier()->addStandard(path));
+        theFiles.unite(wordsOfFile(path));
+      }
+      // The glass's carbon is its coat's, as a user types it; quantified,
+      // so that its notes and method show.
+      QLineEdit *coat = measured->quantifier()->coatField();
+      coat->setText(u"C:20"_s);
+      QMetaObject::invokeMethod(coat, &QLineEdit::editingFinished);
+      QVERIFY2(measured->quantifier()->result(),
+               qPrintable(measured->quantifier()->statusLabel()->text()));
+    }
+  }
+  QVERIFY(QTest::qWaitForWindowExposed(window));
+  QApplication::processEvents();
+  // What each page of a window with tabs shows, page by page.
+  QStringList texts;
+  auto *tabs = window->findChild<QTabWidget *>(u"SideTabs"_s);
+  for (int page = 0; page < (tabs ? tabs->count() : 1); ++page) {
+    if (tabs)
+      tabs->setCurrentIndex(page);
+    QApplication::processEvents();
+    texts += shownTexts(window);
+  }
+  QStringList english;
+  for (const QString &text : texts)
+    if (const QStringList words = englishWords(text, theFiles); !words.isEmpty())
+      english.append(u"\"%1\" (%2)"_s.arg(text.left(160), words.join(u' ')));
+  english.removeDuplicates();
+  QVERIFY2(english.isEmpty(), qPrintable(english.join(u"\n"_s)));
 }
 
 QTEST_MAIN(tst_JapaneseWindows)

@@ -5,6 +5,9 @@
 #include "ui/app/startup.h"
 #include "ui/navigation/windownavigator.h"
 #include "ui/style/style.h"
+#include "ui/windows/datawindow.h"
+#include "ui/windows/identificationpanel.h"
+#include "ui/windows/spectrumwindow.h"
 #include "uitestsupport.h"
 
 #include <QAbstractButton>
@@ -26,6 +29,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
@@ -61,6 +65,8 @@ private slots:
   void buttonsAndTextAsInTheOtherWindows();
   void dataWindowMenuListsTheWindowsAndTheirKeys_data();
   void dataWindowMenuListsTheWindowsAndTheirKeys();
+  void noTextIsCutAtTheOpeningSize_data();
+  void noTextIsCutAtTheOpeningSize();
 
 private:
   QWidget *show(WindowId id) { return m_navigator->show(id); }
@@ -458,6 +464,62 @@ void tst_NewWindows::dataWindowMenuListsTheWindowsAndTheirKeys() {
   QVERIFY(m_navigator->window(WindowId::LineFinder));
   QVERIFY(m_navigator->window(WindowId::LineFinder)->isVisible());
   menu->close();
+}
+
+void tst_NewWindows::noTextIsCutAtTheOpeningSize_data() {
+  QTest::addColumn<WindowId>("id");
+  QTest::addColumn<QString>("set");  // picked first
+  QTest::addColumn<QString>("file"); // opened in the measured window
+  QTest::newRow("line finder at Fe Kα") << WindowId::LineFinder << QString() << QString();
+  QTest::newRow("all lines of lead") << WindowId::AllLines << u"Pb"_s << QString();
+  QTest::newRow("periodic table") << WindowId::PeriodicTable << u"S Mo Pb"_s << QString();
+  QTest::newRow("overlaps and spectrum") << WindowId::Emission << u"S Mo Pb"_s << QString();
+  QTest::newRow("absorption") << WindowId::Absorption << QString() << QString();
+  QTest::newRow("measured spectrum, K412")
+      << WindowId::Spectrum << QString() << u"sem-K412-20kV.msa"_s;
+  QTest::newRow("measured spectrum, albite")
+      << WindowId::Spectrum << QString() << u"sem-albite-20kV.spx"_s;
+}
+
+// Every caption, field, heading and cell whole at the size a window opens
+// at, or elided with its whole text in its tooltip; each page of its tabs.
+void tst_NewWindows::noTextIsCutAtTheOpeningSize() {
+  QFETCH(WindowId, id);
+  QFETCH(QString, set);
+  QFETCH(QString, file);
+  if (!set.isEmpty()) {
+    QWidget *table = show(WindowId::PeriodicTable);
+    auto *symbols = table->findChild<QLineEdit *>(u"Symbols"_s);
+    QVERIFY(symbols);
+    symbols->setText(set);
+    QTest::keyClick(symbols, Qt::Key_Return);
+  }
+  if (id == WindowId::AllLines) {
+    auto *data = qobject_cast<DataWindow *>(show(WindowId::Main));
+    QVERIFY(data && data->selectFile("82-Pb.dat"));
+  }
+  QWidget *window = show(id);
+  QVERIFY(QTest::qWaitForWindowExposed(window));
+  if (id == WindowId::LineFinder) {
+    auto *energy = window->findChild<QLineEdit *>(u"Energy"_s);
+    QVERIFY(energy);
+    energy->setText(u"6.40"_s);
+  }
+  if (auto *measured = qobject_cast<SpectrumWindow *>(window); measured && !file.isEmpty()) {
+    QVERIFY2(measured->openFile(QStringLiteral(BRINDAVEL_SPECTRA "/") + file),
+             qPrintable(measured->lastError()));
+    QVERIFY(measured->identifier()->waitForIdentification());
+  }
+  QStringList cut;
+  auto *tabs = window->findChild<QTabWidget *>(u"SideTabs"_s);
+  for (int page = 0; page < (tabs ? tabs->count() : 1); ++page) {
+    if (tabs)
+      tabs->setCurrentIndex(page);
+    QApplication::processEvents();
+    cut += cutTexts(window);
+  }
+  cut.removeDuplicates();
+  QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u"\n"_s)));
 }
 
 QTEST_MAIN(tst_NewWindows)

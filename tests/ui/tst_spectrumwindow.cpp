@@ -97,6 +97,10 @@ private slots:
   void framesWithEightSpectraStayFast();
   void aCalibrationTheReaderWouldRefuseIsNotApplied_data();
   void aCalibrationTheReaderWouldRefuseIsNotApplied();
+  void whatTheFileSaysRowsAreAsHighAsTheirText_data();
+  void whatTheFileSaysRowsAreAsHighAsTheirText();
+  void everyIdentifiedPeakIsNamedOrSaidUnnamed_data();
+  void everyIdentifiedPeakIsNamedOrSaidUnnamed();
 
 private:
   SpectrumWindow *open();
@@ -902,6 +906,94 @@ void tst_SpectrumWindow::framesWithEightSpectraStayFast() {
   const double msPerFrame = double(timer.nsecsElapsed()) / 1e6 / kFrames;
   qInfo("eight spectra, 1000 x 500: %.2f ms a frame", msPerFrame);
   QVERIFY2(msPerFrame < 16.0, qPrintable(QString::number(msPerFrame)));
+}
+
+void tst_SpectrumWindow::whatTheFileSaysRowsAreAsHighAsTheirText_data() {
+  QTest::addColumn<QString>("file");
+  QTest::newRow("EMSA with layer keys") << u"sem-K412-20kV.msa"_s;
+  QTest::newRow("Bruker with window layers") << u"sem-albite-20kV.spx"_s;
+  QTest::newRow("XRF") << u"xrf-steel-Rh-50kV.msa"_s;
+}
+
+// One line a row, the tooltip holding a long value whole: no row stands
+// two to four lines high around one line of text.
+void tst_SpectrumWindow::whatTheFileSaysRowsAreAsHighAsTheirText() {
+  QFETCH(QString, file);
+  SpectrumWindow *w = open();
+  QVERIFY(w);
+  QVERIFY2(w->openFile(fixture(file)), qPrintable(w->lastError()));
+  auto *table = w->findChild<QTableWidget *>(u"Metadata"_s);
+  QVERIFY(table && table->rowCount() > 5);
+  const int line = table->fontMetrics().height();
+  for (int row = 0; row < table->rowCount(); ++row) {
+    const QString value = table->item(row, 1)->text();
+    const int lines = int(value.count(u'\n')) + 1;
+    // A line and the cell's margins, up to half a line more.
+    QVERIFY2(table->rowHeight(row) <= lines * line + line / 2 + 6,
+             qPrintable(u"%1: %2 px for %3 line(s) of %4 px"_s.arg(table->item(row, 0)->text())
+                            .arg(table->rowHeight(row))
+                            .arg(lines)
+                            .arg(line)));
+    QVERIFY(table->rowHeight(row) >= line);
+  }
+}
+
+void tst_SpectrumWindow::everyIdentifiedPeakIsNamedOrSaidUnnamed_data() {
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<bool>("logarithmic");
+  QTest::addColumn<QSize>("plot"); // empty: as the window opens
+  QTest::newRow("K412 as it opens") << u"sem-K412-20kV.msa"_s << false << QSize();
+  QTest::newRow("K412 on a log scale") << u"sem-K412-20kV.msa"_s << true << QSize();
+  QTest::newRow("K412 on a small plot") << u"sem-K412-20kV.msa"_s << false << QSize(320, 240);
+  QTest::newRow("steel from a tube") << u"xrf-steel-Rh-50kV.msa"_s << true << QSize();
+}
+
+// A name the plot finds no free place for is not lost silently: the plot
+// says how many went unnamed and its tooltip names them.
+void tst_SpectrumWindow::everyIdentifiedPeakIsNamedOrSaidUnnamed() {
+  QFETCH(QString, file);
+  QFETCH(bool, logarithmic);
+  QFETCH(QSize, plot);
+  SpectrumWindow *w = open();
+  QVERIFY2(w->openFile(fixture(file)), qPrintable(w->lastError()));
+  QVERIFY(w->identifier()->waitForIdentification());
+  QApplication::processEvents();
+  w->findChild<QCheckBox *>(u"Logarithmic"_s)->setChecked(logarithmic);
+  EmissionPlot *p = w->plot();
+  const QSize size = plot.isEmpty() ? p->size() : plot;
+  int unplaced = 0;
+  QStringList shown;
+  for (const PlotLabel &label : p->labelLayout(size, &unplaced))
+    shown += label.lines;
+  const QStringList unnamed = p->unnamed();
+  QCOMPARE(unplaced, int(unnamed.size()));
+  // Every named mark in view: in a box, or counted and listed.
+  for (const PlotMarker &m : p->markers()) {
+    if (!m.labelled || m.label.isEmpty() || m.kind != PlotMarker::Kind::Line ||
+        m.energyKeV > p->viewToKeV())
+      continue;
+    QVERIFY2(shown.contains(m.label) || unnamed.contains(m.label) ||
+                 std::ranges::any_of(shown, [](const QString &l) { return l.startsWith(u'+'); }),
+             qPrintable(m.label + u" neither named nor listed; named: "_s + shown.join(u", "_s)));
+  }
+  // What the legend says of them, seen in the picture's top margin: some
+  // ink beside the legend where names went missing.
+  if (!unnamed.isEmpty()) {
+    QImage withNote(size, QImage::Format_RGB32), without(size, QImage::Format_RGB32);
+    {
+      QPainter painter(&withNote);
+      painter.setFont(p->font());
+      p->paint(painter, size, EmissionPlot::PaintOptions{.hover = false});
+    }
+    {
+      QPainter painter(&without);
+      painter.setFont(p->font());
+      p->paint(painter, size, EmissionPlot::PaintOptions{.labels = false, .hover = false});
+    }
+    const int top = p->plotAreaFor(size).top();
+    QVERIFY2(withNote.copy(0, 0, size.width(), top) != without.copy(0, 0, size.width(), top),
+             "the legend does not say that names are missing");
+  }
 }
 
 QTEST_MAIN(tst_SpectrumWindow)

@@ -6,15 +6,19 @@
 #include "ui/navigation/windownavigator.h"
 #include "ui/widgets/elementset.h"
 #include "ui/windows/datawindow.h"
+#include "ui/windows/quantifypanel.h"
 #include "ui/windows/spectrumwindow.h"
 #include "uitestsupport.h"
 
 #include "core/element/data_folder.h"
 #include "core/spectrum/spectrum_file.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -24,6 +28,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +46,7 @@ private slots:
   void unknownOptions();
   void relativePathsOpenFromTheWorkingDirectory();
   void dataInTheWorkingDirectoryComesFirst();
+  void openDialogsStartWhereTheUserStands();
   void standardInputIsReadWhileTheWindowsRun_data();
   void standardInputIsReadWhileTheWindowsRun();
   void aTerminalIsNoSpectrum();
@@ -115,6 +121,49 @@ void tst_Startup::dataInTheWorkingDirectoryComesFirst() {
   const FoundDataFolder found = chooseDataFolder(BRINDAVEL_TEST_INSTALLED_HOME);
   QCOMPARE(QString::fromStdString(found.path), u"Data"_s);
   QCOMPARE(QString::fromStdString(dataFolder()), u"Data"_s);
+}
+
+// The spectrum window's Open and the Quantify page's standards both start
+// in the folder the program was started from, not in the element files'.
+void tst_Startup::openDialogsStartWhereTheUserStands() {
+  // Qt's own dialog, whose folder a test can read, whatever the desktop's.
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+  QVERIFY(startProgram());
+  const QString here = QDir::currentPath();
+  QVERIFY(chooseDataFolder(BRINDAVEL_TEST_INSTALLED_HOME).found);
+  auto set = std::make_unique<ElementSet>();
+  m_navigator->registerWindow(WindowId::Spectrum,
+                              [&] { return new SpectrumWindow(*m_navigator, *set); });
+  auto *spectra = qobject_cast<SpectrumWindow *>(m_navigator->show(WindowId::Spectrum));
+  QVERIFY(spectra);
+  // The standards are asked for once there is a spectrum to quantify.
+  QVERIFY(
+      QFile::copy(QStringLiteral(BRINDAVEL_SPECTRA "/sem-K412-20kV.msa"), u"sem-K412-20kV.msa"_s));
+  QVERIFY(spectra->openFile(u"sem-K412-20kV.msa"_s));
+  QPushButton *browse = nullptr;
+  for (auto *button : spectra->quantifier()->findChildren<QPushButton *>())
+    if (button->text().contains(u"Browse"_s))
+      browse = button;
+  QVERIFY(browse);
+  const std::vector<std::pair<QString, std::function<void()>>> dialogs = {
+      {u"Open"_s, [&] { spectra->chooseFiles(); }}, {u"standards"_s, [&] { browse->click(); }}};
+  for (const auto &[name, openDialog] : dialogs) {
+    QString shownFolder;
+    // The dialog, once its own event loop runs.
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+      for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<QFileDialog *>(top); dialog && dialog->isVisible()) {
+          shownFolder = dialog->directory().absolutePath();
+          dialog->reject();
+        }
+    });
+    poll.start(10);
+    openDialog();
+    QVERIFY2(!shownFolder.isEmpty(), qPrintable(name + u": no dialog"_s));
+    QCOMPARE(shownFolder, QDir(here).absolutePath());
+    QCOMPARE(spectra->spectrumCount(), std::size_t(1));
+  }
 }
 
 // `brindavel -`: what a pipe brings, in two pieces with a pause between, as

@@ -20,6 +20,8 @@ private slots:
   void coreTextsInJapanese_data();
   void coreTextsInJapanese();
   void everyCoreTextIsTranslated();
+  void coreNumbersInTheWindowsDecimals_data();
+  void coreNumbersInTheWindowsDecimals();
 };
 
 // core's texts, filled or not, reach a Japanese window in Japanese; what is
@@ -33,6 +35,51 @@ void tst_Translations::coreTextsInJapanese_data() {
   QTest::newRow("no identifier") << "Fe Kα1" << QStringLiteral("Fe Kα1");
   QTest::newRow("an identifier's words around no number")
       << "estimated from many peaks" << QStringLiteral("estimated from many peaks");
+  QTest::newRow("a layer read, with identifiers filled into it")
+      << "450 µm of Si active layer read in cm (the format's unit), a usual thickness; taken"
+      << QStringLiteral("Si 有感層 450 µm (cm として読み取り、形式の単位)、通常の厚さ; 採用");
+  QTest::newRow("a value refused, its likely units listed")
+      << "30 µm of Al read in cm (the keyword's unit), outside the 0 µm–200 nm any detector has "
+         "(it would be usual in mm or nm); refused"
+      << QStringLiteral("Al 30 µm (cm として読み取り、キーワードの単位)、どの検出器の範囲 0 "
+                        "µm–200 nm にも入りません (mm または nm なら通常の値です); 不採用");
+  QTest::newRow("clauses joined by semicolons")
+      << "S Kα1,2 overlaps Mo Lα1,2 (88 % of its counts); S Ll/Lη too weak (0.52 % of the "
+         "strongest)"
+      << QStringLiteral("S Kα1,2 は Mo Lα1,2 と重なる (カウントの 88 %); S Ll/Lη は弱すぎる "
+                        "(最強ラインの 0.52 %)");
+  QTest::newRow("a list joined by commas")
+      << "coats from the files: K412.msa C 20.0 nm at 1.90 g/cm³, Fe.msa none"
+      << QStringLiteral("ファイルのコート: K412.msa C 20.0 nm (密度 1.90 g/cm³), Fe.msa なし");
+  QTest::newRow("a text where only a number may stand")
+      << "1.2 % of the strongest" << QStringLiteral("1.2 % of the strongest");
+}
+
+// Core's numbers in a window take the window's decimal separator, with or
+// without a translation, so that one window shows one separator.
+void tst_Translations::coreNumbersInTheWindowsDecimals_data() {
+  QTest::addColumn<QString>("core");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("a number where the identifier holds one")
+      << "FWHM at Mn Kα 125.2 eV from the file's SigmaAbs and SigmaLin (σ² = SigmaAbs + SigmaLin·E)"
+      << QStringLiteral("FWHM at Mn Kα 125,2 eV from the file's SigmaAbs and SigmaLin (σ² = "
+                        "SigmaAbs + SigmaLin·E)");
+  QTest::newRow("numbers within a filled text")
+      << "0.45 µm of Si dead layer read in cm (the format's unit), a usual thickness; taken"
+      << QStringLiteral(
+             "0,45 µm of Si dead layer read in cm (the format's unit), a usual thickness; taken");
+  QTest::newRow("no identifier: as core wrote it")
+      << "Fe Kα1 6.404" << QStringLiteral("Fe Kα1 6.404");
+}
+
+void tst_Translations::coreNumbersInTheWindowsDecimals() {
+  QFETCH(QString, core);
+  QFETCH(QString, shown);
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  const QString text = brindavel::coreText(core.toStdString());
+  QLocale::setDefault(before);
+  QCOMPARE(text, shown);
 }
 
 void tst_Translations::coreTextsInJapanese() {

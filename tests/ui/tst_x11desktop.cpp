@@ -365,6 +365,12 @@ void tst_X11Desktop::everyWindowFitsItsArea() {
     if (area.size().shrunkBy(margins).expandedTo(content->size()) == area.size().shrunkBy(margins))
       QVERIFY2(!scroll, "a window that fits scrolls");
   }
+  // The newer windows' texts whole at the size they open at on this screen
+  // (the designed ones keep the layout they were drawn with).
+  if (!designed) {
+    const QStringList cut = cutTexts(w);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+  }
 }
 
 QTEST_MAIN(tst_X11Desktop)

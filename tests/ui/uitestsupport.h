@@ -80,4 +80,10 @@ QString labelText(const QWidget *window, const QString &name);
 // where it is installed, else its metric twin.
 QString installedTimesFamily();
 
+// Every text the window shows cut short: a caption, a box's current item,
+// a field's text or hint, a heading or a table's cell that needs more room
+// than it has, unless its tooltip holds the whole of it (an elided cell
+// says itself there). Each as "Name \"text\" needs N px, has M".
+QStringList cutTexts(QWidget *window);
+
 } // namespace brindavel::test

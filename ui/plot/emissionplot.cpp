@@ -4,10 +4,13 @@
 
 #include <QAccessible>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -255,10 +258,12 @@ void EmissionPlot::showNoSpectrum(const QString &why) {
   m_noSpectrum = why;
 }
 
-void EmissionPlot::setSpectrum(SimulatedSpectrum spectrum, std::vector<QColor> colours) {
+void EmissionPlot::setSpectrum(SimulatedSpectrum spectrum, std::vector<QColor> colours,
+                               std::optional<CurveLayer> layer) {
   m_noSpectrum.clear();
   const bool hadSpectrum = m_spectrum.channels() > 0;
   m_spectrum = std::move(spectrum);
+  m_curveLayer = std::move(layer);
   ++m_spectrumSerial;
   m_colours = std::move(colours);
   m_colours.resize(m_spectrum.columns.size(), Qt::darkGray);
@@ -582,29 +587,35 @@ void EmissionPlot::paintEvent(QPaintEvent *) {
 }
 
 EmissionPlot::Frame EmissionPlot::frameFor(QSize size, const QFont &font, bool caption) const {
+  return scaledFrame(m_spectrum, plotAreaFor(size, font, caption), m_viewFrom, m_viewTo,
+                     m_logarithmic, QFontMetrics(font).height());
+}
+
+EmissionPlot::Frame EmissionPlot::scaledFrame(const SimulatedSpectrum &spectrum, QRect area,
+                                              double from, double to, bool logarithmic,
+                                              int fontHeight) {
   Frame f;
-  f.area = plotAreaFor(size, font, caption);
-  f.from = m_viewFrom;
-  f.to = m_viewTo;
-  f.logarithmic = m_logarithmic;
-  const std::size_t channels = m_spectrum.channels();
+  f.area = area;
+  f.from = from;
+  f.to = to;
+  f.logarithmic = logarithmic;
+  const std::size_t channels = spectrum.channels();
   if (channels < 2)
     return f;
-  const double step = m_spectrum.stepKeV;
+  const double step = spectrum.stepKeV;
   f.firstChannel = std::size_t(
-      std::clamp(std::floor((m_viewFrom - m_spectrum.fromKeV) / step), 0.0, double(channels - 1)));
-  f.lastChannel = std::size_t(
-      std::clamp(std::ceil((m_viewTo - m_spectrum.fromKeV) / step), 0.0, double(channels - 1)));
+      std::clamp(std::floor((from - spectrum.fromKeV) / step), 0.0, double(channels - 1)));
+  f.lastChannel =
+      std::size_t(std::clamp(std::ceil((to - spectrum.fromKeV) / step), 0.0, double(channels - 1)));
   double highest = 0.0;
   for (std::size_t c = f.firstChannel; c <= f.lastChannel; ++c)
-    if (std::isfinite(m_spectrum.total[c]))
-      highest = std::max(highest, m_spectrum.total[c]);
+    if (std::isfinite(spectrum.total[c]))
+      highest = std::max(highest, spectrum.total[c]);
   if (!(highest > std::numeric_limits<double>::min()))
     highest = 1.0;
   // Room above the highest point for a few rows of names.
   const double band =
-      std::min(kLabelBandShare,
-               (kLabelBandRows * QFontMetrics(font).height() + 8.0) / std::max(1, f.area.height()));
+      std::min(kLabelBandShare, (kLabelBandRows * fontHeight + 8.0) / std::max(1, f.area.height()));
   f.linearTop = highest / (1.0 - band);
   f.logBottom = std::log10(highest) - kLogDecades;
   f.logTop = std::log10(highest) + kLogDecades * band / (1.0 - band);
@@ -721,7 +732,9 @@ void EmissionPlot::paintMeasured(QPainter &painter, Frame &frame, bool labels) c
   const std::vector<LabelGroup> groups = measuredLabelGroups(frame);
   if (!labels)
     return;
-  m_measuredLabels = placeLabels(frame, QFontMetricsF(painter.font()), groups, nullptr);
+  m_measuredUnnamed.clear();
+  m_measuredLabels =
+      placeLabels(frame, QFontMetricsF(painter.font()), groups, nullptr, &m_measuredUnnamed);
   const double lineHeight = std::ceil(QFontMetricsF(painter.font()).height());
   for (const PlotLabel &label : m_measuredLabels)
     drawLabel(painter, label, lineHeight);
@@ -779,7 +792,7 @@ std::vector<PlotLabel> EmissionPlot::labelLayout(QSize size, int *unplaced) cons
     painter.setFont(font());
     paint(painter, size, PaintOptions{.hover = false});
     if (unplaced)
-      *unplaced = 0;
+      *unplaced = int(m_measuredUnnamed.size());
     return m_measuredLabels;
   }
   Frame frame = frameFor(size, font(), false);
@@ -801,6 +814,13 @@ std::vector<PlotLabel> EmissionPlot::labelLayout(QSize size, int *unplaced) cons
 
 std::vector<PlotLabel> EmissionPlot::layOut(const Frame &frame, const QFontMetricsF &metrics,
                                             int *unplacedOut) const {
+  return layOutLabels(m_spectrum, m_readableColours, frame, metrics, unplacedOut);
+}
+
+std::vector<PlotLabel> EmissionPlot::layOutLabels(const SimulatedSpectrum &spectrum,
+                                                  const std::vector<QColor> &readable,
+                                                  const Frame &frame, const QFontMetricsF &metrics,
+                                                  int *unplacedOut) {
   // Peaks within half a FWHM of a stronger one show as one: they share a box,
   // strongest name first.
   struct Cluster {
@@ -810,7 +830,7 @@ std::vector<PlotLabel> EmissionPlot::layOut(const Frame &frame, const QFontMetri
   };
   std::vector<const SpectrumPeak *> peaks;
   double strongest = 0.0;
-  for (const SpectrumPeak &peak : m_spectrum.peaks)
+  for (const SpectrumPeak &peak : spectrum.peaks)
     if (peak.energyKeV >= frame.from && peak.energyKeV <= frame.to && std::isfinite(peak.area)) {
       peaks.push_back(&peak);
       strongest = std::max(strongest, peak.area);
@@ -819,7 +839,7 @@ std::vector<PlotLabel> EmissionPlot::layOut(const Frame &frame, const QFontMetri
                     [](const SpectrumPeak *a, const SpectrumPeak *b) { return a->area > b->area; });
   std::vector<Cluster> clusters;
   for (const SpectrumPeak *peak : peaks) {
-    if (!(peak->area >= (m_logarithmic ? kLogLabelShare : kLabelShare) * strongest))
+    if (!(peak->area >= (frame.logarithmic ? kLogLabelShare : kLabelShare) * strongest))
       break;
     const double at = frame.x(peak->energyKeV);
     auto joined = std::ranges::find_if(clusters, [&](const Cluster &c) {
@@ -841,12 +861,12 @@ std::vector<PlotLabel> EmissionPlot::layOut(const Frame &frame, const QFontMetri
     // The escape and sum columns follow the elements' in the spectrum.
     std::size_t column = peak->element;
     if (peak->source != PeakSource::Line) {
-      const auto named = std::ranges::find(m_spectrum.columnNames,
+      const auto named = std::ranges::find(spectrum.columnNames,
                                            peak->source == PeakSource::Escape ? "escape" : "sum");
-      if (named != m_spectrum.columnNames.end())
-        column = std::size_t(named - m_spectrum.columnNames.begin());
+      if (named != spectrum.columnNames.end())
+        column = std::size_t(named - spectrum.columnNames.begin());
     }
-    return column < m_readableColours.size() ? m_readableColours[column] : QColor(Qt::black);
+    return column < readable.size() ? readable[column] : QColor(Qt::black);
   };
   std::vector<LabelGroup> groups;
   for (const Cluster &cluster : clusters) {
@@ -864,7 +884,7 @@ std::vector<PlotLabel> EmissionPlot::layOut(const Frame &frame, const QFontMetri
 
 std::vector<PlotLabel> EmissionPlot::placeLabels(const Frame &frame, const QFontMetricsF &metrics,
                                                  const std::vector<LabelGroup> &groups,
-                                                 int *unplacedOut) {
+                                                 int *unplacedOut, QStringList *unplacedNames) {
   const QRectF area = QRectF(frame.area).adjusted(1, 1, -1, -1);
   const double lineHeight = std::ceil(metrics.height());
   std::vector<PlotLabel> placed;
@@ -895,6 +915,8 @@ std::vector<PlotLabel> EmissionPlot::placeLabels(const Frame &frame, const QFont
     const int lineCount = int(group.names.size());
     if (tried++ == kMaxBoxes) {
       unplaced += lineCount;
+      if (unplacedNames)
+        *unplacedNames += group.names;
       continue;
     }
     const double at = group.at;
@@ -974,8 +996,11 @@ std::vector<PlotLabel> EmissionPlot::placeLabels(const Frame &frame, const QFont
         done = true;
       }
     }
-    if (!done)
+    if (!done) {
       unplaced += lineCount;
+      if (unplacedNames)
+        *unplacedNames += group.names;
+    }
   }
   if (unplacedOut)
     *unplacedOut = unplaced;
@@ -1038,35 +1063,118 @@ void EmissionPlot::paintAxes(QPainter &painter, const Frame &frame, QSize size,
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_caption);
 }
 
+void EmissionPlot::drawCurve(QPainter &painter, Frame &frame, const SimulatedSpectrum &spectrum,
+                             const std::vector<double> &values, const QColor &colour, bool wide) {
+  const auto x = [&](std::size_t c) { return frame.x(spectrum.energyKeV(c)); };
+  const auto y = [&](double value) { return frame.y(value); };
+  const QPolygonF points =
+      curvePoints(values, frame.firstChannel, frame.lastChannel, frame.area, x, y);
+  if (wide) {
+    painter.setPen(QPen(colour, kCurveWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  } else {
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(colour, 1.0));
+  }
+  painter.drawPolyline(points);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  addToEnvelope(frame.envelope, points, frame.area.left());
+}
+
+EmissionPlot::CurveView EmissionPlot::curveView() const {
+  return {plotArea(),          m_viewFrom, m_viewTo, m_logarithmic, fontMetrics().height(),
+          devicePixelRatioF(), font()};
+}
+
+std::optional<EmissionPlot::CurveLayer>
+EmissionPlot::drawCurveLayer(const SimulatedSpectrum &spectrum, const std::vector<QColor> &colours,
+                             const CurveView &view) {
+  // At a ratio of 1.25 the frame's edges fall between device pixels, where
+  // an image drawn apart is not the curves drawn in place.
+  if (spectrum.columns.size() <= kWideCurves || spectrum.channels() < 2 ||
+      view.ratio != std::round(view.ratio))
+    return std::nullopt;
+  Frame frame =
+      scaledFrame(spectrum, view.area, view.from, view.to, view.logarithmic, view.fontHeight);
+  frame.envelope.assign(std::size_t(view.area.width()), view.area.bottom() - kMarkerPixels - 1.0);
+  CurveLayer layer;
+  layer.area = view.area;
+  layer.from = view.from;
+  layer.to = view.to;
+  layer.logarithmic = view.logarithmic;
+  layer.linearTop = frame.linearTop;
+  layer.logTop = frame.logTop;
+  layer.logBottom = frame.logBottom;
+  layer.ratio = view.ratio;
+  layer.image = QImage(view.area.size() * view.ratio, QImage::Format_ARGB32_Premultiplied);
+  layer.image.setDevicePixelRatio(view.ratio);
+  layer.image.fill(Qt::transparent);
+  {
+    QPainter painter(&layer.image);
+    painter.translate(-view.area.topLeft());
+    for (std::size_t column = 0; column < spectrum.columns.size(); ++column)
+      drawCurve(painter, frame, spectrum, spectrum.columns[column],
+                column < colours.size() ? colours[column] : QColor(Qt::darkGray), false);
+  }
+  // The names clear of the total too, which paint() draws over the image.
+  std::vector<double> withTotal = frame.envelope;
+  addToEnvelope(withTotal,
+                curvePoints(
+                    spectrum.total, frame.firstChannel, frame.lastChannel, frame.area,
+                    [&](std::size_t c) { return frame.x(spectrum.energyKeV(c)); },
+                    [&](double v) { return frame.y(v); }),
+                frame.area.left());
+  layer.envelope = std::move(frame.envelope);
+  frame.envelope = std::move(withTotal);
+  std::vector<QColor> readable;
+  for (std::size_t column = 0; column < spectrum.columns.size(); ++column)
+    readable.push_back(
+        readableOn(column < colours.size() ? colours[column] : QColor(Qt::darkGray), Qt::white));
+  layer.labels = layOutLabels(spectrum, readable, frame, QFontMetricsF(view.font), &layer.unplaced);
+  layer.fontKey = view.font.key();
+  return layer;
+}
+
+bool EmissionPlot::layerFrameIs(const Frame &frame) const {
+  if (!m_curveLayer)
+    return false;
+  const CurveLayer &layer = *m_curveLayer;
+  return layer.area == frame.area && layer.from == frame.from && layer.to == frame.to &&
+         layer.logarithmic == frame.logarithmic && layer.linearTop == frame.linearTop &&
+         layer.logTop == frame.logTop && layer.logBottom == frame.logBottom;
+}
+
+bool EmissionPlot::layerFits(const QPainter &painter, const Frame &frame) const {
+  if (!layerFrameIs(frame))
+    return false;
+  // Pixel for pixel only onto a raster at the layer's ratio, moved by whole
+  // device pixels; a picture saved as SVG keeps its curves as lines.
+  const qreal ratio = m_curveLayer->ratio;
+  const QTransform t = painter.deviceTransform();
+  const QPaintEngine *engine = painter.paintEngine();
+  return engine && engine->type() == QPaintEngine::Raster && t.type() <= QTransform::TxScale &&
+         t.m11() == ratio && t.m22() == ratio && t.dx() == std::round(t.dx()) &&
+         t.dy() == std::round(t.dy());
+}
+
 void EmissionPlot::paintCurves(QPainter &painter, Frame &frame, bool labels) const {
   const QRect area = frame.area;
   const QFontMetrics metrics(painter.font());
   const auto x = [&](double energy) { return frame.x(energy); };
-  const auto y = [&](double value) { return frame.y(value); };
   // Names stay above the line markers along the bottom too.
   frame.envelope.assign(std::size_t(area.width()), area.bottom() - kMarkerPixels - 1.0);
-  const auto channelX = [&](std::size_t c) { return x(m_spectrum.energyKeV(c)); };
-  const auto drawCurve = [&](const std::vector<double> &values, const QColor &colour, bool wide) {
-    const QPolygonF points =
-        curvePoints(values, frame.firstChannel, frame.lastChannel, area, channelX, y);
-    if (wide) {
-      painter.setPen(QPen(colour, kCurveWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    } else {
-      painter.setRenderHint(QPainter::Antialiasing, false);
-      painter.setPen(QPen(colour, 1.0));
-    }
-    painter.drawPolyline(points);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    addToEnvelope(frame.envelope, points, area.left());
-  };
   if (m_measured.empty()) {
     // Wide, smoothed strokes cost about half a millisecond a curve; past the
     // set's distinct colours the element curves are context, drawn thin and
-    // fast, and the total stays wide.
+    // fast (or drawn already on another thread), and the total stays wide.
     const bool wide = m_spectrum.columns.size() <= kWideCurves;
-    for (std::size_t column = 0; column < m_spectrum.columns.size(); ++column)
-      drawCurve(m_spectrum.columns[column], m_colours[column], wide);
-    drawCurve(m_spectrum.total, Qt::black, true);
+    if (!wide && layerFits(painter, frame)) {
+      painter.drawImage(QPointF(area.topLeft()), m_curveLayer->image);
+      frame.envelope = m_curveLayer->envelope;
+    } else {
+      for (std::size_t column = 0; column < m_spectrum.columns.size(); ++column)
+        drawCurve(painter, frame, m_spectrum, m_spectrum.columns[column], m_colours[column], wide);
+    }
+    drawCurve(painter, frame, m_spectrum, m_spectrum.total, Qt::black, true);
   } else {
     paintMeasured(painter, frame, labels);
   }
@@ -1113,7 +1221,13 @@ int EmissionPlot::paintLabels(QPainter &painter, const Frame &frame, QSize size,
   if (cache.size != size || cache.from != frame.from || cache.to != frame.to ||
       cache.logarithmic != m_logarithmic || cache.spectrum != m_spectrumSerial ||
       cache.font != fontKey || caption) {
-    cache.labels = layOut(frame, QFontMetricsF(painter.font()), &cache.unplaced);
+    // Placed already beside the work where it was for this frame and font.
+    if (!caption && layerFrameIs(frame) && m_curveLayer->fontKey == fontKey && m_measured.empty()) {
+      cache.labels = m_curveLayer->labels;
+      cache.unplaced = m_curveLayer->unplaced;
+    } else {
+      cache.labels = layOut(frame, QFontMetricsF(painter.font()), &cache.unplaced);
+    }
     if (!caption) {
       cache.size = size;
       cache.from = frame.from;
@@ -1199,6 +1313,8 @@ void EmissionPlot::paintLegend(QPainter &painter, const Frame &frame, QSize size
     QString more = EmissionPlot::tr("+%1 more lines: zoom in to name them").arg(unplaced);
     if (metrics.horizontalAdvance(more) > room)
       more = EmissionPlot::tr("+%1 lines unnamed").arg(unplaced);
+    if (metrics.horizontalAdvance(more) > room)
+      more = QStringLiteral("+%1").arg(unplaced);
     if (metrics.horizontalAdvance(more) <= room) {
       painter.setPen(QColor::fromRgb(kMoreColour));
       painter.drawText(QRectF(legendX, legendY, room, metrics.height()),
@@ -1230,13 +1346,26 @@ void EmissionPlot::paint(QPainter &painter, QSize size, PaintOptions options) co
   paintCurves(painter, frame, options.labels);
   painter.setRenderHint(QPainter::Antialiasing, false);
   paintLineTicks(painter, frame);
-  const int unplaced = options.labels ? paintLabels(painter, frame, size, options.caption) : 0;
+  int unplaced = options.labels ? paintLabels(painter, frame, size, options.caption) : 0;
+  if (options.labels && !m_measured.empty())
+    unplaced += int(m_measuredUnnamed.size());
   paintDragAndHover(painter, frame, options.hover);
   painter.restore();
   painter.setPen(Qt::black);
   painter.drawRect(area.adjusted(0, 0, -1, -1));
 
   paintLegend(painter, frame, size, unplaced);
+}
+
+// The names the plot had no room for, listed where the pointer asks.
+bool EmissionPlot::event(QEvent *event) {
+  if (event->type() == QEvent::ToolTip && !m_measuredUnnamed.isEmpty()) {
+    QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
+                       tr("Not named for want of room: %1").arg(m_measuredUnnamed.join(u", "_qs)),
+                       this);
+    return true;
+  }
+  return QWidget::event(event);
 }
 
 void EmissionPlot::wheelEvent(QWheelEvent *event) {

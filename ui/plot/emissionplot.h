@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPoint>
 #include <QRectF>
 #include <QString>
@@ -87,9 +88,46 @@ class EmissionPlot : public QWidget {
 public:
   explicit EmissionPlot(QWidget *parent = nullptr);
 
+  // The element curves of a spectrum of more than a dozen (drawn thin), as
+  // paint() draws them into the plot's frame, drawn on another thread: an
+  // image of the frame, the highest drawn point in each of its columns (the
+  // total's too), and the name boxes placed clear of them.
+  struct CurveLayer {
+    QRect area;
+    double from = 0.0, to = 0.0;
+    bool logarithmic = false;
+    double linearTop = 0.0, logTop = 0.0, logBottom = 0.0;
+    qreal ratio = 1.0; // device pixels per pixel
+    QImage image;
+    std::vector<double> envelope;
+    std::vector<PlotLabel> labels;
+    int unplaced = 0;
+    QString fontKey; // of the font the names were measured in
+  };
+  // The frame a layer is drawn for: the plot's area at its size, its view,
+  // scale and font height, taken on the GUI thread.
+  struct CurveView {
+    QRect area;
+    double from = 0.0, to = 0.0;
+    bool logarithmic = false;
+    int fontHeight = 0;
+    qreal ratio = 1.0;
+    QFont font;
+  };
+  CurveView curveView() const;
+  // For any thread. nullopt where paint() draws every curve wide itself (a
+  // dozen or fewer) or there is no curve.
+  static std::optional<CurveLayer> drawCurveLayer(const SimulatedSpectrum &spectrum,
+                                                  const std::vector<QColor> &colours,
+                                                  const CurveView &view);
+
   // colours: one per spectrum column. Keeps the view where it still lies
-  // within the new spectrum, else shows it all.
-  void setSpectrum(SimulatedSpectrum spectrum, std::vector<QColor> colours);
+  // within the new spectrum, else shows it all. paint() draws the layer
+  // instead of the element curves where it was drawn for the frame it lays
+  // out, and draws them itself where not (another size, view or device).
+  void setSpectrum(SimulatedSpectrum spectrum, std::vector<QColor> colours,
+                   std::optional<CurveLayer> layer = std::nullopt);
+  const std::optional<CurveLayer> &curveLayer() const { return m_curveLayer; }
   const SimulatedSpectrum &spectrum() const { return m_spectrum; }
   // Drops the spectrum and says why in its place (empty: the hint to pick
   // elements).
@@ -151,6 +189,9 @@ public:
   // The name boxes as paint() places them at this size, strongest peak
   // first, and how many peaks had no room for even a box of their own.
   std::vector<PlotLabel> labelLayout(QSize size, int *unplaced = nullptr) const;
+  // The measured plot's names that found no free place as last painted,
+  // which the legend counts and the plot's tooltip lists.
+  QStringList unnamed() const { return m_measuredUnnamed; }
   // The legend above the plot at this size: each curve's colour, name and
   // the box of its swatch and name, wrapped row by row within the width;
   // where the rows run out, last, "+N more" without a colour.
@@ -175,6 +216,7 @@ signals:
 
 protected:
   void paintEvent(QPaintEvent *event) override;
+  bool event(QEvent *event) override;
   void wheelEvent(QWheelEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
@@ -189,8 +231,20 @@ private:
   struct Frame;
 
   Frame frameFor(QSize size, const QFont &font, bool caption) const;
+  static Frame scaledFrame(const SimulatedSpectrum &spectrum, QRect area, double from, double to,
+                           bool logarithmic, int fontHeight);
+  // One curve of the spectrum into the frame, its envelope lowered to it.
+  static void drawCurve(QPainter &painter, Frame &frame, const SimulatedSpectrum &spectrum,
+                        const std::vector<double> &values, const QColor &colour, bool wide);
+  bool layerFits(const QPainter &painter, const Frame &frame) const;
+  bool layerFrameIs(const Frame &frame) const;
   std::vector<PlotLabel> layOut(const Frame &frame, const QFontMetricsF &metrics,
                                 int *unplaced) const;
+  // layOut for any thread: readable holds the readable colour of each column.
+  static std::vector<PlotLabel> layOutLabels(const SimulatedSpectrum &spectrum,
+                                             const std::vector<QColor> &readable,
+                                             const Frame &frame, const QFontMetricsF &metrics,
+                                             int *unplaced);
   // Names that share one box, strongest first, over the top of their peak.
   struct LabelGroup {
     double at = 0.0;      // the peak's x
@@ -201,9 +255,11 @@ private:
   // Each group's box in the lowest free place above the curves, straight
   // over its peak or aside with a leader, in the groups' order.
   static std::vector<PlotLabel> placeLabels(const Frame &frame, const QFontMetricsF &metrics,
-                                            const std::vector<LabelGroup> &groups, int *unplaced);
+                                            const std::vector<LabelGroup> &groups, int *unplaced,
+                                            QStringList *unplacedNames = nullptr);
   std::vector<LabelGroup> measuredLabelGroups(Frame &frame) const;
   mutable std::vector<PlotLabel> m_measuredLabels; // as last painted
+  mutable QStringList m_measuredUnnamed;           // the names that found no place
   QRect plotAreaFor(QSize size, const QFont &font, bool caption) const;
   int topMarginFor(QSize size, const QFont &font) const;
   void setHover(double x);
@@ -226,7 +282,8 @@ private:
   std::vector<PlotMarker> m_markers;
   QString m_noSpectrum;
   std::vector<QColor> m_colours;
-  std::vector<QColor> m_readableColours; // each of m_colours readable on white
+  std::optional<CurveLayer> m_curveLayer; // of m_spectrum, or none
+  std::vector<QColor> m_readableColours;  // each of m_colours readable on white
   QStringList m_legendNames;
   QString m_intensityTitle;
   QString m_caption;

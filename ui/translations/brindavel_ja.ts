@@ -410,7 +410,7 @@
         <translation>吸収と吸収端</translation>
     </message>
     <message>
-        <source>An element (Fe), a formula (SiO2, Ca3(PO4)2) or one of xraylib's NIST compounds by name (Water, Liquid)</source>
+        <source>An element (Fe), a formula (SiO2, Ca3(PO4)2) or one of xraylib&apos;s NIST compounds by name (Water, Liquid)</source>
         <translation>元素 (Fe)、化学式 (SiO2, Ca3(PO4)2)、または xraylib の NIST 化合物名 (Water, Liquid)</translation>
     </message>
     <message>
@@ -418,7 +418,7 @@
         <translation>光子エネルギー (keV)</translation>
     </message>
     <message>
-        <source>g/cm³; empty: the library's, for an element or a compound</source>
+        <source>g/cm³; empty: the library&apos;s, for an element or a compound</source>
         <translation>g/cm³。空欄: 元素・化合物ならライブラリの値</translation>
     </message>
     <message>
@@ -542,7 +542,7 @@
         <translation>,  %1 µm の透過率 %2 %</translation>
     </message>
     <message>
-        <source>A formula's density is not known: type one for the absorption length and the transmission</source>
+        <source>A formula&apos;s density is not known: type one for the absorption length and the transmission</source>
         <translation>化学式の密度は不明です: 吸収長と透過率には密度を入力してください</translation>
     </message>
     <message>
@@ -613,7 +613,7 @@
         <translation>データウィンドウで元素を選んでください</translation>
     </message>
     <message>
-        <source>Per cent of the family's reference line (Kα1, Lα1, Mα1 = 100); --- where the source has no rate</source>
+        <source>Per cent of the family&apos;s reference line (Kα1, Lα1, Mα1 = 100); --- where the source has no rate</source>
         <translation>系列の基準ライン (Kα1, Lα1, Mα1 = 100) に対する %。--- はデータなし</translation>
     </message>
     <message>
@@ -742,6 +742,10 @@
         <source>+%1 lines unnamed</source>
         <translation>ほか %1 本は名前なし</translation>
     </message>
+    <message>
+        <source>Not named for want of room: %1</source>
+        <translation>場所がなく名前を表示していないもの: %1</translation>
+    </message>
 </context>
 <context>
     <name>brindavel::EmissionWindow</name>
@@ -770,10 +774,6 @@
         <translation>理想 (全吸収)</translation>
     </message>
     <message>
-        <source>SDD: Si 0.45 mm, 10 nm Al</source>
-        <translation>SDD: Si 0.45 mm、Al 10 nm</translation>
-    </message>
-    <message>
         <source>Si(Li): Si 3 mm, 20 nm Au, 0.1 µm dead Si</source>
         <translation>Si(Li): Si 3 mm、Au 20 nm、不感層 Si 0.1 µm</translation>
     </message>
@@ -786,7 +786,7 @@
         <translation>周期表(&amp;T)</translation>
     </message>
     <message>
-        <source>One weight per element, in the set's order (default 1)</source>
+        <source>One weight per element, in the set&apos;s order (default 1)</source>
         <translation>元素ごとの重み、選択元素の順 (既定値 1)</translation>
     </message>
     <message>
@@ -806,7 +806,7 @@
         <translation>X 線 (XRF): 薄膜試料、CS_FluorLine_Kissel_Cascade。電子線 (SEM, EPMA): 重みを質量分率とするバルク試料、Bote–Salvat 断面積と XPP</translation>
     </message>
     <message>
-        <source>Take-off angle, degrees: the detector's axis to the sample's surface (electrons)</source>
+        <source>Take-off angle, degrees: the detector&apos;s axis to the sample&apos;s surface (electrons)</source>
         <translation>取り出し角 (度): 検出器の軸と試料表面のなす角 (電子線)</translation>
     </message>
     <message>
@@ -832,7 +832,7 @@
         <translation>ユーザー表…</translation>
     </message>
     <message>
-        <source>The detector's window: its transmission is part of each line's detected intensity (μ from xraylib)</source>
+        <source>The detector&apos;s window: its transmission is part of each line&apos;s detected intensity (μ from xraylib)</source>
         <translation>検出器の窓材: その透過率を各ラインの検出強度に含める (μ は xraylib)</translation>
     </message>
     <message>
@@ -920,7 +920,7 @@
         <translation>二つの元素のラインの組で、一方が他方の ±FWHM/2 内の計算カウント (重み × E0 での強度) の 1 % 以上を占めるもの。割合の大きい順</translation>
     </message>
     <message>
-        <source>Each element's strongest line where the other elements give less than 10 % of the counts within ±FWHM/2, that shows as a maximum or shoulder and holds at least 5 % of the element's strongest line at E0</source>
+        <source>Each element&apos;s strongest line where the other elements give less than 10 % of the counts within ±FWHM/2, that shows as a maximum or shoulder and holds at least 5 % of the element&apos;s strongest line at E0</source>
         <translation>各元素のラインのうち、±FWHM/2 内で他元素の寄与が 10 % 未満、極大または肩として現れ、E0 でその元素の最強ラインの 5 % 以上をもつ最も強いライン</translation>
     </message>
     <message>
@@ -1060,11 +1060,11 @@
         <translation>薄膜試料</translation>
     </message>
     <message>
-        <source>Electron excitation at E0 = %1 keV, take-off %5°, a bulk sample of the weights as mass fractions, %3: each line's area is the weight × photons per electron and sr (Bote–Salvat ionisation, Coster–Kronig, ω and rate from xraylib, XPP generation and absorption)%4; lines with E0 below 1.5 × their edge are weak; %2.</source>
+        <source>Electron excitation at E0 = %1 keV, take-off %5°, a bulk sample of the weights as mass fractions, %3: each line&apos;s area is the weight × photons per electron and sr (Bote–Salvat ionisation, Coster–Kronig, ω and rate from xraylib, XPP generation and absorption)%4; lines with E0 below 1.5 × their edge are weak; %2.</source>
         <translation>電子線励起 E0 = %1 keV、取り出し角 %5°、重みを質量分率とするバルク試料、%3: 各ラインの面積は 重み × 電子 1 個・1 sr あたりの光子数 (Bote–Salvat 電離断面積、Coster–Kronig、ω と遷移確率は xraylib、XPP の発生と吸収)%4。E0 が吸収端の 1.5 倍未満のラインは弱い。%2。</translation>
     </message>
     <message>
-        <source>Photon excitation at E0 = %1 keV, %5, %3: each line's area is the weight × CS_FluorLine_Kissel_Cascade (xraylib)%4; %2.</source>
+        <source>Photon excitation at E0 = %1 keV, %5, %3: each line&apos;s area is the weight × CS_FluorLine_Kissel_Cascade (xraylib)%4; %2.</source>
         <translation>X 線励起 E0 = %1 keV、%5、%3: 各ラインの面積は 重み × CS_FluorLine_Kissel_Cascade (xraylib)%4。%2。</translation>
     </message>
     <message>
@@ -1172,6 +1172,10 @@
         <translation>この範囲とステップではチャンネルが 2 つ未満です</translation>
     </message>
     <message>
+        <source>SDD: Si 0.45 mm, 10 nm Al, 30 nm dead Si</source>
+        <translation>SDD: Si 0.45 mm、Al 10 nm、Si 不感層 30 nm</translation>
+    </message>
+    <message>
         <source>tube</source>
         <translation>X 線管</translation>
     </message>
@@ -1186,6 +1190,14 @@
     <message>
         <source> Source: an X-ray tube at %1 kV, %2, its continuum and lines after Ebel (1999, 2003); each line summed over that spectrum, per s, sr and mA of the tube.</source>
         <translation> 励起源: %1 kV の X 線管 (%2)。連続 X 線と特性線は Ebel (1999, 2003) による。各ラインはそのスペクトル全体で積算し、X 線管の s、sr、mA あたり。</translation>
+    </message>
+    <message>
+        <source>Computing…</source>
+        <translation>計算中…</translation>
+    </message>
+    <message>
+        <source>cm²/g/(s sr mA keV)</source>
+        <translation>cm²/g/(s sr mA keV)</translation>
     </message>
 </context>
 <context>
@@ -1351,11 +1363,11 @@
         <translation>選択元素に送る(&amp;N)</translation>
     </message>
     <message>
-        <source>The periodic table's set, which the overlap check and the simulated spectrum use</source>
+        <source>The periodic table&apos;s set, which the overlap check and the simulated spectrum use</source>
         <translation>周期表の選択元素。重なりの判定とシミュレーションスペクトルに使う</translation>
     </message>
     <message>
-        <source>"%1" is not a number</source>
+        <source>&quot;%1&quot; is not a number</source>
         <translation>「%1」は数値ではありません</translation>
     </message>
     <message>
@@ -1367,7 +1379,7 @@
         <translation>スペクトルを開くと同定します。</translation>
     </message>
     <message>
-        <source>in the fit's residual</source>
+        <source>in the fit&apos;s residual</source>
         <translation>フィットの残差に</translation>
     </message>
     <message>
@@ -1379,7 +1391,7 @@
         <translation>、</translation>
     </message>
     <message>
-        <source>Calibration: the %1 lines named imply an offset %2 eV and a gain %3 ppm off the file's; their residual %4 eV rms, %5 eV on the implied one.</source>
+        <source>Calibration: the %1 lines named imply an offset %2 eV and a gain %3 ppm off the file&apos;s; their residual %4 eV rms, %5 eV on the implied one.</source>
         <translation>較正: 同定した %1 本のラインから、ファイルの較正に対しオフセット %2 eV、ゲイン %3 ppm のずれ。残差 %4 eV rms、推定較正では %5 eV。</translation>
     </message>
     <message>
@@ -1391,7 +1403,7 @@
         <translation>%1 (%2)</translation>
     </message>
     <message>
-        <source>%1, %2 above %3 σ, %4 unexplained; the model's %5 (%6).</source>
+        <source>%1, %2 above %3 σ, %4 unexplained; the model&apos;s %5 (%6).</source>
         <translation>%1、%3 σ を超える%2 (未同定 %4)。モデルの励起源: %5 (%6)。</translation>
     </message>
     <message>
@@ -1450,6 +1462,10 @@
         <source>&quot;%1&quot; is not a list of element symbols</source>
         <translation>「%1」は元素記号の並びではありません</translation>
     </message>
+    <message>
+        <source>Identifying…</source>
+        <translation>同定中…</translation>
+    </message>
 </context>
 <context>
     <name>brindavel::LineFinderWindow</name>
@@ -1458,7 +1474,7 @@
         <translation>元素</translation>
     </message>
     <message>
-        <source>Atomic number, symbol and the element file; a pair's first element</source>
+        <source>Atomic number, symbol and the element file; a pair&apos;s first element</source>
         <translation>原子番号、元素記号と元素ファイル。サムピークでは一つ目の元素</translation>
     </message>
     <message>
@@ -1506,7 +1522,7 @@
         <translation>ΔE/FWHM</translation>
     </message>
     <message>
-        <source>ΔE over the detector's FWHM at the peak</source>
+        <source>ΔE over the detector&apos;s FWHM at the peak</source>
         <translation>ΔE ÷ そのピークでの検出器の半値幅 FWHM</translation>
     </message>
     <message>
@@ -1538,8 +1554,8 @@
         <translation>グループ</translation>
     </message>
     <message>
-        <source>The element and family the row belongs to ("Mo L"); a click here folds the group into its first row ("Mo L +3") or unfolds it</source>
-        <translation>その行の元素と系列 ("Mo L")。ここをクリックするとグループを先頭行に折りたたむ ("Mo L +3") か、展開する</translation>
+        <source>The element and family the row belongs to (&quot;Mo L&quot;); a click here folds the group into its first row (&quot;Mo L +3&quot;) or unfolds it</source>
+        <translation>その行の元素と系列 (&quot;Mo L&quot;)。ここをクリックするとグループを先頭行に折りたたむ (&quot;Mo L +3&quot;) か、展開する</translation>
     </message>
     <message>
         <source>escape</source>
@@ -1594,7 +1610,7 @@
         <translation>ライン検索</translation>
     </message>
     <message>
-        <source>The peak's energy; a point or a comma</source>
+        <source>The peak&apos;s energy; a point or a comma</source>
         <translation>ピークのエネルギー。小数点はピリオドでもコンマでも可</translation>
     </message>
     <message>
@@ -1602,7 +1618,7 @@
         <translation>例: 6.40</translation>
     </message>
     <message>
-        <source>Peaks within the energy ± this much are shown; auto (or empty): half the detector's FWHM at the energy</source>
+        <source>Peaks within the energy ± this much are shown; auto (or empty): half the detector&apos;s FWHM at the energy</source>
         <translation>エネルギー ± この幅のピークを表示。auto (または空欄): そのエネルギーでの検出器の半値幅 FWHM の半分</translation>
     </message>
     <message>
@@ -1610,7 +1626,7 @@
         <translation>これより弱いライン (Kα1, Lα1, Mα1 に対する %) は表示しない。0 ですべて表示</translation>
     </message>
     <message>
-        <source>The detector's FWHM at Mn Kα (5.8987 keV)</source>
+        <source>The detector&apos;s FWHM at Mn Kα (5.8987 keV)</source>
         <translation>Mn Kα (5.8987 keV) での検出器の半値幅 FWHM</translation>
     </message>
     <message>
@@ -1630,7 +1646,7 @@
         <translation>エスケープピーク(&amp;S)</translation>
     </message>
     <message>
-        <source>Parent less the detector's Kα and Kβ, for parents above its K edge; relative: per cent of the parent</source>
+        <source>Parent less the detector&apos;s Kα and Kβ, for parents above its K edge; relative: per cent of the parent</source>
         <translation>親ピーク − 検出器元素の Kα・Kβ (親ピークが検出器の K 吸収端より上のとき)。相対強度: 親ピークに対する %</translation>
     </message>
     <message>
@@ -1638,7 +1654,7 @@
         <translation>サムピーク(&amp;U)</translation>
     </message>
     <message>
-        <source>Twice each line's energy (pile-up)</source>
+        <source>Twice each line&apos;s energy (pile-up)</source>
         <translation>各ラインのエネルギーの 2 倍 (パイルアップ)</translation>
     </message>
     <message>
@@ -1762,8 +1778,48 @@
         <translation>%1 ファイル読み込み</translation>
     </message>
     <message>
-        <source>%1 is not in the data window's list</source>
+        <source>%1 is not in the data window&apos;s list</source>
         <translation>%1 はデータウィンドウの一覧にありません</translation>
+    </message>
+    <message>
+        <source>auto</source>
+        <translation>自動</translation>
+    </message>
+    <message>
+        <source>Excitation the likely order ranks for</source>
+        <translation>確からしさの順位付けに用いる励起</translation>
+    </message>
+    <message>
+        <source>any (families alike)</source>
+        <translation>指定なし (系列を同等に扱う)</translation>
+    </message>
+    <message>
+        <source>photons</source>
+        <translation>X 線</translation>
+    </message>
+    <message>
+        <source>electrons</source>
+        <translation>電子線</translation>
+    </message>
+    <message>
+        <source>The score weighs each family by how strongly the excitation and the detector make its element&apos;s strongest line show (the line model of the overlaps and spectrum)</source>
+        <translation>スコアは、励起と検出器によって各系列の元素の最強ラインがどれだけ強く現れるかで各系列を重み付けします (重なりとスペクトルのラインモデル)</translation>
+    </message>
+    <message>
+        <source>Excitation energy E0 for the ranking, keV</source>
+        <translation>順位付けに用いる励起エネルギー E0 (keV)</translation>
+    </message>
+    <message>
+        <source>Ra&amp;nk for</source>
+        <translation>順位付けの励起(&amp;N)</translation>
+    </message>
+    <message>
+        <source>E&amp;0 (keV)</source>
+        <translation>E0 (keV)(&amp;0)</translation>
+    </message>
+    <message>
+        <source>E0: %1</source>
+        <translation>E0: %1</translation>
     </message>
 </context>
 <context>
@@ -1828,7 +1884,7 @@
         <translation>選択元素: %1</translation>
     </message>
     <message>
-        <source>%1 is not in the data window's list</source>
+        <source>%1 is not in the data window&apos;s list</source>
         <translation>%1 はデータウィンドウの一覧にありません</translation>
     </message>
     <message>
@@ -1838,13 +1894,6 @@
     <message>
         <source>%1: %2 %3%4 keV</source>
         <translation>%1: %2 %3%4 keV</translation>
-    </message>
-</context>
-<context>
-    <name>brindavel::ResidualStrip</name>
-    <message>
-        <source>residual, ±%1 σ</source>
-        <translation>残差、±%1 σ</translation>
     </message>
 </context>
 <context>
@@ -1890,7 +1939,7 @@
         <translation>検出限界 %1 %</translation>
     </message>
     <message>
-        <source>Against standards of the same session (drop them here), or the model's: Schamber's filter fit, k per unit dose, XPP.</source>
+        <source>Against standards of the same session (drop them here), or the model&apos;s: Schamber&apos;s filter fit, k per unit dose, XPP.</source>
         <translation>同じセッションの標準試料 (ここにドロップ) またはモデルに対して: Schamber のフィルターフィット、単位ドーズあたりの k、XPP。</translation>
     </message>
     <message>
@@ -2058,7 +2107,7 @@
         <translation>収束せず: 最後の値</translation>
     </message>
     <message>
-        <source>; the model's scale implies a solid angle of %1 msr</source>
+        <source>; the model&apos;s scale implies a solid angle of %1 msr</source>
         <translation>。モデルのスケールから立体角 %1 msr</translation>
     </message>
     <message numerus="yes">
@@ -2066,6 +2115,13 @@
         <translation>
             <numerusform>分析合計、%n 回の反復</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>brindavel::ResidualStrip</name>
+    <message>
+        <source>residual, ±%1 σ</source>
+        <translation>残差、±%1 σ</translation>
     </message>
 </context>
 <context>
@@ -2111,7 +2167,7 @@
         <translation>エスケープとサム(&amp;E)</translation>
     </message>
     <message>
-        <source>Si escape peaks (dashed) and pile-up sums (dotted) of the marked elements' lines</source>
+        <source>Si escape peaks (dashed) and pile-up sums (dotted) of the marked elements&apos; lines</source>
         <translation>表示元素のラインの Si エスケープピーク (破線) とサムピーク (点線)</translation>
     </message>
     <message>
@@ -2135,7 +2191,7 @@
         <translation>ライブタイム 1 秒あたり(&amp;S)</translation>
     </message>
     <message>
-        <source>Counts divided by each file's live time, so spectra of different lengths compare; a file without a live time stays in counts and says so</source>
+        <source>Counts divided by each file&apos;s live time, so spectra of different lengths compare; a file without a live time stays in counts and says so</source>
         <translation>カウントを各ファイルのライブタイムで割り、測定時間の異なるスペクトルを比較できるようにする。ライブタイムのないファイルはカウントのまま (その旨を表示)</translation>
     </message>
     <message>
@@ -2203,7 +2259,7 @@
         <translation>モデル(&amp;G)</translation>
     </message>
     <message>
-        <source>What the program's model predicts for this spectrum (dashed): the file's composition, else the identified elements in equal weights, under the file's conditions, scaled onto the counts by one least-squares factor</source>
+        <source>What the program&apos;s model predicts for this spectrum (dashed): the file&apos;s composition, else the identified elements in equal weights, under the file&apos;s conditions, scaled onto the counts by one least-squares factor</source>
         <translation>このスペクトルに対するプログラムのモデルの予測(破線): ファイルの組成、なければ同定された元素を等量で、ファイルの測定条件で計算し、一つの最小二乗係数で計数に合わせる</translation>
     </message>
     <message>
@@ -2247,7 +2303,7 @@
         <translation>同定された元素 (等量)</translation>
     </message>
     <message>
-        <source>the identified elements, the set's weights</source>
+        <source>the identified elements, the set&apos;s weights</source>
         <translation>同定された元素 (選択元素の重み)</translation>
     </message>
     <message>
@@ -2327,12 +2383,99 @@
         <translation>記載なし</translation>
     </message>
     <message>
-        <source>the file states no such layer</source>
-        <translation>ファイルはこの層がないと記す</translation>
-    </message>
-    <message>
         <source>Layer %1</source>
         <translation>層 %1</translation>
+    </message>
+    <message>
+        <source>&amp;Save the plot or its curves…</source>
+        <translation>グラフまたは曲線を保存(&amp;S)…</translation>
+    </message>
+    <message>
+        <source>&amp;Copy the plot</source>
+        <translation>グラフをコピー(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Show &amp;all</source>
+        <translation>全体を表示(&amp;A)</translation>
+    </message>
+    <message>
+        <source>counts</source>
+        <translation>カウント</translation>
+    </message>
+    <message>
+        <source>counts/s</source>
+        <translation>カウント/秒</translation>
+    </message>
+    <message>
+        <source>E0 %1 kV</source>
+        <translation>E0 %1 kV</translation>
+    </message>
+    <message>
+        <source>live time %1 s</source>
+        <translation>ライブタイム %1 秒</translation>
+    </message>
+    <message>
+        <source>take-off %1°</source>
+        <translation>取り出し角 %1°</translation>
+    </message>
+    <message>
+        <source>offset %1 keV, gain %2 keV a channel</source>
+        <translation>オフセット %1 keV、ゲイン 1 チャンネルあたり %2 keV</translation>
+    </message>
+    <message>
+        <source>Values in %1; %2</source>
+        <translation>値の単位: %1。%2</translation>
+    </message>
+    <message>
+        <source>there is no spectrum to save</source>
+        <translation>保存するスペクトルがありません</translation>
+    </message>
+    <message>
+        <source>the picture could not be drawn</source>
+        <translation>画像を描画できませんでした</translation>
+    </message>
+    <message>
+        <source>Open a spectrum first: there is nothing to save</source>
+        <translation>先にスペクトルを開いてください: 保存するものがありません</translation>
+    </message>
+    <message>
+        <source>Save the plot or its curves</source>
+        <translation>グラフまたは曲線を保存</translation>
+    </message>
+    <message>
+        <source>SVG (*.svg);;PNG (*.png);;CSV table (*.csv)</source>
+        <translation>SVG (*.svg);;PNG (*.png);;CSV 表 (*.csv)</translation>
+    </message>
+    <message>
+        <source>%1 was not saved: %2</source>
+        <translation>%1 は保存されませんでした: %2</translation>
+    </message>
+    <message>
+        <source>Saved %1</source>
+        <translation>%1 を保存しました</translation>
+    </message>
+</context>
+<context>
+    <name>brindavel::StandardInputReader</name>
+    <message>
+        <source>cannot be opened</source>
+        <translation>を開けません</translation>
+    </message>
+    <message>
+        <source>is a terminal, not a spectrum; pipe one in (brindavel - &lt; FILE) or name the file</source>
+        <translation>は端末でありスペクトルではありません。パイプで渡す (brindavel - &lt; FILE) かファイル名を指定してください</translation>
+    </message>
+    <message>
+        <source>reading it failed (%1)</source>
+        <translation>の読み込みに失敗しました (%1)</translation>
+    </message>
+    <message>
+        <source>is larger than any spectrum file (the limit is %1 MB)</source>
+        <translation>はどのスペクトルファイルよりも大きすぎます (上限は %1 MB)</translation>
+    </message>
+    <message>
+        <source>is empty; pipe a spectrum in (brindavel - &lt; FILE)</source>
+        <translation>は空です。スペクトルをパイプで渡してください (brindavel - &lt; FILE)</translation>
     </message>
 </context>
 <context>
@@ -2417,10 +2560,6 @@
         <translation>仮定: スペクトルの最終チャンネル</translation>
     </message>
     <message>
-        <source>estimated from %1 peaks</source>
-        <translation>%1 本のピークから推定</translation>
-    </message>
-    <message>
         <source>assumed: no isolated peak to measure</source>
         <translation>仮定: 測れる孤立ピークなし</translation>
     </message>
@@ -2435,6 +2574,398 @@
     <message>
         <source>no beam kV in the file</source>
         <translation>ファイルに加速電圧なし</translation>
+    </message>
+    <message>
+        <source>estimated from %L1 peaks</source>
+        <translation>%L1 本のピークから推定</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no number: refused</source>
+        <translation>「%1」は数値ではありません: 不採用</translation>
+    </message>
+    <message>
+        <source>&quot;-%1&quot; after the keyword is no unit of length: refused</source>
+        <translation>キーワードの後の「-%1」は長さの単位ではありません: 不採用</translation>
+    </message>
+    <message>
+        <source>%1 %2 is below 0: refused</source>
+        <translation>%1 %2 は 0 未満です: 不採用</translation>
+    </message>
+    <message>
+        <source>no %1 layer; taken</source>
+        <translation>%1 の層なし; 採用</translation>
+    </message>
+    <message>
+        <source>a detector is never without its %1, so the writer gave no value; refused, the detector&apos;s own holds</source>
+        <translation>%1 のない検出器はないので、書き手は値を記さなかったものとみなします; 不採用、検出器の既定値を使用</translation>
+    </message>
+    <message>
+        <source>the format&apos;s unit</source>
+        <translation>形式の単位</translation>
+    </message>
+    <message>
+        <source>the keyword&apos;s unit</source>
+        <translation>キーワードの単位</translation>
+    </message>
+    <message>
+        <source>%1 of %2 read in %3 (%4), a usual thickness; taken</source>
+        <translation>%2 %1 (%3 として読み取り、%4)、通常の厚さ; 採用</translation>
+    </message>
+    <message>
+        <source>%1 of %2 read in %3 (%4), unusual (usual %5) but possible; taken</source>
+        <translation>%2 %1 (%3 として読み取り、%4)、通常でない (通常は %5) があり得る厚さ; 採用</translation>
+    </message>
+    <message>
+        <source>%1 of %2 read in %3 (%4), outside the %5 any detector has (%6); refused</source>
+        <translation>%2 %1 (%3 として読み取り、%4)、どの検出器の範囲 %5 にも入りません (%6); 不採用</translation>
+    </message>
+    <message>
+        <source>in no unit is it a usual one</source>
+        <translation>どの単位でも通常の値ではありません</translation>
+    </message>
+    <message>
+        <source>it would be usual in %1</source>
+        <translation>%1 なら通常の値です</translation>
+    </message>
+    <message>
+        <source>%1 or %2</source>
+        <translation>%1 または %2</translation>
+    </message>
+    <message>
+        <source>not a number; not read</source>
+        <translation>数値ではありません; 読み取らず</translation>
+    </message>
+    <message>
+        <source>the file states no such layer</source>
+        <translation>ファイルはこの層がないと記しています</translation>
+    </message>
+    <message>
+        <source>%1 of %2 read in %3, a usual thickness; shown, not applied</source>
+        <translation>%2 %1 (%3 として読み取り)、通常の厚さ; 表示のみ、適用せず</translation>
+    </message>
+    <message>
+        <source>%1 of %2 read in %3; usual is %4 to %5, %6; shown, not applied</source>
+        <translation>%2 %1 (%3 として読み取り); 通常は %4 から %5、%6; 表示のみ、適用せず</translation>
+    </message>
+    <message>
+        <source>%1 of %2 read in %3; shown, not applied</source>
+        <translation>%2 %1 (%3 として読み取り); 表示のみ、適用せず</translation>
+    </message>
+    <message>
+        <source>in no likely unit</source>
+        <translation>ありそうな単位はありません</translation>
+    </message>
+    <message>
+        <source>so the value is probably in %1</source>
+        <translation>値はおそらく %1 単位です</translation>
+    </message>
+    <message>
+        <source>%1 (covers a fraction %2 of the window: its support grid)</source>
+        <translation>%1 (窓の割合 %2 を覆う: 支持グリッド)</translation>
+    </message>
+    <message>
+        <source>Si dead layer</source>
+        <translation>Si 不感層</translation>
+    </message>
+    <message>
+        <source>Si active layer</source>
+        <translation>Si 有感層</translation>
+    </message>
+    <message>
+        <source>polymer</source>
+        <translation>ポリマー</translation>
+    </message>
+    <message>
+        <source>diamond</source>
+        <translation>ダイヤモンド</translation>
+    </message>
+    <message>
+        <source>hydrocarbon</source>
+        <translation>炭化水素</translation>
+    </message>
+    <message>
+        <source>FWHM at Mn Kα %L1 eV from the file&apos;s SigmaAbs and SigmaLin (σ² = SigmaAbs + SigmaLin·E)</source>
+        <translation>Mn Kα での FWHM %L1 eV はファイルの SigmaAbs と SigmaLin から (σ² = SigmaAbs + SigmaLin·E)</translation>
+    </message>
+    <message>
+        <source>no line excited at E0 above the minimum relative</source>
+        <translation>E0 で最小相対強度を超えて励起されるラインなし</translation>
+    </message>
+    <message>
+        <source>%1 overlaps %2 (%L3 % of its counts)</source>
+        <translation>%1 は %2 と重なる (カウントの %L3 %)</translation>
+    </message>
+    <message>
+        <source>the others</source>
+        <translation>他の元素</translation>
+    </message>
+    <message>
+        <source>%1 too weak (%L2 % of the strongest)</source>
+        <translation>%1 は弱すぎる (最強ラインの %L2 %)</translation>
+    </message>
+    <message>
+        <source>%1 not seen apart</source>
+        <translation>%1 は分離して見えない</translation>
+    </message>
+    <message>
+        <source>none (windowless)</source>
+        <translation>なし (窓なし)</translation>
+    </message>
+    <message>
+        <source>polymer 0.3 µm + Al 40 nm, grid 77 % open</source>
+        <translation>ポリマー 0.3 µm + Al 40 nm、グリッド開口率 77 %</translation>
+    </message>
+    <message>
+        <source>user table</source>
+        <translation>ユーザー表</translation>
+    </message>
+    <message>
+        <source>from the file&apos;s layers</source>
+        <translation>ファイルの層から</translation>
+    </message>
+    <message>
+        <source>%1; density %L2 g/cm³</source>
+        <translation>%1; 密度 %L2 g/cm³</translation>
+    </message>
+    <message>
+        <source>file (##D2STDCMP)</source>
+        <translation>ファイル (##D2STDCMP)</translation>
+    </message>
+    <message>
+        <source>file (##D2STDCMP %1)</source>
+        <translation>ファイル (##D2STDCMP %1)</translation>
+    </message>
+    <message>
+        <source>the file&apos;s layers</source>
+        <translation>ファイルの層</translation>
+    </message>
+    <message>
+        <source>SNIP background off, Schamber filter fit (top-hat of one FWHM) of %1, Poisson weights</source>
+        <translation>SNIP でバックグラウンドを除去、%1 の Schamber フィルターフィット (幅 1 FWHM のトップハット)、ポアソン重み</translation>
+    </message>
+    <message>
+        <source>the model&apos;s pure-element families</source>
+        <translation>モデルの純元素の系列</translation>
+    </message>
+    <message>
+        <source>the standards&apos; families</source>
+        <translation>標準試料の系列</translation>
+    </message>
+    <message>
+        <source>k per unit dose (%1)</source>
+        <translation>単位ドーズあたりの k (%1)</translation>
+    </message>
+    <message>
+        <source>XPP (%1), simple iteration to 1e-6 mass fraction</source>
+        <translation>XPP (%1)、質量分率 1e-6 までの単純反復</translation>
+    </message>
+    <message>
+        <source>coat %1 %L2 nm, %L3 g/cm³</source>
+        <translation>コート %1 %L2 nm、%L3 g/cm³</translation>
+    </message>
+    <message>
+        <source>each file&apos;s own coat</source>
+        <translation>各ファイルのコート</translation>
+    </message>
+    <message>
+        <source>incomplete charge within %L1 µm of the crystal&apos;s front</source>
+        <translation>結晶前面から %L1 µm 以内の不完全電荷収集</translation>
+    </message>
+    <message>
+        <source>secondary fluorescence by lines and continuum (%1)</source>
+        <translation>特性X線と連続X線による二次蛍光 (%1)</translation>
+    </message>
+    <message>
+        <source>blanks off</source>
+        <translation>ブランク除去</translation>
+    </message>
+    <message>
+        <source>normalised to 100 %</source>
+        <translation>100 % に規格化</translation>
+    </message>
+    <message>
+        <source>%1: the spectrum has no energy scale or too few channels</source>
+        <translation>%1: スペクトルにエネルギー目盛りがないか、チャンネルが少なすぎます</translation>
+    </message>
+    <message>
+        <source>%1: an XRF spectrum; the quantification models electron excitation</source>
+        <translation>%1: XRF スペクトルです。定量は電子線励起をモデル化します</translation>
+    </message>
+    <message>
+        <source>%1: the file states no beam energy (#BEAMKV)</source>
+        <translation>%1: ファイルにビームエネルギー (#BEAMKV) の記載がありません</translation>
+    </message>
+    <message>
+        <source>%1: the file states no take-off angle (#ELEVANGLE)</source>
+        <translation>%1: ファイルに取り出し角 (#ELEVANGLE) の記載がありません</translation>
+    </message>
+    <message>
+        <source>%1: the file states no live time (#LIVETIME)</source>
+        <translation>%1: ファイルにライブタイム (#LIVETIME) の記載がありません</translation>
+    </message>
+    <message>
+        <source>no standard given, and not asked for standardless</source>
+        <translation>標準試料がなく、標準試料なしの定量も指定されていません</translation>
+    </message>
+    <message>
+        <source>not stated</source>
+        <translation>記載なし</translation>
+    </message>
+    <message>
+        <source>%1: beam %2, the unknown&apos;s %L3 kV: more than 1 % apart</source>
+        <translation>%1: ビーム %2、未知試料は %L3 kV: 1 % を超えて異なります</translation>
+    </message>
+    <message>
+        <source>%1: take-off angle %2, the unknown&apos;s %L3°: more than 1 % apart</source>
+        <translation>%1: 取り出し角 %2、未知試料は %L3°: 1 % を超えて異なります</translation>
+    </message>
+    <message>
+        <source>%1: no composition, neither in the file (##D2STDCMP) nor given (FILE=FORMULA)</source>
+        <translation>%1: 組成がありません。ファイル (##D2STDCMP) にも指定 (FILE=FORMULA) にもありません</translation>
+    </message>
+    <message>
+        <source>%1: its channels differ from the unknown&apos;s (%L2 of %L3 eV)</source>
+        <translation>%1: チャンネルが未知試料と異なります (%L3 eV のチャンネル %L2 個)</translation>
+    </message>
+    <message>
+        <source>%1: no FWHM in the file and no isolated peak to measure it on: %L2 eV at Mn Kα assumed</source>
+        <translation>%1: ファイルに FWHM がなく、測定できる孤立ピークもありません: Mn Kα で %L2 eV と仮定</translation>
+    </message>
+    <message>
+        <source>%1 identified, taken as the coat&apos;s</source>
+        <translation>%1 を同定、コートの元素とみなします</translation>
+    </message>
+    <message>
+        <source>%1: the identification names no element to quantify</source>
+        <translation>%1: 同定結果に定量する元素がありません</translation>
+    </message>
+    <message>
+        <source>no valence for %1 in the oxide table: give --valence %1=N</source>
+        <translation>酸化物表に %1 の価数がありません: 価数を指定してください (--valence %1=N)</translation>
+    </message>
+    <message>
+        <source>--dose-ratio ignored: every file states its probe current</source>
+        <translation>どのファイルもプローブ電流を記しているので、ドーズ比 (--dose-ratio) は無視しました</translation>
+    </message>
+    <message>
+        <source>no probe current in %1: doses are live times, the unknown&apos;s current %L2 × the standards&apos;</source>
+        <translation>%1 にプローブ電流がありません: ドーズはライブタイム、未知試料の電流は標準試料の %L2 倍</translation>
+    </message>
+    <message>
+        <source>no probe current in %1: doses are live times, the currents taken as equal</source>
+        <translation>%1 にプローブ電流がありません: ドーズはライブタイム、電流は等しいとみなします</translation>
+    </message>
+    <message>
+        <source>%1: holds no %2</source>
+        <translation>%1: %2 を含みません</translation>
+    </message>
+    <message>
+        <source>no standard holds %1: give one (--standard %1=FILE), leave it out (--elements) or, if it is the coat&apos;s, name the coat (--coat), or ask for --standardless</source>
+        <translation>%1 を含む標準試料がありません: 標準試料を加える、元素から外す、コートの元素ならコートに指定する、または標準試料なしで定量してください</translation>
+    </message>
+    <message>
+        <source>%1 has no line excited at %L2 keV above %L3 keV</source>
+        <translation>%1 には %L2 keV で励起される %L3 keV 以上のラインがありません</translation>
+    </message>
+    <message>
+        <source>the model gives %1 no intensity</source>
+        <translation>モデルでは %1 の強度がありません</translation>
+    </message>
+    <message>
+        <source>%1: does not show %2 (the filter at %L3 keV: %L4 σ)</source>
+        <translation>%1: %2 が見えません (%L3 keV でのフィルター: %L4 σ)</translation>
+    </message>
+    <message>
+        <source>%1: %2 lies in the region of %3, and in its reference</source>
+        <translation>%1: %2 が %3 の領域にあり、その参照にも含まれます</translation>
+    </message>
+    <message>
+        <source>%1: %2; weighted by the background model</source>
+        <translation>%1: %2; バックグラウンドモデルで重み付け</translation>
+    </message>
+    <message>
+        <source>no blank: %1 alone lacks %2, and one standard cannot tell the instrument&apos;s signal from its own trace</source>
+        <translation>ブランクなし: %2 を含まないのは %1 だけで、1 つの標準試料では装置の信号と試料自身の微量成分を区別できません</translation>
+    </message>
+    <message>
+        <source>blank k %L1 off (median of %L2 standards without %3)</source>
+        <translation>ブランク k %L1 を除去 (%3 を含まない標準試料 %L2 個の中央値)</translation>
+    </message>
+    <message>
+        <source>not detected, &lt; %L1 %</source>
+        <translation>未検出、&lt; %L1 %</translation>
+    </message>
+    <message>
+        <source>the iteration did not converge in %L1 steps (last change %2): the values are the last ones</source>
+        <translation>反復は %L1 回で収束しませんでした (最後の変化 %2): 値は最後のものです</translation>
+    </message>
+    <message>
+        <source>%1: nothing to quantify</source>
+        <translation>%1: 定量するものがありません</translation>
+    </message>
+    <message>
+        <source>Bruker&apos;s CalibAbs and CalibLin are in keV</source>
+        <translation>Bruker の CalibAbs と CalibLin は keV 単位</translation>
+    </message>
+    <message>
+        <source>Elements chosen in Esprit</source>
+        <translation>Esprit で選んだ元素</translation>
+    </message>
+    <message>
+        <source>the header names keV</source>
+        <translation>ヘッダーが keV と記載</translation>
+    </message>
+    <message>
+        <source>the header names eV</source>
+        <translation>ヘッダーが eV と記載</translation>
+    </message>
+    <message>
+        <source>guessed from the energies&apos; range, %1 to %2</source>
+        <translation>エネルギーの範囲 %1 〜 %2 から推定</translation>
+    </message>
+    <message>
+        <source>energy unit %1: %2</source>
+        <translation>エネルギーの単位 %1: %2</translation>
+    </message>
+    <message>
+        <source>guessed from the energy per channel, %1 (#XUNITS &apos;%2&apos; names no energy)</source>
+        <translation>チャンネルあたりのエネルギー %1 から推定 (#XUNITS「%2」はエネルギーの単位ではありません)</translation>
+    </message>
+    <message>
+        <source>guessed from the energy per channel, %1 (no #XUNITS)</source>
+        <translation>チャンネルあたりのエネルギー %1 から推定 (#XUNITS なし)</translation>
+    </message>
+    <message>
+        <source>the calibration LABEL &apos;%1&apos; names no energy unit; keV assumed</source>
+        <translation>較正の LABEL「%1」はエネルギーの単位ではありません; keV と仮定</translation>
+    </message>
+    <message>
+        <source>the calibration LABEL</source>
+        <translation>較正の LABEL</translation>
+    </message>
+    <message>
+        <source>coat given: %1</source>
+        <translation>指定したコート: %1</translation>
+    </message>
+    <message>
+        <source>coats from the files: %1</source>
+        <translation>ファイルのコート: %1</translation>
+    </message>
+    <message>
+        <source>%1 %2 at %L3 g/cm³</source>
+        <translation>%1 %2 (密度 %L3 g/cm³)</translation>
+    </message>
+    <message>
+        <source>%1 none</source>
+        <translation>%1 なし</translation>
+    </message>
+    <message>
+        <source>μ/ρ Kissel&apos;s (xraylib CS_Total_Kissel)</source>
+        <translation>μ/ρ は Kissel のもの (xraylib CS_Total_Kissel)</translation>
+    </message>
+    <message>
+        <source>μ/ρ xraylib&apos;s CS_Total</source>
+        <translation>μ/ρ は xraylib の CS_Total</translation>
     </message>
 </context>
 </TS>

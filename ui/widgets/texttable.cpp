@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace brindavel {
 
 TextTableModel::TextTableModel(QStringList headings, QList<int> numberColumns, QObject *parent)
@@ -135,6 +137,13 @@ private:
 };
 
 } // namespace
+
+void fitHeadings(QTableView *table) {
+  QHeaderView *header = table->horizontalHeader();
+  for (int column = 0; column + 1 < header->count(); ++column)
+    header->resizeSection(column,
+                          std::max(header->sectionSize(column), header->sectionSizeHint(column)));
+}
 
 void setUpTable(QTableView *table, const QString &objectName, const QString &accessibleName,
                 std::function<QString()> citation, std::function<QString()> unselected) {

@@ -58,6 +58,10 @@ protected:
 // selected rows on the clipboard as tab-separated text with the header and
 // citation() as the last line; with none selected, unselected() where given,
 // else every row.
+// Every heading of the table whole, rows or none; the last column, which
+// stretches, aside.
+void fitHeadings(QTableView *table);
+
 void setUpTable(QTableView *table, const QString &objectName, const QString &accessibleName,
                 std::function<QString()> citation, std::function<QString()> unselected = {});
 

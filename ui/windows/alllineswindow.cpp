@@ -56,6 +56,7 @@ QTableView *makeTable(QWidget *parent, TextTableModel *model, const QString &nam
   table->setModel(model);
   setUpTable(table, name, accessibleName, std::move(citation), std::move(all));
   table->horizontalHeader()->setStretchLastSection(true);
+  fitHeadings(table);
   return table;
 }
 
@@ -204,6 +205,8 @@ void AllLinesWindow::showElement(const QByteArray &fileName, const ElementRecord
     m_lines->resizeColumnsToContents();
     m_edges->resizeColumnsToContents();
   }
+  for (QTableView *table : {m_lines, m_edges})
+    fitHeadings(table);
   const auto fromFile =
       std::count_if(element.lines.begin(), element.lines.end(),
                     [](const CatalogLine &l) { return l.source == LineSource::ElementFile; });

@@ -6,6 +6,7 @@
 #include "ui/plot/plotfigure.h"
 #include "ui/style/fonts.h"
 #include "ui/style/style.h"
+#include "ui/widgets/coretext.h"
 #include "ui/widgets/elementnames.h"
 #include "ui/widgets/elementset.h"
 #include "ui/widgets/linetexts.h"
@@ -218,7 +219,7 @@ void EmissionWindow::createSampleAndDetector() {
   m_window->setObjectName(QStringLiteral("Window"));
   nameComboBox(m_window, tr("Detector window"));
   for (const WindowPreset preset : kWindowPresets)
-    m_window->addItem(QString::fromStdString(windowPresetTitle(preset)));
+    m_window->addItem(coreText(windowPresetTitle(preset)));
   m_window->addItem(tr("user table…"));
   m_window->setToolTip(tr("The detector's window: its transmission is part of each "
                           "line's detected intensity (μ from xraylib)"));
@@ -230,11 +231,18 @@ void EmissionWindow::createSampleAndDetector() {
   m_crystal->setToolTip(tr("ε = T_window · Π exp(−μρt) of the front layers · "
                            "(1 − exp(−μρt) of the crystal)"));
   // Their long captions show in full when the box opens; closed, they keep
-  // the settings row as narrow as it was.
+  // the settings row as narrow as it was, and the tooltip says the choice
+  // whole.
   for (QComboBox *box : {m_window, m_crystal}) {
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(kClosedComboCharacters);
     box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0) + 24);
+    const QString about = box->toolTip();
+    const auto sayChoice = [box, about] {
+      box->setToolTip(plainToolTip(box->currentText() + u'\n' + about));
+    };
+    sayChoice();
+    connect(box, &QComboBox::currentIndexChanged, box, sayChoice);
   }
 }
 
@@ -617,18 +625,27 @@ void EmissionWindow::refresh() {
   SpectrumJob job{{m_set.elements(), settings->model, settings->detector, settings->options},
                   settings->minRelative,
                   m_overlapsStale};
+  // The plot's frame as it is now: an answer for it comes with its curves drawn.
+  const EmissionPlot::CurveView view = m_plot->curveView();
   auto promise = std::make_shared<QPromise<Answer>>();
   m_running = true;
   m_watcher->setFuture(promise->future());
   promise->start();
-  QThreadPool::globalInstance()->start(
-      [promise, work = m_work, job = std::move(job), settings = std::move(*settings)] {
-        Answer answer{settings, job.request, work->run(job), std::nullopt};
-        if (answer.work.overlaps)
-          answer.texts = overlapTexts(answer.work.set, *answer.work.overlaps);
-        promise->addResult(std::move(answer));
-        promise->finish();
-      });
+  QThreadPool::globalInstance()->start([promise, work = m_work, job = std::move(job),
+                                        settings = std::move(*settings), view] {
+    // The curves are drawn once the spectrum is, while the overlaps are
+    // checked: at 92 elements 6 and 11 ms.
+    std::optional<EmissionPlot::CurveLayer> layer;
+    SpectrumAnswer worked = work->run(job, [&](const SpectrumAnswer &drawn) {
+      layer =
+          EmissionPlot::drawCurveLayer(drawn.spectrum, curveColours(drawn, settings.options), view);
+    });
+    Answer answer{settings, job.request, std::move(worked), std::nullopt, std::move(layer)};
+    if (answer.work.overlaps)
+      answer.texts = overlapTexts(answer.work.set, *answer.work.overlaps);
+    promise->addResult(std::move(answer));
+    promise->finish();
+  });
   if (!m_busySign->isActive())
     m_busySign->start();
 }
@@ -691,7 +708,7 @@ void EmissionWindow::showAnswer(Answer answer) {
     showOverlaps(std::move(*answer.texts));
     m_overlapsStale = false;
   }
-  showSpectrum(work, settings);
+  showSpectrum(work, settings, std::move(answer.layer));
   describeModel(settings, work);
   QString status = work.set.empty() ? tr("No elements: pick them in the periodic table (Ctrl+T)")
                                     : tr("%1 overlapping pairs · %2 channels")
@@ -703,21 +720,28 @@ void EmissionWindow::showAnswer(Answer answer) {
   showStatus(m_fieldProblem.isEmpty() ? status : m_fieldProblem);
 }
 
-void EmissionWindow::showSpectrum(SpectrumAnswer &work, const Settings &settings) {
-  const std::vector<SetElement> &set = work.set;
-  const bool electron = settings.model.excitation.source == ExcitationSource::Electron;
-  const ChannelGrid &grid = settings.options.grid;
+std::vector<QColor> EmissionWindow::curveColours(const SpectrumAnswer &work,
+                                                 const SimulationOptions &options) {
   std::vector<QColor> colours;
-  for (std::size_t i = 0; i < set.size(); ++i)
+  for (std::size_t i = 0; i < work.set.size(); ++i)
     colours.push_back(setColour(i));
-  if (settings.options.escapes)
+  if (options.escapes)
     colours.push_back(QColor::fromRgb(kEscapeColour));
-  if (settings.options.sums)
+  if (options.sums)
     colours.push_back(QColor::fromRgb(kSumColour));
   if (work.scatter)
     colours.push_back(QColor::fromRgb(kScatterColour));
   if (work.continuum)
     colours.push_back(QColor::fromRgb(kContinuumColour));
+  return colours;
+}
+
+void EmissionWindow::showSpectrum(SpectrumAnswer &work, const Settings &settings,
+                                  std::optional<EmissionPlot::CurveLayer> layer) {
+  const std::vector<SetElement> &set = work.set;
+  const bool electron = settings.model.excitation.source == ExcitationSource::Electron;
+  const ChannelGrid &grid = settings.options.grid;
+  std::vector<QColor> colours = curveColours(work, settings.options);
   QStringList legend;
   for (const SetElement &element : set)
     legend.append(QStringLiteral("%1 %2").arg(QString::fromStdString(element.symbol),
@@ -738,7 +762,7 @@ void EmissionWindow::showSpectrum(SpectrumAnswer &work, const Settings &settings
                             : tube && settings.model.excitation.thick ? tr("Photons/(s sr mA keV)")
                             : tube                                    ? tr("cm²/g/(s sr mA keV)")
                                    : tr("Intensity (cm²/g per keV)"));
-  m_plot->setSpectrum(std::move(work.spectrum), std::move(colours));
+  m_plot->setSpectrum(std::move(work.spectrum), std::move(colours), std::move(layer));
   const bool ideal = settings.detector.layers == DetectorLayers{};
   std::vector<QPointF> efficiency;
   if (!ideal)
@@ -883,8 +907,7 @@ EmissionWindow::OverlapTexts EmissionWindow::overlapTexts(const std::vector<SetE
                            fixed(report.counted[e][*line].energyKeV, 4),
                            report.counted[e][*line].doubtful ? tr(", doubtful yield") : QString()));
     else
-      free.append(
-          tr("%1 none (%2)").arg(symbol, QString::fromStdString(noFreeLineReason(set, report, e))));
+      free.append(tr("%1 none (%2)").arg(symbol, coreText(noFreeLineReason(set, report, e))));
   }
   texts.freeLines =
       free.isEmpty() ? QString() : tr("Free lines: ") + free.join(QStringLiteral(" · "));

@@ -9,6 +9,7 @@
 #include "core/physics/detector.h"
 #include "core/physics/set_catalog.h"
 #include "core/physics/simulated_spectrum.h"
+#include "ui/plot/emissionplot.h"
 #include "ui/windows/emissionwindowwork.h"
 
 #include <QFutureWatcher>
@@ -30,7 +31,6 @@ namespace brindavel {
 class ElementSet;
 class TextTableModel;
 class TubePanel;
-class EmissionPlot;
 class WindowNavigator;
 
 class EmissionWindow : public QWidget {
@@ -112,13 +112,18 @@ private:
     SimulationRequest request;
     SpectrumAnswer work;
     std::optional<OverlapTexts> texts;
+    std::optional<EmissionPlot::CurveLayer> layer; // for the plot's frame when it was asked
   };
+  // One per column of the answer's spectrum; for any thread.
+  static std::vector<QColor> curveColours(const SpectrumAnswer &work,
+                                          const SimulationOptions &options);
   void answered();
   void showAnswer(Answer answer);
   // showAnswer's last phases: the spectrum on the plot with its colours,
   // legend and efficiency; the model's paragraph, the plot's caption and the
   // copied table's settings line.
-  void showSpectrum(SpectrumAnswer &work, const Settings &settings);
+  void showSpectrum(SpectrumAnswer &work, const Settings &settings,
+                    std::optional<EmissionPlot::CurveLayer> layer);
   void describeModel(const Settings &settings, const SpectrumAnswer &work);
   void showSetText();
   void applyWeights();

@@ -41,7 +41,8 @@ std::span<const double> SpectrumWork::continuumOn(const ChannelGrid &grid) {
   return m_continuum;
 }
 
-SpectrumAnswer SpectrumWork::run(const SpectrumJob &job) {
+SpectrumAnswer SpectrumWork::run(const SpectrumJob &job,
+                                 const std::function<void(const SpectrumAnswer &)> &drawn) {
   SpectrumAnswer answer;
   const SimulatedLines *lines = linesFor(job.request, answer.problem);
   if (!lines)
@@ -51,30 +52,30 @@ SpectrumAnswer SpectrumWork::run(const SpectrumJob &job) {
   const std::span<const double> continuum = continuumOn(grid);
   // The spectrum is drawn on a second thread while this one checks the
   // overlaps: at 92 elements they take 7 and 11 ms. Both only read lines.
-  std::future<std::optional<SimulatedSpectrum>> drawn;
-  if (!lines->set.empty())
-    drawn = std::async(std::launch::async,
-                       [lines, &shape, &grid, continuum]() -> std::optional<SimulatedSpectrum> {
-                         try {
-                           return drawSpectrum(*lines, shape, grid, continuum);
-                         } catch (const std::bad_alloc &) {
-                           return std::nullopt;
-                         }
-                       });
-  if (job.overlaps)
-    answer.overlaps = checkOverlaps(lines->set, {shape, job.request.model.excitation.energyKeV,
-                                                 job.minRelative, lines->weights});
-  if (drawn.valid()) {
-    std::optional<SimulatedSpectrum> result = drawn.get();
-    if (!result) {
-      answer.outOfMemory = true;
-      return answer;
-    }
-    answer.spectrum = std::move(*result);
-  }
   answer.set = lines->set;
   answer.scatter = !lines->scatter.empty();
   answer.continuum = bool(lines->continuum);
+  // The drawing thread writes only the answer's spectrum and flag, which
+  // this one reads after the join.
+  std::future<void> spectrum;
+  if (!lines->set.empty())
+    spectrum = std::async(std::launch::async, [lines, &shape, &grid, continuum, &answer, &drawn] {
+      try {
+        answer.spectrum = drawSpectrum(*lines, shape, grid, continuum);
+      } catch (const std::bad_alloc &) {
+        answer.outOfMemory = true;
+        return;
+      }
+      if (drawn)
+        drawn(answer);
+    });
+  std::optional<OverlapReport> overlaps;
+  if (job.overlaps)
+    overlaps = checkOverlaps(lines->set, {shape, job.request.model.excitation.energyKeV,
+                                          job.minRelative, lines->weights});
+  if (spectrum.valid())
+    spectrum.get();
+  answer.overlaps = std::move(overlaps);
   return answer;
 }
 

@@ -8,6 +8,7 @@
 #include "core/physics/set_catalog.h"
 #include "core/physics/simulated_spectrum.h"
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,7 +34,10 @@ struct SpectrumAnswer {
 
 class SpectrumWork {
 public:
-  SpectrumAnswer run(const SpectrumJob &job);
+  // drawn, when given, is called with the spectrum on the thread that drew
+  // it, while the overlaps may still be checked on this one.
+  SpectrumAnswer run(const SpectrumJob &job,
+                     const std::function<void(const SpectrumAnswer &)> &drawn = {});
 
 private:
   const SimulatedLines *linesFor(const SimulationRequest &request, std::string &problem);

@@ -1,6 +1,7 @@
 #include "ui/windows/identificationpanel.h"
 
 #include "ui/widgets/coretext.h"
+#include "ui/widgets/linetexts.h"
 
 #include "core/physics/element_set.h"
 #include "core/physics/line_catalog.h"
@@ -71,6 +72,12 @@ QString peakAssignmentText(const IdentifiedPeak &peak) {
 
 namespace {
 
+// A field's hint, which a narrow field elides, said whole in its tooltip.
+void setHint(QLineEdit *edit, const QString &hint) {
+  edit->setPlaceholderText(hint);
+  edit->setToolTip(plainToolTip(hint));
+}
+
 QString noteText(const IdentifiedPeak &peak) {
   QString note;
   switch (peak.labels.empty() ? Assignment::Unexplained : peak.labels.front().kind) {
@@ -115,6 +122,7 @@ QTableWidget *table(const QStringList &headers, QWidget *parent, const QString &
   // As every table of the program: Tab leaves it, Ctrl+C copies its rows.
   setUpTable(t, objectName, accessibleName, {});
   t->horizontalHeader()->setStretchLastSection(true);
+  fitHeadings(t);
   return t;
 }
 
@@ -142,7 +150,7 @@ void IdentificationPanel::createControls() {
   m_excitation->setAccessibleName(tr("Excitation energy E0 in keV"));
   m_tube = new QLineEdit(this);
   m_tube->setAccessibleName(tr("XRF tube anode"));
-  m_tube->setPlaceholderText(tr("none (SEM), Rh, W…"));
+  setHint(m_tube, tr("none (SEM), Rh, W…"));
   m_source = new QComboBox(this);
   nameComboBox(m_source, tr("What excites the sample"));
   m_source->addItem(tr("from the file"));
@@ -455,9 +463,9 @@ void IdentificationPanel::showAnswer() {
   }
   m_send->setEnabled(!id.elements.empty());
   m_model->setEnabled(!id.elements.empty());
-  m_fwhm->setPlaceholderText(tr("%1 (%2)").arg(number(id.fwhmMnEv, 1), coreText(f.fwhmSource)));
-  m_excitation->setPlaceholderText(
-      tr("%1 (%2)").arg(number(f.query.excitationKeV, 1), coreText(f.excitationSource)));
+  setHint(m_fwhm, tr("%1 (%2)").arg(number(id.fwhmMnEv, 1), coreText(f.fwhmSource)));
+  setHint(m_excitation,
+          tr("%1 (%2)").arg(number(f.query.excitationKeV, 1), coreText(f.excitationSource)));
   std::size_t unexplained = 0;
   for (const IdentifiedPeak &p : id.peaks)
     unexplained += p.unexplained() ? 1 : 0;
@@ -483,31 +491,48 @@ void ResidualStrip::setResidual(std::vector<double> energiesKeV, std::vector<dou
   update();
 }
 
+QRect ResidualStrip::labelRect() const { return {4, 1, width() - 8, fontMetrics().height()}; }
+
+// Below the label, so that no clipped residual runs through it.
+QRect ResidualStrip::curveArea() const {
+  const int top = labelRect().bottom() + 3;
+  return {0, top, width(), std::max(4, height() - top - 2)};
+}
+
+QPolygonF ResidualStrip::curve() const {
+  QPolygonF points;
+  if (m_energies.size() < 2)
+    return points;
+  const QRectF area = curveArea();
+  const double from = m_energies.front(), to = m_energies.back();
+  for (std::size_t i = 0; i < m_energies.size(); ++i) {
+    const double s = std::clamp(m_sigmas[i], -kResidualClipSigma, kResidualClipSigma);
+    points << QPointF(area.left() + (m_energies[i] - from) / (to - from) * area.width(),
+                      area.center().y() - s / kResidualClipSigma * area.height() / 2);
+  }
+  return points;
+}
+
 void ResidualStrip::paintEvent(QPaintEvent *) {
   QPainter p(this);
   p.fillRect(rect(), palette().base());
+  p.setPen(palette().color(QPalette::Text));
+  p.drawText(labelRect(), Qt::AlignLeft | Qt::AlignVCenter,
+             tr("residual, ±%1 σ").arg(kResidualClipSigma));
   if (m_energies.size() < 2)
     return;
-  const double from = m_energies.front(), to = m_energies.back();
-  const double w = width(), h = height();
-  const auto x = [&](double e) { return (e - from) / (to - from) * w; };
+  const QRectF area = curveArea();
   const auto y = [&](double s) {
-    return h / 2 - std::clamp(s, -kResidualClipSigma, kResidualClipSigma) / kResidualClipSigma *
-                       (h / 2 - 2);
+    return area.center().y() - s / kResidualClipSigma * area.height() / 2;
   };
   const QColor band = palette().color(QPalette::Highlight).lighter(180);
-  p.fillRect(QRectF(0, y(kResidualBandSigma), w, y(-kResidualBandSigma) - y(kResidualBandSigma)),
+  p.fillRect(QRectF(area.left(), y(kResidualBandSigma), area.width(),
+                    y(-kResidualBandSigma) - y(kResidualBandSigma)),
              band);
   p.setPen(palette().color(QPalette::Mid));
-  p.drawLine(QPointF(0, h / 2), QPointF(w, h / 2));
-  QPainterPath path;
-  path.moveTo(x(m_energies[0]), y(m_sigmas[0]));
-  for (std::size_t i = 1; i < m_energies.size(); ++i)
-    path.lineTo(x(m_energies[i]), y(m_sigmas[i]));
+  p.drawLine(QPointF(area.left(), area.center().y()), QPointF(area.right(), area.center().y()));
   p.setPen(QPen(palette().color(QPalette::Text), 1));
-  p.drawPath(path);
-  p.drawText(rect().adjusted(4, 2, -4, -2), Qt::AlignLeft | Qt::AlignTop,
-             tr("residual, ±%1 σ").arg(kResidualClipSigma));
+  p.drawPolyline(curve());
 }
 
 } // namespace brindavel

@@ -125,6 +125,12 @@ public:
   explicit ResidualStrip(QWidget *parent = nullptr);
   void setResidual(std::vector<double> energiesKeV, std::vector<double> sigmas);
   QSize sizeHint() const override { return {400, 70}; }
+  // Where the strip's label stands and where its curve runs, one above
+  // the other.
+  QRect labelRect() const;
+  QRect curveArea() const;
+  // The curve's points as drawn.
+  QPolygonF curve() const;
 
 protected:
   void paintEvent(QPaintEvent *event) override;

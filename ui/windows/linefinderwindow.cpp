@@ -392,7 +392,7 @@ void LineFinderWindow::createControls() {
   };
   m_energy = field("Energy", {}, tr("The peak's energy; a point or a comma"));
   m_energy->setPlaceholderText(tr("e.g. 6.40"));
-  m_halfWidth = field("HalfWidth", QStringLiteral("auto"),
+  m_halfWidth = field("HalfWidth", tr("auto"),
                       tr("Peaks within the energy ± this much are shown; auto (or "
                          "empty): half the detector's FWHM at the energy"));
   m_minRelative = field("MinRelative", QStringLiteral("1"),
@@ -678,7 +678,11 @@ std::optional<LineQuery> LineFinderWindow::readQuery(QString &problem) const {
   query.energyKeV = *energy;
 
   const QString halfWidthText = m_halfWidth->text().trimmed();
-  if (!halfWidthText.isEmpty() && halfWidthText.compare(u"auto", Qt::CaseInsensitive) != 0) {
+  // "auto" as typed in any language.
+  const bool automatic = halfWidthText.isEmpty() ||
+                         halfWidthText.compare(u"auto", Qt::CaseInsensitive) == 0 ||
+                         halfWidthText.compare(tr("auto"), Qt::CaseInsensitive) == 0;
+  if (!automatic) {
     const auto halfWidth = parseKeV(halfWidthText.toStdString(), "half-width");
     if (!halfWidth) {
       problem = halfWidth.error().error == InputError::AboveRange

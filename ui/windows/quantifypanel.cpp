@@ -5,6 +5,7 @@
 #include "core/physics/element_set.h"
 #include "core/spectrum/spectrum_file.h"
 #include "ui/style/style.h"
+#include "ui/widgets/coretext.h"
 #include "ui/widgets/texttable.h"
 #include "ui/windows/identificationpanel.h"
 
@@ -39,8 +40,9 @@ namespace {
 enum class View : int { Normalised, Oxide, Atomic };
 
 QString text(const std::string &s) { return QString::fromStdString(s); }
+// In the window's decimals; the CSV keeps a point.
 QString percent(double fraction, int decimals = 2) {
-  return text(fixedText(100.0 * fraction, decimals));
+  return localeNumber(100.0 * fraction, decimals);
 }
 
 QTableWidgetItem *cell(const QString &value, bool number = false) {
@@ -63,7 +65,7 @@ QString noteOf(const QuantifiedElement &e) {
   else if (e.source == ElementSource::Measured)
     parts << QuantifyPanel::tr("detection limit %1 %").arg(percent(e.detectionLimit, 3));
   if (e.blankK != 0.0)
-    parts << QuantifyPanel::tr("blank k %1 off").arg(text(fixedText(e.blankK, 5)));
+    parts << QuantifyPanel::tr("blank k %1 off").arg(localeNumber(e.blankK, 5));
   return parts.join(QStringLiteral("; "));
 }
 
@@ -183,7 +185,7 @@ void QuantifyPanel::setSpectrum(const MeasuredSpectrum *spectrum, std::vector<in
 bool QuantifyPanel::addStandard(const QString &path) {
   auto spectrum = readSpectrumFile(path.toStdString());
   if (!spectrum) {
-    m_status->setText(text(spectrum.error()));
+    m_status->setText(coreText(spectrum.error()));
     return false;
   }
   QuantStandard s;
@@ -271,7 +273,7 @@ void QuantifyPanel::run() {
       if (q)
         m_result = std::move(*q);
       else
-        problem = text(q.error());
+        problem = coreText(q.error());
     }
   }
   showResult();
@@ -288,6 +290,7 @@ void QuantifyPanel::showResult() {
   m_table->setHorizontalHeaderLabels({tr("Element"), tr("Line"), tr("Standard"), tr("k"), tr("σ k"),
                                       tr("Mass %"), tr("σ %"), third, tr("Note")});
   m_table->setRowCount(0);
+  fitHeadings(m_table);
   // Which standard serves which element.
   m_standardList->clear();
   for (const QuantStandard &s : m_standards) {
@@ -323,8 +326,8 @@ void QuantifyPanel::showResult() {
     m_table->setItem(row, 1, cell(measured ? text(std::string(familyName(e.family))) : QString()));
     m_table->setItem(row, 2,
                      cell(measured ? QFileInfo(text(e.standard)).completeBaseName() : QString()));
-    m_table->setItem(row, 3, cell(measured ? text(fixedText(e.k, 5)) : QString(), true));
-    m_table->setItem(row, 4, cell(measured ? text(fixedText(e.kSigma, 5)) : QString(), true));
+    m_table->setItem(row, 3, cell(measured ? localeNumber(e.k, 5) : QString(), true));
+    m_table->setItem(row, 4, cell(measured ? localeNumber(e.kSigma, 5) : QString(), true));
     m_table->setItem(row, 5, cell(shown ? percent(e.massFraction) : QString(), true));
     m_table->setItem(row, 6, cell(shown ? percent(e.massSigma, 3) : QString(), true));
     m_table->setItem(
@@ -357,12 +360,13 @@ void QuantifyPanel::showResult() {
     sigmas.push_back(q.residualSigma[i]);
   }
   m_residual->setResidual(std::move(energies), std::move(sigmas));
-  QString status = text(q.method);
+  QString status = coreText(q.method);
   for (const std::string &n : q.notes)
-    status += QStringLiteral("; ") + text(n);
+    status += QStringLiteral("; ") + coreText(n);
   if (q.solidAngleSr)
     status += tr("; the model's scale implies a solid angle of %1 msr")
-                  .arg(text(formatSignificant(*q.solidAngleSr * 1000.0, 3)));
+                  .arg(text(formatSignificant(*q.solidAngleSr * 1000.0, 3))
+                           .replace(u'.', QLocale().decimalPoint()));
   m_status->setText(status);
 }
 

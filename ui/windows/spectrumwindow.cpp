@@ -34,6 +34,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSplitter>
@@ -49,6 +50,23 @@
 namespace brindavel {
 
 namespace {
+
+QString identifiedSetWeights() {
+  return SpectrumWindow::tr("the identified elements, the set's weights");
+}
+QString identifiedEqualWeights() {
+  return SpectrumWindow::tr("the identified elements, equal weights");
+}
+// In the window's language, as the source was written.
+bool isOfTheIdentified(const std::string &source) {
+  const QString s = QString::fromStdString(source);
+  return s == identifiedSetWeights() || s == identifiedEqualWeights();
+}
+
+// Up to four significant digits, the window's decimal point.
+QString shortNumber(double value) {
+  return QLocale().toString(value, 'g', 4).remove(QLocale().groupSeparator());
+}
 
 constexpr double kTextPoints = 9.0;
 // The marks of the identification, in colours neither a spectrum nor the
@@ -318,7 +336,7 @@ void SpectrumWindow::createControls() {
   connect(m_identifiedMarks, &QCheckBox::toggled, this, &SpectrumWindow::refreshMarkers);
   connect(&m_set, &ElementSet::changed, this, &SpectrumWindow::refreshMarkers);
   connect(&m_set, &ElementSet::changed, this, [this] {
-    if (m_overlay && m_overlay->composition.source.starts_with("the identified"))
+    if (m_overlay && isOfTheIdentified(m_overlay->composition.source))
       refreshModel();
   });
   connect(m_model, &QCheckBox::toggled, this, &SpectrumWindow::refreshModel);
@@ -401,7 +419,7 @@ bool SpectrumWindow::openSpectrum(expected<MeasuredSpectrum, std::string> read,
                        .arg(m_spectra.back().record.channelCount())
                        .arg(fromUtf8(spectrumFormatName(m_spectra.back().record.format)));
   if (!m_spectra.back().record.warnings.empty())
-    status += tr(" · ") + QString::fromStdString(m_spectra.back().record.warnings.front());
+    status += tr(" · ") + coreText(m_spectra.back().record.warnings.front());
   m_lastError.clear();
   m_status->setText(status);
   m_status->setToolTip(QString());
@@ -542,9 +560,7 @@ void SpectrumWindow::refreshModel() {
         typed = typed || weight != ElementSet::kDefaultWeight;
         identified.weights.push_back(weight);
       }
-      identified.source = (typed ? tr("the identified elements, the set's weights")
-                                 : tr("the identified elements, equal weights"))
-                              .toStdString();
+      identified.source = (typed ? identifiedSetWeights() : identifiedEqualWeights()).toStdString();
       composition = std::move(identified);
     }
     if (!composition) {
@@ -600,21 +616,20 @@ QString SpectrumWindow::modelCaption() const {
   const QString fwhmNote = o.fwhmSource.starts_with("estimated")
                                ? QStringLiteral(" (%1)").arg(coreText(o.fwhmSource))
                                : assumed(o.fwhmSource);
-  QString text =
-      tr("Model (dashed): %1, E0 %2, take-off %3°, window %4%5, FWHM %6 eV at Mn Kα%7; "
-         "%8; scaled ×%9")
-          .arg(electron ? tr("electrons (Bote–Salvat σ, XPP), Castellano continuum")
-                        : tr("photons, thick sample"),
-               QString::number(o.excitation.energyKeV, 'g', 4) + QStringLiteral(" kV") + e0Note,
-               QString::number(o.excitation.takeoffDeg, 'g', 4),
-               QString::fromStdString(o.windowTitle), assumed(o.layersSource),
-               QString::number(o.detector.fwhmMnEv, 'f', 0), fwhmNote,
-               QString::fromStdString(o.composition.source), significantText(o.scale, 3));
+  QString text = tr("Model (dashed): %1, E0 %2, take-off %3°, window %4%5, FWHM %6 eV at Mn Kα%7; "
+                    "%8; scaled ×%9")
+                     .arg(electron ? tr("electrons (Bote–Salvat σ, XPP), Castellano continuum")
+                                   : tr("photons, thick sample"),
+                          shortNumber(o.excitation.energyKeV) + QStringLiteral(" kV") + e0Note,
+                          shortNumber(o.excitation.takeoffDeg), coreText(o.windowTitle),
+                          assumed(o.layersSource), localeNumber(o.detector.fwhmMnEv, 0), fwhmNote,
+                          coreText(o.composition.source),
+                          significantText(o.scale, 3).replace(u'.', QLocale().decimalPoint()));
   QStringList ratios;
   for (const FamilyComparison &f : o.families)
     ratios << QStringLiteral("%1 %2 %3")
                   .arg(QString::fromStdString(f.symbol), QString::fromStdString(f.line),
-                       QString::number(f.ratio(), 'f', 2));
+                       localeNumber(f.ratio(), 2));
   if (!ratios.isEmpty())
     text += u'\n' + tr("Model / measured net area: %1").arg(ratios.join(QStringLiteral(" · ")));
   return text;
@@ -656,10 +671,11 @@ void SpectrumWindow::refreshPlot() {
   for (const Shown &s : m_spectra) {
     MeasuredCurve curve{QFileInfo(s.path).fileName(), s.colour, s.record.offsetKeV,
                         s.record.gainKeV, s.record.counts};
+    curve.unit = tr("counts");
     if (const double scale = scaleOf(s.record); scale != 1.0) {
       for (double &c : curve.counts)
         c *= scale;
-      curve.unit = QStringLiteral("counts/s");
+      curve.unit = tr("counts/s");
     } else if (perSecond) {
       curve.name += tr(" (counts: no live time)");
     }
@@ -671,8 +687,7 @@ void SpectrumWindow::refreshPlot() {
     model.widthPx = kModelWidthPx;
     for (double &c : model.counts)
       c *= scaleOf(*s);
-    if (scaleOf(*s) != 1.0)
-      model.unit = QStringLiteral("counts/s");
+    model.unit = scaleOf(*s) != 1.0 ? tr("counts/s") : tr("counts");
     curves.push_back(std::move(model));
   }
   m_plot->setIntensityTitle(perSecond ? tr("Counts per channel per live second")
@@ -767,8 +782,16 @@ void SpectrumWindow::showMetadata() {
       {"composition", QT_TR_NOOP("Composition (mass %)")},
       {"warning", QT_TR_NOOP("Note")},
   };
-  const auto value = [this](const std::string &text) {
-    return text == "not stated" ? tr("not stated") : QString::fromStdString(text);
+  // Core's numbers in the window's decimals; the file's own texts (its
+  // name, title, detector, keys) as written.
+  const auto value = [this](const MetadataRow &row) {
+    static const QRegularExpression decimalPoint(QStringLiteral("(?<=[0-9])\\.(?=[0-9])"));
+    QString text = QString::fromStdString(row.value);
+    if (row.value == "not stated")
+      return tr("not stated");
+    if (row.key != "file" && row.key != "title" && row.key != "detector")
+      text.replace(decimalPoint, QLocale().decimalPoint());
+    return text;
   };
   std::size_t layerIndex = 0;
   for (const MetadataRow &row : spectrumMetadata(*s)) {
@@ -776,24 +799,29 @@ void SpectrumWindow::showMetadata() {
       // Said from the layer itself: the implication may begin with the
       // value it was read from, which the row already shows once.
       const StatedLayer &layer = s->layers[layerIndex++];
-      QString implication = QString::fromStdString(layer.implication);
+      std::string_view implication = layer.implication;
       for (const std::string &said : {layer.rawValue, std::string("0")})
-        if (implication.startsWith(QString::fromStdString(said + ": ")))
-          implication.remove(0, qsizetype(said.size()) + 2);
-      if (implication == QLatin1String("the file states no such layer"))
-        implication = tr("the file states no such layer");
+        if (implication.starts_with(said + ": "))
+          implication.remove_prefix(said.size() + 2);
       add(tr("Layer %1").arg(QString::fromStdString(layer.key)),
           QStringLiteral("%1 = %2: %3")
               .arg(QString::fromStdString(layer.key), QString::fromStdString(layer.rawValue),
-                   implication));
+                   coreText(implication)));
       continue;
     }
     const auto label = labels.find(row.key);
+    if (row.key == "energy_unit") {
+      add(tr(label->second), QStringLiteral("%1 (%2)").arg(QString::fromStdString(s->energyUnit),
+                                                           coreText(s->energyUnitSource)));
+      continue;
+    }
+    // Core's own sentences, not what the file wrote.
+    const bool cores = row.key == "warning" || row.key == "composition";
     add(label != labels.end() ? tr(label->second) : QString::fromStdString(row.label),
-        value(row.value));
+        cores ? coreText(row.value) : value(row));
   }
   for (const SpectrumKey &key : s->keys)
-    add(QString::fromStdString(key.unitTag.empty() ? key.name : key.name + " -" + key.unitTag),
+    add(coreText(key.unitTag.empty() ? key.name : key.name + " -" + key.unitTag),
         QString::fromStdString(key.value));
   m_metadata->resizeRowsToContents();
 }
