@@ -773,8 +773,12 @@ public:
       // there are held by their own main peaks elsewhere (Cr Kβ by Cr Kα),
       // not free to fit a misshape: a tenth of it is then a line of its own.
       const double needed = othersMain > 0 ? kOwnShare : kWithShare;
+      // And the fit with it must explain the peak, as the labels ask
+      // (kExplainedShare of its net counts): a family that leaves most of a
+      // lone peak unfitted, its companions absent, is no explanation of it.
       const double share = own / std::max(total, m_peakNet[p]);
-      if (total > 0 && share >= needed && share * m_peakSigma[p] >= std::sqrt(m_threshold))
+      if (total > 0 && share >= needed && share * m_peakSigma[p] >= std::sqrt(m_threshold) &&
+          total >= kExplainedShare * m_peakNet[p])
         return true;
     }
     return false;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <set>
 #include <string>
@@ -350,6 +351,41 @@ MeasuredSpectrum k412File() {
 }
 
 } // namespace
+
+TEST(Identification, ALonePeakNoFamilyFitsStaysUnexplained) {
+  // One Gaussian of 6000 counts at 3.005 keV on 100 counts a channel, under
+  // photons: every element with a line there lacks the companions it
+  // would show (Ag Lα without Lβ1, Ar Kα 48 eV off). A family that leaves
+  // most of the peak unfitted was once named from the residual.
+  const double fwhmMnEv = 140.0, e0 = 3.005, area = 6000.0;
+  Detector detector;
+  detector.fwhmMnEv = fwhmMnEv;
+  const double sigmaKeV =
+      fwhmEv(detector, e0) / 1000.0 / (2.0 * std::sqrt(2.0 * std::numbers::ln2));
+  std::vector<double> mean(4096);
+  for (std::size_t i = 0; i < mean.size(); ++i) {
+    const double x = (0.01 * double(i) - e0) / sigmaKeV;
+    mean[i] = 100.0 +
+              area * 0.01 * std::exp(-0.5 * x * x) / (sigmaKeV * std::sqrt(2.0 * std::numbers::pi));
+  }
+  for (unsigned seed = 1; seed <= 3; ++seed) {
+    MeasuredSpectrum s;
+    s.fileName = "lone.msa";
+    s.gainKeV = 0.01;
+    s.counts = poisson(mean, seed);
+    IdentifySettings settings;
+    settings.fwhmMnEv = fwhmMnEv;
+    settings.excitationKeV = 40.0;
+    settings.source = ExcitationSource::Photon;
+    const auto found = identifySpectrum(s, settings);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(found->result.elements.empty())
+        << "seed " << seed << ": " << found->result.elements.front().symbol;
+    const IdentifiedPeak *peak = peakAt(found->result, e0);
+    ASSERT_TRUE(peak) << "seed " << seed;
+    EXPECT_TRUE(peak->unexplained()) << "seed " << seed;
+  }
+}
 
 TEST(Identification, HalfAMassPercentTraceInK412IsNamedAsItself) {
   // The trace's own lines as the model gives them at 0.5 mass % in the
