@@ -336,7 +336,7 @@ private:
   std::size_t m_fieldBytes = 0;
 };
 
-ReadResult readRecord(ByteSource &source) {
+ReadResult readRecord(ByteSource &source, TextFields text) {
   // Files saved by today's editors may be UTF-8 with a byte-order mark.
   const TextEncoding encoding =
       source.consumePrefix("\xEF\xBB\xBF") ? TextEncoding::Utf8 : TextEncoding::Cp932;
@@ -374,7 +374,9 @@ ReadResult readRecord(ByteSource &source) {
       }
     }
     value.kind = FieldValue::Kind::Text;
-    if (!isAscii(raw))
+    if (text == TextFields::Skipped)
+      raw.clear();
+    else if (!isAscii(raw))
       raw = decodeText(raw, encoding);
   }
   return result;
@@ -382,9 +384,9 @@ ReadResult readRecord(ByteSource &source) {
 
 // The callers are the window's event handlers and a command-line tool:
 // running out of memory is a failure to read, not an exception for them.
-ReadResult readRecordCatching(ByteSource &source) {
+ReadResult readRecordCatching(ByteSource &source, TextFields text = TextFields::Decoded) {
   try {
-    return readRecord(source);
+    return readRecord(source, text);
   } catch (const std::bad_alloc &) {
     return unexpected(ReadFailure(ReadError::ReadFailed, ENOMEM));
   }
@@ -429,20 +431,20 @@ std::string describeWithReason(const ReadFailure &failure) {
 
 namespace {
 
-ReadResult readOpened(int fd, int error) {
+ReadResult readOpened(int fd, int error, TextFields text = TextFields::Decoded) {
   if (fd < 0)
     return unexpected(ReadFailure(ReadError::OpenFailed, error));
   FileCloser closer{fd};
   ByteSource source(fd);
-  return readRecordCatching(source);
+  return readRecordCatching(source, text);
 }
 
 } // namespace
 
-ReadResult readElementRecordFromPath(const std::string &path) {
+ReadResult readElementRecordFromPath(const std::string &path, TextFields text) {
   int error = 0;
   const int fd = platform::openRegularFile(path, error);
-  return readOpened(fd, error);
+  return readOpened(fd, error, text);
 }
 
 ReadResult readElementRecordFromInput(const std::string &path) {
