@@ -1,7 +1,8 @@
 // The set windows' timings, printed as "name value" lines (milliseconds) for
 // bench/run to tabulate; run in a folder holding the bundled Data, offscreen.
 //   spectrum   recomputing 10 elements over 0–40 keV at 5 eV
-//   overlaps   the overlap check of the same 10 elements
+//   overlaps   the overlap check of the same 10 elements; iron in and out of
+//              a set of 91, from nothing and with the last check kept
 //   frames     zoom, pan and hover on that plot, each frame painted
 //   table      opening the periodic table, beside a bare window of its size
 //   fwhm92     keystrokes in the FWHM field with all 92 elements, photons and
@@ -133,6 +134,35 @@ int overlaps() {
   }
   report("overlaps_median", percentile(check, 0.5));
   report("overlaps_new_excitation_median", percentile(fresh, 0.5));
+
+  // A click in the periodic table with 91 elements set: iron in and out,
+  // checked from nothing and with the last check kept.
+  std::vector<int> all;
+  for (int z = 1; z <= 92; ++z)
+    all.push_back(z);
+  const auto every = catalogSet(all, kExcitationKeV, Detector{});
+  if (!every)
+    return 1;
+  std::vector<SetElement> withoutIron = *every;
+  std::erase_if(withoutIron, [](const SetElement &e) { return e.z == 26; });
+  const OverlapQuery query{fwhmModel(Detector{}), kExcitationKeV, 5.0};
+  std::vector<double> scratch, kept;
+  OverlapMemo memo;
+  checkOverlaps(withoutIron, query, memo);
+  for (int run = 0; run < kRuns / 10; ++run) {
+    const std::vector<SetElement> &clicked = run % 2 ? withoutIron : *every;
+    auto t = Clock::now();
+    const OverlapReport a = checkOverlaps(clicked, query);
+    scratch.push_back(ms(Clock::now() - t));
+    t = Clock::now();
+    const OverlapReport b = checkOverlaps(clicked, query, memo);
+    kept.push_back(ms(Clock::now() - t));
+    if (a.pairs.size() != b.pairs.size())
+      return 1;
+  }
+  report("overlaps_92_toggle_one_median", percentile(scratch, 0.5));
+  report("overlaps_92_toggle_one_kept_median", percentile(kept, 0.5));
+  report("overlaps_92_toggle_one_judged", double(memo.judged));
   return 0;
 }
 

@@ -146,6 +146,8 @@ inline constexpr std::string_view kMethodFit =
     "SNIP background off, Schamber filter fit (top-hat of one FWHM) of %1, Poisson weights";
 inline constexpr std::string_view kTheModelsFamilies = "the model's pure-element families";
 inline constexpr std::string_view kTheStandardsFamilies = "the standards' families";
+inline constexpr std::string_view kTheStandardsOverlapsByLevel =
+    "the standards' families, those only overlapping as the model's lines per initial level";
 inline constexpr std::string_view kPerUnitDose = "k per unit dose (%1)";
 inline constexpr std::string_view kXppIteration =
     "XPP (%1), simple iteration to 1e-6 mass fraction";
@@ -269,6 +271,7 @@ inline constexpr std::array kAll = {kTyped,
                                     kMethodFit,
                                     kTheModelsFamilies,
                                     kTheStandardsFamilies,
+                                    kTheStandardsOverlapsByLevel,
                                     kPerUnitDose,
                                     kXppIteration,
                                     kMuKissel,

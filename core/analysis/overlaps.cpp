@@ -43,9 +43,16 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 constexpr std::size_t kElementsForThreads = 24;
 constexpr std::size_t kMaxThreads = 4;
 
-} // namespace
+bool sameLines(const std::vector<SetLine> &a, const std::vector<SetLine> &b) {
+  return std::ranges::equal(a, b, [](const SetLine &x, const SetLine &y) {
+    return x.name == y.name && x.energyKeV == y.energyKeV && x.relative == y.relative &&
+           x.initialEdgeKeV == y.initialEdgeKeV && x.crossSection == y.crossSection &&
+           x.efficiency == y.efficiency && x.weak == y.weak && x.family == y.family &&
+           x.doubtful == y.doubtful && x.relativeApproximate == y.relativeApproximate;
+  });
+}
 
-OverlapReport checkOverlaps(std::span<const SetElement> set, const OverlapQuery &query) {
+OverlapReport check(std::span<const SetElement> set, const OverlapQuery &query, OverlapMemo *memo) {
   OverlapReport report;
   const std::size_t n = set.size();
   std::vector<ElementGroups> elements(n);
@@ -90,14 +97,18 @@ OverlapReport checkOverlaps(std::span<const SetElement> set, const OverlapQuery 
   };
   // The peaks that reach into [from, to]: σ grows with energy, so the σ
   // a little above `to` bounds every one that matters.
-  const auto near = [&](double fromKeV, double toKeV) {
+  const auto nearRange = [&](double fromKeV, double toKeV) {
     const double reach = 1.05 * reachKeV(toKeV + reachKeV(toKeV));
+    return std::pair{fromKeV - reach, toKeV + reach};
+  };
+  const auto near = [&](double fromKeV, double toKeV) {
+    const auto [low, high] = nearRange(fromKeV, toKeV);
     const auto first =
-        std::lower_bound(peaks.begin(), peaks.end(), fromKeV - reach,
+        std::lower_bound(peaks.begin(), peaks.end(), low,
                          [](const Peak &p, double energy) { return p.energyKeV < energy; });
-    const auto last =
-        std::upper_bound(first, peaks.end(), toKeV + reach,
-                         [](double energy, const Peak &p) { return energy < p.energyKeV; });
+    const auto last = std::upper_bound(first, peaks.end(), high, [](double energy, const Peak &p) {
+      return energy < p.energyKeV;
+    });
     return std::span<const Peak>(peaks.data() + (first - peaks.begin()), std::size_t(last - first));
   };
 
@@ -121,9 +132,12 @@ OverlapReport checkOverlaps(std::span<const SetElement> set, const OverlapQuery 
   using Given = std::map<std::tuple<std::size_t, std::size_t, std::size_t, std::size_t>, double>;
 
   // Each element's verdicts read only the peaks and write only its own
-  // entries: elements in turn, [first, last).
+  // entries, and the ranges they read: the elements todo[first, last).
+  std::vector<std::vector<std::pair<double, double>>> read(n);
+  std::vector<std::size_t> todo;
   const auto judge = [&](std::size_t first, std::size_t last, Given &given) {
-    for (std::size_t e = first; e < last; ++e) {
+    for (std::size_t t = first; t < last; ++t) {
+      const std::size_t e = todo[t];
       const ElementGroups &groups = elements[e];
       for (std::size_t g = 0; g < groups.resolved.groups.size(); ++g) {
         const std::size_t c = groups.countedAt[g];
@@ -133,6 +147,7 @@ OverlapReport checkOverlaps(std::span<const SetElement> set, const OverlapQuery 
         const double fwhm = query.shape.fwhmKeV(line.energyKeV);
         const double lo = line.energyKeV - fwhm / 2, hi = line.energyKeV + fwhm / 2;
         const std::span<const Peak> around = near(lo, hi);
+        read[e].push_back(nearRange(lo, hi));
         double total = 0.0, others = 0.0;
         std::map<std::pair<std::size_t, std::size_t>, double> byGroup;
         for (const Peak &p : around) {
@@ -162,6 +177,7 @@ OverlapReport checkOverlaps(std::span<const SetElement> set, const OverlapQuery 
         const double reach = kVisibleReachFwhm * fwhm;
         const std::span<const Peak> visibleAround =
             near(line.energyKeV - reach, line.energyKeV + reach);
+        read[e].push_back(nearRange(line.energyKeV - reach, line.energyKeV + reach));
         const double step = 2.0 * reach / (kVisibleSamples - 1);
         double before2 = 0.0, before = 0.0;
         if (total > 0.0 && verdict.othersShare < kFreeShare) {
@@ -181,21 +197,97 @@ OverlapReport checkOverlaps(std::span<const SetElement> set, const OverlapQuery 
       }
     }
   };
+  // With a memo of the same E0 and minimum, an element of the same lines
+  // and weight is judged again only where the peaks that came, went or
+  // changed fall in a range its verdicts read.
+  const auto weightOf = [&](std::size_t e) {
+    return e < query.weights.size() ? query.weights[e] : 1.0;
+  };
+  Given given;
+  const bool memoFits =
+      memo && memo->excitationKeV == query.excitationKeV && memo->minRelative == query.minRelative;
+  std::vector<const OverlapMemo::Element *> kept(n, nullptr);
+  if (memoFits) {
+    std::map<int, std::size_t> indexOf;
+    for (std::size_t e = 0; e < n; ++e)
+      indexOf[set[e].z] = e;
+    std::vector<double> changed; // energies of the peaks that differ
+    for (std::size_t e = 0; e < n; ++e) {
+      const auto old = memo->elements.find(set[e].z);
+      if (old != memo->elements.end() && old->second.weight == weightOf(e) &&
+          sameLines(old->second.lines, set[e].lines))
+        kept[e] = &old->second;
+    }
+    for (const Peak &p : peaks)
+      if (!kept[p.element])
+        changed.push_back(p.energyKeV);
+    for (const auto &[z, old] : memo->elements) {
+      const auto now = indexOf.find(z);
+      if (now == indexOf.end() || !kept[now->second])
+        changed.insert(changed.end(), old.peakEnergies.begin(), old.peakEnergies.end());
+    }
+    std::ranges::sort(changed);
+    for (std::size_t e = 0; e < n; ++e) {
+      if (!kept[e])
+        continue;
+      bool reached = false;
+      for (const auto &[low, high] : kept[e]->read) {
+        const auto first = std::ranges::lower_bound(changed, low);
+        reached = reached || (first != changed.end() && *first <= high);
+      }
+      for (const OverlapMemo::Share &s : kept[e]->given)
+        reached = reached || !indexOf.contains(s.z);
+      if (reached) {
+        kept[e] = nullptr;
+        continue;
+      }
+      report.verdicts[e] = kept[e]->verdicts;
+      read[e] = kept[e]->read;
+      for (const OverlapMemo::Share &s : kept[e]->given)
+        given[{e, s.line, indexOf[s.z], s.otherLine}] = s.share;
+    }
+  }
+  for (std::size_t e = 0; e < n; ++e)
+    if (!kept[e])
+      todo.push_back(e);
+
   // A large set on a few threads, the same shares in the same order; a
   // small one (a millisecond or less) on this one.
-  Given given;
+  const std::size_t count = todo.size();
   const std::size_t parts = std::clamp<std::size_t>(
-      query.threads ? query.threads : (n < kElementsForThreads ? 1 : std::min(kMaxThreads, n / 8)),
-      1, std::max<std::size_t>(1, n));
+      query.threads ? query.threads
+                    : (count < kElementsForThreads ? 1 : std::min(kMaxThreads, count / 8)),
+      1, std::max<std::size_t>(1, count));
   std::vector<Given> partGiven(parts);
   std::vector<std::future<void>> running;
   for (std::size_t part = 1; part < parts; ++part)
-    running.push_back(std::async(std::launch::async, judge, part * n / parts,
-                                 (part + 1) * n / parts, std::ref(partGiven[part])));
-  judge(0, n / parts, given);
+    running.push_back(std::async(std::launch::async, judge, part * count / parts,
+                                 (part + 1) * count / parts, std::ref(partGiven[part])));
+  judge(0, count / parts, given);
   for (std::size_t part = 1; part < parts; ++part) {
     running[part - 1].get();
     given.merge(partGiven[part]);
+  }
+
+  if (memo) {
+    OverlapMemo next;
+    next.excitationKeV = query.excitationKeV;
+    next.minRelative = query.minRelative;
+    next.judged = count;
+    for (std::size_t e = 0; e < n; ++e) {
+      OverlapMemo::Element &element = next.elements[set[e].z];
+      element.weight = weightOf(e);
+      element.lines = set[e].lines;
+      element.read = std::move(read[e]);
+      element.verdicts = report.verdicts[e];
+    }
+    for (const Peak &p : peaks)
+      next.elements[set[p.element].z].peakEnergies.push_back(p.energyKeV);
+    for (const auto &[key, share] : given) {
+      const auto [ea, la, eb, lb] = key;
+      next.elements[set[ea].z].given.push_back({la, set[eb].z, lb, share});
+    }
+    *memo = std::move(next);
   }
 
   // Two lines neither of which could be its element's free line tell the
@@ -260,6 +352,17 @@ OverlapReport checkOverlaps(std::span<const SetElement> set, const OverlapQuery 
     report.freeLine.push_back(best);
   }
   return report;
+}
+
+} // namespace
+
+OverlapReport checkOverlaps(std::span<const SetElement> set, const OverlapQuery &query) {
+  return check(set, query, nullptr);
+}
+
+OverlapReport checkOverlaps(std::span<const SetElement> set, const OverlapQuery &query,
+                            OverlapMemo &memo) {
+  return check(set, query, &memo);
 }
 
 std::string noFreeLineReason(std::span<const SetElement> set, const OverlapReport &report,

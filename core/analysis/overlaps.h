@@ -8,6 +8,7 @@
 #include "core/physics/element_set.h"
 #include "core/physics/line_shape.h"
 
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -83,7 +84,37 @@ struct OverlapReport {
   std::vector<std::optional<std::size_t>> freeLine;
 };
 
+// What one check keeps for the next of the same line shape, E0 and
+// minimum: each element's verdicts, the shares it was given and the energy
+// ranges whose peaks they read. A set changed by an element or two is then
+// judged again only where the change has a peak in such a range.
+struct OverlapMemo {
+  struct Share {
+    std::size_t line;      // counted line of the element
+    int z;                 // the element giving it
+    std::size_t otherLine; // that element's counted line
+    double share;
+  };
+  struct Element {
+    double weight = 1.0;
+    std::vector<SetLine> lines;                  // as the set gave them
+    std::vector<double> peakEnergies;            // keV
+    std::vector<std::pair<double, double>> read; // keV
+    std::vector<LineVerdict> verdicts;
+    std::vector<Share> given;
+  };
+  double excitationKeV = 0.0;
+  double minRelative = 0.0;
+  std::map<int, Element> elements; // by Z
+  std::size_t judged = 0;          // elements the last check judged anew
+};
+
 OverlapReport checkOverlaps(std::span<const SetElement> set, const OverlapQuery &query);
+// The same report; memo, when it was kept for a query of this line shape
+// (the caller's to know), spares the elements the set's change leaves
+// alone, and is brought up to this check.
+OverlapReport checkOverlaps(std::span<const SetElement> set, const OverlapQuery &query,
+                            OverlapMemo &memo);
 
 // Why an element has no free line, one clause per counted line, strongest
 // first: "Ti Kα1,2 overlaps Ba Lα1; Ti Lα1,2 too weak"; empty when it has one.

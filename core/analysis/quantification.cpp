@@ -106,6 +106,7 @@ struct Reference {
   std::optional<std::size_t> standard; // index; nullopt: the model
   std::vector<double> model;           // the model's counts over the spectrum (standardless)
   bool quantified = false;             // the element's quantified family
+  std::string level;                   // "L3": one initial level's lines only
   // Fit results.
   double coefficient = 0.0, sigma = 0.0, reducedChi2 = 0.0;
   std::vector<double> blankK;         // per standard without the element
@@ -465,33 +466,64 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
   const double electrons = out.doseUnit == "nA s"
                                ? out.unknownDose * kCoulombPerNaS / kElementaryChargeC
                                : *unknown.liveTimeS;
-  const auto modelFamily = [&](int z,
-                               LineFamily family) -> expected<std::vector<double>, std::string> {
+  // The model's overlap lines in the detector's shape as standardless
+  // draws it, with its incomplete-charge layer.
+  Detector overlapDetector = detector;
+  overlapDetector.tails.incompleteLayerUm = settings.incompleteLayerUm;
+  // A pure element's lines under the beam, once per element and detector
+  // (an overlap's levels and the family's edges ask it again).
+  std::map<std::pair<int, double>, SetElement> pureSets;
+  const auto pureSet = [&](int z,
+                           const Detector &modelled) -> expected<const SetElement *, std::string> {
+    const auto key = std::make_pair(z, modelled.tails.incompleteLayerUm);
+    if (const auto found = pureSets.find(key); found != pureSets.end())
+      return &found->second;
     LineModel lineModel;
     lineModel.excitation.source = ExcitationSource::Electron;
     lineModel.excitation.energyKeV = out.e0KeV;
     lineModel.excitation.takeoffDeg = out.takeoffDeg;
     lineModel.weights = {1.0};
     const int zs[] = {z};
-    auto set = catalogSet(zs, lineModel, detector);
+    auto set = catalogSet(zs, lineModel, modelled);
     if (!set)
       return unexpected(describeWithReason(set.error()));
-    SetElement element = (*set)[0];
-    std::erase_if(element.lines, [&](const SetLine &l) { return l.family != family; });
+    return &pureSets.emplace(key, std::move((*set)[0])).first->second;
+  };
+  // The detector's line shape (its tails a table worth keeping) per incomplete-charge layer.
+  std::map<double, LineShape> lineShapes;
+  // edgeKeV: only the lines from that initial level; drawn up to channel
+  // upTo (escapes lie below their lines), else over the whole spectrum.
+  const auto modelFamily =
+      [&](int z, LineFamily family, std::optional<double> edgeKeV = {},
+          const Detector *shapeOf = nullptr,
+          std::optional<std::size_t> upTo = {}) -> expected<std::vector<double>, std::string> {
+    const Detector &modelled = shapeOf ? *shapeOf : detector;
+    const auto set = pureSet(z, modelled);
+    if (!set)
+      return unexpected(set.error());
+    SetElement element = **set;
+    std::erase_if(element.lines, [&](const SetLine &l) {
+      return l.family != family || (edgeKeV && std::abs(l.initialEdgeKeV - *edgeKeV) > 1e-6);
+    });
     for (SetLine &l : element.lines)
       l.crossSection *= coatTransmission(unknownCoat, l.energyKeV, out.takeoffDeg);
     auto escapes = escapeRules(detector.material);
     if (!escapes)
       return unexpected(describeWithReason(escapes.error()));
     SpectrumQuery sq;
-    sq.shape = LineShape::ofDetector(detector);
+    auto shape = lineShapes.find(modelled.tails.incompleteLayerUm);
+    if (shape == lineShapes.end())
+      shape = lineShapes.emplace(modelled.tails.incompleteLayerUm, LineShape::ofDetector(modelled))
+                  .first;
+    sq.shape = shape->second;
     sq.excitationKeV = out.e0KeV;
     sq.stepKeV = unknown.gainKeV;
     std::size_t skipped = 0;
     while (skipped < unknown.channelCount() && unknown.energyKeV(skipped) <= 0.0)
       ++skipped;
     sq.fromKeV = unknown.energyKeV(skipped);
-    sq.toKeV = unknown.energyKeV(unknown.channelCount() - 1);
+    sq.toKeV = unknown.energyKeV(std::max(
+        skipped, std::min(upTo.value_or(unknown.channelCount()), unknown.channelCount()) - 1));
     sq.weights = {1.0};
     sq.escapes = std::move(*escapes);
     const std::vector<SetElement> one{element};
@@ -500,6 +532,21 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
     for (std::size_t i = 0; i < spectrum.channels() && skipped + i < counts.size(); ++i)
       counts[skipped + i] = spectrum.columns[0][i] * unknown.gainKeV * electrons;
     return counts;
+  };
+
+  // The initial levels of a pure element's family lines, each once.
+  const auto familyEdges = [&](int z,
+                               LineFamily family) -> expected<std::vector<double>, std::string> {
+    const auto set = pureSet(z, overlapDetector);
+    if (!set)
+      return unexpected(set.error());
+    std::vector<double> edges;
+    for (const SetLine &l : (*set)->lines)
+      if (l.family == family && l.crossSection > 0.0 &&
+          std::none_of(edges.begin(), edges.end(),
+                       [&](double e) { return std::abs(e - l.initialEdgeKeV) <= 1e-6; }))
+        edges.push_back(l.initialEdgeKeV);
+    return edges;
   };
 
   // The filter's width: one FWHM in channels, odd, at least 3.
@@ -532,6 +579,32 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
           unknown, span->strongestKeV - kRegionHalfWidthFwhm * fwhmKeV(span->strongestKeV));
       const std::size_t hi = channelAt(
           unknown, span->strongestKeV + kRegionHalfWidthFwhm * fwhmKeV(span->strongestKeV));
+      if (!settings.standardless && !r.quantified && settings.overlapsByLevel) {
+        const auto edges = familyEdges(z, family);
+        if (!edges)
+          return unexpected(edges.error());
+        if (edges->size() > 1) {
+          // Numbered as the levels are, from the deepest: L1 the highest edge.
+          std::vector<double> deepest = *edges;
+          std::sort(deepest.begin(), deepest.end(), std::greater<>());
+          for (std::size_t level = 0; level < deepest.size(); ++level) {
+            // The filter and the σ's filtered weights reach two filter widths past the region.
+            auto model = modelFamily(z, family, deepest[level], &overlapDetector,
+                                     r.end + 4 * widthAt(span->highKeV));
+            if (!model)
+              return unexpected(model.error());
+            if (!(std::accumulate(model->begin() + std::ptrdiff_t(r.first),
+                                  model->begin() + std::ptrdiff_t(std::min(r.end, model->size())),
+                                  0.0) > 0.0))
+              continue;
+            Reference part = r;
+            part.model = std::move(*model);
+            part.level = std::to_string(level + 1);
+            refs.push_back(std::move(part));
+          }
+          continue;
+        }
+      }
       if (settings.standardless) {
         auto model = modelFamily(z, family);
         if (!model)
@@ -671,7 +744,7 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
       const std::size_t to = std::min(n, r.end + h);
       fg.begin = std::min(fg.begin, from);
       fg.end = std::max(fg.end, to);
-      fg.families.push_back(familyText(r.z, r.family));
+      fg.families.push_back(familyText(r.z, r.family) + r.level);
       const std::vector<double> *source = nullptr;
       std::vector<double> modelFiltered;
       if (r.standard) {
@@ -696,6 +769,8 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
     options.nonNegative = true;
     const LinearFitResult fit = fitLinear(y, fv, columns, options);
     fg.reducedChi2 = fit.reducedChi2();
+    fg.chi2 = fit.chi2;
+    fg.dof = int(fit.dof);
     // Blanks: the same fit of each standard that holds none of a family's
     // element; what it finds there is the instrument's, per dose.
     if (settings.blanks && !settings.standardless) {
@@ -1006,7 +1081,9 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
   using message::fillMessage;
   std::vector<std::string> method{
       fillMessage(message::kMethodFit, settings.standardless ? message::kTheModelsFamilies
-                                                             : message::kTheStandardsFamilies),
+                                       : settings.overlapsByLevel
+                                           ? message::kTheStandardsOverlapsByLevel
+                                           : message::kTheStandardsFamilies),
       fillMessage(message::kPerUnitDose, out.doseUnit),
       fillMessage(message::kXppIteration, namesAndYear(citation("pouchou-pichoir-1991"))),
       std::string(cq.attenuation == AttenuationTable::Kissel ? message::kMuKissel

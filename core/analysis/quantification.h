@@ -86,6 +86,12 @@ struct QuantSettings {
   // k. A standard with a family in the region that the fit has no reference
   // for gives no blank there.
   bool blanks = false;
+  // Against standards, a family only fitted for its overlap (Fe L beside
+  // O Kα) takes the model's lines, one free reference for each initial
+  // level: its levels' ratio follows the matrix (in pure Fe the L3 edge
+  // absorbs Fe Lβ, from L2, far more than in a glass), so another matrix's
+  // standard gives it a shape the unknown does not have. Off: the standard's.
+  bool overlapsByLevel = true;
 };
 
 // The valence the oxide table assigns z (Na2O, MgO, Al2O3, SiO2, FeO …);
@@ -126,7 +132,9 @@ struct FitGroup {
   std::size_t begin = 0, end = 0; // channels
   std::size_t topHatWidth = 0;
   double reducedChi2 = 0.0;
-  std::vector<std::string> families; // "Mg K", "Al K", "Si K"
+  double chi2 = 0.0; // over dof degrees of freedom
+  int dof = 0;
+  std::vector<std::string> families; // "Mg K", "Al K", "Si K"; "Fe L3": one level's lines
 };
 
 struct Quantification {

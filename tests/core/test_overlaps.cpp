@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -41,6 +42,30 @@ std::string name(const OverlapReport &report, LineRef ref) {
 std::string freeName(const OverlapReport &report, std::size_t element) {
   const auto &free = report.freeLine[element];
   return free ? report.counted[element][*free].name : "none";
+}
+
+void expectSameReport(const OverlapReport &many, const OverlapReport &one,
+                      const std::string &what) {
+  ASSERT_EQ(many.pairs.size(), one.pairs.size()) << what;
+  for (std::size_t i = 0; i < one.pairs.size(); ++i) {
+    const OverlapPair &a = one.pairs[i], &b = many.pairs[i];
+    EXPECT_TRUE(a.a.element == b.a.element && a.a.line == b.a.line && a.b.element == b.b.element &&
+                a.b.line == b.b.line && a.deltaEv == b.deltaEv && a.fwhmEv == b.fwhmEv &&
+                a.shareA == b.shareA && a.shareB == b.shareB)
+        << what << ", pair " << i;
+  }
+  EXPECT_EQ(many.freeLine, one.freeLine) << what;
+  ASSERT_EQ(many.verdicts.size(), one.verdicts.size()) << what;
+  for (std::size_t e = 0; e < one.verdicts.size(); ++e) {
+    ASSERT_EQ(many.verdicts[e].size(), one.verdicts[e].size()) << what;
+    for (std::size_t l = 0; l < one.verdicts[e].size(); ++l) {
+      const LineVerdict &a = one.verdicts[e][l], &b = many.verdicts[e][l];
+      EXPECT_TRUE(a.othersShare == b.othersShare && a.strengthShare == b.strengthShare &&
+                  a.visible == b.visible && a.mainInterferer == b.mainInterferer &&
+                  a.relativeAtExcitation == b.relativeAtExcitation)
+          << what << ", element " << e << " line " << l;
+    }
+  }
 }
 
 } // namespace
@@ -261,27 +286,53 @@ TEST(Overlaps, ThreadsChangeNothingInTheReport) {
   ASSERT_GT(one.pairs.size(), 1000u);
   for (const std::size_t threads : {2u, 3u, 4u, 7u}) {
     query.threads = threads;
-    const OverlapReport many = checkOverlaps(*found, query);
-    ASSERT_EQ(many.pairs.size(), one.pairs.size()) << threads << " threads";
-    for (std::size_t i = 0; i < one.pairs.size(); ++i) {
-      const OverlapPair &a = one.pairs[i], &b = many.pairs[i];
-      EXPECT_TRUE(a.a.element == b.a.element && a.a.line == b.a.line &&
-                  a.b.element == b.b.element && a.b.line == b.b.line && a.deltaEv == b.deltaEv &&
-                  a.fwhmEv == b.fwhmEv && a.shareA == b.shareA && a.shareB == b.shareB)
-          << threads << " threads, pair " << i;
-    }
-    EXPECT_EQ(many.freeLine, one.freeLine) << threads << " threads";
-    ASSERT_EQ(many.verdicts.size(), one.verdicts.size());
-    for (std::size_t e = 0; e < one.verdicts.size(); ++e) {
-      ASSERT_EQ(many.verdicts[e].size(), one.verdicts[e].size());
-      for (std::size_t l = 0; l < one.verdicts[e].size(); ++l) {
-        const LineVerdict &a = one.verdicts[e][l], &b = many.verdicts[e][l];
-        EXPECT_TRUE(a.othersShare == b.othersShare && a.strengthShare == b.strengthShare &&
-                    a.visible == b.visible && a.mainInterferer == b.mainInterferer)
-            << threads << " threads, " << (*found)[e].symbol << " line " << l;
-      }
+    expectSameReport(checkOverlaps(*found, query), one, std::to_string(threads) + " threads");
+  }
+}
+
+// A check kept for the next judges again only the elements a change of the
+// set reaches, and gives the report a check from nothing gives: elements
+// added, removed, reweighted, one at a time and several at once.
+TEST(Overlaps, AMemoGivesTheReportOfACheckFromNothing) {
+  const Detector si{DetectorMaterial::Si, 130.0};
+  const auto catalog =
+      catalogSet(std::vector<int>{8, 11, 13, 14, 16, 20, 22, 26, 29, 33, 42, 56, 79, 82}, 20.0, si);
+  if (!catalog && catalog.error() == CatalogError::LibraryUnavailable)
+    GTEST_SKIP() << "libxrl not available";
+  ASSERT_TRUE(catalog.has_value());
+  const auto element = [&](int z) { return *std::ranges::find(*catalog, z, &SetElement::z); };
+  struct Step {
+    const char *what;
+    std::vector<int> z;
+    std::vector<double> weights;
+    bool fewer; // fewer elements judged than in the set
+  };
+  const std::vector<Step> steps = {
+      {"the first set", {8, 14, 26, 42, 82}, {}, false},
+      {"Ba added", {8, 14, 26, 42, 56, 82}, {}, true},
+      {"Ti beside Ba", {8, 14, 22, 26, 42, 56, 82}, {}, true},
+      {"O removed", {14, 22, 26, 42, 56, 82}, {}, true},
+      {"Fe ten times", {14, 22, 26, 42, 56, 82}, {1, 1, 10, 1, 1, 1}, true},
+      {"many at once", {11, 13, 14, 16, 20, 22, 26, 29, 33, 42, 56, 79, 82}, {}, false},
+      {"Au and As removed", {11, 13, 14, 16, 20, 22, 26, 29, 42, 56, 82}, {}, true},
+      {"none", {}, {}, false},
+      {"one again", {26}, {}, false}};
+  OverlapMemo memo;
+  for (const Step &step : steps) {
+    std::vector<SetElement> set;
+    for (const int z : step.z)
+      set.push_back(element(z));
+    const OverlapQuery query{fwhmModel(si), 20.0, 5.0, step.weights};
+    const OverlapReport kept = checkOverlaps(set, query, memo);
+    expectSameReport(kept, checkOverlaps(set, query), step.what);
+    if (step.fewer) {
+      EXPECT_LT(memo.judged, set.size()) << step.what;
     }
   }
+  // Another E0: every element again.
+  const std::vector<SetElement> set = {element(26), element(29)};
+  checkOverlaps(set, {fwhmModel(si), 25.0, 5.0}, memo);
+  EXPECT_EQ(memo.judged, 2u);
 }
 
 TEST(Overlaps, TitaniumBesideBariumSaysWhyItHasNone) {

@@ -212,7 +212,8 @@ void tst_Startup::standardInputIsReadWhileTheWindowsRun() {
     QVERIFY(!*answer);
     QVERIFY2(QString::fromStdString(answer->error()).startsWith(refusal), answer->error().c_str());
   } else if (expected) {
-    QVERIFY2(*answer, answer->error().c_str());
+    // The message is built whether or not the check fails: no error() of a value.
+    QVERIFY2(*answer, *answer ? "" : answer->error().c_str());
     QCOMPARE((*answer)->channelCount(), expected->channelCount());
     QCOMPARE((*answer)->counts, expected->counts);
   } else {

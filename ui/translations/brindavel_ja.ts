@@ -2752,6 +2752,10 @@
         <translation>標準試料の系列</translation>
     </message>
     <message>
+        <source>the standards&apos; families, those only overlapping as the model&apos;s lines per initial level</source>
+        <translation>標準試料の系列（重なるだけの系列はモデルの線を始状態の準位ごとに）</translation>
+    </message>
+    <message>
         <source>k per unit dose (%1)</source>
         <translation>単位ドーズあたりの k (%1)</translation>
     </message>

@@ -88,6 +88,9 @@ namespace {
         "SNIP background off, Schamber filter fit (top-hat of one FWHM) of %1, Poisson weights"),
     QT_TRANSLATE_NOOP("core", "the model's pure-element families"),
     QT_TRANSLATE_NOOP("core", "the standards' families"),
+    QT_TRANSLATE_NOOP(
+        "core",
+        "the standards' families, those only overlapping as the model's lines per initial level"),
     QT_TRANSLATE_NOOP("core", "k per unit dose (%1)"),
     QT_TRANSLATE_NOOP("core", "XPP (%1), simple iteration to 1e-6 mass fraction"),
     QT_TRANSLATE_NOOP("core", "μ/ρ Kissel's (xraylib CS_Total_Kissel)"),
@@ -151,6 +154,10 @@ struct Filled {
   QRegularExpression pattern;
   std::vector<int> order; // the "%n" of each capture
   qsizetype literal;      // how much of the identifier is its own text
+  // Its text before the first "%n" and after the last: a text that lacks
+  // them cannot match, and most texts are told so without the pattern (at
+  // 92 elements the free lines' reasons had spent 20–45 ms a key in it).
+  QString head, tail;
 };
 
 const std::vector<Filled> &filledIdentifiers() {
@@ -161,12 +168,14 @@ const std::vector<Filled> &filledIdentifiers() {
       const QString text = QString::fromUtf8(id.data(), qsizetype(id.size()));
       if (!text.contains(placeholder))
         continue;
-      Filled f{id, {}, {}, 0};
+      Filled f{id, {}, {}, 0, {}, {}};
       QString regex = u"^"_qs;
       qsizetype at = 0;
       for (auto it = placeholder.globalMatch(text); it.hasNext();) {
         const auto m = it.next();
         const QString before = text.mid(at, m.capturedStart() - at);
+        if (at == 0)
+          f.head = before;
         // A number stands for "%L1", any text for "%1".
         regex += QRegularExpression::escape(before) +
                  (m.captured(1).isEmpty() ? u"(.+?)"_qs : u"(-?[0-9]+(?:\\.[0-9]+)?)"_qs);
@@ -176,6 +185,7 @@ const std::vector<Filled> &filledIdentifiers() {
       }
       regex += QRegularExpression::escape(text.mid(at)) + u"$"_qs;
       f.literal += text.size() - at;
+      f.tail = text.mid(at);
       f.pattern = QRegularExpression(regex, QRegularExpression::DotMatchesEverythingOption);
       out.push_back(std::move(f));
     }
@@ -206,6 +216,8 @@ QString translatedText(const QString &given, const QLocale &locale, int depth) {
     if (id == utf8)
       return translated(id);
   for (const Filled &f : filledIdentifiers()) {
+    if (!given.startsWith(f.head) || !given.endsWith(f.tail))
+      continue;
     const auto match = f.pattern.match(given);
     if (!match.hasMatch())
       continue;

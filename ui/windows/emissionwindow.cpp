@@ -634,7 +634,7 @@ void EmissionWindow::refresh() {
   QThreadPool::globalInstance()->start([promise, work = m_work, job = std::move(job),
                                         settings = std::move(*settings), view] {
     // The curves are drawn once the spectrum is, while the overlaps are
-    // checked: at 92 elements 6 and 11 ms.
+    // still checked.
     std::optional<EmissionPlot::CurveLayer> layer;
     SpectrumAnswer worked = work->run(job, [&](const SpectrumAnswer &drawn) {
       layer =

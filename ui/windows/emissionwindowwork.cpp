@@ -70,9 +70,15 @@ SpectrumAnswer SpectrumWork::run(const SpectrumJob &job,
         drawn(answer);
     });
   std::optional<OverlapReport> overlaps;
-  if (job.overlaps)
-    overlaps = checkOverlaps(lines->set, {shape, job.request.model.excitation.energyKeV,
-                                          job.minRelative, lines->weights});
+  if (job.overlaps) {
+    if (m_memoDetector != job.request.detector)
+      m_overlapMemo = {};
+    m_memoDetector = job.request.detector;
+    overlaps = checkOverlaps(
+        lines->set,
+        {shape, job.request.model.excitation.energyKeV, job.minRelative, lines->weights},
+        m_overlapMemo);
+  }
   if (spectrum.valid())
     spectrum.get();
   answer.overlaps = std::move(overlaps);

@@ -51,6 +51,10 @@ private:
   std::optional<SimulationRequest> m_linesFor;
   std::vector<double> m_continuum;
   std::optional<ChannelGrid> m_continuumGrid;
+  // The last overlap check's, kept while the detector (the line shape) stays:
+  // a click in the periodic table judges again only what it reaches.
+  OverlapMemo m_overlapMemo;
+  std::optional<Detector> m_memoDetector;
 };
 
 } // namespace brindavel
