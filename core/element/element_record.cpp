@@ -157,19 +157,16 @@ std::optional<double> parseNumber(std::string_view s) {
     const bool negative = s[0] == '-';
     if (negative || s[0] == '+')
       ++i;
-    std::uint64_t mantissa = 0;
-    int digits = 0, fraction = -1; // -1: no point yet
-    for (; i < s.size(); ++i) {
-      const char c = s[i];
-      if (isDigit(c)) {
-        mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
-        ++digits;
-        fraction += fraction >= 0;
-      } else if (c == '.' && fraction < 0) {
-        fraction = 0;
-      } else {
-        break;
-      }
+    std::uint64_t mantissa = 0; // wraps past 19 digits, but is then not used
+    const auto digitsFrom = [&](std::size_t from) {
+      for (i = from; i < s.size() && isDigit(s[i]); ++i)
+        mantissa = mantissa * 10 + static_cast<unsigned>(s[i] - '0');
+      return i - from;
+    };
+    std::size_t digits = digitsFrom(i), fraction = 0;
+    if (i < s.size() && s[i] == '.') {
+      fraction = digitsFrom(i + 1);
+      digits += fraction;
     }
     if (i == s.size() && digits > 0 && digits <= 15) {
       static constexpr double kScale[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
