@@ -21,7 +21,7 @@ bool readDataFiles(
   // in natural order; streamed, since a command that needs one file of a
   // large folder should not hold every name.
   const int error = forEachDataFileInOrder(dir, [&](std::string &&name) {
-    auto record = readElementRecordFromPath(dir + "/" + name, text);
+    auto record = readElementRecordFromPath(dir + "/" + name, text, Opening::Listed);
     if (!record) {
       fail(0, "skipped " + name + ": " + std::string(describe(record.error())));
       return true;

@@ -438,9 +438,10 @@ ReadResult readOpened(int fd, int error, TextFields text = TextFields::Decoded) 
 
 } // namespace
 
-ReadResult readElementRecordFromPath(const std::string &path, TextFields text) {
+ReadResult readElementRecordFromPath(const std::string &path, TextFields text, Opening opening) {
   int error = 0;
-  const int fd = platform::openRegularFile(path, error);
+  const int fd = opening == Opening::Listed ? platform::openListedFile(path, error)
+                                            : platform::openRegularFile(path, error);
   return readOpened(fd, error, text);
 }
 

@@ -90,8 +90,12 @@ enum class TextFields : unsigned char { Decoded, Skipped };
 // directory, FIFO, socket or device gives OpenFailed without blocking.
 // Reading stops after field 34, whatever follows, and at the first field
 // longer than kMaxFieldBytes. Never throws.
-ReadResult readElementRecordFromPath(const std::string &path,
-                                     TextFields text = TextFields::Decoded);
+// Listed: path is a file the data folder's listing gave, opened without
+// checking again (platform::openListedFile); whatever it has become since
+// fails to read instead of failing to open.
+enum class Opening : unsigned char { RegularOnly, Listed };
+ReadResult readElementRecordFromPath(const std::string &path, TextFields text = TextFields::Decoded,
+                                     Opening opening = Opening::RegularOnly);
 // The same, but "-" (platform::isStandardInput) reads standard input.
 ReadResult readElementRecordFromInput(const std::string &path);
 

@@ -374,6 +374,28 @@ TEST(Files, OnlyRegularFilesOpen) {
   }
 }
 
+// A listed name is opened without asking again what it is: what has become
+// of it since (a FIFO nobody writes, a folder, a device) still gives no
+// record and never blocks, and a file is read as ever.
+TEST(Files, ListedNamesThatChangedFailWithoutBlocking) {
+  TempDir dir;
+  const fs::path fifo = dir.path() / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const auto start = std::chrono::steady_clock::now();
+  for (const fs::path &p : {fifo, dir.path(), fs::path("/dev/zero"), dir.path() / "missing"})
+    EXPECT_FALSE(
+        readElementRecordFromPath(p.string(), TextFields::Decoded, Opening::Listed).has_value())
+        << p;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  const std::string file =
+      dir.write("26-Fe.dat", "26,\"\x93\x53\"," + fields(34).substr(7)).string();
+  const auto checked = readElementRecordFromPath(file);
+  ASSERT_TRUE(checked.has_value());
+  const auto listed = readElementRecordFromPath(file, TextFields::Decoded, Opening::Listed);
+  ASSERT_TRUE(listed.has_value());
+  EXPECT_EQ(*listed, *checked);
+}
+
 #endif
 
 TEST(Files, FieldsAcrossReadBuffers) {
