@@ -461,7 +461,7 @@ int forEachDataFileInOrder(const std::string &folder,
   for (;;) {
     // The batch smallest names after the last one; once more names come
     // than a batch holds, in a heap whose top is the largest kept. A folder
-    // that fits one batch is sorted once instead (half the comparisons).
+    // that fits one batch is sorted once instead, by the listing's own keys.
     std::vector<std::string> heap;
     bool more = false;
     if (const int error = platform::forEachRegularFile(folder, [&](std::string_view name) {
@@ -484,7 +484,7 @@ int forEachDataFileInOrder(const std::string &folder,
     if (more)
       std::sort_heap(heap.begin(), heap.end(), greater);
     else
-      std::sort(heap.begin(), heap.end(), greater);
+      sortNaturally(heap);
     if (heap.empty())
       return 0;
     std::string last = heap.back();
