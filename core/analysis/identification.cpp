@@ -737,7 +737,7 @@ detectorFluorescence(const std::vector<IdentifiedPeak> &peaks, std::span<const d
   const double area = fitted ? std::clamp(*fitted, 0.0, out.bound) : 0.0;
   if (!(area > 0))
     return std::nullopt;
-  out.line = {Assignment::Escape, 14, "Kα1", e, area, shape};
+  out.line = {Assignment::DetectorFluorescence, 14, "Kα1", e, area, shape};
   out.column = std::move(unit);
   for (double &v : out.column.values)
     v *= area;

@@ -98,7 +98,18 @@ struct IdentifyQuery {
   std::vector<int> exclude; // never candidates
 };
 
-enum class Assignment : unsigned char { Line, Escape, Sum, Strobe, Rayleigh, Compton, Unexplained };
+// DetectorFluorescence: the crystal's own Si Kα (internal fluorescence), no
+// element of the sample.
+enum class Assignment : unsigned char {
+  Line,
+  Escape,
+  Sum,
+  Strobe,
+  Rayleigh,
+  Compton,
+  DetectorFluorescence,
+  Unexplained
+};
 
 struct PeakLabel {
   Assignment kind = Assignment::Unexplained;

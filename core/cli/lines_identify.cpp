@@ -58,10 +58,12 @@ void appendPeak(TableWriter &table, const IdentifiedPeak &peak) {
   case Assignment::Escape:
     element = symbolOf(label.z);
     line = label.text;
-    // An escape names its parent ("Kα1 − Si Kα"); the detector's own Si Kα none.
-    note = label.text.find(" − ") == std::string::npos
-               ? "the detector's own (internal fluorescence)"
-               : "escape";
+    note = "escape";
+    break;
+  case Assignment::DetectorFluorescence:
+    element = symbolOf(label.z);
+    line = label.text;
+    note = "the detector's own (internal fluorescence)";
     break;
   case Assignment::Sum:
     line = label.text;

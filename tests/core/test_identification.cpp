@@ -159,7 +159,7 @@ TEST(Identification, XrfSpectraAreExactlyTheirElements) {
         continue;
       EXPECT_GT(id.detectorFluorescenceCounts, 0.0) << part;
       ASSERT_FALSE(own->labels.empty()) << part;
-      EXPECT_EQ(own->labels.front().kind, Assignment::Escape) << part;
+      EXPECT_EQ(own->labels.front().kind, Assignment::DetectorFluorescence) << part;
       EXPECT_EQ(own->labels.front().z, 14) << part;
       EXPECT_EQ(own->labels.front().text, "Kα1") << part;
     }
