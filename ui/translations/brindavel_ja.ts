@@ -1203,6 +1203,10 @@
 <context>
     <name>brindavel::IdentificationPanel</name>
     <message>
+        <source>the detector&apos;s own (internal fluorescence)</source>
+        <translation>検出器自身の Si Kα (内部蛍光)</translation>
+    </message>
+    <message>
         <source>strobe</source>
         <translation>ストローブ</translation>
     </message>
