@@ -126,8 +126,25 @@ double TubeBeamExcitation::geometryFactor(double muBeam, double muLine) const {
   return mu > 0.0 ? 1.0 / mu : 0.0;
 }
 
+double TubeBeamExcitation::muAt(double energyKeV) const {
+  return sampleMassAttenuation(m_sample, energyKeV).value_or(0.0);
+}
+
 double TubeBeamExcitation::primary(std::span<const double> crossSection, double lineKeV) const {
-  const double muLine = m_thick ? sampleMassAttenuation(m_sample, lineKeV).value_or(0.0) : 0.0;
+  return primaryOfMu(crossSection, m_thick ? muAt(lineKeV) : 0.0);
+}
+
+double TubeBeamExcitation::secondary(const ExciterLine &exciter, double crossSectionAtExciter,
+                                     double lineKeV) const {
+  if (!m_thick || !(crossSectionAtExciter > 0.0) || exciter.element >= m_sample.size())
+    return 0.0;
+  ExciterLine prepared = exciter;
+  prepare(prepared);
+  const double muLine = muAt(lineKeV);
+  return secondaryOfPrepared(prepared, crossSectionAtExciter, muLine, lineGeometry(muLine));
+}
+
+double TubeBeamExcitation::primaryOfMu(std::span<const double> crossSection, double muLine) const {
   double sum = 0.0;
   for (std::size_t b = 0; b < m_beam.size() && b < crossSection.size(); ++b)
     if (crossSection[b] > 0.0)
@@ -136,24 +153,40 @@ double TubeBeamExcitation::primary(std::span<const double> crossSection, double 
   return sum;
 }
 
-double TubeBeamExcitation::secondary(const ExciterLine &exciter, double crossSectionAtExciter,
-                                     double lineKeV) const {
-  if (!m_thick || !(crossSectionAtExciter > 0.0) || exciter.element >= m_sample.size())
-    return 0.0;
-  const double muLine = sampleMassAttenuation(m_sample, lineKeV).value_or(0.0);
-  const double muExciter = sampleMassAttenuation(m_sample, exciter.energyKeV).value_or(0.0);
-  if (!(muLine > 0.0) || !(muExciter > 0.0))
-    return 0.0;
-  const double outward = std::log1p(muLine / (m_sinOut * muExciter)) * m_sinOut / muLine;
-  double sum = 0.0;
+void TubeBeamExcitation::prepare(ExciterLine &exciter) const {
+  exciter.mu = muAt(exciter.energyKeV);
+  exciter.bins.clear();
+  exciter.weighted.clear();
+  exciter.inward.clear();
   for (std::size_t b = 0; b < m_beam.size() && b < exciter.crossSection.size(); ++b) {
     const double mu = m_muBeam[b];
     if (!(exciter.crossSection[b] > 0.0) || !(mu > 0.0))
       continue;
-    const double inward = std::log1p(mu / (m_sinIn * muExciter)) * m_sinIn / mu;
-    sum += m_beam[b].photons * exciter.crossSection[b] * geometryFactor(mu, muLine) *
-           (inward + outward);
+    exciter.bins.push_back(b);
+    exciter.weighted.push_back(m_beam[b].photons * exciter.crossSection[b]);
+    exciter.inward.push_back(std::log1p(mu / (m_sinIn * exciter.mu)) * m_sinIn / mu);
   }
+}
+
+std::vector<double> TubeBeamExcitation::lineGeometry(double muLine) const {
+  std::vector<double> geometry;
+  geometry.reserve(m_muBeam.size());
+  for (const double muBeam : m_muBeam)
+    geometry.push_back(geometryFactor(muBeam, muLine));
+  return geometry;
+}
+
+double TubeBeamExcitation::secondaryOfPrepared(const ExciterLine &exciter,
+                                               double crossSectionAtExciter, double muLine,
+                                               std::span<const double> geometry) const {
+  if (!m_thick || !(crossSectionAtExciter > 0.0) || exciter.element >= m_sample.size())
+    return 0.0;
+  if (!(muLine > 0.0) || !(exciter.mu > 0.0))
+    return 0.0;
+  const double outward = std::log1p(muLine / (m_sinOut * exciter.mu)) * m_sinOut / muLine;
+  double sum = 0.0;
+  for (std::size_t k = 0; k < exciter.bins.size(); ++k)
+    sum += exciter.weighted[k] * geometry[exciter.bins[k]] * (exciter.inward[k] + outward);
   return 0.5 * m_sample[exciter.element].massFraction * crossSectionAtExciter * sum;
 }
 

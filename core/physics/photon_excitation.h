@@ -77,6 +77,13 @@ struct ExciterLine {
   std::size_t element = 0;
   double energyKeV = 0.0;
   std::vector<double> crossSection;
+  // Set by TubeBeamExcitation::prepare, for S of many lines: the sample's μ
+  // at energyKeV (cm²/g), and at each bin with τ'_j > 0 its N_b τ'_j(E_b)
+  // and ln(1 + μ_b/(sin φ_in μ_j)) sin φ_in/μ_b. Every line of the sample
+  // meets every exciter, so they are found once, not per line.
+  double mu = 0.0;
+  std::vector<std::size_t> bins;
+  std::vector<double> weighted, inward;
 };
 
 // Photon excitation of a sample by a polychromatic beam. Per unit mass
@@ -102,6 +109,16 @@ public:
   double primary(std::span<const double> crossSection, double lineKeV) const;
   // S of that line by one exciter; crossSectionAtExciter is τ'_i(E_j).
   double secondary(const ExciterLine &exciter, double crossSectionAtExciter, double lineKeV) const;
+  // The same with what depends on the line or the exciter alone found once:
+  // muLine = muAt(lineKeV), geometry = lineGeometry(muLine), the exciter
+  // prepared.
+  double primaryOfMu(std::span<const double> crossSection, double muLine) const;
+  void prepare(ExciterLine &exciter) const;
+  std::vector<double> lineGeometry(double muLine) const; // 1/(μ_b + μ_i s) per bin
+  double secondaryOfPrepared(const ExciterLine &exciter, double crossSectionAtExciter,
+                             double muLine, std::span<const double> geometry) const;
+  // The sample's mass attenuation coefficient at energyKeV, cm²/g (0 unknown).
+  double muAt(double energyKeV) const;
 
   // The beam's lines (those of at least minShare of the strongest) scattered
   // by Rayleigh and Compton, named "Rh Kα1 Rayleigh", on P's scale.

@@ -98,11 +98,15 @@ struct TubeContext {
   double operator()(std::span<const SampleElement> sample, std::size_t index,
                     const CatalogLine &line, double edgeKeV) const {
     const int z = sample[index].z;
-    double photons = beam.primary(crossSections(z, line, edgeKeV), line.energyKeV);
+    const double muLine = beam.thick() ? beam.muAt(line.energyKeV) : 0.0;
+    double photons = beam.primaryOfMu(crossSections(z, line, edgeKeV), muLine);
+    if (exciters.empty())
+      return photons;
+    const std::vector<double> geometry = beam.lineGeometry(muLine);
     for (const ExciterLine &exciter : exciters)
       if (exciter.energyKeV > edgeKeV)
-        photons += beam.secondary(exciter, lineIntensityCm2PerG(z, line, exciter.energyKeV),
-                                  line.energyKeV);
+        photons += beam.secondaryOfPrepared(
+            exciter, lineIntensityCm2PerG(z, line, exciter.energyKeV), muLine, geometry);
     return photons;
   }
 };
@@ -131,8 +135,9 @@ std::optional<TubeContext> tubeContext(std::span<const SampleElement> sample,
       if (line.family == LineFamily::M || !line.relative || *line.relative < kExciterRelative ||
           !edge || !(*edge < tube.kV))
         continue;
-      context.exciters.push_back(
-          {j, line.energyKeV, context.crossSections(sample[j].z, line, *edge)});
+      ExciterLine exciter{j, line.energyKeV, context.crossSections(sample[j].z, line, *edge)};
+      context.beam.prepare(exciter);
+      context.exciters.push_back(std::move(exciter));
     }
   }
   return context;
