@@ -569,6 +569,8 @@ std::string_view describe(CatalogError error) {
     return "the X-ray data library (libxrl) cannot be loaded";
   case CatalogError::NoSuchElement:
     return "no element with that atomic number (1 to 92)";
+  case CatalogError::Stopped:
+    return "the work was stopped before it ended";
   }
   return {};
 }

@@ -87,6 +87,7 @@ struct ElementLines {
 enum class CatalogError : unsigned char {
   LibraryUnavailable, // the data library could not be loaded
   NoSuchElement,      // Z outside 1..92, or the record's field 1 is not such a Z
+  Stopped,            // the caller stopped the work before it ended: nothing came of it
 };
 std::string_view describe(CatalogError error);
 // describe(), with the loader's reason when the library cannot be loaded.

@@ -241,8 +241,10 @@ catalogSet(std::span<const int> z, double excitationKeV, const Detector &detecto
   return catalogSet(z, model, detector);
 }
 
-expected<std::vector<SetElement>, CatalogError>
-catalogSet(std::span<const int> z, const LineModel &model, const Detector &detector) {
+expected<std::vector<SetElement>, CatalogError> catalogSet(std::span<const int> z,
+                                                           const LineModel &model,
+                                                           const Detector &detector,
+                                                           std::stop_token stop) {
   if (!xraylib::available())
     return unexpected(CatalogError::LibraryUnavailable);
   const std::vector<SampleElement> sample = [&] {
@@ -270,6 +272,8 @@ catalogSet(std::span<const int> z, const LineModel &model, const Detector &detec
   std::vector<SetElement> set;
   set.reserve(z.size());
   for (std::size_t i = 0; i < z.size(); ++i) {
+    if (stop.stop_requested())
+      return unexpected(CatalogError::Stopped);
     auto element = buildElement(i, z[i], intensity);
     if (!element)
       return unexpected(element.error());

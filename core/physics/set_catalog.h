@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <vector>
 
 namespace brindavel {
@@ -67,8 +68,11 @@ catalogSet(std::span<const int> z, double excitationKeV, const Detector &detecto
 //   fluorescence by lines and continuum (core/physics/secondary_fluorescence_reed1965),
 //   lines with E0/E_edge < 1.5 marked weak.
 // Weights are normalised to mass fractions for the sample's matrix.
-expected<std::vector<SetElement>, CatalogError>
-catalogSet(std::span<const int> z, const LineModel &model, const Detector &detector);
+// A stop requested on stop ends it between two elements with Stopped.
+expected<std::vector<SetElement>, CatalogError> catalogSet(std::span<const int> z,
+                                                           const LineModel &model,
+                                                           const Detector &detector,
+                                                           std::stop_token stop = {});
 
 // The coat's own lines under electrons, one element a coat element, named
 // "C_coat": crossSection in photons per electron and sr, so that on the

@@ -51,7 +51,7 @@ std::size_t simulatedColumns(const SimulationRequest &request) {
 }
 
 expected<SimulatedLines, CatalogError> simulateLines(const SimulationRequest &request,
-                                                     SetElementCache *cache) {
+                                                     SetElementCache *cache, std::stop_token stop) {
   const Excitation &x = request.model.excitation;
   const bool electron = isElectron(request);
   SimulatedLines lines;
@@ -61,6 +61,8 @@ expected<SimulatedLines, CatalogError> simulateLines(const SimulationRequest &re
                       : std::vector<double>(request.z.size(), 1.0);
   if (cache && !electron && !x.thick && !request.model.tube && !request.model.coat) {
     for (int z : request.z) {
+      if (stop.stop_requested())
+        return unexpected(CatalogError::Stopped);
       auto element = cache->get(z, x.energyKeV, request.detector);
       if (!element)
         return unexpected(element.error());
@@ -69,11 +71,13 @@ expected<SimulatedLines, CatalogError> simulateLines(const SimulationRequest &re
   } else {
     // Under electrons and in a thick sample the matrix is the whole set: no
     // element's lines stand alone.
-    auto set = catalogSet(request.z, request.model, request.detector);
+    auto set = catalogSet(request.z, request.model, request.detector, stop);
     if (!set)
       return unexpected(set.error());
     lines.set = std::move(*set);
   }
+  if (stop.stop_requested())
+    return unexpected(CatalogError::Stopped);
   // The coat's own lines, a column each, on the sample's weights' scale.
   auto coat = coatSet(request.z, request.model, request.detector);
   if (!coat)
@@ -87,6 +91,8 @@ expected<SimulatedLines, CatalogError> simulateLines(const SimulationRequest &re
     return unexpected(*failed);
   if (request.options.continuum && hasContinuum(request))
     lines.continuum = continuumModel(request.z, request.model, request.detector);
+  if (stop.stop_requested())
+    return unexpected(CatalogError::Stopped);
   if (request.options.scatter && !electron)
     lines.scatter = scatterModel(request.z, request.model, request.detector);
   return lines;

@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -83,9 +84,12 @@ private:
 // excitation.
 std::size_t simulatedColumns(const SimulationRequest &request);
 
-// Fails only when the data library cannot be loaded.
+// Fails only when the data library cannot be loaded, or with Stopped when a
+// stop is requested on stop (checked between elements): work no longer
+// wanted ends early.
 expected<SimulatedLines, CatalogError> simulateLines(const SimulationRequest &request,
-                                                     SetElementCache *cache = nullptr);
+                                                     SetElementCache *cache = nullptr,
+                                                     std::stop_token stop = {});
 
 // Two requests whose lines differ at most in the escapes and sums asked
 // for: the intensities, continuum and scatter of one serve the other.

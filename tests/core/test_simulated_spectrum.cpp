@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stop_token>
 #include <string>
 
 using namespace brindavel;
@@ -137,5 +138,54 @@ TEST(SpectrumPieces, JoinToTheWholeSpectrum) {
       for (std::size_t c = 0; c < energies.size(); ++c)
         ASSERT_EQ(energies[c], whole.energyKeV(c)) << c;
     }
+  }
+}
+
+// Work stopped ends as Stopped under every excitation, the thin sample's
+// cached path included, and leaves the cache as a run never begun would; a
+// stop that may come but has not draws what a call without one draws.
+TEST(SimulationStop, EndsAsStoppedAndLeavesNothingBehind) {
+  struct Case {
+    const char *name;
+    std::function<void(SimulationRequest &)> setUp;
+  };
+  const Case cases[] = {
+      {"electrons", [](SimulationRequest &) {}},
+      {"photons, thin",
+       [](SimulationRequest &r) { r.model.excitation.source = ExcitationSource::Photon; }},
+      {"photons, thick",
+       [](SimulationRequest &r) {
+         r.model.excitation.source = ExcitationSource::Photon;
+         r.model.excitation.thick = true;
+       }},
+      {"tube, thick, scatter",
+       [](SimulationRequest &r) {
+         r.model.excitation.source = ExcitationSource::Photon;
+         r.model.excitation.thick = true;
+         r.model.tube = XrayTube{};
+         r.options.scatter = true;
+       }},
+  };
+  for (const Case &c : cases) {
+    SimulationRequest r = ironNickel();
+    c.setUp(r);
+    const LineShape shape = LineShape::ofDetector(r.detector);
+    const auto plain = simulateLines(r);
+    ASSERT_TRUE(plain.has_value()) << c.name;
+    const SimulatedSpectrum expected = drawSpectrum(*plain, shape, r.options.grid);
+
+    SetElementCache cache;
+    std::stop_source stopped;
+    stopped.request_stop();
+    const auto ended = simulateLines(r, &cache, stopped.get_token());
+    ASSERT_FALSE(ended.has_value()) << c.name;
+    EXPECT_EQ(ended.error(), CatalogError::Stopped) << c.name;
+
+    const std::stop_source running;
+    const auto lines = simulateLines(r, &cache, running.get_token());
+    ASSERT_TRUE(lines.has_value()) << c.name;
+    const SimulatedSpectrum drawn = drawSpectrum(*lines, shape, r.options.grid);
+    EXPECT_EQ(drawn.total, expected.total) << c.name;
+    EXPECT_EQ(drawn.columns, expected.columns) << c.name;
   }
 }

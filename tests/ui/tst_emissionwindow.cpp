@@ -94,6 +94,8 @@ private slots:
   void keysFasterThanTheWorkEndOnTheLastKeysAnswer_data();
   void keysFasterThanTheWorkEndOnTheLastKeysAnswer();
   void theWindowAnswersEventsWhileItWorks();
+  void aChangeOrACloseWhileItWorks_data();
+  void aChangeOrACloseWhileItWorks();
   void curvesDrawnBesideTheWorkAreTheOnesPaintDraws_data();
   void curvesDrawnBesideTheWorkAreTheOnesPaintDraws();
   void aLayerIsDrawnOnlyForItsOwnFrame_data();
@@ -1270,6 +1272,47 @@ void tst_EmissionWindow::theWindowAnswersEventsWhileItWorks() {
   QVERIFY(signShown);
   QVERIFY(status().endsWith(u" channels"_s));
   QVERIFY(window->plot()->spectrum().total[before / 2] != totalBefore);
+}
+
+// A tube's thick sample with scatter at 92 elements takes a while: the source
+// changed meanwhile ends on the new source's answer, as the command line
+// draws it; the window closed meanwhile goes without the answer reaching it,
+// and the next window answers as usual.
+void tst_EmissionWindow::aChangeOrACloseWhileItWorks_data() {
+  QTest::addColumn<bool>("close");
+  QTest::newRow("source changed to electrons") << false;
+  QTest::newRow("window closed") << true;
+}
+
+void tst_EmissionWindow::aChangeOrACloseWhileItWorks() {
+  QFETCH(bool, close);
+  EmissionWindow *window = open(everyElement());
+  QVERIFY(window);
+  child<QComboBox>("Source")->setCurrentIndex(2);
+  child<QCheckBox>("Thick")->setChecked(true);
+  child<QCheckBox>("Scatter")->setChecked(true);
+  QVERIFY(window->waitForAnswer());
+  child<QLineEdit>("Excitation")->setText(u"45"_s);
+  QVERIFY(window->busy());
+  if (!close) {
+    child<QComboBox>("Source")->setCurrentIndex(1);
+    QVERIFY(window->waitForAnswer());
+    QVERIFY(status().endsWith(u" channels"_s));
+    drawsAsTheCommandLine(everySymbol() +
+                          QStringList{u"--excitation"_s, u"45"_s, u"--source"_s, u"electron"_s});
+    return;
+  }
+  QVERIFY(window->close());
+  flushDeletes();
+  QVERIFY(!m_navigator->window(WindowId::Emission));
+  QElapsedTimer wait;
+  wait.start();
+  while (wait.elapsed() < 3000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  window = open({26, 28});
+  QVERIFY(window);
+  QVERIFY(window->waitForAnswer());
+  QVERIFY(status().endsWith(u" channels"_s));
 }
 
 // The element curves of a large set come drawn with the answer, off the GUI

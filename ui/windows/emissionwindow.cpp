@@ -403,9 +403,21 @@ void EmissionWindow::layOutControls() {
   layout->addWidget(m_status);
 }
 
+EmissionWindow::~EmissionWindow() { stopWork(); }
+
+// The work draws its curves with the application's fonts: it ends before the
+// window, and so before the application, is gone.
+void EmissionWindow::stopWork() {
+  m_stop.request_stop();
+  if (m_running)
+    m_watcher->waitForFinished();
+}
+
 void EmissionWindow::connectControls() {
   m_watcher = new QFutureWatcher<Answer>(this);
   connect(m_watcher, &QFutureWatcherBase::finished, this, &EmissionWindow::answered);
+  connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+          &EmissionWindow::stopWork);
   m_busySign = new QTimer(this);
   m_busySign->setSingleShot(true);
   m_busySign->setInterval(kBusySignMs);
@@ -617,7 +629,10 @@ void EmissionWindow::refresh() {
   }
   m_fieldProblem.clear();
   if (m_running) {
-    m_again = true; // one more run with the fields as they are once this one ends
+    // One more run with the fields as they are, once this one, stopped as
+    // no longer wanted, ends.
+    m_again = true;
+    m_stop.request_stop();
     return;
   }
   // The work holds its own copy of the settings and the shared caches, so
@@ -629,17 +644,22 @@ void EmissionWindow::refresh() {
   const EmissionPlot::CurveView view = m_plot->curveView();
   auto promise = std::make_shared<QPromise<Answer>>();
   m_running = true;
+  m_stop = std::stop_source();
   m_watcher->setFuture(promise->future());
   promise->start();
   QThreadPool::globalInstance()->start([promise, work = m_work, job = std::move(job),
-                                        settings = std::move(*settings), view] {
+                                        settings = std::move(*settings), view,
+                                        stop = m_stop.get_token()] {
     // The curves are drawn once the spectrum is, while the overlaps are
     // still checked.
     std::optional<EmissionPlot::CurveLayer> layer;
-    SpectrumAnswer worked = work->run(job, [&](const SpectrumAnswer &drawn) {
-      layer =
-          EmissionPlot::drawCurveLayer(drawn.spectrum, curveColours(drawn, settings.options), view);
-    });
+    SpectrumAnswer worked = work->run(
+        job,
+        [&](const SpectrumAnswer &drawn) {
+          layer = EmissionPlot::drawCurveLayer(drawn.spectrum,
+                                               curveColours(drawn, settings.options), view);
+        },
+        stop);
     Answer answer{settings, job.request, std::move(worked), std::nullopt, std::move(layer)};
     if (answer.work.overlaps)
       answer.texts = overlapTexts(answer.work.set, *answer.work.overlaps);
@@ -662,7 +682,10 @@ void EmissionWindow::answered() {
   QFuture<Answer> future = m_watcher->future();
   if (future.resultCount() == 0)
     return;
-  showAnswer(future.takeResult());
+  Answer answer = future.takeResult();
+  if (answer.work.stopped)
+    return;
+  showAnswer(std::move(answer));
   emit answerShown();
 }
 

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 class QCheckBox;
@@ -38,6 +39,7 @@ class EmissionWindow : public QWidget {
 
 public:
   EmissionWindow(WindowNavigator &navigator, ElementSet &set, QWidget *parent = nullptr);
+  ~EmissionWindow() override;
 
   // Checks every field and computes anew; a field that is wrong is named in
   // the status line and what is shown stays as it was. The work runs off the
@@ -85,6 +87,8 @@ private:
   void createOptions();
   void createResultViews();
   void layOutControls();
+  // Stops the work running and waits for it to end.
+  void stopWork();
   void connectControls();
   void setUpKeys();
   // A short number field that recomputes the overlaps and the spectrum, or
@@ -169,6 +173,7 @@ private:
   // so that the window may close meanwhile.
   std::shared_ptr<SpectrumWork> m_work = std::make_shared<SpectrumWork>();
   QFutureWatcher<Answer> *m_watcher = nullptr;
+  std::stop_source m_stop; // of the work running, requested once it is stale
   QTimer *m_busySign = nullptr;
   bool m_running = false; // until its answer is taken, not only until it is worked out
   bool m_again = false;   // a field changed while it ran

@@ -9,10 +9,10 @@
 namespace brindavel {
 
 const SimulatedLines *SpectrumWork::linesFor(const SimulationRequest &request,
-                                             std::string &problem) {
+                                             SpectrumAnswer &answer, std::stop_token stop) {
   if (m_lines && m_linesFor && sameIntensities(*m_linesFor, request)) {
     if (const auto failed = applyPeakOptions(*m_lines, request)) {
-      problem = describeWithReason(*failed);
+      answer.problem = describeWithReason(*failed);
       return nullptr;
     }
     m_linesFor = request;
@@ -21,9 +21,11 @@ const SimulatedLines *SpectrumWork::linesFor(const SimulationRequest &request,
   m_lines.reset();
   m_linesFor.reset();
   m_continuumGrid.reset();
-  auto lines = simulateLines(request, &m_elementCache);
+  auto lines = simulateLines(request, &m_elementCache, stop);
   if (!lines) {
-    problem = describeWithReason(lines.error());
+    answer.stopped = lines.error() == CatalogError::Stopped;
+    if (!answer.stopped)
+      answer.problem = describeWithReason(lines.error());
     return nullptr;
   }
   m_lines = std::move(*lines);
@@ -42,11 +44,16 @@ std::span<const double> SpectrumWork::continuumOn(const ChannelGrid &grid) {
 }
 
 SpectrumAnswer SpectrumWork::run(const SpectrumJob &job,
-                                 const std::function<void(const SpectrumAnswer &)> &drawn) {
+                                 const std::function<void(const SpectrumAnswer &)> &drawn,
+                                 std::stop_token stop) {
   SpectrumAnswer answer;
-  const SimulatedLines *lines = linesFor(job.request, answer.problem);
+  const SimulatedLines *lines = linesFor(job.request, answer, stop);
   if (!lines)
     return answer;
+  if (stop.stop_requested()) {
+    answer.stopped = true;
+    return answer;
+  }
   const LineShape shape = LineShape::ofDetector(job.request.detector);
   const ChannelGrid &grid = job.request.options.grid;
   const std::span<const double> continuum = continuumOn(grid);
@@ -59,18 +66,19 @@ SpectrumAnswer SpectrumWork::run(const SpectrumJob &job,
   // this one reads after the join.
   std::future<void> spectrum;
   if (!lines->set.empty())
-    spectrum = std::async(std::launch::async, [lines, &shape, &grid, continuum, &answer, &drawn] {
-      try {
-        answer.spectrum = drawSpectrum(*lines, shape, grid, continuum);
-      } catch (const std::bad_alloc &) {
-        answer.outOfMemory = true;
-        return;
-      }
-      if (drawn)
-        drawn(answer);
-    });
+    spectrum =
+        std::async(std::launch::async, [lines, &shape, &grid, continuum, &answer, &drawn, stop] {
+          try {
+            answer.spectrum = drawSpectrum(*lines, shape, grid, continuum);
+          } catch (const std::bad_alloc &) {
+            answer.outOfMemory = true;
+            return;
+          }
+          if (drawn && !stop.stop_requested())
+            drawn(answer);
+        });
   std::optional<OverlapReport> overlaps;
-  if (job.overlaps) {
+  if (job.overlaps && !stop.stop_requested()) {
     if (m_memoDetector != job.request.detector)
       m_overlapMemo = {};
     m_memoDetector = job.request.detector;
@@ -81,6 +89,11 @@ SpectrumAnswer SpectrumWork::run(const SpectrumJob &job,
   }
   if (spectrum.valid())
     spectrum.get();
+  if (stop.stop_requested()) {
+    answer = {};
+    answer.stopped = true;
+    return answer;
+  }
   answer.overlaps = std::move(overlaps);
   return answer;
 }

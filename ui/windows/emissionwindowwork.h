@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct SpectrumJob {
 struct SpectrumAnswer {
   std::string problem; // the library failed: nothing below is set
   bool outOfMemory = false;
+  bool stopped = false; // stopped before it ended: nothing below is set
   std::vector<SetElement> set;
   bool scatter = false;   // a scattered-source column
   bool continuum = false; // a continuum column
@@ -35,12 +37,15 @@ struct SpectrumAnswer {
 class SpectrumWork {
 public:
   // drawn, when given, is called with the spectrum on the thread that drew
-  // it, while the overlaps may still be checked on this one.
+  // it, while the overlaps may still be checked on this one. A stop
+  // requested on stop ends the work at its next check, drawn not called.
   SpectrumAnswer run(const SpectrumJob &job,
-                     const std::function<void(const SpectrumAnswer &)> &drawn = {});
+                     const std::function<void(const SpectrumAnswer &)> &drawn = {},
+                     std::stop_token stop = {});
 
 private:
-  const SimulatedLines *linesFor(const SimulationRequest &request, std::string &problem);
+  const SimulatedLines *linesFor(const SimulationRequest &request, SpectrumAnswer &answer,
+                                 std::stop_token stop);
   std::span<const double> continuumOn(const ChannelGrid &grid);
 
   // Each element's lines of a thin sample under photons, the set's lines
