@@ -26,6 +26,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -1222,6 +1223,9 @@ void tst_EmissionWindow::keysFasterThanTheWorkEndOnTheLastKeysAnswer() {
   QVERIFY(window->close());
   flushDeletes();
   QVERIFY(!m_navigator->window(WindowId::Emission));
+  // Its work, a second or more at 92 elements, is stopped and waited for as
+  // the window goes: nothing of it runs on once the application may be gone.
+  QVERIFY(QThreadPool::globalInstance()->waitForDone(500));
   window = setUp();
   QVERIFY(window);
   child<QLineEdit>(name.constData())->setText(keys);
@@ -1305,6 +1309,9 @@ void tst_EmissionWindow::aChangeOrACloseWhileItWorks() {
   QVERIFY(window->close());
   flushDeletes();
   QVERIFY(!m_navigator->window(WindowId::Emission));
+  // Its work, a second or more at 92 elements, is stopped and waited for as
+  // the window goes: nothing of it runs on once the application may be gone.
+  QVERIFY(QThreadPool::globalInstance()->waitForDone(500));
   QElapsedTimer wait;
   wait.start();
   while (wait.elapsed() < 3000)
