@@ -20,12 +20,12 @@ using brindavel::cli::Option;
 // photons from a tube (--source tube).
 constexpr Option kTubeOptions[] = {
     {"--anode", "SYM", "tube: Cr, Cu, Mo, Rh (default), Ag or W"},
-    {"--kv", "KV", "tube: its voltage (sets --excitation)"},
+    {"--kv", "KV", "tube: its voltage, 1 to 100 kV (sets --excitation; not with it)"},
     {"--tube-window", "beUM", "tube: its Be window in µm (default be125)"},
     {"--filter", "MAT:UM", "tube: a filter in the beam (repeatable), e.g. Al:100"},
     {"--optic-kev", "KEV",
-     "tube: a polycapillary lens passing (KEV/E)^2 above KEV\n"
-     "(default: no lens)"},
+     "tube: a polycapillary lens passing (KEV/E)^2 above KEV,\n"
+     "1 to 150 keV (default: no lens)"},
 };
 
 // A command's own options followed by a shared set, as one table.

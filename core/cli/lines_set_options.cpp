@@ -36,9 +36,12 @@ std::optional<std::string> readTubeOption(std::string_view argument, const Value
   } else if (argument == "--kv") {
     const auto text = value();
     const auto kv = text ? parseTypedNumber(*text) : std::nullopt;
-    if (!kv)
-      return "--kv needs the tube's voltage in kV";
+    if (!kv || !(*kv >= kTubeMinKv && *kv <= kTubeMaxKv))
+      return "--kv needs the tube's voltage from 1 to 100 kV";
+    if (options.excitationGiven)
+      return "--kv and --excitation both give the beam's energy: give one";
     options.excitationKeV = *kv;
+    options.kvGiven = true;
     tube();
   } else if (argument == "--tube-window") {
     const auto text = value();
@@ -49,8 +52,8 @@ std::optional<std::string> readTubeOption(std::string_view argument, const Value
   } else if (argument == "--optic-kev") {
     const auto text = value();
     const auto kev = text ? parseTypedNumber(*text) : std::nullopt;
-    if (!kev || !(*kev > 0.0) || *kev > kMaxOpticCutoffKeV)
-      return "--optic-kev needs the lens's cut-off energy above 0 and at most 150 keV";
+    if (!kev || !(*kev >= kMinOpticCutoffKeV && *kev <= kMaxOpticCutoffKeV))
+      return "--optic-kev needs the lens's cut-off energy from 1 to 150 keV";
     tube().opticCutoffKeV = *kev;
   } else if (argument == "--filter") {
     const auto text = value();
@@ -176,7 +179,10 @@ std::optional<std::string> readSetArgument(std::span<char *const> args, std::siz
     const auto excitation = parseTypedNumber(*text);
     if (!excitation)
       return "--excitation: \"" + std::string(*text) + "\" is not a number";
+    if (options.kvGiven)
+      return "--excitation and --kv both give the beam's energy: give one";
     options.excitationKeV = *excitation;
+    options.excitationGiven = true;
   } else if (argument == "--weights") {
     options.weightsGiven = true;
     while (at + 1 < args.size() && !std::string_view(args[at + 1]).starts_with("--")) {

@@ -30,7 +30,10 @@ struct SetOptions {
   // One per element (--weights W…); 1 each when not given.
   std::vector<double> weights;
   bool weightsGiven = false;
-  bool fwhmGiven = false;   // else the material's defaultFwhmMnEv
+  bool fwhmGiven = false; // else the material's defaultFwhmMnEv
+  // --excitation and --kv both set excitationKeV: one of them at most.
+  bool excitationGiven = false;
+  bool kvGiven = false;
   std::optional<Coat> coat; // --coat MAT:NM
   // --source tube (--anode, --kv, --tube-window, --filter): photons from an
   // X-ray tube's spectrum (core/physics/xray_tube_ebel1999).

@@ -16,8 +16,6 @@ namespace {
 constexpr double kRadPerDeg = std::numbers::pi / 180.0;
 constexpr double kCmPerUm = 1e-4;
 constexpr double kMaxWindowUm = 5000.0;
-constexpr double kMinKv = 1.0;
-constexpr double kMaxKv = 100.0;
 
 // Ebel 1999, eq. 4: the mean depth of generation ρz̄ (g/cm²) at overvoltage u0.
 double meanDepth(int z, double aWeight, double e0, double u0) {
@@ -115,7 +113,7 @@ expected<TubeFilter, std::string> parseTubeFilter(std::string_view text) {
 std::optional<std::string> checkTube(const XrayTube &tube) {
   if (std::ranges::find(kTubeAnodes, tube.anodeZ) == std::end(kTubeAnodes))
     return std::string("the anode must be Cr, Cu, Mo, Rh, Ag or W");
-  if (!(tube.kV >= kMinKv && tube.kV <= kMaxKv))
+  if (!(tube.kV >= kTubeMinKv && tube.kV <= kTubeMaxKv))
     return std::string("the tube voltage must be from 1 to 100 kV");
   for (double angle : {tube.electronIncidenceDeg, tube.takeoffDeg})
     if (!(angle > 0.0 && angle <= 90.0))

@@ -49,7 +49,13 @@ struct XrayTube {
   double opticCutoffKeV = 0.0;
   bool operator==(const XrayTube &) const = default;
 };
-// The highest lens cut-off taken: the highest E0 the commands take.
+// The tube voltages checkTube takes, kV.
+inline constexpr double kTubeMinKv = 1.0;
+inline constexpr double kTubeMaxKv = 100.0;
+// The lens cut-offs taken: from the lowest tube voltage (below it the lens
+// would pass only (E_c/E)² of every photon a tube gives) to the highest E0
+// the commands take.
+inline constexpr double kMinOpticCutoffKeV = kTubeMinKv;
 inline constexpr double kMaxOpticCutoffKeV = 150.0;
 
 // The anodes offered: Cr, Cu, Mo, Rh, Ag, W.

@@ -409,10 +409,12 @@ void tst_EmissionWindow::badTubeInputChangesNothing_data() {
       << u"Filters"_s << u"Al:100; SiO2:10"_s
       << u"filter: no density is known for SiO2: give an element or a NIST compound"_s;
   QTest::newRow("lens cut-off zero")
-      << u"OpticKev"_s << u"0"_s << u"lens: “0” is no cut-off energy above 0 and at most 150 keV"_s;
+      << u"OpticKev"_s << u"0"_s << u"lens: “0” is no cut-off energy from 1 to 150 keV"_s;
+  // Far below any tube voltage: the lens passes nothing, said of the lens.
+  QTest::newRow("lens cut-off of 1e-300 keV")
+      << u"OpticKev"_s << u"1e-300"_s << u"lens: “1e-300” is no cut-off energy from 1 to 150 keV"_s;
   QTest::newRow("lens cut-off not a number")
-      << u"OpticKev"_s << u"11x"_s
-      << u"lens: “11x” is no cut-off energy above 0 and at most 150 keV"_s;
+      << u"OpticKev"_s << u"11x"_s << u"lens: “11x” is no cut-off energy from 1 to 150 keV"_s;
   QTest::newRow("voltage above the tube's")
       << u"Excitation"_s << u"120"_s << u"tube: the tube voltage must be from 1 to 100 kV"_s;
 }

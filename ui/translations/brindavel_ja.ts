@@ -2541,8 +2541,8 @@
         <translation>レンズ E_c (keV)</translation>
     </message>
     <message>
-        <source>lens: “%1” is no cut-off energy above 0 and at most %2 keV</source>
-        <translation>レンズ: 「%1」は 0 を超え %2 keV 以下のカットオフエネルギーではありません</translation>
+        <source>lens: “%1” is no cut-off energy from %2 to %3 keV</source>
+        <translation>レンズ: 「%1」は %2 から %3 keV のカットオフエネルギーではありません</translation>
     </message>
     <message>
         <source>, a lens of E_c %1 keV</source>

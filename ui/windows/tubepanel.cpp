@@ -88,9 +88,10 @@ std::optional<XrayTube> TubePanel::tube(double kV, QString &problem) const {
   }
   if (const QString optic = m_optic->text().trimmed(); !optic.isEmpty()) {
     const auto kev = parseTypedNumber(optic.toStdString());
-    if (!kev || !(*kev > 0.0) || *kev > kMaxOpticCutoffKeV) {
-      problem = tr("lens: “%1” is no cut-off energy above 0 and at most %2 keV")
+    if (!kev || !(*kev >= kMinOpticCutoffKeV && *kev <= kMaxOpticCutoffKeV)) {
+      problem = tr("lens: “%1” is no cut-off energy from %2 to %3 keV")
                     .arg(m_optic->text())
+                    .arg(kMinOpticCutoffKeV)
                     .arg(kMaxOpticCutoffKeV);
       return std::nullopt;
     }
