@@ -183,6 +183,29 @@ inline constexpr std::string_view kCoatsFromFilesNote = "coats from the files: %
 inline constexpr std::string_view kCoatOfFile = "%1 %2 at %L3 g/cm³";
 inline constexpr std::string_view kNoCoatOfFile = "%1 none";
 
+// Why a file is no spectrum to read (core/spectrum): %1 its name.
+inline constexpr std::string_view kBinaryControlBytes =
+    "it is a binary file, not text (%L1 control bytes in its first %L2)";
+inline constexpr std::string_view kBinaryNulByte =
+    "it is a binary file, not text (a NUL byte at offset %L1)";
+inline constexpr std::string_view kNotARegularFile =
+    "%1: is not a regular file (a folder, a device or a pipe)";
+inline constexpr std::string_view kCannotBeOpened = "%1: cannot be opened (%2)";
+inline constexpr std::string_view kTooLargeForASpectrum =
+    "%1: is %L2 MB, larger than any spectrum file (the limit is %L3 MB, for %L4 channels)";
+inline constexpr std::string_view kReadingFailed = "%1: reading it failed (%2)";
+inline constexpr std::string_view kOrMore = "%1 or more";
+inline constexpr std::string_view kMarkupNotASpectrum =
+    "%1: it is markup but not a spectrum this program reads (Bruker spx, Amptek mca)";
+
+// What an EMSA file's data lack (core/spectrum/emsa_reader).
+inline constexpr std::string_view kNPointsNotANumber = "#NPOINTS is '%1', not a number of points";
+inline constexpr std::string_view kXWithoutY = "its XY data end in an x without a y (%L1 values)";
+inline constexpr std::string_view kLooksTruncated = "the file looks truncated";
+inline constexpr std::string_view kNoDataAfterSpectrum = "it holds no data after #SPECTRUM";
+inline constexpr std::string_view kTruncatedData =
+    "it is truncated: #NPOINTS says %L1 but the data stop at %L2 (line %L3) with no #ENDOFDATA";
+
 // Detector windows (core/physics/detector_efficiency).
 inline constexpr std::string_view kWindowless = "none (windowless)";
 inline constexpr std::string_view kPolymerWindow = "polymer 0.3 µm + Al 40 nm, grid 77 % open";
@@ -295,7 +318,20 @@ inline constexpr std::array kAll = {kTyped,
                                     kCoatGivenNote,
                                     kCoatsFromFilesNote,
                                     kCoatOfFile,
-                                    kNoCoatOfFile};
+                                    kNoCoatOfFile,
+                                    kBinaryControlBytes,
+                                    kBinaryNulByte,
+                                    kNotARegularFile,
+                                    kCannotBeOpened,
+                                    kTooLargeForASpectrum,
+                                    kReadingFailed,
+                                    kOrMore,
+                                    kMarkupNotASpectrum,
+                                    kNPointsNotANumber,
+                                    kXWithoutY,
+                                    kLooksTruncated,
+                                    kNoDataAfterSpectrum,
+                                    kTruncatedData};
 
 // message with "%1", "%2", … (and "%L1", …) replaced by the texts given, in
 // one pass (a text given that holds "%2" stays as it is).

@@ -5,7 +5,10 @@ Lines: each standard's net area within ±1.2 FWHM of its Kα per nA·s of beam
 (#PROBECUR × #LIVETIME), over pure iron's Fe Kα, model against measurement
 (the method of tests/core/test_electron_measured.cpp). Continuum: counts in
 bins clear of peaks over the model's total there, the model scaled by the
-file's main cation Kα area.
+file's main cation Kα area. Sums (when the model draws them, as under
+--like): each pile-up peak's net area over the model's sum column there, on
+the same scale; SiO2 and CaF2 calibrate the SDD's pile-up inspector, the
+other files are held out of it.
 
     tools/validate_sem.py [--tool build/bin/brindavel-lines] -- OPTIONS…
 
@@ -45,6 +48,15 @@ FILES = [
       (8.5, 10), (10, 12)]),
 ]
 IRON = ("sem-Fe-std-20kV.msa", "Fe", "100")
+# Pile-up sums: label, energy (keV), and background windows where the rule
+# of sum_windows would fall on a line's side (CaF2's Ca Kβ at 4.01 keV).
+SUMS = {
+    "sem-SiO2-std-20kV.msa": [("Si+O", 2.265, None), ("Si+Si", 3.480, None)],
+    "sem-CaF2-std-20kV.msa": [("Ca+F", 4.369, ((4.20, 4.24), None)), ("Ca+Ca", 7.383, None)],
+    "sem-MgO-std-20kV.msa": [("Mg+O", 1.779, None), ("Mg+Mg", 2.507, None)],
+    "sem-Al2O3-std-20kV.msa": [("Al+O", 2.012, None), ("Al+Al", 2.973, None)],
+    "sem-Fe-std-20kV.msa": [("Fe+Fe", 12.80, None)],
+}
 
 
 def read(name):
@@ -68,9 +80,17 @@ def half_window(e):  # 1.2 × the 130 eV detector's FWHM at e keV
     return 1.2e-3 * math.sqrt(130 ** 2 + 2.3548 ** 2 * 3.85 * 0.114 * (e * 1e3 - 5898.7))
 
 
-def net_area(name, symbol):
+def sum_windows(e, given):
+    """Background windows 40–120 eV beyond the ±1.2 FWHM window, or those given."""
+    h = half_window(e)
+    rule = ((e - h - 0.12, e - h - 0.04), (e + h + 0.04, e + h + 0.12))
+    given = given or (None, None)
+    return tuple(g or r for g, r in zip(given, rule))
+
+
+def net_area(name, symbol, peak=None):
     header, c, off, gain = read(name)
-    e, below, above = PEAKS[symbol]
+    e, below, above = peak or PEAKS[symbol]
     ch = lambda x: int(round((x - off) / gain))
     mean = lambda w: sum(c[ch(w[0]):ch(w[1]) + 1]) / (ch(w[1]) - ch(w[0]) + 1)
     e1, b1, e2, b2 = sum(below) / 2, mean(below), sum(above) / 2, mean(above)
@@ -106,6 +126,7 @@ def area_near(names, rows, symbol):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--tool", default=os.path.join(HERE, "..", "build", "bin", "brindavel-lines"))
+    parser.add_argument("--digits", type=int, default=2, help="decimals of the continuum ratios")
     parser.add_argument("options", nargs="*")
     a = parser.parse_args()
     lines_grid = ["--from", "0.1", "--to", "8", "--step", "0.005"]
@@ -127,6 +148,7 @@ def main():
         area, dose = net_area(name, "C")
         print(f"{name}\tC Kα (coat)\t{(coat / iron_model) / (area / dose / iron_measured):.3f}")
     print("\nfile\tcontinuum bins (keV): measured / model")
+    sums = {}
     for name, symbols, weights, cation, bins in FILES + [(IRON[0], "Fe", "100", "Fe",
                                                           [(1, 1.5), (1.5, 2), (2, 2.5), (2.5, 3),
                                                            (3, 4), (4, 5), (5, 5.8), (7.5, 8.5),
@@ -140,8 +162,20 @@ def main():
         for lo, hi in bins:
             measured = sum(c[ch(lo):ch(hi)])
             modelled = scale * sum(r[j] * step for r in rows if lo <= r[0] < hi)
-            cells.append(f"{lo:g}–{hi:g} {measured / modelled:.2f}")
+            cells.append(f"{lo:g}–{hi:g} {measured / modelled:.{a.digits}f}")
         print(f"{name}\t" + ", ".join(cells))
+        if any(n == "sum" or n.startswith("sum_") for n in names):
+            sums[name] = [(label, e, given, scale, names, rows) for label, e, given in
+                          SUMS.get(name, [])]
+    if sums:
+        print("\nfile\tpile-up sum\tmeasured / model")
+    for name, cases in sums.items():
+        for label, e, given, scale, names, rows in cases:
+            measured = net_area(name, None, (e,) + sum_windows(e, given))[0]
+            j, step = column(names, "sum"), rows[1][0] - rows[0][0]
+            modelled = scale * sum(r[j] * step for r in rows if abs(r[0] - e) <= half_window(e))
+            ratio = f"{measured / modelled:.2f}" if modelled > 0 else "no sum drawn"
+            print(f"{name}\t{label} {e:g} keV\t{ratio}")
 
 
 if __name__ == "__main__":

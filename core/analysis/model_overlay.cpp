@@ -104,6 +104,13 @@ expected<ModelConditions, std::string> modelConditions(const MeasuredSpectrum &s
                         ? std::string(message::kTheFilesLayers)
                         : windowPresetTitle(detector.layers.window.preset);
 
+  // The sums at the file's own rate: its counts over its live time are the
+  // pulses that reached the processor, those it lost to dead time included.
+  double counted = 0.0;
+  for (const double count : spectrum.counts)
+    counted += count;
+  if (spectrum.liveTimeS && *spectrum.liveTimeS > 0.0 && counted > 0.0)
+    out.pileUp = PileUpRate{counted / *spectrum.liveTimeS, kSddPileUpInspection};
   return out;
 }
 
@@ -143,6 +150,7 @@ expected<ModelOverlay, std::string> modelOverlay(const MeasuredSpectrum &spectru
       composition.z, LineModel{x, composition.weights, query.coat}, detector, {}};
   request.options.escapes = true;
   request.options.sums = true;
+  request.options.pileUp = conditions->pileUp;
   // The scattered lines of photon excitation are left out: the model's are
   // of a beam of one energy, a tube's are its anode's lines and its
   // bremsstrahlung, which one factor cannot bring together.

@@ -72,6 +72,8 @@ struct ModelConditions {
   std::string
       layersSource; // "file: …", "assumed window; file: …" (each key's reason), "assumed (…)"
   std::string fwhmSource; // "file (##MNFWHM)", "assumed"
+  // The file's counts over its live time, the SDD's inspector; unset without a live time.
+  std::optional<PileUpRate> pileUp;
 };
 // Fails, with a sentence, without an energy scale or for an E0 or take-off
 // angle out of bounds; query.composition plays no part.

@@ -118,12 +118,20 @@ constexpr Option kSpectrumOptionsOwn[] = {
      "the lines; under electrons its own lines, a column each"},
     {"--like", "FILE",
      "E0, take-off, FWHM, the layer keys and the channels of a\n"
-     "measured spectrum (what else is typed wins)"},
+     "measured spectrum, with its escapes and sums (what else\n"
+     "is typed wins)"},
     {"--from", "KEV", "the first channel (default 0.1)"},
     {"--to", "KEV", "the last channel, at most 150 (default 20)"},
     {"--step", "KEV", "the channel width, at least 0.000001 (default 0.005)"},
     {"--escapes", "", "the detector's escape peaks"},
-    {"--sums", "", "pile-up sums (1 % of the counts)"},
+    {"--sums", "",
+     "pile-up sums (1 % of the counts; at --count-rate, or\n"
+     "--like's own rate, after the SDD's pile-up inspector)"},
+    {"--no-escapes", "", "no escape peaks (after --like)"},
+    {"--no-sums", "", "no pile-up sums (after --like)"},
+    {"--count-rate", "CPS",
+     "the input count rate the sums pile up at (--like: the\n"
+     "file's counts over its live time)"},
     {"--continuum", "",
      "electrons: the continuum (Castellano 2004) column;\n"
      "tube: its continuum scattered by the sample"},

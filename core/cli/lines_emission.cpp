@@ -14,12 +14,17 @@ namespace brindavel::cli {
 namespace {
 
 constexpr std::string_view kCommand = "spectrum";
+// No pulse processor counts faster than about 10⁷ pulses a second; beyond
+// it 2Rτ reaches 1 and the pairs model has lost its meaning.
+constexpr double kMaxCountRatePerS = 1e7;
 
 // --like FILE: the conditions a measured spectrum states (E0, take-off,
 // layer keys, FWHM, channels), as the model overlay takes them, so that
 // the other options change them. Says on stderr what came from where;
 // returns the exit code when the file cannot serve.
-std::optional<int> applyLike(std::string_view path, SetOptions &options, ChannelGrid &grid) {
+std::optional<int> applyLike(std::string_view path, SetOptions &options,
+                             SimulationOptions &simulation) {
+  ChannelGrid &grid = simulation.grid;
   const auto spectrum = readSpectrumFile(std::string(path));
   if (!spectrum)
     return fail(kExitDataUnreadable, std::string(kCommand) + ": --like: " + spectrum.error());
@@ -41,6 +46,10 @@ std::optional<int> applyLike(std::string_view path, SetOptions &options, Channel
     return fail(kExitDataUnreadable, std::string(kCommand) + ": --like: " + spectrum->fileName +
                                          ": no channel above 0 keV");
   grid = {spectrum->energyKeV(first), spectrum->energyKeV(n - 1), spectrum->gainKeV};
+  // A measured SDD spectrum always holds the crystal's escapes and the
+  // pulses' sums, as the model overlay draws them: on unless --no-… is typed.
+  simulation.escapes = simulation.sums = true;
+  simulation.pileUp = c->pileUp;
   fail(0, std::string(kCommand) + ": --like " + spectrum->fileName + ": " +
               std::string(excitationSourceName(options.source)) + " E0 " +
               numberText(options.excitationKeV) + " keV, take-off " +
@@ -59,7 +68,7 @@ int runSpectrum(const Context &context, std::span<char *const> args) {
   // --like first, wherever it stands: what is typed besides it wins.
   for (std::size_t at = 0; at + 1 < args.size(); ++at)
     if (std::string_view(args[at]) == "--like")
-      if (const auto exitCode = applyLike(args[at + 1], options, grid))
+      if (const auto exitCode = applyLike(args[at + 1], options, simulation))
         return *exitCode;
   const auto own = [&](std::size_t &at) -> std::optional<std::string> {
     if (auto taken = readSpectrumOutputOption(args, at, output))
@@ -78,6 +87,20 @@ int runSpectrum(const Context &context, std::span<char *const> args) {
        : argument == "--continuum" ? simulation.continuum
                                    : simulation.scatter) = true;
       ++at;
+      return std::string();
+    }
+    if (argument == "--no-escapes" || argument == "--no-sums") {
+      (argument == "--no-escapes" ? simulation.escapes : simulation.sums) = false;
+      ++at;
+      return std::string();
+    }
+    if (argument == "--count-rate") {
+      const auto value = at + 1 < args.size() ? parseTypedNumber(args[at + 1]) : std::nullopt;
+      if (!value || !(*value > 0.0) || *value > kMaxCountRatePerS)
+        return std::string("--count-rate needs counts per second above 0, at most ") +
+               numberText(kMaxCountRatePerS);
+      simulation.pileUp = PileUpRate{*value, kSddPileUpInspection};
+      at += 2;
       return std::string();
     }
     if (argument == "--from" || argument == "--to" || argument == "--step") {

@@ -71,6 +71,28 @@ inline constexpr double kMaxIncompleteLayerUm = 10.0;
 // peak (README, the model against measurement).
 inline constexpr double kSddIncompleteCalibrationUm = 0.25;
 
+// The pile-up inspector of a pulse processor (G. F. Knoll, Radiation
+// Detection and Measurement, 4th ed., Wiley 2010, ch. 17 on pile-up
+// rejection; P. J. Statham, Microchim. Acta 155 (2006) 289 for EDS): a fast
+// channel rejects two pulses it sees as two, and lets through as one (a sum)
+// those closer than its pair-resolving time. A pulse below its threshold it
+// does not see at all, so such a pulse sums with any neighbour within the
+// slow channel's pile-up time, a much wider window: a soft line's sums with
+// the others are stronger than the product of the areas says.
+struct PileUpInspection {
+  double thresholdKeV = 0.0;    // pulses below it the fast channel does not see
+  double pairResolvingNs = 0.0; // two pulses it sees
+  double unseenPileUpNs = 0.0;  // a pair with a pulse it does not see
+  bool operator==(const PileUpInspection &) const = default;
+};
+// A calibration of the SDD preset, on the shared SiO2 and CaF2 standards at
+// 20 kV (tools/validate_sem.py, the sums' net areas against the model's at
+// each file's counts over live time, 37–40 kcps): τ = 128 ns from Si+Si and
+// Ca+Ca, 300 ns from Si+O and Ca+F (least squares of the log ratios; the
+// two files differ by ±16 % for τ_pair, ±1 % for τ_unseen). Those files
+// bound the threshold between F Kα and Si Kα (0.68–1.74 keV); 1 keV is
+// taken inside that bound. MgO, Al2O3, Fe and K412 were held out.
+inline constexpr PileUpInspection kSddPileUpInspection{1.0, 128.0, 300.0};
 struct LineTails {
   double shelfShare = 0.0; // 0 ≤ share < 1, with tailShare
   double tailShare = 0.0;

@@ -5,6 +5,44 @@
 
 namespace brindavel {
 
+double pileUpShare(const PileUpRate &rate, double firstKeV, double secondKeV) {
+  // Poisson arrivals at rate R: a pulse has a neighbour within ±τ with
+  // probability 2Rτ (Knoll 2010, ch. 17).
+  const PileUpInspection &inspector = rate.inspection;
+  const bool seen = firstKeV >= inspector.thresholdKeV && secondKeV >= inspector.thresholdKeV;
+  const double windowNs = seen ? inspector.pairResolvingNs : inspector.unseenPileUpNs;
+  return 2.0 * rate.inputRatePerS * windowNs * 1e-9;
+}
+
+namespace {
+
+// The continuum's photons on the lines' scale, from the lowest energy a
+// file counts to E0: what the lines' sums share a count rate with.
+double continuumCounts(const SpectrumQuery &query) {
+  if (query.continuum) {
+    constexpr double kFromKeV = 0.05; // about a pulse processor's lowest channel in use
+    constexpr int kSteps = 400;
+    const double to = query.excitationKeV;
+    if (!(to > kFromKeV))
+      return 0.0;
+    const double step = (to - kFromKeV) / kSteps;
+    const auto at = [&](double keV) {
+      const double value = query.continuum(keV);
+      return std::isfinite(value) && value > 0.0 ? value : 0.0;
+    };
+    double sum = 0.5 * (at(kFromKeV) + at(to));
+    for (int i = 1; i < kSteps; ++i)
+      sum += at(kFromKeV + i * step);
+    return std::max(0.0, sum * step);
+  }
+  double sum = 0.0;
+  for (const double value : query.continuumPerChannel)
+    sum += value;
+  return std::max(0.0, sum * query.stepKeV);
+}
+
+} // namespace
+
 std::vector<SpectrumPeak> spectrumPeaks(std::span<const SetElement> set,
                                         const SpectrumQuery &query) {
   std::vector<SpectrumPeak> peaks;
@@ -38,15 +76,18 @@ std::vector<SpectrumPeak> spectrumPeaks(std::span<const SetElement> set,
   if (query.sums && !peaks.empty()) {
     // Pile-up after Gardner and Lee's two-photon model (R. P. Gardner, S. H.
     // Lee, X-Ray Spectrom. 28 (1999) 19): each photon arrives with a second
-    // one with probability kPileUpFraction, the second drawn in proportion to
-    // the lines' areas. So a ≠ b gives f·A_a·A_b/T events, a with itself
-    // f·A_a²/2T, and each event takes one photon from each parent: the
-    // parents lose what the sums hold, and the deposited energy is kept.
+    // one with probability f, the second drawn in proportion to the lines'
+    // areas. So a ≠ b gives f·A_a·A_b/T events, a with itself f·A_a²/2T,
+    // and each event takes one photon from each parent: the parents lose
+    // what the sums hold, and the deposited energy is kept. At a known rate
+    // T is every photon counted, the continuum's too.
     double total = 0.0, strongest = 0.0;
     for (const SpectrumPeak &peak : peaks) {
       total += peak.area;
       strongest = std::max(strongest, peak.area);
     }
+    if (query.pileUp)
+      total += continuumCounts(query);
     std::vector<std::size_t> piling;
     for (std::size_t i = 0; i < peaks.size(); ++i)
       if (peaks[i].area >= kSumLineShare * strongest)
@@ -62,8 +103,10 @@ std::vector<SpectrumPeak> spectrumPeaks(std::span<const SetElement> set,
       for (std::size_t b = a; b < piling.size(); ++b) {
         const SpectrumPeak &first = peaks[piling[a]];
         const SpectrumPeak &second = peaks[piling[b]];
-        const double events =
-            kPileUpFraction * first.area * second.area / total / (a == b ? 2.0 : 1.0);
+        const double share = query.pileUp
+                                 ? pileUpShare(*query.pileUp, first.energyKeV, second.energyKeV)
+                                 : kPileUpFraction;
+        const double events = share * first.area * second.area / total / (a == b ? 2.0 : 1.0);
         if (events < smallest)
           break; // later partners are weaker still
         lost[piling[a]] += events;

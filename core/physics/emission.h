@@ -13,6 +13,7 @@
 #include "core/physics/photon_excitation.h"
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -40,6 +41,18 @@ inline constexpr double kSumVisibleShare = 1e-3;
 // Only lines of at least this share of the strongest line's area pile up:
 // the sums of weaker ones lie far below anything else on the plot.
 inline constexpr double kSumLineShare = 0.01;
+
+// Pile-up at a known input count rate R (a measured file's counts over its
+// live time): a pair of lines a, b piles up with share f = 2·R·τ, τ the
+// inspector's window for that pair, in place of kPileUpFraction.
+struct PileUpRate {
+  double inputRatePerS = 0.0;
+  PileUpInspection inspection{};
+  bool operator==(const PileUpRate &) const = default;
+};
+// f for a pair of lines at these energies.
+double pileUpShare(const PileUpRate &rate, double firstKeV, double secondKeV);
+
 struct SpectrumQuery {
   LineShape shape;
   double excitationKeV = 20.0;
@@ -49,6 +62,8 @@ struct SpectrumQuery {
   std::vector<double> weights; // one per element
   std::vector<EscapeRule> escapes;
   bool sums = false;
+  // Unset: every pair piles up with kPileUpFraction.
+  std::optional<PileUpRate> pileUp;
   // Drawn as peaks of their own, on the lines' scale; none when empty.
   std::vector<ScatterLine> scatter;
   // The background per keV on the lines' scale, its own column; none when empty.

@@ -96,6 +96,7 @@ bool sameIntensities(const SimulationRequest &a, const SimulationRequest &b) {
   SimulationOptions oa = a.options, ob = b.options;
   oa.grid = ob.grid = {};
   oa.escapes = ob.escapes = oa.sums = ob.sums = false;
+  oa.pileUp = ob.pileUp = std::nullopt;
   return a.z == b.z && a.model == b.model &&
          withoutResolution(a.detector) == withoutResolution(b.detector) && oa == ob;
 }
@@ -103,6 +104,7 @@ bool sameIntensities(const SimulationRequest &a, const SimulationRequest &b) {
 std::optional<CatalogError> applyPeakOptions(SimulatedLines &lines,
                                              const SimulationRequest &request) {
   lines.sums = request.options.sums;
+  lines.pileUp = request.options.pileUp;
   lines.escapes.clear();
   if (!request.options.escapes)
     return std::nullopt;
@@ -136,6 +138,7 @@ SpectrumQuery spectrumQuery(const SimulatedLines &lines, const LineShape &shape,
   query.weights = lines.weights;
   query.escapes = lines.escapes;
   query.sums = lines.sums;
+  query.pileUp = lines.pileUp;
   query.scatter = lines.scatter;
   if (continuum.empty())
     query.continuum = lines.continuum;

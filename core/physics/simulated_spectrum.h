@@ -40,6 +40,8 @@ struct SimulationOptions {
   bool continuum = false; // electrons only: their continuum under the lines
   bool scatter = false;   // photons only: the source line scattered back
   ChannelGrid grid;
+  // The sums' shares from a count rate and the inspector; unset: kPileUpFraction.
+  std::optional<PileUpRate> pileUp;
   bool operator==(const SimulationOptions &) const = default;
 };
 
@@ -60,6 +62,7 @@ struct SimulatedLines {
   std::vector<ScatterLine> scatter;
   std::function<double(double energyKeV)> continuum; // empty when not asked or not electrons
   bool sums = false;
+  std::optional<PileUpRate> pileUp;
 };
 
 // Keeps the lines of each element of a thin photon-excited sample between

@@ -309,25 +309,27 @@ expected<EmsaScan, std::string> scanLines(std::string_view text, MeasuredSpectru
 expected<std::size_t, std::string> checkedPoints(const EmsaScan &scan, bool xy,
                                                  MeasuredSpectrum &s) {
   std::optional<std::size_t> statedPoints;
+  std::string stated; // as written: the bound below is no count the file gave
   if (scan.nPoints && !scan.nPoints->empty()) {
     const auto v = parseNumber(*scan.nPoints);
+    stated = textAsUtf8(*scan.nPoints);
     if (!v || !std::isfinite(*v) || *v < 0.0 || std::floor(*v) != *v)
-      return unexpected("#NPOINTS is '" + textAsUtf8(*scan.nPoints) + "', not a number of points");
+      return unexpected(message::fillMessage(message::kNPointsNotANumber, stated));
     statedPoints = static_cast<std::size_t>(std::min(*v, 1.0e12));
   }
   const std::vector<double> &values = scan.values;
   if (xy && values.size() % 2 != 0)
-    return unexpected("its XY data end in an x without a y (" + std::to_string(values.size()) +
-                      " values)" + (scan.ended ? "" : "; the file looks truncated"));
+    return unexpected(message::fillMessage(message::kXWithoutY, std::to_string(values.size())) +
+                      (scan.ended ? "" : "; " + std::string(message::kLooksTruncated)));
   const std::size_t points = xy ? values.size() / 2 : values.size();
   if (points == 0)
-    return unexpected(std::string("it holds no data after #SPECTRUM"));
+    return unexpected(std::string(message::kNoDataAfterSpectrum));
   if (!scan.ended && statedPoints && points < *statedPoints)
-    return unexpected("it is truncated: #NPOINTS says " + std::to_string(*statedPoints) +
-                      " but the data stop at " + std::to_string(points) + " (line " +
-                      std::to_string(scan.lastDataLine) + ") with no #ENDOFDATA");
+    return unexpected(
+        message::fillMessage(message::kTruncatedData,
+                             {stated, std::to_string(points), std::to_string(scan.lastDataLine)}));
   if (statedPoints && points != *statedPoints)
-    s.warnings.push_back("#NPOINTS says " + std::to_string(*statedPoints) + " but the data hold " +
+    s.warnings.push_back("#NPOINTS says " + stated + " but the data hold " +
                          std::to_string(points) + " channels; the data are used");
   return points;
 }

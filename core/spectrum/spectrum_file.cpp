@@ -1,5 +1,7 @@
 #include "core/spectrum/spectrum_file.h"
 
+#include "core/messages.h"
+
 #include "core/spectrum/emsa_reader.h"
 #include "core/spectrum/spectrum_text.h"
 
@@ -17,9 +19,7 @@ expected<MeasuredSpectrum, std::string> readSpectrumText(std::string_view bytes,
     return readEmsaText(bytes, fileName);
   const std::size_t first = bytes.find_first_not_of(" \t\r\n");
   if (first != std::string_view::npos && bytes[first] == '<')
-    return unexpected(displayName(fileName) +
-                      ": it is markup but not a spectrum this program reads (Bruker spx, Amptek "
-                      "mca)");
+    return unexpected(message::fillMessage(message::kMarkupNotASpectrum, displayName(fileName)));
   return readColumnText(bytes, fileName);
 }
 

@@ -124,12 +124,11 @@ std::string binaryReason(std::string_view bytes) {
   // Text spectra hold no control bytes at all; a few in a vendor's comment
   // are tolerated, a stream of them is not text.
   if (control > 8 && control * 100 > head.size())
-    return "it is a binary file, not text (" + std::to_string(control) +
-           " control bytes in its first " + std::to_string(head.size()) + ")";
+    return message::fillMessage(message::kBinaryControlBytes,
+                                {std::to_string(control), std::to_string(head.size())});
   // A NUL further on (a text header glued to binary data) is as bad.
   if (bytes.find('\0') != std::string_view::npos)
-    return "it is a binary file, not text (a NUL byte at offset " +
-           std::to_string(bytes.find('\0')) + ")";
+    return message::fillMessage(message::kBinaryNulByte, std::to_string(bytes.find('\0')));
   return {};
 }
 
@@ -139,14 +138,14 @@ expected<std::string, std::string> readSpectrumBytes(const std::string &path) {
   int error = 0;
   const int fd = platform::openInput(path, error);
   if (fd < 0)
-    return unexpected(error == 0
-                          ? name + ": is not a regular file (a folder, a device or a pipe)"
-                          : name + ": cannot be opened (" + platform::errorText(error) + ")");
+    return unexpected(error == 0 ? message::fillMessage(message::kNotARegularFile, name)
+                                 : message::fillMessage(message::kCannotBeOpened,
+                                                        {name, platform::errorText(error)}));
   const auto tooLarge = [&](double bytes) {
-    return name + ": is " + decimalText(bytes / 1.0e6, 1) +
-           " MB, larger than any spectrum file (the limit is " +
-           std::to_string(kMaxSpectrumFileBytes / (1024u * 1024u)) + " MB, for " +
-           std::to_string(kMaxSpectrumChannels) + " channels)";
+    return message::fillMessage(message::kTooLargeForASpectrum,
+                                {name, decimalText(bytes / 1.0e6, 1),
+                                 std::to_string(kMaxSpectrumFileBytes / (1024u * 1024u)),
+                                 std::to_string(kMaxSpectrumChannels)});
   };
   if (const auto size = platform::fileSize(fd); size && *size > kMaxSpectrumFileBytes) {
     platform::closeFile(fd);
@@ -162,14 +161,16 @@ expected<std::string, std::string> readSpectrumBytes(const std::string &path) {
         continue;
       const int readError = errno;
       platform::closeFile(fd);
-      return unexpected(name + ": reading it failed (" + platform::errorText(readError) + ")");
+      return unexpected(
+          message::fillMessage(message::kReadingFailed, {name, platform::errorText(readError)}));
     }
     if (got == 0)
       break;
     bytes.append(buffer.data(), static_cast<std::size_t>(got));
     if (bytes.size() > kMaxSpectrumFileBytes) {
       platform::closeFile(fd);
-      return unexpected(tooLarge(static_cast<double>(bytes.size())) + " or more");
+      return unexpected(
+          message::fillMessage(message::kOrMore, tooLarge(static_cast<double>(bytes.size()))));
     }
   }
   platform::closeFile(fd);
@@ -414,6 +415,14 @@ StatedLayer describeLayer(std::string key, std::string material, std::string raw
     }
   }
   return layer;
+}
+
+std::string_view implicationAfterValue(const StatedLayer &layer) {
+  std::string_view implication = layer.implication;
+  for (const std::string_view said : {std::string_view(layer.rawValue), std::string_view("0")})
+    if (implication.starts_with(said) && implication.substr(said.size()).starts_with(": "))
+      return implication.substr(said.size() + 2);
+  return implication;
 }
 
 } // namespace brindavel

@@ -44,6 +44,14 @@ std::size_t highestChannel(const std::vector<double> &values, std::size_t from =
   return std::size_t(std::max_element(values.begin() + long(from), values.end()) - values.begin());
 }
 
+// The energy the peaks deposit: what pile-up must keep.
+double depositedEnergy(const std::vector<SpectrumPeak> &peaks) {
+  double sum = 0.0;
+  for (const SpectrumPeak &p : peaks)
+    sum += p.area * p.energyKeV;
+  return sum;
+}
+
 } // namespace
 
 TEST(Spectrum, OneElementPeaksAtItsKAlphaWithTheAreasItWasGiven) {
@@ -119,16 +127,10 @@ TEST(Spectrum, EscapeAndSumPeaksOnlyWhenAskedWhereTheyBelong) {
 TEST(Spectrum, PileUpKeepsTheEnergyAndDropsSumsTooSmallToSee) {
   const std::vector<SetElement> set = iron();
   SpectrumQuery q = query(0.5, 15.0);
-  const auto energy = [](const std::vector<SpectrumPeak> &peaks) {
-    double sum = 0.0;
-    for (const SpectrumPeak &p : peaks)
-      sum += p.area * p.energyKeV;
-    return sum;
-  };
-  const double alone = energy(spectrumPeaks(set, q));
+  const double alone = depositedEnergy(spectrumPeaks(set, q));
   q.sums = true;
   const std::vector<SpectrumPeak> peaks = spectrumPeaks(set, q);
-  EXPECT_NEAR(energy(peaks), alone, 1e-9 * alone);
+  EXPECT_NEAR(depositedEnergy(peaks), alone, 1e-9 * alone);
 
   // Of the six sums of three lines (Kα1 100, Kα2 50, Kβ1 17 of 167), those
   // below a thousandth of Kα1 are left out: f·A·B/T (f·A²/2T with itself).
@@ -169,4 +171,50 @@ TEST(Spectrum, ChannelsHoldTheIntegralOverTheirWidth) {
                            50.0 * (phi(6.4, 6.3908) - phi(6.2, 6.3908))) /
                           0.2;
   EXPECT_NEAR(spectrum.total[channel], expected, 1e-9 * expected);
+}
+
+// A pair's pile-up share is 2Rτ: the pair-resolving time when the inspector
+// sees both pulses, its wider window when either lies below its threshold.
+TEST(Spectrum, PileUpShareFollowsWhatTheInspectorSees) {
+  const PileUpRate rate{40000.0, {1.0, 128.0, 300.0}};
+  struct Case {
+    double first, second, windowNs;
+  };
+  for (const Case c :
+       {Case{1.740, 1.740, 128.0}, Case{1.740, 0.525, 300.0}, Case{0.525, 1.740, 300.0},
+        Case{0.525, 0.677, 300.0}, Case{1.0, 6.4, 128.0}, Case{0.999, 6.4, 300.0}})
+    EXPECT_NEAR(pileUpShare(rate, c.first, c.second), 2.0 * 40000.0 * c.windowNs * 1e-9, 1e-15)
+        << c.first << " + " << c.second;
+}
+
+// At a rate, the sums share the count rate with the continuum's photons
+// too: T is the lines' and the continuum's counts, the soft line's pairs
+// take the wider window, and the energy deposited is still kept.
+TEST(Spectrum, PileUpAtARateCountsTheContinuumAndTheSoftPulses) {
+  const std::vector<SetElement> set = {
+      {8, "O", {{"Kα", 0.525, 100.0, 0.543, 50.0}}},
+      {14, "Si", {{"Kα", 1.740, 100.0, 1.839, 100.0}}},
+  };
+  SpectrumQuery q = query(0.1, 4.0);
+  q.weights = {1.0, 1.0};
+  q.excitationKeV = 20.0;
+  constexpr double kFlat = 5.0; // per keV, from 0.05 keV to E0
+  q.continuum = [](double) { return kFlat; };
+  const double alone = depositedEnergy(spectrumPeaks(set, q));
+  q.sums = true;
+  q.pileUp = PileUpRate{40000.0, {1.0, 128.0, 300.0}};
+  const std::vector<SpectrumPeak> peaks = spectrumPeaks(set, q);
+  EXPECT_NEAR(depositedEnergy(peaks), alone, 1e-9 * alone);
+  const double total = 150.0 + kFlat * (20.0 - 0.05);
+  const double pair = 2.0 * 40000.0 * 128e-9, unseen = 2.0 * 40000.0 * 300e-9;
+  struct Case {
+    std::string label;
+    double area;
+  };
+  for (const Case &c : {Case{"Si Kα + Si Kα", pair * 100.0 * 100.0 / total / 2.0},
+                        Case{"Si Kα + O Kα", unseen * 100.0 * 50.0 / total}}) {
+    const auto found = std::ranges::find(peaks, c.label, &SpectrumPeak::label);
+    ASSERT_NE(found, peaks.end()) << c.label;
+    EXPECT_NEAR(found->area, c.area, 1e-9 * c.area) << c.label;
+  }
 }

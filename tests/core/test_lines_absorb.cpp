@@ -194,13 +194,20 @@ TEST(LinesSetCommands, BadDetectorLayersAreRefused) {
 }
 
 // --like takes a measured file's conditions: its channels, E0 and take-off,
-// its FWHM and layer keys each with its reason; options typed with it win.
+// its FWHM and layer keys each with its reason, the escapes and sums every
+// measured spectrum holds; options typed with it win.
 TEST(LinesSpectrum, LikeAMeasuredSpectrum) {
   const std::string k412 = BRINDAVEL_SPECTRA "/sem-K412-20kV.msa";
   const ToolRun r = run("spectrum O Si --weights 53 47 --like " + k412 + " --coat C:10");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::vector<std::string> rows = lines(r.out);
   ASSERT_EQ(rows[0],
+            "energy_keV\ttotal_per_e_sr_keV\tO_per_e_sr_keV\tSi_per_e_sr_keV\tC_coat_per_e_"
+            "sr_keV\tescape_per_e_sr_keV\tsum_per_e_sr_keV");
+  const ToolRun bare =
+      run("spectrum O Si --weights 53 47 --like " + k412 + " --coat C:10 --no-escapes --no-sums");
+  ASSERT_EQ(bare.exitCode, 0) << bare.err;
+  EXPECT_EQ(lines(bare.out)[0],
             "energy_keV\ttotal_per_e_sr_keV\tO_per_e_sr_keV\tSi_per_e_sr_keV\tC_coat_per_e_sr_keV");
   // 4096 channels of 9.99856 eV from 1.63 eV: all of them, none below 0.
   EXPECT_EQ(rows.size(), 4097u);

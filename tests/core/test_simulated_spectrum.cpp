@@ -30,6 +30,11 @@ struct EditCase {
   bool keeps; // the intensities of the first serve the second
 };
 
+// Every kind of column: escapes, sums, continuum and scatter.
+void askEverything(SimulationRequest &r) {
+  r.options.escapes = r.options.sums = r.options.continuum = r.options.scatter = true;
+}
+
 } // namespace
 
 class SimulationEdits : public testing::TestWithParam<EditCase> {};
@@ -62,6 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"grid", [](SimulationRequest &r) { r.options.grid.stepKeV = 0.02; }, true},
         EditCase{"escapes", [](SimulationRequest &r) { r.options.escapes = true; }, true},
         EditCase{"sums", [](SimulationRequest &r) { r.options.sums = true; }, true},
+        EditCase{"count_rate",
+                 [](SimulationRequest &r) {
+                   r.options.sums = true;
+                   r.options.pileUp = PileUpRate{40000.0, kSddPileUpInspection};
+                 },
+                 true},
         EditCase{"e0", [](SimulationRequest &r) { r.model.excitation.energyKeV = 15.0; }, false},
         EditCase{"weights",
                  [](SimulationRequest &r) {
@@ -86,8 +97,7 @@ TEST(SimulationColumns, CountWhatIsDrawn) {
   for (const bool electron : {false, true}) {
     SimulationRequest r = ironNickel();
     r.model.excitation.source = electron ? ExcitationSource::Electron : ExcitationSource::Photon;
-    r.options = {
-        .escapes = true, .sums = true, .continuum = true, .scatter = true, .grid = r.options.grid};
+    askEverything(r);
     const auto spectrum = simulateSpectrum(r);
     ASSERT_TRUE(spectrum.has_value());
     EXPECT_EQ(simulatedColumns(r), spectrum->columns.size()) << electron;
@@ -101,8 +111,7 @@ TEST(SpectrumPieces, JoinToTheWholeSpectrum) {
   for (const bool electron : {false, true}) {
     SimulationRequest r = ironNickel();
     r.model.excitation.source = electron ? ExcitationSource::Electron : ExcitationSource::Photon;
-    r.options = {
-        .escapes = true, .sums = true, .continuum = true, .scatter = true, .grid = r.options.grid};
+    askEverything(r);
     const auto lines = simulateLines(r);
     ASSERT_TRUE(lines.has_value());
     const LineShape shape = LineShape::ofDetector(r.detector);

@@ -39,6 +39,8 @@ using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(std::vector<int>)
 
+Q_DECLARE_METATYPE(std::vector<double>)
+
 class tst_EmissionWindow : public WindowTest {
   Q_OBJECT
 
@@ -69,6 +71,8 @@ private slots:
   void axisTicksAreFiniteForAnyRange();
   void tickTextsArePlainOrPowersOfTen_data();
   void tickTextsArePlainOrPowersOfTen();
+  void valuesSideBySideShareOneFormat_data();
+  void valuesSideBySideShareOneFormat();
   void senselessInputIsRefusedBeforeDrawing_data();
   void senselessInputIsRefusedBeforeDrawing();
   void extremeIntensitiesStillPaint_data();
@@ -640,6 +644,27 @@ void tst_EmissionWindow::tickTextsArePlainOrPowersOfTen() {
     tick.major ? void(texts.append(tick.text)) : void(++minors);
   QCOMPARE(texts, majors);
   QVERIFY2(minors >= majors.size(), "minor ticks between the labelled ones");
+}
+
+void tst_EmissionWindow::valuesSideBySideShareOneFormat_data() {
+  QTest::addColumn<std::vector<double>>("values");
+  QTest::addColumn<QStringList>("texts");
+  QTest::newRow("counts beside a model")
+      << std::vector<double>{17844.0, 138.04} << QStringList{"17844", "138"};
+  QTest::newRow("counts of two files, whole")
+      << std::vector<double>{35951.0, 12.0} << QStringList{"35951", "12"};
+  QTest::newRow("per live second")
+      << std::vector<double>{2.5, 0.318} << QStringList{"2.500", "0.318"};
+  QTest::newRow("a negative one, its minus a minus")
+      << std::vector<double>{-99.2, 5.1} << QStringList{u"−99.20"_s, "5.10"};
+  QTest::newRow("tens of millions")
+      << std::vector<double>{1.2e8, 3.0e7} << QStringList{u"1.200 × 10⁸"_s, u"3.000 × 10⁷"_s};
+}
+
+void tst_EmissionWindow::valuesSideBySideShareOneFormat() {
+  QFETCH(std::vector<double>, values);
+  QFETCH(QStringList, texts);
+  QCOMPARE(sideBySideTexts(values), texts);
 }
 
 void tst_EmissionWindow::senselessInputIsRefusedBeforeDrawing_data() {

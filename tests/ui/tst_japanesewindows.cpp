@@ -9,6 +9,7 @@
 #include "ui/plot/emissionplot.h"
 #include "ui/widgets/elementnames.h"
 #include "ui/windows/datawindow.h"
+#include "ui/windows/emissionwindow.h"
 #include "ui/windows/identificationpanel.h"
 #include "ui/windows/periodictablewindow.h"
 #include "ui/windows/quantifypanel.h"
@@ -78,6 +79,8 @@ private slots:
   void everyEntryIsTranslated();
   void noEnglishWordIsShown_data();
   void noEnglishWordIsShown();
+  void badFilesAreRefusedInJapanese_data();
+  void badFilesAreRefusedInJapanese();
 
 private:
   QList<QTranslator *> m_installed;
@@ -540,13 +543,13 @@ static bool isFormula(QStringView word) {
 // files themselves (their names, keys and values).
 static QStringList englishWords(const QString &text, const QSet<QString> &theFiles) {
   static const QSet<QString> allowed{
-      u"keV"_s,    u"eV"_s,      u"kV"_s,      u"nA"_s,     u"mA"_s,         u"nm"_s,
-      u"mm"_s,     u"cm"_s,      u"sr"_s,      u"ms"_s,     u"cps"_s,        u"rms"_s,
-      u"ppm"_s,    u"Ctrl"_s,    u"Shift"_s,   u"Alt"_s,    u"Home"_s,       u"Esc"_s,
-      u"Tab"_s,    u"Enter"_s,   u"Ll"_s,      u"Ls"_s,     u"Lt"_s,         u"Lv"_s,
-      u"Mz"_s,     u"xraylib"_s, u"Bote"_s,    u"Salvat"_s, u"Castellano"_s, u"Kissel"_s,
-      u"Ebel"_s,   u"Elam"_s,    u"Reed"_s,    u"Bruker"_s, u"Amptek"_s,     u"Schamber"_s,
-      u"Esprit"_s, u"Pouchou"_s, u"Pichoir"_s, u"Li"_s};
+      u"keV"_s,        u"eV"_s,     u"kV"_s,   u"nA"_s,   u"mA"_s,      u"nm"_s,      u"mm"_s,
+      u"cm"_s,         u"sr"_s,     u"ms"_s,   u"cps"_s,  u"rms"_s,     u"ppm"_s,     u"Ctrl"_s,
+      u"Shift"_s,      u"Alt"_s,    u"Home"_s, u"Esc"_s,  u"Tab"_s,     u"Enter"_s,   u"Ll"_s,
+      u"Ls"_s,         u"Lt"_s,     u"Lv"_s,   u"Mz"_s,   u"xraylib"_s, u"Bote"_s,    u"Salvat"_s,
+      u"Castellano"_s, u"Kissel"_s, u"Ebel"_s, u"Elam"_s, u"Reed"_s,    u"Bruker"_s,  u"Amptek"_s,
+      u"Schamber"_s,   u"Esprit"_s, u"msa"_s,  u"spx"_s,  u"mca"_s,     u"Pouchou"_s, u"Pichoir"_s,
+      u"Li"_s};
   QStringList english;
   static const QRegularExpression word(u"[A-Za-z_]+"_s);
   for (auto it = word.globalMatch(text); it.hasNext();) {
@@ -564,10 +567,8 @@ static QStringList englishWords(const QString &text, const QSet<QString> &theFil
 static QSet<QString> wordsOfFile(const QString &path) {
   QSet<QString> words;
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return words;
   QString text = path + u'\n';
-  const QByteArray bytes = file.read(1 << 20);
+  const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.read(1 << 20) : QByteArray();
   if (bytes.startsWith("<") || bytes.startsWith("\xef\xbb\xbf<"))
     text += QString::fromUtf8(bytes);
   else
@@ -584,7 +585,7 @@ void tst_JapaneseWindows::noEnglishWordIsShown_data() {
   QTest::addColumn<WindowId>("id");
   QTest::addColumn<QString>("set");       // elements picked first
   QTest::addColumn<QStringList>("files"); // opened in the measured window
-  QTest::addColumn<bool>("model");        // its model shown
+  QTest::addColumn<bool>("model");        // its model shown; the overlaps' tube
   QTest::addColumn<bool>("standards");    // K412's five standards added
   const QStringList k412{u"sem-K412-20kV.msa"_s};
   QTest::newRow("periodic table") << WindowId::PeriodicTable << QString() << QStringList() << false
@@ -596,6 +597,8 @@ void tst_JapaneseWindows::noEnglishWordIsShown_data() {
       << WindowId::AllLines << u"Pb"_s << QStringList() << false << false;
   QTest::newRow("overlaps and spectrum of S Mo Pb")
       << WindowId::Emission << u"S Mo Pb"_s << QStringList() << false << false;
+  QTest::newRow("overlaps and spectrum of Fe Ni from a tube")
+      << WindowId::Emission << u"Fe Ni"_s << QStringList() << true << false;
   QTest::newRow("K412 identified") << WindowId::Spectrum << QString() << k412 << false << false;
   QTest::newRow("K412 with its model") << WindowId::Spectrum << QString() << k412 << true << false;
   QTest::newRow("K412 quantified against its standards")
@@ -624,6 +627,16 @@ void tst_JapaneseWindows::noEnglishWordIsShown() {
   }
   QWidget *window = m_navigator->show(id);
   QVERIFY(window);
+  // The overlaps window's "model" is its tube: the source's third choice.
+  if (id == WindowId::Emission && model) {
+    auto *source = window->findChild<QComboBox *>(u"Source"_s);
+    QVERIFY(source && source->count() > 2);
+    source->setCurrentIndex(2);
+    QTRY_VERIFY_WITH_TIMEOUT(window->findChild<QWidget *>(u"TubeWindow"_s)->isVisible(), 20000);
+  }
+  // Its answer worked out, off the GUI thread, and shown.
+  if (auto *emission = qobject_cast<EmissionWindow *>(window))
+    QVERIFY(emission->waitForAnswer());
   QSet<QString> theFiles;
   if (auto *measured = qobject_cast<SpectrumWindow *>(window)) {
     for (const QString &name : files) {
@@ -667,6 +680,45 @@ void tst_JapaneseWindows::noEnglishWordIsShown() {
       english.append(u"\"%1\" (%2)"_s.arg(text.left(160), words.join(u' ')));
   english.removeDuplicates();
   QVERIFY2(english.isEmpty(), qPrintable(english.join(u"\n"_s)));
+}
+
+void tst_JapaneseWindows::badFilesAreRefusedInJapanese_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QByteArray>("bytes"); // a folder of that name where empty
+  QTest::newRow("binary") << u"counts.msa"_s << QByteArray("#FORMAT\0\0\0\0", 12);
+  QTest::newRow("control bytes") << u"noise.msa"_s << QByteArray(200, '\x01');
+  QTest::newRow("markup of another kind") << u"page.xml"_s << QByteArray("<html><body/></html>");
+  QTest::newRow("a folder") << u"folder.msa"_s << QByteArray();
+  QTest::newRow("EMSA cut short")
+      << u"short.msa"_s
+      << QByteArray("#FORMAT : EMSA/MAS Spectral Data File\n#VERSION : 1.0\n#NPOINTS : 10\n"
+                    "#NCOLUMNS : 1\n#XPERCHAN : 10\n#OFFSET : 0\n#DATATYPE : Y\n"
+                    "#SPECTRUM :\n1\n2\n3\n");
+  QTest::newRow("EMSA without data")
+      << u"empty.msa"_s
+      << QByteArray("#FORMAT : EMSA/MAS Spectral Data File\n#VERSION : 1.0\n#NPOINTS : 10\n"
+                    "#XPERCHAN : 10\n#OFFSET : 0\n#SPECTRUM :\n#ENDOFDATA :\n");
+}
+
+// Core's refusals of a file reach the status line in Japanese, the file
+// named as the list names it.
+void tst_JapaneseWindows::badFilesAreRefusedInJapanese() {
+  QFETCH(QString, name);
+  QFETCH(QByteArray, bytes);
+  const QString path = QDir::current().filePath(name);
+  if (bytes.isEmpty()) {
+    QVERIFY(QDir::current().mkdir(name));
+  } else {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+  }
+  auto *w = qobject_cast<SpectrumWindow *>(m_navigator->show(WindowId::Spectrum));
+  QVERIFY(w);
+  QVERIFY(!w->openFile(path));
+  const QString status = labelText(w, u"Status"_s);
+  QVERIFY2(status.startsWith(name + u": "_s), qPrintable(status));
+  const QStringList english = englishWords(status, wordsOfFile(path));
+  QVERIFY2(english.isEmpty(), qPrintable(status + u" ("_s + english.join(u' ') + u')'));
 }
 
 QTEST_MAIN(tst_JapaneseWindows)

@@ -7,6 +7,7 @@
 #include "ui/style/style.h"
 #include "ui/windows/datawindow.h"
 #include "ui/windows/identificationpanel.h"
+#include "ui/windows/quantifypanel.h"
 #include "ui/windows/spectrumwindow.h"
 #include "uitestsupport.h"
 
@@ -284,6 +285,10 @@ void tst_NewWindows::tablesBoxesAndThePlotHaveNames_data() {
 void tst_NewWindows::tablesBoxesAndThePlotHaveNames() {
   QFETCH(WindowId, id);
   QWidget *window = show(id);
+  // The window itself a window, by its title, not a bare "client" area.
+  QAccessibleInterface *self = QAccessible::queryAccessibleInterface(window);
+  QCOMPARE(self->role(), QAccessible::Window);
+  QCOMPARE(self->text(QAccessible::Name), window->windowTitle());
   const auto name = [](QWidget *w) {
     return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
   };
@@ -468,7 +473,7 @@ void tst_NewWindows::dataWindowMenuListsTheWindowsAndTheirKeys() {
 
 void tst_NewWindows::noTextIsCutAtTheOpeningSize_data() {
   QTest::addColumn<WindowId>("id");
-  QTest::addColumn<QString>("set");  // picked first
+  QTest::addColumn<QString>("set");  // picked first; "standards": K412's five added
   QTest::addColumn<QString>("file"); // opened in the measured window
   QTest::newRow("line finder at Fe Kα") << WindowId::LineFinder << QString() << QString();
   QTest::newRow("all lines of lead") << WindowId::AllLines << u"Pb"_s << QString();
@@ -479,6 +484,8 @@ void tst_NewWindows::noTextIsCutAtTheOpeningSize_data() {
       << WindowId::Spectrum << QString() << u"sem-K412-20kV.msa"_s;
   QTest::newRow("measured spectrum, albite")
       << WindowId::Spectrum << QString() << u"sem-albite-20kV.spx"_s;
+  QTest::newRow("measured spectrum, K412 quantified")
+      << WindowId::Spectrum << u"standards"_s << u"sem-K412-20kV.msa"_s;
 }
 
 // Every caption, field, heading and cell whole at the size a window opens
@@ -487,7 +494,8 @@ void tst_NewWindows::noTextIsCutAtTheOpeningSize() {
   QFETCH(WindowId, id);
   QFETCH(QString, set);
   QFETCH(QString, file);
-  if (!set.isEmpty()) {
+  const bool standards = set == u"standards"_s; // K412's five, the coat typed
+  if (!set.isEmpty() && !standards) {
     QWidget *table = show(WindowId::PeriodicTable);
     auto *symbols = table->findChild<QLineEdit *>(u"Symbols"_s);
     QVERIFY(symbols);
@@ -509,6 +517,16 @@ void tst_NewWindows::noTextIsCutAtTheOpeningSize() {
     QVERIFY2(measured->openFile(QStringLiteral(BRINDAVEL_SPECTRA "/") + file),
              qPrintable(measured->lastError()));
     QVERIFY(measured->identifier()->waitForIdentification());
+    if (standards) {
+      for (const char *n : {"Al2O3", "CaF2", "Fe", "MgO", "SiO2"})
+        QVERIFY(measured->quantifier()->addStandard(
+            QStringLiteral(BRINDAVEL_SPECTRA "/sem-%1-std-20kV.msa").arg(n)));
+      QLineEdit *coat = measured->quantifier()->coatField();
+      coat->setText(u"C:20"_s);
+      QMetaObject::invokeMethod(coat, &QLineEdit::editingFinished);
+      QVERIFY2(measured->quantifier()->result(),
+               qPrintable(measured->quantifier()->statusLabel()->text()));
+    }
   }
   QStringList cut;
   auto *tabs = window->findChild<QTabWidget *>(u"SideTabs"_s);

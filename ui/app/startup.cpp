@@ -2,6 +2,7 @@
 
 #include "ui/navigation/windownavigator.h"
 #include "ui/style/style.h"
+#include "ui/widgets/accessiblewindow.h"
 #include "ui/widgets/elementset.h"
 #include "ui/windows/absorptionwindow.h"
 #include "ui/windows/alllineswindow.h"
@@ -33,6 +34,7 @@ void setUpApplication() {
 }
 
 void registerWindows(WindowNavigator &navigator) {
+  exposeWindowsAsWindows();
   using OnFrameClose = WindowNavigator::OnFrameClose;
   // Closing the title or the data window through the frame would leave the
   // program without a window to come back to, so it ends the program.

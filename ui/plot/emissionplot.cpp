@@ -123,6 +123,24 @@ QString significantText(double value, int digits) {
          superscript(exponent);
 }
 
+QStringList sideBySideTexts(const std::vector<double> &values) {
+  double largest = 0.0;
+  bool whole = true;
+  for (const double v : values)
+    if (std::isfinite(v)) {
+      largest = std::max(largest, std::fabs(v));
+      whole = whole && v == std::round(v);
+    }
+  const int decimals =
+      whole || !(largest > 0.0) ? 0 : std::clamp(3 - int(std::floor(std::log10(largest))), 0, 6);
+  QStringList texts;
+  for (const double v : values)
+    texts.append(!std::isfinite(v)     ? QString()
+                 : std::fabs(v) >= 1e7 ? significantText(v, 4)
+                                       : withMinus(QString::number(v, 'f', decimals)));
+  return texts;
+}
+
 std::vector<AxisTick> linearTicks(double from, double to, int wantedMajors) {
   if (!std::isfinite(from) || !std::isfinite(to) || !(to > from) || wantedMajors < 1)
     return {};
@@ -325,13 +343,19 @@ void EmissionPlot::setMarkers(std::vector<PlotMarker> markers) {
 
 QString EmissionPlot::measuredReadout(double energyKeV) const {
   QStringList parts{QStringLiteral("%1 keV").arg(QString::number(energyKeV, 'f', 4))};
+  std::vector<const MeasuredCurve *> read;
+  std::vector<double> values;
   for (const MeasuredCurve &c : m_measured) {
     const double at = std::round((energyKeV - c.offsetKeV) / c.gainKeV);
     if (at < 0 || at >= double(c.counts.size()))
       continue;
-    parts.append(QStringLiteral("%1: %2 %3")
-                     .arg(c.name, significantText(c.counts[std::size_t(at)], 4), c.unit));
+    read.push_back(&c);
+    values.push_back(c.counts[std::size_t(at)]);
   }
+  const QStringList texts = sideBySideTexts(values);
+  for (std::size_t i = 0; i < read.size(); ++i)
+    parts.append(
+        QStringLiteral("%1: %2 %3").arg(read[i]->name, texts[qsizetype(i)], read[i]->unit));
   // The markers within a pixel or two of the pointer, as the eye sees them.
   const double reachKeV = 3.0 * (m_viewTo - m_viewFrom) / std::max(1, plotArea().width());
   QStringList near;

@@ -48,6 +48,12 @@ QString powerOfTenText(int exponent);
 // for a minus) or as m × 10ⁿ ("3.27 × 10⁸").
 QString significantText(double value, int digits);
 
+// Values read side by side (the readout's curves at one energy) in one
+// format: whole numbers where all are whole, else the decimals that give
+// the largest four significant digits, so that 17844 never stands beside
+// 138.0.
+QStringList sideBySideTexts(const std::vector<double> &values);
+
 // A name box above the curves: the lines that make one peak, strongest
 // first, and the leader from the box to the peak's top.
 struct PlotLabel {

@@ -1203,6 +1203,10 @@
 <context>
     <name>brindavel::IdentificationPanel</name>
     <message>
+        <source>the detector&apos;s own (internal fluorescence)</source>
+        <translation>検出器自身の Si Kα (内部蛍光)</translation>
+    </message>
+    <message>
         <source>strobe</source>
         <translation>ストローブ</translation>
     </message>
@@ -2970,6 +2974,58 @@
     <message>
         <source>μ/ρ xraylib&apos;s CS_Total</source>
         <translation>μ/ρ は xraylib の CS_Total</translation>
+    </message>
+    <message>
+        <source>it is a binary file, not text (%L1 control bytes in its first %L2)</source>
+        <translation>バイナリファイルでありテキストではありません (先頭 %L2 バイト中に制御バイト %L1 個)</translation>
+    </message>
+    <message>
+        <source>it is a binary file, not text (a NUL byte at offset %L1)</source>
+        <translation>バイナリファイルでありテキストではありません (オフセット %L1 に NUL バイト)</translation>
+    </message>
+    <message>
+        <source>%1: is not a regular file (a folder, a device or a pipe)</source>
+        <translation>%1: 通常のファイルではありません (フォルダー、デバイスまたはパイプ)</translation>
+    </message>
+    <message>
+        <source>%1: cannot be opened (%2)</source>
+        <translation>%1: 開けません (%2)</translation>
+    </message>
+    <message>
+        <source>%1: is %L2 MB, larger than any spectrum file (the limit is %L3 MB, for %L4 channels)</source>
+        <translation>%1: %L2 MB あり、どのスペクトルファイルよりも大きすぎます (上限は %L3 MB、%L4 チャンネル分)</translation>
+    </message>
+    <message>
+        <source>%1: reading it failed (%2)</source>
+        <translation>%1: 読み込みに失敗しました (%2)</translation>
+    </message>
+    <message>
+        <source>%1 or more</source>
+        <translation>%1 以上</translation>
+    </message>
+    <message>
+        <source>%1: it is markup but not a spectrum this program reads (Bruker spx, Amptek mca)</source>
+        <translation>%1: マークアップですが、このプログラムが読むスペクトル (Bruker spx、Amptek mca) ではありません</translation>
+    </message>
+    <message>
+        <source>#NPOINTS is &apos;%1&apos;, not a number of points</source>
+        <translation>#NPOINTS が「%1」で、点数ではありません</translation>
+    </message>
+    <message>
+        <source>its XY data end in an x without a y (%L1 values)</source>
+        <translation>XY データが y のない x で終わっています (値 %L1 個)</translation>
+    </message>
+    <message>
+        <source>the file looks truncated</source>
+        <translation>ファイルは途中で切れているようです</translation>
+    </message>
+    <message>
+        <source>it holds no data after #SPECTRUM</source>
+        <translation>#SPECTRUM の後にデータがありません</translation>
+    </message>
+    <message>
+        <source>it is truncated: #NPOINTS says %L1 but the data stop at %L2 (line %L3) with no #ENDOFDATA</source>
+        <translation>途中で切れています: #NPOINTS は %L1 ですが、データは %L2 点 (%L3 行目) で終わり、#ENDOFDATA がありません</translation>
     </message>
 </context>
 </TS>

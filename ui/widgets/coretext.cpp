@@ -68,6 +68,23 @@ namespace {
     QT_TRANSLATE_NOOP("core", "file (##D2STDCMP)"),
     QT_TRANSLATE_NOOP("core", "file (##D2STDCMP %1)"),
     QT_TRANSLATE_NOOP("core", "the file's layers"),
+    QT_TRANSLATE_NOOP("core", "#NPOINTS is '%1', not a number of points"),
+    QT_TRANSLATE_NOOP("core", "its XY data end in an x without a y (%L1 values)"),
+    QT_TRANSLATE_NOOP("core", "the file looks truncated"),
+    QT_TRANSLATE_NOOP("core", "it holds no data after #SPECTRUM"),
+    QT_TRANSLATE_NOOP("core", "it is truncated: #NPOINTS says %L1 but the data stop at %L2 (line "
+                              "%L3) with no #ENDOFDATA"),
+    QT_TRANSLATE_NOOP("core", "it is a binary file, not text (%L1 control bytes in its first %L2)"),
+    QT_TRANSLATE_NOOP("core", "it is a binary file, not text (a NUL byte at offset %L1)"),
+    QT_TRANSLATE_NOOP("core", "%1: is not a regular file (a folder, a device or a pipe)"),
+    QT_TRANSLATE_NOOP("core", "%1: cannot be opened (%2)"),
+    QT_TRANSLATE_NOOP(
+        "core",
+        "%1: is %L2 MB, larger than any spectrum file (the limit is %L3 MB, for %L4 channels)"),
+    QT_TRANSLATE_NOOP("core", "%1: reading it failed (%2)"),
+    QT_TRANSLATE_NOOP("core", "%1 or more"),
+    QT_TRANSLATE_NOOP(
+        "core", "%1: it is markup but not a spectrum this program reads (Bruker spx, Amptek mca)"),
     QT_TRANSLATE_NOOP("core", "coat given: %1"),
     QT_TRANSLATE_NOOP("core", "coats from the files: %1"),
     QT_TRANSLATE_NOOP("core", "%1 %2 at %L3 g/cm³"),
@@ -238,6 +255,12 @@ QString translatedText(const QString &given, const QLocale &locale, int depth) {
       out += into[i];
     }
     return out;
+  }
+  // A file's name before its reason ("K412.msa: it is a binary file…").
+  if (const qsizetype colon = given.indexOf(u": "_qs); colon > 0) {
+    const QString rest = given.mid(colon + 2);
+    if (const QString translation = translatedText(rest, locale, depth + 1); translation != rest)
+      return given.left(colon + 2) + translation;
   }
   // Clauses core joins with "; ", and lists with ", ", each part an
   // identifier of its own.

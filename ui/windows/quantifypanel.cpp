@@ -6,6 +6,7 @@
 #include "core/spectrum/spectrum_file.h"
 #include "ui/style/style.h"
 #include "ui/widgets/coretext.h"
+#include "ui/widgets/linetexts.h"
 #include "ui/widgets/texttable.h"
 #include "ui/windows/identificationpanel.h"
 
@@ -50,6 +51,14 @@ QTableWidgetItem *cell(const QString &value, bool number = false) {
   item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
   if (number)
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return item;
+}
+
+// The last column takes what room is left: a long note, elided there, is
+// whole in its tooltip.
+QTableWidgetItem *noteCell(const QString &note) {
+  QTableWidgetItem *item = cell(note);
+  item->setToolTip(plainToolTip(note));
   return item;
 }
 
@@ -332,7 +341,7 @@ void QuantifyPanel::showResult() {
     m_table->setItem(row, 6, cell(shown ? percent(e.massSigma, 3) : QString(), true));
     m_table->setItem(
         row, 7, cell(shown && std::isfinite(value) ? oxideName + percent(value) : QString(), true));
-    m_table->setItem(row, 8, cell(noteOf(e)));
+    m_table->setItem(row, 8, noteCell(noteOf(e)));
   }
   const int row = m_table->rowCount();
   m_table->insertRow(row);
@@ -347,8 +356,8 @@ void QuantifyPanel::showResult() {
   }
   m_table->setItem(row, 7, cell(percent(third100), true));
   m_table->setItem(row, 8,
-                   cell(q.converged ? tr("analytical total; %n iterations", "", q.iterations)
-                                    : tr("did not converge: the last values")));
+                   noteCell(q.converged ? tr("analytical total; %n iterations", "", q.iterations)
+                                        : tr("did not converge: the last values")));
   m_table->resizeColumnsToContents();
 
   std::vector<double> energies, sigmas;

@@ -397,7 +397,7 @@ bool SpectrumWindow::openSpectrum(expected<MeasuredSpectrum, std::string> read,
     const QString given = QString::fromLocal8Bit(QFile::encodeName(path));
     if (error.startsWith(given + QStringLiteral(": ")))
       error.replace(0, given.size(), QFileInfo(path).fileName());
-    showStatus(error);
+    showStatus(coreText(error.toStdString()));
     m_status->setToolTip(plainToolTip(path));
     return false;
   }
@@ -647,9 +647,10 @@ std::vector<PlotMarker> SpectrumWindow::identificationMarkers() const {
     m.height = s->counts[std::min(peak.peak.apex, s->counts.size() - 1)];
     const Assignment kind =
         peak.labels.empty() ? Assignment::Unexplained : peak.labels.front().kind;
-    m.kind = kind == Assignment::Escape ? PlotMarker::Kind::Escape
-             : kind == Assignment::Sum  ? PlotMarker::Kind::Sum
-                                        : PlotMarker::Kind::Line;
+    m.kind = kind == Assignment::Escape || kind == Assignment::DetectorFluorescence
+                 ? PlotMarker::Kind::Escape
+             : kind == Assignment::Sum ? PlotMarker::Kind::Sum
+                                       : PlotMarker::Kind::Line;
     // Colours no spectrum has, and the plot's own whatever the desktop's
     // theme: the plot is white in any theme.
     m.colour = QColor(kind == Assignment::Unexplained ? kUnexplainedColour : kIdentifiedColour);
@@ -713,7 +714,8 @@ void SpectrumWindow::refreshMarkers() {
     // identification or the file gives them.
     std::optional<ModelConditions> conditions;
     if (m_overlay) {
-      conditions = ModelConditions{m_overlay->excitation, m_overlay->detector, {}, {}, {}};
+      conditions =
+          ModelConditions{m_overlay->excitation, m_overlay->detector, {}, {}, {}, std::nullopt};
     } else {
       auto read = modelConditions(*s, conditionsQuery());
       // Channels past the highest E0 the model takes, without a stated one:
