@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace brindavel {
@@ -303,42 +304,65 @@ QString translatedPart(const QString &part, const QLocale &locale, int depth) {
   return QString(part).replace(decimalPoint, locale.decimalPoint());
 }
 
+// f's translation, each "%n" by its text as match captured it, in one pass,
+// so that a filled text holding "%2" stays as it is.
+QString filledTranslation(const Filled &f, const QRegularExpressionMatch &match,
+                          const QLocale &locale, int depth) {
+  const QString into = translated(f.id);
+  QString out;
+  for (qsizetype i = 0; i < into.size(); ++i) {
+    const qsizetype digit = i + 1 < into.size() && into[i + 1] == u'L' ? i + 2 : i + 1;
+    if (into[i] == u'%' && digit < into.size() && into[digit] >= u'1' && into[digit] <= u'9') {
+      const auto capture = std::ranges::find(f.order, into[digit].unicode() - u'0');
+      if (capture != f.order.end()) {
+        out += translatedPart(match.captured(int(capture - f.order.begin()) + 1), locale, depth);
+        i = digit;
+        continue;
+      }
+    }
+    out += into[i];
+  }
+  return out;
+}
+
+QRegularExpressionMatch matchOf(const Filled &f, const QString &text) {
+  if (!text.startsWith(f.head) || !text.endsWith(f.tail))
+    return {};
+  return f.pattern.match(text);
+}
+
 QString translatedText(const QString &given, const QLocale &locale, int depth) {
   if (depth > 8)
     return given;
-  const std::string utf8 = given.toStdString();
-  for (const std::string_view id : message::kAll)
-    if (id == utf8)
-      return translated(id);
+  const auto exact = [](const QString &text) -> std::optional<std::string_view> {
+    const std::string utf8 = text.toStdString();
+    for (const std::string_view id : message::kAll)
+      if (id == utf8)
+        return id;
+    return std::nullopt;
+  };
+  if (const auto id = exact(given))
+    return translated(*id);
+  // A file's name may stand before its reason ("K412.msa: it is a binary
+  // file…"): the reason is then the identifier, unless the whole text fills
+  // one that says more ("%1 is '%2', not a number" would take the name and
+  // the key's own identifier as its "%1").
+  const qsizetype colon = given.indexOf(u": "_qs);
+  const QString name = colon > 0 ? given.left(colon + 2) : QString();
+  const QString rest = colon > 0 ? given.mid(colon + 2) : QString();
+  if (colon > 0)
+    if (const auto id = exact(rest))
+      return name + translated(*id);
   for (const Filled &f : filledIdentifiers()) {
-    if (!given.startsWith(f.head) || !given.endsWith(f.tail))
-      continue;
-    const auto match = f.pattern.match(given);
-    if (!match.hasMatch())
-      continue;
-    // Each "%n" of the translation by its text, in one pass, so that a
-    // filled text holding "%2" stays as it is.
-    const QString into = translated(f.id);
-    QString out;
-    for (qsizetype i = 0; i < into.size(); ++i) {
-      const qsizetype digit = i + 1 < into.size() && into[i + 1] == u'L' ? i + 2 : i + 1;
-      if (into[i] == u'%' && digit < into.size() && into[digit] >= u'1' && into[digit] <= u'9') {
-        const auto capture = std::ranges::find(f.order, into[digit].unicode() - u'0');
-        if (capture != f.order.end()) {
-          out += translatedPart(match.captured(int(capture - f.order.begin()) + 1), locale, depth);
-          i = digit;
-          continue;
-        }
-      }
-      out += into[i];
-    }
-    return out;
+    if (const auto match = matchOf(f, given); match.hasMatch())
+      return filledTranslation(f, match, locale, depth);
+    if (colon > 0)
+      if (const auto match = matchOf(f, rest); match.hasMatch())
+        return name + filledTranslation(f, match, locale, depth);
   }
-  // A file's name before its reason ("K412.msa: it is a binary file…").
-  if (const qsizetype colon = given.indexOf(u": "_qs); colon > 0) {
-    const QString rest = given.mid(colon + 2);
+  if (colon > 0) {
     if (const QString translation = translatedText(rest, locale, depth + 1); translation != rest)
-      return given.left(colon + 2) + translation;
+      return name + translation;
   }
   // Clauses core joins with "; ", and lists with ", ", each part an
   // identifier of its own.
