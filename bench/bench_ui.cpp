@@ -4,6 +4,7 @@
 //   bench_ui large-folder [N]  makes a Data of N files (100,000 unless
 //                              given) in a temporary folder
 #include "core/element/cell_texts.h"
+#include "core/element/data_folder.h"
 #include "ui/app/startup.h"
 #include "ui/navigation/windownavigator.h"
 
@@ -223,6 +224,16 @@ int largeFolder(int files) {
       return 1;
   }
   report("large_folder_readdir", median(reads));
+  // The names listed in order as the window takes them, without the window.
+  std::vector<double> listings;
+  for (int i = 0; i < 3; ++i) {
+    const auto t = Clock::now();
+    const auto names = listDataFolder("Data");
+    listings.push_back(ms(Clock::now() - t));
+    if (!names || names->size() != std::size_t(files))
+      return 1;
+  }
+  report("large_folder_listed", median(listings));
 
   // Type-ahead where nothing matches, the longest search: every row is
   // looked at, and the list repainted.

@@ -204,7 +204,7 @@ inline constexpr std::string_view kXWithoutY = "its XY data end in an x without 
 inline constexpr std::string_view kLooksTruncated = "the file looks truncated";
 inline constexpr std::string_view kNoDataAfterSpectrum = "it holds no data after #SPECTRUM";
 inline constexpr std::string_view kTruncatedData =
-    "it is truncated: #NPOINTS says %L1 but the data stop at %L2 (line %L3) with no #ENDOFDATA";
+    "it is truncated: #NPOINTS says %1 but the data stop at %L2 (line %L3) with no #ENDOFDATA";
 
 // Detector windows (core/physics/detector_efficiency).
 inline constexpr std::string_view kWindowless = "none (windowless)";
@@ -226,7 +226,7 @@ inline constexpr std::string_view kLineNotANumber = "line %L1: '%2' is not a num
 inline constexpr std::string_view kMoreValuesThanChannels =
     "it holds more values than a spectrum has channels (%L1)";
 inline constexpr std::string_view kNPointsMismatch =
-    "#NPOINTS says %L1 but the data hold %L2 channels; the data are used";
+    "#NPOINTS says %1 but the data hold %L2 channels; the data are used";
 inline constexpr std::string_view kXPerChanNotANumber =
     "#XPERCHAN (the energy per channel) is '%1', not a number";
 inline constexpr std::string_view kOffsetNotANumber =

@@ -649,6 +649,32 @@ std::optional<BaseColumn> escapeColumn(const std::vector<IdentifiedPeak> &peaks,
   return out;
 }
 
+// The coefficient of `artefact` fitted beside one free line at every
+// detected peak but the strobe and those within FWHM/2 of `own` (the
+// artefact's places); nullopt where the fit leaves it out.
+std::optional<double> fitBesideFreeLines(const FitColumn &artefact, std::span<const double> own,
+                                         const std::vector<IdentifiedPeak> &peaks,
+                                         std::span<const double> net,
+                                         std::span<const double> variance, const Context &cx) {
+  std::vector<FitColumn> columns{artefact};
+  for (const IdentifiedPeak &p : peaks) {
+    const double e = p.peak.energyKeV;
+    if (isStrobe(cx, e) || std::any_of(own.begin(), own.end(),
+                                       [&](double x) { return std::abs(x - e) <= cx.tolKeV(x); }))
+      continue;
+    FitColumn c;
+    addLine(c, cx, 1.0, cx.shape.at(e));
+    columns.push_back(std::move(c));
+  }
+  LinearFitOptions options;
+  options.begin =
+      std::size_t(std::clamp(std::ceil(cx.channelAt(kLowestLineKeV)), 0.0, double(net.size())));
+  const LinearFitResult fit = fitLinear(net, variance, columns, options);
+  if (!fit.active[0])
+    return std::nullopt;
+  return fit.coefficient[0];
+}
+
 // The share of the escapes the spectrum holds, from a fit of the escape
 // column beside one free line at every detected peak but the escapes' own
 // (those within FWHM/2 of an escape that reaches the threshold): what else
@@ -665,21 +691,57 @@ double escapeShare(const BaseColumn &escape, const std::vector<IdentifiedPeak> &
       significant.push_back(line.energyKeV);
   if (significant.empty())
     return 1.0;
-  std::vector<FitColumn> columns{escape.column};
-  for (const IdentifiedPeak &p : peaks) {
-    const double e = p.peak.energyKeV;
-    if (isStrobe(cx, e) || std::any_of(significant.begin(), significant.end(),
-                                       [&](double x) { return std::abs(x - e) <= cx.tolKeV(x); }))
-      continue;
-    FitColumn c;
-    addLine(c, cx, 1.0, cx.shape.at(e));
-    columns.push_back(std::move(c));
-  }
-  LinearFitOptions options;
-  options.begin =
-      std::size_t(std::clamp(std::ceil(cx.channelAt(kLowestLineKeV)), 0.0, double(net.size())));
-  const LinearFitResult fit = fitLinear(net, variance, columns, options);
-  return fit.active[0] ? std::clamp(fit.coefficient[0], 0.0, 1.0) : 0.0;
+  const auto share = fitBesideFreeLines(escape.column, significant, peaks, net, variance, cx);
+  return share ? std::clamp(*share, 0.0, 1.0) : 0.0;
+}
+
+// The detector's own Si Kα: photons absorbed in front of the crystal's
+// active volume (its dead layer, the window's Si grid) give Si Kα that the
+// active volume counts, a peak at 1.74 keV in every spectrum however little
+// Si the sample holds (Goldstein et al., Scanning Electron Microscopy and
+// X-ray Microanalysis, 3rd ed., 2003, ch. 7). Fitted at its place beside one
+// free line at every other detected peak, and held to its bound, the yield
+// times the counts above the Si K edge: what a sample's Si adds beyond that
+// is left to Si.
+struct DetectorFluorescence {
+  DrawnLine line;
+  FitColumn column; // at its fitted counts
+  double bound = 0;
+};
+
+std::optional<DetectorFluorescence>
+detectorFluorescence(const std::vector<IdentifiedPeak> &peaks, std::span<const double> counts,
+                     std::span<const double> net, std::span<const double> variance,
+                     const Context &cx, DetectorMaterial material) {
+  if (material != DetectorMaterial::Si || cx.escapes.empty())
+    return std::nullopt;
+  const auto kAlpha = std::find_if(cx.escapes.begin(), cx.escapes.end(),
+                                   [](const EscapeRule &r) { return r.name == "Si Kα"; });
+  const EscapeRule &rule = kAlpha != cx.escapes.end() ? *kAlpha : cx.escapes.front();
+  const double e = rule.energyKeV;
+  if (e < cx.lowKeV || rule.thresholdKeV > cx.highKeV)
+    return std::nullopt;
+  double above = 0;
+  for (std::size_t i = 0; i < counts.size(); ++i)
+    if (cx.cal.energyKeV(double(i)) > rule.thresholdKeV)
+      above += std::max(counts[i], 0.0);
+  DetectorFluorescence out;
+  out.bound = kDetectorFluorescenceYield * above;
+  const LineProfile shape = cx.shape.at(e);
+  FitColumn unit;
+  addLine(unit, cx, 1.0, shape);
+  if (unit.values.empty())
+    return std::nullopt;
+  const double place[] = {e};
+  const auto fitted = fitBesideFreeLines(unit, place, peaks, net, variance, cx);
+  const double area = fitted ? std::clamp(*fitted, 0.0, out.bound) : 0.0;
+  if (!(area > 0))
+    return std::nullopt;
+  out.line = {Assignment::DetectorFluorescence, 14, "Kα1", e, area, shape};
+  out.column = std::move(unit);
+  for (double &v : out.column.values)
+    v *= area;
+  return out;
 }
 
 // The tube's lines scattered at their own energy (a column a family, the
@@ -1105,6 +1167,31 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
   }
   if (const auto escape = escapeColumn(peaks, cx))
     cx.escapeShare = result.escapeShare = escapeShare(*escape, peaks, net, variance, cx);
+  // The detector's own Si Kα comes out of the data before any element is
+  // tried; a peak it explains keeps only the significance of what is left.
+  const auto ownFluorescence =
+      detectorFluorescence(peaks, counts, net, variance, cx, detector.material);
+  std::vector<double> peakLeft(peaks.size(), 1.0); // of each peak's significance
+  if (ownFluorescence) {
+    const FitColumn &c = ownFluorescence->column;
+    for (std::size_t q = 0; q < peaks.size(); ++q) {
+      const double e = peaks[q].peak.energyKeV, tol = cx.tolKeV(e);
+      if (isStrobe(cx, e) || std::abs(e - ownFluorescence->line.energyKeV) > tol)
+        continue;
+      double before = 0, taken = 0;
+      for (std::size_t i = cx.channelOf(e - tol); i <= cx.channelOf(e + tol); ++i) {
+        before += net[i];
+        if (i >= c.first && i < c.end())
+          taken += c.values[i - c.first];
+      }
+      if (before > 0)
+        peakLeft[q] = std::max(0.0, 1.0 - taken / before);
+    }
+    for (std::size_t i = 0; i < c.values.size(); ++i)
+      net[c.first + i] -= c.values[i];
+    result.detectorFluorescenceCounts = ownFluorescence->line.area;
+    result.detectorFluorescenceBound = ownFluorescence->bound;
+  }
 
   // Candidates: every plausible element with a main line at a peak (the
   // catalog's relatives pick them; the model then draws them).
@@ -1306,7 +1393,7 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
     const double e = peaks[p].peak.energyKeV, tol = cx.tolKeV(e);
     for (std::size_t i = cx.channelOf(e - tol); i <= cx.channelOf(e + tol); ++i)
       peakNet[p] += net[i];
-    peakSignificance[p] = peaks[p].peak.sigma;
+    peakSignificance[p] = peaks[p].peak.sigma * peakLeft[p];
   }
   selector.setPeakNet(std::move(peakNet), std::move(peakSignificance));
   const Fit final = selector.fit(selector.select().in, true);
@@ -1367,6 +1454,8 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
       for (const DrawnLine &line : candidates[c].shapes[i].lines)
         drawn.emplace_back(&line, amplitudes[c][i].first);
   }
+  if (ownFluorescence)
+    drawn.emplace_back(&ownFluorescence->line, 1.0);
   labelPeaks(peaks, cx, result.background, drawn);
 
   // The report per element, strongest test first.
@@ -1487,6 +1576,9 @@ expected<Identification, CatalogError> identify(std::span<const double> counts,
 
   // The fit per channel.
   result.fitted = result.background;
+  if (ownFluorescence)
+    for (std::size_t i = 0; i < ownFluorescence->column.values.size(); ++i)
+      result.fitted[ownFluorescence->column.first + i] += ownFluorescence->column.values[i];
   for (std::size_t j = 0; j < columns.size(); ++j) {
     if (!final.result.active[j])
       continue;

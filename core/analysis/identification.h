@@ -59,6 +59,13 @@ inline constexpr double kCandidateRelative = 50.0;
 // Peaks used for the calibration: at least this significant (σ), within
 // this many eV of one light element's Kα (C to Zn) with no other K line of
 // those within it; the file's scale may be off by this much.
+// Si Kα of the detector's inactive front per photon counted above the Si K
+// edge, at most. Physically ω_K (0.047) · ½ (towards the crystal) · the
+// share absorbed in front of the active volume; the dead layer alone
+// (30 nm) gives ~10⁻⁵ at Fe Kα, the measured XRF files of the tuning set
+// 1.5–2.9 × 10⁻⁴ (Fe, steel, Ti: a front of ~0.3–0.5 µm Si, the entrance
+// window's Si grid included), so twice the largest of these.
+inline constexpr double kDetectorFluorescenceYield = 6e-4;
 inline constexpr double kCalibrationMinSigma = 20.0;
 inline constexpr double kCalibrationWindowEv = 40.0;
 
@@ -91,7 +98,18 @@ struct IdentifyQuery {
   std::vector<int> exclude; // never candidates
 };
 
-enum class Assignment : unsigned char { Line, Escape, Sum, Strobe, Rayleigh, Compton, Unexplained };
+// DetectorFluorescence: the crystal's own Si Kα (internal fluorescence), no
+// element of the sample.
+enum class Assignment : unsigned char {
+  Line,
+  Escape,
+  Sum,
+  Strobe,
+  Rayleigh,
+  Compton,
+  DetectorFluorescence,
+  Unexplained
+};
 
 struct PeakLabel {
   Assignment kind = Assignment::Unexplained;
@@ -161,7 +179,13 @@ struct Identification {
   // The share of the detector's escape peaks the spectrum holds (1: all;
   // less where a vendor's software took them out).
   double escapeShare = 1.0;
-  double chi2 = 0; // of the final fit
+  // The detector's own Si Kα (internal fluorescence: photons absorbed in
+  // the crystal's inactive front, their Si Kα counted by the active volume),
+  // fitted at the peak and held to at most its bound; taken from the data
+  // before any element is tried.
+  double detectorFluorescenceCounts = 0;
+  double detectorFluorescenceBound = 0; // counts: kDetectorFluorescenceYield × those above the edge
+  double chi2 = 0;                      // of the final fit
   std::size_t dof = 0;
   std::vector<int> candidates;       // every element tried
   std::vector<int> expectedNotFound; // asked for, not accepted

@@ -385,7 +385,9 @@ void PeakIndex::Builder::add(std::string_view fileName, const ElementRecord &rec
     }
     const auto z = static_cast<std::uint8_t>(zField.number);
     Twelve t = twelveOf(record);
-    std::string key(1, static_cast<char>(z));
+    std::string key;
+    key.reserve(1 + sizeof t.energyKeV + sizeof t.relative);
+    key.push_back(static_cast<char>(z));
     key.append(reinterpret_cast<const char *>(t.energyKeV.data()), sizeof t.energyKeV);
     key.append(reinterpret_cast<const char *>(t.relative.data()), sizeof t.relative);
     const auto [it, inserted] =

@@ -15,12 +15,13 @@ namespace brindavel::cli {
 
 bool readDataFiles(
     const std::string &dir,
-    const std::function<bool(const std::string &name, const ElementRecord &record)> &take) {
+    const std::function<bool(const std::string &name, const ElementRecord &record)> &take,
+    TextFields text) {
   // The folder as the data window lists it: regular files, none hidden,
   // in natural order; streamed, since a command that needs one file of a
   // large folder should not hold every name.
   const int error = forEachDataFileInOrder(dir, [&](std::string &&name) {
-    auto record = readElementRecordFromPath(dir + "/" + name);
+    auto record = readElementRecordFromPath(dir + "/" + name, text, Opening::Listed);
     if (!record) {
       fail(0, "skipped " + name + ": " + std::string(describe(record.error())));
       return true;

@@ -63,7 +63,8 @@ int finishTable(TableWriter &table);
 // stderr) when the folder cannot be listed.
 bool readDataFiles(
     const std::string &dir,
-    const std::function<bool(const std::string &name, const ElementRecord &record)> &take);
+    const std::function<bool(const std::string &name, const ElementRecord &record)> &take,
+    TextFields text = TextFields::Decoded);
 
 // Element symbols in any case, as scripts type them ("fe cu", "FE,O"), with
 // each symbol spelled as the element's ("Fe Cu", "Fe,O"); other words and the

@@ -139,11 +139,15 @@ int runFind(const Context &context, std::span<char *const> args) {
     return fail(kExitUsage, message(energy.error()));
   query.energyKeV = *energy;
 
+  // The index holds numbers only: the names need no decoding.
   PeakIndex::Builder builder;
-  if (!readDataFiles(context.dataDir, [&](const std::string &name, const ElementRecord &record) {
-        builder.add(name, record);
-        return true;
-      }))
+  if (!readDataFiles(
+          context.dataDir,
+          [&](const std::string &name, const ElementRecord &record) {
+            builder.add(name, record);
+            return true;
+          },
+          TextFields::Skipped))
     return kExitDataUnreadable;
   const auto index = std::move(builder).finish(&query);
   if (!index)

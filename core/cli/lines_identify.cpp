@@ -60,6 +60,11 @@ void appendPeak(TableWriter &table, const IdentifiedPeak &peak) {
     line = label.text;
     note = "escape";
     break;
+  case Assignment::DetectorFluorescence:
+    element = symbolOf(label.z);
+    line = label.text;
+    note = "the detector's own (internal fluorescence)";
+    break;
   case Assignment::Sum:
     line = label.text;
     note = "sum";
@@ -135,6 +140,8 @@ JsonMembers identifyConditions(const MeasuredSpectrum &spectrum,
                                  {"delta_chi2", number(id.thresholdSigma * id.thresholdSigma, 2)},
                                  {"sums", q.sums ? "true" : "false"}})},
       {"escape_share", number(id.escapeShare, 3)},
+      {"detector_fluorescence", jsonObject({{"counts", number(id.detectorFluorescenceCounts, 1)},
+                                            {"bound", number(id.detectorFluorescenceBound, 1)}})},
       {"chi2", number(id.chi2, 1)},
       {"dof", std::to_string(id.dof)},
   };
@@ -294,6 +301,9 @@ int runIdentify(const Context &context, std::span<char *const> args) {
   if (id.escapeShare < 1.0)
     about += "; escape peaks at " + fixedText(100.0 * id.escapeShare, 0) +
              " % of the detector's (the file holds no more)";
+  if (id.detectorFluorescenceCounts > 0)
+    about += "; the detector's own Si Kα " + fixedText(id.detectorFluorescenceCounts, 0) +
+             " counts (at most " + fixedText(id.detectorFluorescenceBound, 0) + ")";
   about += "; the fit's χ² " + fixedText(id.chi2, 0) + " on " + std::to_string(id.dof) +
            " degrees of freedom";
   fail(0, std::string(kCommand) + ": " + about);

@@ -459,8 +459,9 @@ int forEachDataFileInOrder(const std::string &folder,
   std::optional<std::string> after; // the last name handed out
   std::size_t batch = 256;
   for (;;) {
-    // The batch smallest names after the last one, in a heap whose top is
-    // the largest kept.
+    // The batch smallest names after the last one; once more names come
+    // than a batch holds, in a heap whose top is the largest kept. A folder
+    // that fits one batch is sorted once instead, by the listing's own keys.
     std::vector<std::string> heap;
     bool more = false;
     if (const int error = platform::forEachRegularFile(folder, [&](std::string_view name) {
@@ -468,9 +469,10 @@ int forEachDataFileInOrder(const std::string &folder,
             return;
           if (heap.size() < batch) {
             heap.emplace_back(name);
-            std::push_heap(heap.begin(), heap.end(), greater);
             return;
           }
+          if (!more)
+            std::make_heap(heap.begin(), heap.end(), greater);
           more = true;
           if (naturalLess(name, heap.front())) {
             std::pop_heap(heap.begin(), heap.end(), greater);
@@ -479,7 +481,10 @@ int forEachDataFileInOrder(const std::string &folder,
           }
         }))
       return error;
-    std::sort_heap(heap.begin(), heap.end(), greater);
+    if (more)
+      std::sort_heap(heap.begin(), heap.end(), greater);
+    else
+      sortNaturally(heap);
     if (heap.empty())
       return 0;
     std::string last = heap.back();

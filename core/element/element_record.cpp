@@ -157,19 +157,16 @@ std::optional<double> parseNumber(std::string_view s) {
     const bool negative = s[0] == '-';
     if (negative || s[0] == '+')
       ++i;
-    std::uint64_t mantissa = 0;
-    int digits = 0, fraction = -1; // -1: no point yet
-    for (; i < s.size(); ++i) {
-      const char c = s[i];
-      if (isDigit(c)) {
-        mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
-        ++digits;
-        fraction += fraction >= 0;
-      } else if (c == '.' && fraction < 0) {
-        fraction = 0;
-      } else {
-        break;
-      }
+    std::uint64_t mantissa = 0; // wraps past 19 digits, but is then not used
+    const auto digitsFrom = [&](std::size_t from) {
+      for (i = from; i < s.size() && isDigit(s[i]); ++i)
+        mantissa = mantissa * 10 + static_cast<unsigned>(s[i] - '0');
+      return i - from;
+    };
+    std::size_t digits = digitsFrom(i), fraction = 0;
+    if (i < s.size() && s[i] == '.') {
+      fraction = digitsFrom(i + 1);
+      digits += fraction;
     }
     if (i == s.size() && digits > 0 && digits <= 15) {
       static constexpr double kScale[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -336,7 +333,7 @@ private:
   std::size_t m_fieldBytes = 0;
 };
 
-ReadResult readRecord(ByteSource &source) {
+ReadResult readRecord(ByteSource &source, TextFields text) {
   // Files saved by today's editors may be UTF-8 with a byte-order mark.
   const TextEncoding encoding =
       source.consumePrefix("\xEF\xBB\xBF") ? TextEncoding::Utf8 : TextEncoding::Cp932;
@@ -374,7 +371,9 @@ ReadResult readRecord(ByteSource &source) {
       }
     }
     value.kind = FieldValue::Kind::Text;
-    if (!isAscii(raw))
+    if (text == TextFields::Skipped)
+      raw.clear();
+    else if (!isAscii(raw))
       raw = decodeText(raw, encoding);
   }
   return result;
@@ -382,9 +381,9 @@ ReadResult readRecord(ByteSource &source) {
 
 // The callers are the window's event handlers and a command-line tool:
 // running out of memory is a failure to read, not an exception for them.
-ReadResult readRecordCatching(ByteSource &source) {
+ReadResult readRecordCatching(ByteSource &source, TextFields text = TextFields::Decoded) {
   try {
-    return readRecord(source);
+    return readRecord(source, text);
   } catch (const std::bad_alloc &) {
     return unexpected(ReadFailure(ReadError::ReadFailed, ENOMEM));
   }
@@ -429,20 +428,21 @@ std::string describeWithReason(const ReadFailure &failure) {
 
 namespace {
 
-ReadResult readOpened(int fd, int error) {
+ReadResult readOpened(int fd, int error, TextFields text = TextFields::Decoded) {
   if (fd < 0)
     return unexpected(ReadFailure(ReadError::OpenFailed, error));
   FileCloser closer{fd};
   ByteSource source(fd);
-  return readRecordCatching(source);
+  return readRecordCatching(source, text);
 }
 
 } // namespace
 
-ReadResult readElementRecordFromPath(const std::string &path) {
+ReadResult readElementRecordFromPath(const std::string &path, TextFields text, Opening opening) {
   int error = 0;
-  const int fd = platform::openRegularFile(path, error);
-  return readOpened(fd, error);
+  const int fd = opening == Opening::Listed ? platform::openListedFile(path, error)
+                                            : platform::openRegularFile(path, error);
+  return readOpened(fd, error, text);
 }
 
 ReadResult readElementRecordFromInput(const std::string &path) {

@@ -81,11 +81,21 @@ using ReadResult = expected<ElementRecord, ReadFailure>;
 // ".." is refused with OpenFailed.
 ReadResult readElementRecord(std::string_view fileName);
 
+// What becomes of the text fields (the name and any field that is not a
+// number): decoded to UTF-8, or left empty, their kind still Text, for a
+// caller that reads only numbers and need not load the CP932 converter.
+enum class TextFields : unsigned char { Decoded, Skipped };
+
 // Reads the file at path as given. Only a regular file is opened; a
 // directory, FIFO, socket or device gives OpenFailed without blocking.
 // Reading stops after field 34, whatever follows, and at the first field
 // longer than kMaxFieldBytes. Never throws.
-ReadResult readElementRecordFromPath(const std::string &path);
+// Listed: path is a file the data folder's listing gave, opened without
+// checking again (platform::openListedFile); whatever it has become since
+// fails to read instead of failing to open.
+enum class Opening : unsigned char { RegularOnly, Listed };
+ReadResult readElementRecordFromPath(const std::string &path, TextFields text = TextFields::Decoded,
+                                     Opening opening = Opening::RegularOnly);
 // The same, but "-" (platform::isStandardInput) reads standard input.
 ReadResult readElementRecordFromInput(const std::string &path);
 

@@ -43,7 +43,7 @@ std::vector<MetadataRow> spectrumMetadata(const MeasuredSpectrum &s) {
   add("detector", "Detector", s.detectorType.empty() ? std::string(kNotStated) : s.detectorType);
   for (const StatedLayer &layer : s.layers)
     add("layer", "Layer " + layer.key,
-        layer.key + " = " + layer.rawValue + ": " + layer.implication);
+        layer.key + " = " + layer.rawValue + ": " + std::string(implicationAfterValue(layer)));
   if (!s.composition.empty() || !s.compositionName.empty()) {
     std::string text = s.compositionName;
     for (const CompositionEntry &entry : s.composition)

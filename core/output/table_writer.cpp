@@ -76,6 +76,38 @@ void appendJsonString(std::string &out, std::string_view raw) {
   out += '"';
 }
 
+// A TSV field holds no tab or line end, or its row would split: these, and
+// the backslash that starts every escape, are written as \t, \n, \r and
+// a doubled backslash (the "linear TSV" convention, as PostgreSQL's text
+// format writes them), a byte that is no UTF-8 as \xNN.
+void appendTsvField(std::string &out, std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = utf8SequenceLength(text, i);
+    if (n == 0) {
+      out += escapedBytes(text.substr(i, 1));
+      ++i;
+      continue;
+    }
+    switch (text[i]) {
+    case '\t':
+      out += "\\t";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    case '\r':
+      out += "\\r";
+      break;
+    case '\\':
+      out += "\\\\";
+      break;
+    default:
+      out.append(text.substr(i, n));
+    }
+    i += n;
+  }
+}
+
 void appendCsvField(std::string &out, std::string_view raw) {
   const std::string escaped = isUtf8(raw) ? std::string() : escapedBytes(raw);
   const std::string_view text = escaped.empty() ? raw : std::string_view(escaped);
@@ -206,12 +238,8 @@ void TableWriter::field(std::size_t column, std::string_view text) {
   case TableFormat::Tsv:
     if (column > 0)
       m_text += '\t';
-    if (text != kUnknownText && (!number || jsonNumber(text))) {
-      if (isUtf8(text))
-        m_text += text;
-      else
-        m_text += escapedBytes(text);
-    }
+    if (text != kUnknownText && (!number || jsonNumber(text)))
+      appendTsvField(m_text, text);
     break;
   case TableFormat::Csv:
     if (column > 0)

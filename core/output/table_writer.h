@@ -1,6 +1,7 @@
 // Tables as text for scripts, in three formats, written row by row:
 //  - TSV (the default): a header row, tab-separated fields, empty where a
-//    value is unknown, numbers with a period;
+//    value is unknown, numbers with a period; a tab, line end or backslash
+//    inside a field written \t, \n, \r, \\;
 //  - CSV (RFC 4180): the same header and fields, CRLF line ends, a field
 //    quoted where it holds a comma, a quote or a line end, empty where a
 //    value is unknown;

@@ -4,7 +4,9 @@
 #include "core/physics/mixture_rule.h"
 #include "core/physics/xraylib_data.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace brindavel {
@@ -100,7 +102,15 @@ std::array<double, 9> ElectronExcitation::vacancies(std::size_t element) const {
 }
 
 double ElectronExcitation::emittedShare(double edgeKeV, double exponentM, double lineKeV) const {
-  const auto distribution = xppDistribution(m_matrix, edgeKeV, m_e0KeV, exponentM);
+  auto known = std::find_if(m_distributions.begin(), m_distributions.end(), [&](const auto &d) {
+    return d.edgeKeV == edgeKeV && d.exponentM == exponentM;
+  });
+  if (known == m_distributions.end()) {
+    m_distributions.push_back(
+        {edgeKeV, exponentM, xppDistribution(m_matrix, edgeKeV, m_e0KeV, exponentM)});
+    known = std::prev(m_distributions.end());
+  }
+  const std::optional<XppDistribution> &distribution = known->distribution;
   const auto mu = sampleAttenuation(lineKeV);
   if (!distribution || !mu)
     return 0.0;

@@ -76,6 +76,12 @@ private:
   double m_cosecTakeoff = 1.0;
   AttenuationTable m_attenuation = AttenuationTable::Library;
   mutable std::vector<std::optional<std::array<double, 9>>> m_vacancies;
+  // φ(ρz) per shell (edge, exponent), once: every line of a shell shares it.
+  struct Distribution {
+    double edgeKeV = 0.0, exponentM = 0.0;
+    std::optional<XppDistribution> distribution;
+  };
+  mutable std::vector<Distribution> m_distributions;
 };
 
 // Ionisations of a shell per electron and unit mass fraction of element z

@@ -25,6 +25,11 @@ inline constexpr std::string_view kFolderSeparators("/\0", 2);
 // number in error (0 when the path is something other than a regular file:
 // a folder, a FIFO, a device). A FIFO never blocks the open.
 int openRegularFile(const std::string &path, int &error);
+// A file that forEachRegularFile has listed as regular, opened for reading
+// without asking again (a stat a file saved where a whole folder is read).
+// It still never blocks on a FIFO: a file swapped for one since the listing
+// reads as ended or fails, as a folder then fails to read.
+int openListedFile(const std::string &path, int &error);
 // A file that is no regular file (a device, a FIFO) opened for writing in
 // place, truncated where that means anything, or -1 with the error. A FIFO
 // no process reads fails at once (ENXIO) instead of waiting for a reader;

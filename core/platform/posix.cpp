@@ -37,6 +37,14 @@ int openRegularFile(const std::string &path, int &error) {
   return fd;
 }
 
+int openListedFile(const std::string &path, int &error) {
+  error = 0;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0)
+    error = errno;
+  return fd;
+}
+
 int openForWriteInPlace(const std::string &path, int &error) {
   error = 0;
   const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);

@@ -79,6 +79,8 @@ int openRegularFile(const std::string &path, int &error) {
   return fd;
 }
 
+int openListedFile(const std::string &path, int &error) { return openRegularFile(path, error); }
+
 int openForWriteInPlace(const std::string &path, int &error) {
   error = 0;
   const int fd = _wopen(widen(path).c_str(), _O_WRONLY | _O_TRUNC | _O_BINARY | _O_NOINHERIT);

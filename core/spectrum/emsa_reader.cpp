@@ -309,11 +309,12 @@ expected<EmsaScan, std::string> scanLines(std::string_view text, MeasuredSpectru
 expected<std::size_t, std::string> checkedPoints(const EmsaScan &scan, bool xy,
                                                  MeasuredSpectrum &s) {
   std::optional<std::size_t> statedPoints;
+  std::string stated; // as written: the bound below is no count the file gave
   if (scan.nPoints && !scan.nPoints->empty()) {
     const auto v = parseNumber(*scan.nPoints);
+    stated = textAsUtf8(*scan.nPoints);
     if (!v || !std::isfinite(*v) || *v < 0.0 || std::floor(*v) != *v)
-      return unexpected(
-          message::fillMessage(message::kNPointsNotANumber, textAsUtf8(*scan.nPoints)));
+      return unexpected(message::fillMessage(message::kNPointsNotANumber, stated));
     statedPoints = static_cast<std::size_t>(std::min(*v, 1.0e12));
   }
   const std::vector<double> &values = scan.values;
@@ -324,12 +325,12 @@ expected<std::size_t, std::string> checkedPoints(const EmsaScan &scan, bool xy,
   if (points == 0)
     return unexpected(std::string(message::kNoDataAfterSpectrum));
   if (!scan.ended && statedPoints && points < *statedPoints)
-    return unexpected(message::fillMessage(message::kTruncatedData,
-                                           {std::to_string(*statedPoints), std::to_string(points),
-                                            std::to_string(scan.lastDataLine)}));
+    return unexpected(
+        message::fillMessage(message::kTruncatedData,
+                             {stated, std::to_string(points), std::to_string(scan.lastDataLine)}));
   if (statedPoints && points != *statedPoints)
-    s.warnings.push_back(message::fillMessage(
-        message::kNPointsMismatch, {std::to_string(*statedPoints), std::to_string(points)}));
+    s.warnings.push_back(
+        message::fillMessage(message::kNPointsMismatch, {stated, std::to_string(points)}));
   return points;
 }
 

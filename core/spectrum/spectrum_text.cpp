@@ -417,4 +417,12 @@ StatedLayer describeLayer(std::string key, std::string material, std::string raw
   return layer;
 }
 
+std::string_view implicationAfterValue(const StatedLayer &layer) {
+  std::string_view implication = layer.implication;
+  for (const std::string_view said : {std::string_view(layer.rawValue), std::string_view("0")})
+    if (implication.starts_with(said) && implication.substr(said.size()).starts_with(": "))
+      return implication.substr(said.size() + 2);
+  return implication;
+}
+
 } // namespace brindavel

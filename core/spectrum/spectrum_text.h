@@ -117,4 +117,8 @@ std::string thicknessText(double um);
 StatedLayer describeLayer(std::string key, std::string material, std::string rawValue,
                           std::optional<double> statedUm, std::string_view statedUnit);
 
+// The implication for a row that already shows "KEY = value": without the
+// value it may begin with ("0: no such layer" says the 0 once).
+std::string_view implicationAfterValue(const StatedLayer &layer);
+
 } // namespace brindavel

@@ -311,6 +311,43 @@ TEST(Files, ReadsFromPathAndClosesIt) {
 #endif
 }
 
+// A reader that asks only for numbers gets the same record but for the text,
+// which stays Text with nothing in it, and the same refusals.
+TEST(Files, SkippedTextKeepsEverythingButTheText) {
+  const std::string rest = "," + fields(34).substr(fields(2).size() + 1);
+  const std::string cases[] = {
+      "26,\"\x93\x53\"" + rest, // CP932
+      "\xEF\xBB\xBF"
+      "26,\"鉄\"" +
+          rest,                                    // UTF-8 with its mark
+      "26,Fe,\"3\",n/a,,6,\xFF" + rest.substr(10), // quoted number, texts, an empty field
+      fields(33),                                  // too short
+  };
+  TempDir dir;
+  for (const std::string &bytes : cases) {
+    const std::string path = dir.write("x.dat", bytes).string();
+    const auto decoded = readElementRecordFromPath(path);
+    const auto skipped = readElementRecordFromPath(path, TextFields::Skipped);
+    ASSERT_EQ(decoded.has_value(), skipped.has_value()) << bytes;
+    if (!decoded.has_value()) {
+      EXPECT_EQ(decoded.error().error, skipped.error().error);
+      continue;
+    }
+    int texts = 0;
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+      const FieldValue &d = decoded->fields[i], &k = skipped->fields[i];
+      EXPECT_EQ(d.kind, k.kind) << "field " << i + 1 << " of " << bytes;
+      if (d.isText()) {
+        ++texts;
+        EXPECT_EQ(k.text, "") << "field " << i + 1 << " of " << bytes;
+      } else {
+        EXPECT_EQ(d, k) << "field " << i + 1 << " of " << bytes;
+      }
+    }
+    EXPECT_GE(texts, 1) << bytes;
+  }
+}
+
 #ifndef _WIN32
 TEST(Files, OnlyRegularFilesOpen) {
   TempDir dir;
@@ -335,6 +372,28 @@ TEST(Files, OnlyRegularFilesOpen) {
   if (geteuid() != 0) { // root reads it anyway
     EXPECT_EQ(readElementRecordFromPath(unreadable.string()).error(), ReadError::OpenFailed);
   }
+}
+
+// A listed name is opened without asking again what it is: what has become
+// of it since (a FIFO nobody writes, a folder, a device) still gives no
+// record and never blocks, and a file is read as ever.
+TEST(Files, ListedNamesThatChangedFailWithoutBlocking) {
+  TempDir dir;
+  const fs::path fifo = dir.path() / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const auto start = std::chrono::steady_clock::now();
+  for (const fs::path &p : {fifo, dir.path(), fs::path("/dev/zero"), dir.path() / "missing"})
+    EXPECT_FALSE(
+        readElementRecordFromPath(p.string(), TextFields::Decoded, Opening::Listed).has_value())
+        << p;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  const std::string file =
+      dir.write("26-Fe.dat", "26,\"\x93\x53\"," + fields(34).substr(7)).string();
+  const auto checked = readElementRecordFromPath(file);
+  ASSERT_TRUE(checked.has_value());
+  const auto listed = readElementRecordFromPath(file, TextFields::Decoded, Opening::Listed);
+  ASSERT_TRUE(listed.has_value());
+  EXPECT_EQ(*listed, *checked);
 }
 
 #endif

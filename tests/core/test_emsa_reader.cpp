@@ -203,6 +203,18 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_NE(s.warnings[0].find("#NPOINTS says 6 but the data hold 4"),
                               std::string::npos)
                         << s.warnings[0];
+                  }},
+        // Past any channel count: the warning quotes the file, not a bound.
+        QuirkCase{"NPointsBeyondAnySpectrumIsQuotedAsWritten",
+                  replaceAll(header() + kFourCounts, "#NPOINTS     : 4", "#NPOINTS     : 1e300"),
+                  {1, 2, 3, 4},
+                  0.0,
+                  0.010,
+                  [](const MeasuredSpectrum &s) {
+                    ASSERT_EQ(s.warnings.size(), 1u);
+                    EXPECT_NE(s.warnings[0].find("#NPOINTS says 1e300 but the data hold 4"),
+                              std::string::npos)
+                        << s.warnings[0];
                   }}),
     [](const testing::TestParamInfo<QuirkCase> &test) { return std::string(test.param.name); });
 

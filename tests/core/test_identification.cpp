@@ -125,7 +125,10 @@ TEST(Identification, SemStandardsAreTheirElementsAndTheCoat) {
 }
 
 // The XRF files of one instrument (Rh tube): the metal alone, or the
-// steel's own elements; the tube's lines scattered, not named.
+// steel's own elements; with the tube typed its lines scattered, not
+// named, and without it the tube's own Rh allowed. The detector's own Si Kα
+// at 1.74 keV, which Rb Lα once took in the Fe and steel files without the
+// tube, is labelled as the detector's, its size fitted and within its bound.
 TEST(Identification, XrfSpectraAreExactlyTheirElements) {
   struct Case {
     const char *file;
@@ -139,12 +142,27 @@ TEST(Identification, XrfSpectraAreExactlyTheirElements) {
       {"xrf-Ti-Rh-50kV.msa", false, {"Ti"}},
       {"xrf-steel-Rh-50kV.msa", false, {"Fe", "Cr", "Ni", "Mn", "Mo", "Ti"}},
   };
-  for (const Case &c : cases) {
-    IdentifySettings settings;
-    settings.tubeZ = 45;
-    const Identification id = identifyFile(c.file, settings).result;
-    EXPECT_EQ(symbols(id), c.expected) << c.file << (c.heldOut ? " (held out)" : "");
-  }
+  for (const std::optional<int> tube : {std::optional<int>(45), std::optional<int>()})
+    for (const Case &c : cases) {
+      IdentifySettings settings;
+      settings.tubeZ = tube;
+      const Identification id = identifyFile(c.file, settings).result;
+      std::set<std::string> named = symbols(id);
+      if (!tube)
+        named.erase("Rh");
+      const std::string part = std::string(c.file) + (c.heldOut ? " (held out)" : " (tuning)") +
+                               (tube ? ", --tube Rh" : ", no tube");
+      EXPECT_EQ(named, c.expected) << part;
+      EXPECT_LE(id.detectorFluorescenceCounts, id.detectorFluorescenceBound) << part;
+      const IdentifiedPeak *own = peakAt(id, 1.740, 0.02);
+      if (own == nullptr)
+        continue;
+      EXPECT_GT(id.detectorFluorescenceCounts, 0.0) << part;
+      ASSERT_FALSE(own->labels.empty()) << part;
+      EXPECT_EQ(own->labels.front().kind, Assignment::DetectorFluorescence) << part;
+      EXPECT_EQ(own->labels.front().z, 14) << part;
+      EXPECT_EQ(own->labels.front().text, "Kα1") << part;
+    }
 }
 
 // These XRF files hold a fifth or less of the Si escape peaks the detector
@@ -286,10 +304,9 @@ namespace {
 // K412 file's channels and conditions, scaled onto its counts as the model
 // overlay scales them; only the lines of `only` when given (0: all, with
 // the continuum).
-std::vector<double> modelCounts(const MeasuredSpectrum &k412, const ModelComposition &composition,
-                                int only) {
-  ModelOverlayQuery q;
-  q.composition = composition;
+std::vector<double> modelTraceCounts(const MeasuredSpectrum &k412, const ModelOverlayQuery &q,
+                                     int only) {
+  const ModelComposition &composition = q.composition;
   const auto overlay = modelOverlay(k412, q);
   EXPECT_TRUE(overlay) << (overlay ? "" : overlay.error());
   if (!overlay)
@@ -318,6 +335,13 @@ std::vector<double> modelCounts(const MeasuredSpectrum &k412, const ModelComposi
   for (std::size_t i = 0; i < values.size() && i + 1 < out.size(); ++i)
     out[i + 1] = values[i] * k412.gainKeV * overlay->scale;
   return out;
+}
+
+std::vector<double> modelCounts(const MeasuredSpectrum &k412, const ModelComposition &composition,
+                                int only) {
+  ModelOverlayQuery q;
+  q.composition = composition;
+  return modelTraceCounts(k412, q, only);
 }
 
 ModelComposition k412With(int z, double massFraction) {
@@ -409,6 +433,79 @@ TEST(Identification, HalfAMassPercentTraceInK412IsNamedAsItself) {
       EXPECT_EQ(symbols(found->result), expected) << symbol << " seed " << seed;
     }
   }
+}
+
+// A sample's Si is still named beside the detector's own: the glasses
+// with Si far above the bound; in the XRF Fe metal, the model's Si K lines
+// (their shape; the size set in counts), Poisson-drawn, five seeds: Si's
+// where they exceed what the bound leaves to the artefact by margins of the
+// threshold in σ (the counts at the peak, widened by the fit's reduced χ²
+// there), the detector's within the bound. 0.5 mass % Si in Fe gives only
+// ~24 counts under Rh Kα alone (the tube's continuum would excite more):
+// well within the bound, so not told from the detector's own.
+TEST(Identification, ASamplesSiIsNamedBesideTheDetectorsOwn) {
+  for (const char *file : {"sem-K412-20kV.msa", "sem-SiO2-std-20kV.msa"}) {
+    const Identification id = identifyFile(file).result;
+    EXPECT_TRUE(symbols(id).contains("Si")) << file;
+    EXPECT_LE(id.detectorFluorescenceCounts, id.detectorFluorescenceBound) << file;
+  }
+  const auto iron = readEmsaFile(std::string(BRINDAVEL_SPECTRA) + "/xrf-Fe-Rh-50kV.msa");
+  ASSERT_TRUE(iron);
+  const Identification plain = identifyFile("xrf-Fe-Rh-50kV.msa").result;
+  ModelOverlayQuery q;
+  q.composition.z = {26, 14};
+  q.composition.weights = {0.995, 0.005};
+  q.source = ExcitationSource::Photon;
+  q.excitationKeV = 20.216; // Rh Kα
+  const std::vector<double> trace = modelTraceCounts(*iron, q, 14);
+  ASSERT_EQ(trace.size(), iron->counts.size());
+  // The counts at the peak, and the fit's reduced χ² there (its misfit,
+  // which widens σ beyond the counts' own).
+  double added = 0, atPeak = 0, chi2 = 0, channels = 0;
+  for (std::size_t i = 0; i < trace.size(); ++i) {
+    added += trace[i];
+    if (std::abs(iron->energyKeV(i) - 1.740) < 0.1) {
+      atPeak += iron->counts[i];
+      chi2 += plain.residual[i] * plain.residual[i] / std::max(iron->counts[i], 1.0);
+      channels += 1;
+    }
+  }
+  ASSERT_GT(added, 0.0);
+  ASSERT_GT(channels, 0.0);
+  // What the artefact may still take, and the margin that makes the rest
+  // significant.
+  const double room = plain.detectorFluorescenceBound - plain.detectorFluorescenceCounts;
+  const double margin =
+      kDefaultThresholdSigma * std::sqrt(std::max(1.0, chi2 / channels) * (atPeak + room));
+
+  struct Case {
+    double counts; // of Si K added
+    bool named;
+  };
+  // Named at 20 margins (~10⁴ counts over the bound, five seeds of five);
+  // at 3 to 10 margins not in most seeds: the Fe misfits rank above Si
+  // among the candidates tried exactly each step (kExactTrials; README),
+  // not the artefact, which the bound holds. Within the bound: the
+  // detector's, as it should be.
+  const Case cases[] = {{room + 20.0 * margin, true}, {0.5 * room, false}};
+  for (const Case &c : cases)
+    for (unsigned seed = 1; seed <= 5; ++seed) {
+      MeasuredSpectrum s = *iron;
+      std::vector<double> mean(trace);
+      for (double &v : mean)
+        v *= c.counts / added;
+      const std::vector<double> drawn = poisson(mean, seed);
+      for (std::size_t i = 0; i < s.counts.size(); ++i)
+        s.counts[i] += drawn[i];
+      const auto found = identifySpectrum(s, {});
+      ASSERT_TRUE(found);
+      std::set<std::string> named = symbols(found->result);
+      named.erase("Rh");
+      std::set<std::string> expected{"Fe"};
+      if (c.named)
+        expected.insert("Si");
+      EXPECT_EQ(named, expected) << c.counts << " Si counts, seed " << seed;
+    }
 }
 
 TEST(Identification, BaTiSilicateFromTheModelNamesBaAndTi) {

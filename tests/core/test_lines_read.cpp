@@ -45,6 +45,10 @@ TEST(LinesRead, K412ChannelsAndKeysEachOneTable) {
     EXPECT_NE(keys.out.find(row), std::string::npos) << row;
   for (const std::string &row : lines(keys.out))
     ASSERT_EQ(cells(row).size(), 2u) << row;
+  // A layer's row says its value once, whether the reason begins with it or not.
+  for (const char *row : {"\nlayer\tTDEADLYR = 0: a detector is never without its Si dead layer",
+                          "\nlayer\tTACTLYR = 0.045: 450 µm of Si active layer read in cm"})
+    EXPECT_NE(keys.out.find(row), std::string::npos) << row << "\n" << keys.out.substr(0, 2000);
 }
 
 // "-" and /dev/stdin read standard input, a pipe included, with the same answer.

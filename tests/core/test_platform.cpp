@@ -60,35 +60,43 @@ TEST(Platform, ListsRegularFilesOnly) {
 // A folder handed out a name at a time, over several passes, comes in the
 // order the full listing gives; a caller that stops early stops the walk.
 TEST(Platform, StreamsAFolderInNaturalOrder) {
-  const fs::path folder = freshFolder();
-  std::mt19937 random(7);
-  for (int i = 0; i < 2000; ++i) // more than the first two batches
-    std::ofstream(folder / (std::to_string(random() % 100000) + "-" +
-                            std::string(1, char('a' + random() % 26)) + ".dat"))
-        << "x";
-  std::ofstream(folder / ".hidden") << "x";
-  const auto listed = listDataFolder(folder.string());
-  ASSERT_TRUE(listed);
-  std::vector<std::string> streamed;
-  EXPECT_EQ(forEachDataFileInOrder(folder.string(),
-                                   [&](std::string &&name) {
-                                     streamed.push_back(std::move(name));
-                                     return true;
-                                   }),
-            0);
-  EXPECT_EQ(streamed, *listed);
-  streamed.clear();
-  EXPECT_EQ(forEachDataFileInOrder(folder.string(),
-                                   [&](std::string &&name) {
-                                     streamed.push_back(std::move(name));
-                                     return streamed.size() < 5;
-                                   }),
-            0);
-  EXPECT_EQ(streamed, std::vector<std::string>(listed->begin(), listed->begin() + 5));
-  EXPECT_EQ(
-      forEachDataFileInOrder((folder / "missing").string(), [](std::string &&) { return true; }),
-      ENOENT);
-  fs::remove_all(folder);
+  // One batch sorted at once, one batch exactly full, one name more than a
+  // batch, and more than the first two batches.
+  for (const int count : {1, 255, 256, 257, 2000}) {
+    SCOPED_TRACE(count);
+    const fs::path folder = freshFolder();
+    std::mt19937 random(7);
+    for (int i = 0; i < count; ++i) // distinct names, in no order
+      std::ofstream(folder /
+                    (std::to_string(random() % 100000) + "-" +
+                     std::string(1, char('a' + random() % 26)) + std::to_string(i) + ".dat"))
+          << "x";
+    std::ofstream(folder / ".hidden") << "x";
+    const auto listed = listDataFolder(folder.string());
+    ASSERT_TRUE(listed);
+    ASSERT_EQ(listed->size(), std::size_t(count));
+    std::vector<std::string> streamed;
+    EXPECT_EQ(forEachDataFileInOrder(folder.string(),
+                                     [&](std::string &&name) {
+                                       streamed.push_back(std::move(name));
+                                       return true;
+                                     }),
+              0);
+    EXPECT_EQ(streamed, *listed);
+    streamed.clear();
+    EXPECT_EQ(forEachDataFileInOrder(folder.string(),
+                                     [&](std::string &&name) {
+                                       streamed.push_back(std::move(name));
+                                       return streamed.size() < 5;
+                                     }),
+              0);
+    const std::size_t first = std::min<std::size_t>(5, listed->size());
+    EXPECT_EQ(streamed, std::vector<std::string>(listed->begin(), listed->begin() + first));
+    EXPECT_EQ(
+        forEachDataFileInOrder((folder / "missing").string(), [](std::string &&) { return true; }),
+        ENOENT);
+    fs::remove_all(folder);
+  }
 }
 
 TEST(Platform, OpensOnlyRegularFiles) {

@@ -1203,6 +1203,10 @@
 <context>
     <name>brindavel::IdentificationPanel</name>
     <message>
+        <source>the detector&apos;s own (internal fluorescence)</source>
+        <translation>検出器自身の Si Kα (内部蛍光)</translation>
+    </message>
+    <message>
         <source>strobe</source>
         <translation>ストローブ</translation>
     </message>
@@ -3020,8 +3024,8 @@
         <translation>#SPECTRUM の後にデータがありません</translation>
     </message>
     <message>
-        <source>it is truncated: #NPOINTS says %L1 but the data stop at %L2 (line %L3) with no #ENDOFDATA</source>
-        <translation>途中で切れています: #NPOINTS は %L1 ですが、データは %L2 点 (%L3 行目) で終わり、#ENDOFDATA がありません</translation>
+        <source>it is truncated: #NPOINTS says %1 but the data stop at %L2 (line %L3) with no #ENDOFDATA</source>
+        <translation>途中で切れています: #NPOINTS は %1 ですが、データは %L2 点 (%L3 行目) で終わり、#ENDOFDATA がありません</translation>
     </message>
     <message>
         <source>#%1 (%2) is &apos;%3&apos;, not a number</source>
@@ -3064,8 +3068,8 @@
         <translation>スペクトルのチャンネル数 (%L1) より多くの値を含んでいます</translation>
     </message>
     <message>
-        <source>#NPOINTS says %L1 but the data hold %L2 channels; the data are used</source>
-        <translation>#NPOINTS は %L1 ですがデータは %L2 チャンネルです。データを使います</translation>
+        <source>#NPOINTS says %1 but the data hold %L2 channels; the data are used</source>
+        <translation>#NPOINTS は %1 ですがデータは %L2 チャンネルです。データを使います</translation>
     </message>
     <message>
         <source>#XPERCHAN (the energy per channel) is &apos;%1&apos;, not a number</source>

@@ -73,7 +73,7 @@ namespace {
     QT_TRANSLATE_NOOP("core", "its XY data end in an x without a y (%L1 values)"),
     QT_TRANSLATE_NOOP("core", "the file looks truncated"),
     QT_TRANSLATE_NOOP("core", "it holds no data after #SPECTRUM"),
-    QT_TRANSLATE_NOOP("core", "it is truncated: #NPOINTS says %L1 but the data stop at %L2 (line "
+    QT_TRANSLATE_NOOP("core", "it is truncated: #NPOINTS says %1 but the data stop at %L2 (line "
                               "%L3) with no #ENDOFDATA"),
     QT_TRANSLATE_NOOP("core", "it is a binary file, not text (%L1 control bytes in its first %L2)"),
     QT_TRANSLATE_NOOP("core", "it is a binary file, not text (a NUL byte at offset %L1)"),
@@ -169,8 +169,7 @@ namespace {
     QT_TRANSLATE_NOOP("core", "stage tilt"),
     QT_TRANSLATE_NOOP("core", "line %L1: '%2' is not a number"),
     QT_TRANSLATE_NOOP("core", "it holds more values than a spectrum has channels (%L1)"),
-    QT_TRANSLATE_NOOP("core",
-                      "#NPOINTS says %L1 but the data hold %L2 channels; the data are used"),
+    QT_TRANSLATE_NOOP("core", "#NPOINTS says %1 but the data hold %L2 channels; the data are used"),
     QT_TRANSLATE_NOOP("core", "#XPERCHAN (the energy per channel) is '%1', not a number"),
     QT_TRANSLATE_NOOP("core", "#OFFSET (the energy of the first channel) is '%1', not a number"),
     QT_TRANSLATE_NOOP("core", "its XY data have one point, so no energy per channel"),

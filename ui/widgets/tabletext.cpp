@@ -23,8 +23,13 @@ QString selectedRowsText(const QAbstractItemView *view, const QString &citation)
     for (int row = 0; row < model->rowCount(); ++row)
       rows.append(row);
   const auto clean = [](QString text) {
-    // A field never breaks the row it is in.
-    return text.replace(u'\t', u' ').replace(u'\n', u' ');
+    // A field never breaks the row it is in: no tab, and none of the
+    // characters a spreadsheet or an editor takes for a line end.
+    for (QChar &c : text)
+      if (c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar(0x85) ||
+          c == QChar(0x2028) || c == QChar(0x2029))
+        c = u' ';
+    return text;
   };
   QStringList header;
   for (int column = 0; column < model->columnCount(); ++column)

@@ -57,6 +57,7 @@ QString peakAssignmentText(const IdentifiedPeak &peak) {
   switch (l.kind) {
   case Assignment::Line:
   case Assignment::Escape:
+  case Assignment::DetectorFluorescence:
   case Assignment::Rayleigh:
   case Assignment::Compton:
     return symbolOf(l.z) + u' ' + text(l.text);
@@ -85,6 +86,9 @@ QString noteText(const IdentifiedPeak &peak) {
     break;
   case Assignment::Escape:
     note = brindavel::IdentificationPanel::tr("escape");
+    break;
+  case Assignment::DetectorFluorescence:
+    note = brindavel::IdentificationPanel::tr("the detector's own (internal fluorescence)");
     break;
   case Assignment::Sum:
     note = brindavel::IdentificationPanel::tr("sum");

@@ -647,9 +647,10 @@ std::vector<PlotMarker> SpectrumWindow::identificationMarkers() const {
     m.height = s->counts[std::min(peak.peak.apex, s->counts.size() - 1)];
     const Assignment kind =
         peak.labels.empty() ? Assignment::Unexplained : peak.labels.front().kind;
-    m.kind = kind == Assignment::Escape ? PlotMarker::Kind::Escape
-             : kind == Assignment::Sum  ? PlotMarker::Kind::Sum
-                                        : PlotMarker::Kind::Line;
+    m.kind = kind == Assignment::Escape || kind == Assignment::DetectorFluorescence
+                 ? PlotMarker::Kind::Escape
+             : kind == Assignment::Sum ? PlotMarker::Kind::Sum
+                                       : PlotMarker::Kind::Line;
     // Colours no spectrum has, and the plot's own whatever the desktop's
     // theme: the plot is white in any theme.
     m.colour = QColor(kind == Assignment::Unexplained ? kUnexplainedColour : kIdentifiedColour);
