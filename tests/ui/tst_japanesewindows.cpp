@@ -776,6 +776,11 @@ void tst_JapaneseWindows::filesReadWithAWarningInJapanese_data() {
   QTest::newRow("EMSA with more points than it says")
       << u"more.msa"_s
       << emsaFile("#XPERCHAN : 10\n#OFFSET : 0\n#BEAMKV : 20\n", "1\n2\n3\n4\n5\n");
+  QTest::newRow("EMSA whose count of points is written as a power of ten")
+      << u"power.msa"_s
+      << QByteArray("#FORMAT : EMSA/MAS Spectral Data File\n#VERSION : 1.0\n#NPOINTS : 1e1\n"
+                    "#XPERCHAN : 10\n#OFFSET : 0\n#BEAMKV : 20\n#SPECTRUM :\n"
+                    "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n#ENDOFDATA :\n");
   QTest::newRow("EMSA whose first energy comes from its channel offset")
       << u"choffset.msa"_s << emsaFile("#XPERCHAN : 10\n#CHOFFSET : 0\n#BEAMKV : 20\n");
   QTest::newRow("EMSA of rates without a live time")
