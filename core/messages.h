@@ -162,6 +162,13 @@ inline constexpr std::string_view kSecondaryFluorescence =
 inline constexpr std::string_view kBlanksOff = "blanks off";
 inline constexpr std::string_view kNormalisedTo100 = "normalised to 100 %";
 
+// Why a coat typed is refused (core/physics/coat): %1 what was typed.
+inline constexpr std::string_view kCoatNoneOf = "the coat \"%1\" is none of C, Au, Au-Pd and Cr";
+inline constexpr std::string_view kCoatNoDensity = "the data library has no density of %1";
+inline constexpr std::string_view kCoatSyntax = "a coat is MATERIAL:NM, such as C:10";
+inline constexpr std::string_view kCoatThicknessRange =
+    "the coat's thickness must be a number of nm from 0 to %L1";
+
 // How a reader knew the unit of a file's energies (core/spectrum).
 inline constexpr std::string_view kUnitFromBruker = "Bruker's CalibAbs and CalibLin are in keV";
 inline constexpr std::string_view kElementsChosenInEsprit = "Elements chosen in Esprit";
@@ -502,7 +509,11 @@ inline constexpr std::array kAll = {kTyped,
                                     kReadOnlyFileSystem,
                                     kTextFileBusy,
                                     kDeviceBusy,
-                                    kFileTooLarge};
+                                    kFileTooLarge,
+                                    kCoatNoneOf,
+                                    kCoatNoDensity,
+                                    kCoatSyntax,
+                                    kCoatThicknessRange};
 
 // message with "%1", "%2", … (and "%L1", …) replaced by the texts given, in
 // one pass (a text given that holds "%2" stays as it is).

@@ -65,6 +65,9 @@ void tst_Translations::coreTextsInJapanese_data() {
   QTest::newRow("an error the program has no words of its own for")
       << "gone.msa: cannot be opened (Invalid cross-device link)"
       << QStringLiteral("gone.msa: 開けません (Invalid cross-device link)");
+  QTest::newRow("a coat refused, what was typed filled in")
+      << "the coat \"Ag\" is none of C, Au, Au-Pd and Cr"
+      << QStringLiteral("コート「Ag」は C、Au、Au-Pd、Cr のいずれでもありません");
   QTest::newRow("a text where only a number may stand")
       << "1.2 % of the strongest" << QStringLiteral("1.2 % of the strongest");
 }

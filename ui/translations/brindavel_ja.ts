@@ -3287,5 +3287,21 @@
         <source>File too large</source>
         <translation>ファイルが大きすぎます</translation>
     </message>
+    <message>
+        <source>the coat &quot;%1&quot; is none of C, Au, Au-Pd and Cr</source>
+        <translation>コート「%1」は C、Au、Au-Pd、Cr のいずれでもありません</translation>
+    </message>
+    <message>
+        <source>the data library has no density of %1</source>
+        <translation>データライブラリに %1 の密度がありません</translation>
+    </message>
+    <message>
+        <source>a coat is MATERIAL:NM, such as C:10</source>
+        <translation>コートは 材料:NM の形で書きます (例: C:10)</translation>
+    </message>
+    <message>
+        <source>the coat&apos;s thickness must be a number of nm from 0 to %L1</source>
+        <translation>コートの厚さは 0 から %L1 までの nm の数値にしてください</translation>
+    </message>
 </context>
 </TS>

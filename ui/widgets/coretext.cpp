@@ -236,6 +236,10 @@ namespace {
     QT_TRANSLATE_NOOP("core", "Text file busy"),
     QT_TRANSLATE_NOOP("core", "Device or resource busy"),
     QT_TRANSLATE_NOOP("core", "File too large"),
+    QT_TRANSLATE_NOOP("core", "the coat \"%1\" is none of C, Au, Au-Pd and Cr"),
+    QT_TRANSLATE_NOOP("core", "the data library has no density of %1"),
+    QT_TRANSLATE_NOOP("core", "a coat is MATERIAL:NM, such as C:10"),
+    QT_TRANSLATE_NOOP("core", "the coat's thickness must be a number of nm from 0 to %L1"),
 };
 
 QString translated(std::string_view id) {
