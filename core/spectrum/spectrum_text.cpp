@@ -347,9 +347,10 @@ std::string checkSpectrum(MeasuredSpectrum &s) {
     }
   }
   if (negative > 0)
-    s.warnings.push_back(std::to_string(negative) + " channels hold negative counts (lowest " +
-                         numberText(s.counts[lowest]) + ", channel " + std::to_string(lowest) +
-                         "), kept as read");
+    s.warnings.push_back(std::to_string(negative) +
+                         (negative == 1 ? " channel holds" : " channels hold") +
+                         " negative counts (lowest " + numberText(s.counts[lowest]) + ", channel " +
+                         std::to_string(lowest) + "), kept as read");
   return {};
 }
 

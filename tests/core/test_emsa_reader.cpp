@@ -340,6 +340,12 @@ TEST(EmsaMetadata, NegativeCountsAreKeptAsReadWithANote) {
   ASSERT_EQ(deep->warnings.size(), 1u);
   EXPECT_EQ(deep->warnings[0],
             "2 channels hold negative counts (lowest -316, channel 2), kept as read");
+  const auto one =
+      readEmsaText(header() + "#SPECTRUM    :\n1., 2., -3., 4.,\n#ENDOFDATA :\n", "one.msa");
+  ASSERT_TRUE(one.has_value()) << one.error();
+  ASSERT_EQ(one->warnings.size(), 1u);
+  EXPECT_EQ(one->warnings[0],
+            "1 channel holds negative counts (lowest -3, channel 2), kept as read");
 }
 
 TEST(EmsaMetadata, TitlesStayLiteralTextAndBecomeValidUtf8) {
