@@ -328,10 +328,15 @@ QString filledTranslation(const Filled &f, const QRegularExpressionMatch &match,
   return out;
 }
 
-QRegularExpressionMatch matchOf(const Filled &f, const QString &text) {
+// Empty, not an empty match, where head or tail already tell: an empty
+// QRegularExpressionMatch builds and frees a pattern of its own.
+std::optional<QRegularExpressionMatch> matchOf(const Filled &f, const QString &text) {
   if (!text.startsWith(f.head) || !text.endsWith(f.tail))
-    return {};
-  return f.pattern.match(text);
+    return std::nullopt;
+  QRegularExpressionMatch match = f.pattern.match(text);
+  if (!match.hasMatch())
+    return std::nullopt;
+  return match;
 }
 
 QString translatedText(const QString &given, const QLocale &locale, int depth) {
@@ -357,11 +362,11 @@ QString translatedText(const QString &given, const QLocale &locale, int depth) {
     if (const auto id = exact(rest))
       return name + translated(*id);
   for (const Filled &f : filledIdentifiers()) {
-    if (const auto match = matchOf(f, given); match.hasMatch())
-      return filledTranslation(f, match, locale, depth);
+    if (const auto match = matchOf(f, given))
+      return filledTranslation(f, *match, locale, depth);
     if (colon > 0)
-      if (const auto match = matchOf(f, rest); match.hasMatch())
-        return name + filledTranslation(f, match, locale, depth);
+      if (const auto match = matchOf(f, rest))
+        return name + filledTranslation(f, *match, locale, depth);
   }
   if (colon > 0) {
     if (const QString translation = translatedText(rest, locale, depth + 1); translation != rest)
