@@ -162,6 +162,12 @@ inline constexpr std::string_view kSecondaryFluorescence =
 inline constexpr std::string_view kBlanksOff = "blanks off";
 inline constexpr std::string_view kNormalisedTo100 = "normalised to 100 %";
 
+// Why a list of element symbols typed is refused (core/physics/element_set):
+// %1 the symbols, joined by ", ".
+inline constexpr std::string_view kUnknownSymbol = "unknown element symbol: %1";
+inline constexpr std::string_view kUnknownSymbols = "unknown element symbols: %1";
+inline constexpr std::string_view kGivenTwice = "given twice: %1";
+
 // Why a coat typed is refused (core/physics/coat): %1 what was typed.
 inline constexpr std::string_view kCoatNoneOf = "the coat \"%1\" is none of C, Au, Au-Pd and Cr";
 inline constexpr std::string_view kCoatNoDensity = "the data library has no density of %1";
@@ -513,7 +519,10 @@ inline constexpr std::array kAll = {kTyped,
                                     kCoatNoneOf,
                                     kCoatNoDensity,
                                     kCoatSyntax,
-                                    kCoatThicknessRange};
+                                    kCoatThicknessRange,
+                                    kUnknownSymbol,
+                                    kUnknownSymbols,
+                                    kGivenTwice};
 
 // message with "%1", "%2", … (and "%L1", …) replaced by the texts given, in
 // one pass (a text given that holds "%2" stays as it is).

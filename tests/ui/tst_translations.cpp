@@ -68,6 +68,8 @@ void tst_Translations::coreTextsInJapanese_data() {
   QTest::newRow("a coat refused, what was typed filled in")
       << "the coat \"Ag\" is none of C, Au, Au-Pd and Cr"
       << QStringLiteral("コート「Ag」は C、Au、Au-Pd、Cr のいずれでもありません");
+  QTest::newRow("element symbols refused, their list filled in")
+      << "unknown element symbols: Xx, Qq" << QStringLiteral("不明な元素記号: Xx, Qq");
   QTest::newRow("a text where only a number may stand")
       << "1.2 % of the strongest" << QStringLiteral("1.2 % of the strongest");
 }

@@ -3303,5 +3303,17 @@
         <source>the coat&apos;s thickness must be a number of nm from 0 to %L1</source>
         <translation>コートの厚さは 0 から %L1 までの nm の数値にしてください</translation>
     </message>
+    <message>
+        <source>unknown element symbol: %1</source>
+        <translation>不明な元素記号: %1</translation>
+    </message>
+    <message>
+        <source>unknown element symbols: %1</source>
+        <translation>不明な元素記号: %1</translation>
+    </message>
+    <message>
+        <source>given twice: %1</source>
+        <translation>二度指定されています: %1</translation>
+    </message>
 </context>
 </TS>

@@ -240,6 +240,9 @@ namespace {
     QT_TRANSLATE_NOOP("core", "the data library has no density of %1"),
     QT_TRANSLATE_NOOP("core", "a coat is MATERIAL:NM, such as C:10"),
     QT_TRANSLATE_NOOP("core", "the coat's thickness must be a number of nm from 0 to %L1"),
+    QT_TRANSLATE_NOOP("core", "unknown element symbol: %1"),
+    QT_TRANSLATE_NOOP("core", "unknown element symbols: %1"),
+    QT_TRANSLATE_NOOP("core", "given twice: %1"),
 };
 
 QString translated(std::string_view id) {
