@@ -135,7 +135,10 @@ std::optional<TubeContext> tubeContext(std::span<const SampleElement> sample,
       if (line.family == LineFamily::M || !line.relative || *line.relative < kExciterRelative ||
           !edge || !(*edge < tube.kV))
         continue;
-      ExciterLine exciter{j, line.energyKeV, context.crossSections(sample[j].z, line, *edge)};
+      ExciterLine exciter;
+      exciter.element = j;
+      exciter.energyKeV = line.energyKeV;
+      exciter.crossSection = context.crossSections(sample[j].z, line, *edge);
       context.beam.prepare(exciter);
       context.exciters.push_back(std::move(exciter));
     }

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <stop_token>
 #include <string>
 
@@ -188,4 +190,34 @@ TEST(SimulationStop, EndsAsStoppedAndLeavesNothingBehind) {
     EXPECT_EQ(drawn.total, expected.total) << c.name;
     EXPECT_EQ(drawn.columns, expected.columns) << c.name;
   }
+}
+
+// Stopped while it works, a long request (a tube on a thick sample of every
+// element, more than a second of work) ends at its next element, well
+// before it would have ended, as Stopped.
+TEST(SimulationStop, EndsSoonAfterTheStopWhileItWorks) {
+  SimulationRequest r;
+  for (int z = 1; z <= 92; ++z)
+    r.z.push_back(z);
+  r.model.excitation.source = ExcitationSource::Photon;
+  r.model.excitation.energyKeV = 45.0;
+  r.model.excitation.thick = true;
+  r.model.tube = XrayTube{};
+  r.options.scatter = true;
+  r.options.grid = {0.5, 40.0, 0.01};
+  std::stop_source stop;
+  auto lines =
+      std::async(std::launch::async, [&] { return simulateLines(r, nullptr, stop.get_token()); });
+  ASSERT_EQ(lines.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+  const auto asked = std::chrono::steady_clock::now();
+  stop.request_stop();
+  const auto ended = lines.get();
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count();
+  ASSERT_FALSE(ended.has_value());
+  EXPECT_EQ(ended.error(), CatalogError::Stopped);
+  // An element's lines under the tube take some 15 ms: 500 ms leaves room
+  // for a loaded machine, and is far below the whole request.
+  EXPECT_LT(ms, 500.0);
+  RecordProperty("stop_to_end_ms", std::to_string(ms));
 }
