@@ -82,8 +82,8 @@ struct ExciterLine {
   // and ln(1 + μ_b/(sin φ_in μ_j)) sin φ_in/μ_b. Every line of the sample
   // meets every exciter, so they are found once, not per line.
   double mu = 0.0;
-  std::vector<std::size_t> bins;
-  std::vector<double> weighted, inward;
+  std::vector<std::size_t> bins{};
+  std::vector<double> weighted{}, inward{};
 };
 
 // Photon excitation of a sample by a polychromatic beam. Per unit mass

@@ -159,9 +159,7 @@ TEST(TubeExcitation, SecondaryFluorescenceOnlyWhereALineLiesAboveTheEdge) {
   for (std::size_t b = 0; b < thin.beam().size(); ++b)
     sum += thin.beam()[b].photons * q[b];
   EXPECT_NEAR(thin.primary(q, line->energyKeV), sum, 1e-9 * sum);
-  EXPECT_EQ(
-      thin.secondary({.element = 1, .energyKeV = 7.478, .crossSection = q}, 1.0, line->energyKeV),
-      0.0);
+  EXPECT_EQ(thin.secondary({1, 7.478, q}, 1.0, line->energyKeV), 0.0);
 }
 
 // The tube's lines come back at their own energies (Rayleigh) and at the
