@@ -254,7 +254,7 @@ void QuantifyPanel::run() {
     if (!coat.isEmpty()) {
       auto parsed = parseCoat(coat == tr("none") ? "C:0" : coat.toStdString());
       if (!parsed)
-        problem = text(parsed.error());
+        problem = coreText(parsed.error());
       else
         settings.coat = std::move(*parsed);
     }
