@@ -162,6 +162,34 @@ inline constexpr std::string_view kSecondaryFluorescence =
 inline constexpr std::string_view kBlanksOff = "blanks off";
 inline constexpr std::string_view kNormalisedTo100 = "normalised to 100 %";
 
+// Why a formula typed is refused (core/physics/absorber): %1 the reason,
+// %2 where in the text, %3 the text.
+inline constexpr std::string_view kFormulaAt = "%1 at character %L2 of \"%3\"";
+inline constexpr std::string_view kNothingAfterDot = "nothing after the hydrate's dot";
+inline constexpr std::string_view kTooManyAtoms = "more atoms than any real formula has";
+inline constexpr std::string_view kCloseWithoutOpen = "a ')' without its '('";
+inline constexpr std::string_view kUnexpectedCharacter = "an unexpected character";
+inline constexpr std::string_view kNoElementInFormula = "no element in the formula";
+inline constexpr std::string_view kCountNoNumber = "a count that is no number";
+inline constexpr std::string_view kCountOfZero = "a count of 0";
+inline constexpr std::string_view kNestedTooDeep = "parentheses nested too deep";
+inline constexpr std::string_view kOpenWithoutClose = "a '(' without its ')'";
+inline constexpr std::string_view kEmptyParentheses = "empty parentheses";
+inline constexpr std::string_view kUnknownSymbolInFormula = "an unknown element symbol";
+inline constexpr std::string_view kLowerCaseSymbol = "a symbol that starts lower-case";
+inline constexpr std::string_view kNoFormulaGiven = "no formula given";
+inline constexpr std::string_view kFormulaTooLong = "a formula of more than %L1 characters";
+inline constexpr std::string_view kLibraryNotLoaded = "the data library cannot be loaded: %1";
+inline constexpr std::string_view kNoAtomicWeight = "the data library has no atomic weight of %1";
+inline constexpr std::string_view kNoNistCompound =
+    "%1, and no NIST compound of the data library has that name";
+
+// Why a list of element symbols typed is refused (core/physics/element_set):
+// %1 the symbols, joined by ", ".
+inline constexpr std::string_view kUnknownSymbol = "unknown element symbol: %1";
+inline constexpr std::string_view kUnknownSymbols = "unknown element symbols: %1";
+inline constexpr std::string_view kGivenTwice = "given twice: %1";
+
 // Why a coat typed is refused (core/physics/coat): %1 what was typed.
 inline constexpr std::string_view kCoatNoneOf = "the coat \"%1\" is none of C, Au, Au-Pd and Cr";
 inline constexpr std::string_view kCoatNoDensity = "the data library has no density of %1";
@@ -513,7 +541,28 @@ inline constexpr std::array kAll = {kTyped,
                                     kCoatNoneOf,
                                     kCoatNoDensity,
                                     kCoatSyntax,
-                                    kCoatThicknessRange};
+                                    kCoatThicknessRange,
+                                    kUnknownSymbol,
+                                    kUnknownSymbols,
+                                    kGivenTwice,
+                                    kFormulaAt,
+                                    kNothingAfterDot,
+                                    kTooManyAtoms,
+                                    kCloseWithoutOpen,
+                                    kUnexpectedCharacter,
+                                    kNoElementInFormula,
+                                    kCountNoNumber,
+                                    kCountOfZero,
+                                    kNestedTooDeep,
+                                    kOpenWithoutClose,
+                                    kEmptyParentheses,
+                                    kUnknownSymbolInFormula,
+                                    kLowerCaseSymbol,
+                                    kNoFormulaGiven,
+                                    kFormulaTooLong,
+                                    kLibraryNotLoaded,
+                                    kNoAtomicWeight,
+                                    kNoNistCompound};
 
 // message with "%1", "%2", … (and "%L1", …) replaced by the texts given, in
 // one pass (a text given that holds "%2" stays as it is).

@@ -30,7 +30,7 @@ expected<Coat, std::string> materialOf(std::string_view name) {
     const auto au = xraylib::elementDensityGPerCm3(kZAu);
     const auto pd = xraylib::elementDensityGPerCm3(kZPd);
     if (!au || !pd)
-      return unexpected("the data library cannot be loaded: " + std::string(xraylib::loadError()));
+      return unexpected(message::fillMessage(message::kLibraryNotLoaded, xraylib::loadError()));
     coat.name = "Au-Pd";
     coat.parts = {{kZPd, 1.0 - kAuPdGoldMassFraction, 0.0}, {kZAu, kAuPdGoldMassFraction, 0.0}};
     coat.densityGPerCm3 = 1.0 / (kAuPdGoldMassFraction / *au + (1.0 - kAuPdGoldMassFraction) / *pd);

@@ -68,6 +68,16 @@ void tst_Translations::coreTextsInJapanese_data() {
   QTest::newRow("a coat refused, what was typed filled in")
       << "the coat \"Ag\" is none of C, Au, Au-Pd and Cr"
       << QStringLiteral("コート「Ag」は C、Au、Au-Pd、Cr のいずれでもありません");
+  QTest::newRow("element symbols refused, their list filled in")
+      << "unknown element symbols: Xx, Qq" << QStringLiteral("不明な元素記号: Xx, Qq");
+  QTest::newRow("a formula refused where it goes wrong")
+      << "an unknown element symbol at character 1 of \"Xq\""
+      << QStringLiteral("「Xq」の 1 文字目: 不明な元素記号");
+  QTest::newRow("a formula refused, nor a compound's name")
+      << "a count of 0 at character 3 of \"Fe0\", and no NIST compound of the data library has "
+         "that name"
+      << QStringLiteral("「Fe0」の 3 文字目: 個数 0。データライブラリの NIST "
+                        "化合物にもその名前はありません");
   QTest::newRow("a text where only a number may stand")
       << "1.2 % of the strongest" << QStringLiteral("1.2 % of the strongest");
 }

@@ -3303,5 +3303,89 @@
         <source>the coat&apos;s thickness must be a number of nm from 0 to %L1</source>
         <translation>コートの厚さは 0 から %L1 までの nm の数値にしてください</translation>
     </message>
+    <message>
+        <source>unknown element symbol: %1</source>
+        <translation>不明な元素記号: %1</translation>
+    </message>
+    <message>
+        <source>unknown element symbols: %1</source>
+        <translation>不明な元素記号: %1</translation>
+    </message>
+    <message>
+        <source>given twice: %1</source>
+        <translation>二度指定されています: %1</translation>
+    </message>
+    <message>
+        <source>%1 at character %L2 of &quot;%3&quot;</source>
+        <translation>「%3」の %L2 文字目: %1</translation>
+    </message>
+    <message>
+        <source>nothing after the hydrate&apos;s dot</source>
+        <translation>水和物の点の後に何もありません</translation>
+    </message>
+    <message>
+        <source>more atoms than any real formula has</source>
+        <translation>実在のどの化学式よりも原子が多すぎます</translation>
+    </message>
+    <message>
+        <source>a &apos;)&apos; without its &apos;(&apos;</source>
+        <translation>「(」のない「)」</translation>
+    </message>
+    <message>
+        <source>an unexpected character</source>
+        <translation>予期しない文字</translation>
+    </message>
+    <message>
+        <source>no element in the formula</source>
+        <translation>化学式に元素がありません</translation>
+    </message>
+    <message>
+        <source>a count that is no number</source>
+        <translation>数値でない個数</translation>
+    </message>
+    <message>
+        <source>a count of 0</source>
+        <translation>個数 0</translation>
+    </message>
+    <message>
+        <source>parentheses nested too deep</source>
+        <translation>括弧の入れ子が深すぎます</translation>
+    </message>
+    <message>
+        <source>a &apos;(&apos; without its &apos;)&apos;</source>
+        <translation>「)」のない「(」</translation>
+    </message>
+    <message>
+        <source>empty parentheses</source>
+        <translation>空の括弧</translation>
+    </message>
+    <message>
+        <source>an unknown element symbol</source>
+        <translation>不明な元素記号</translation>
+    </message>
+    <message>
+        <source>a symbol that starts lower-case</source>
+        <translation>小文字で始まる記号</translation>
+    </message>
+    <message>
+        <source>no formula given</source>
+        <translation>化学式が入力されていません</translation>
+    </message>
+    <message>
+        <source>a formula of more than %L1 characters</source>
+        <translation>%L1 文字を超える化学式</translation>
+    </message>
+    <message>
+        <source>the data library cannot be loaded: %1</source>
+        <translation>データライブラリを読み込めません: %1</translation>
+    </message>
+    <message>
+        <source>the data library has no atomic weight of %1</source>
+        <translation>データライブラリに %1 の原子量がありません</translation>
+    </message>
+    <message>
+        <source>%1, and no NIST compound of the data library has that name</source>
+        <translation>%1。データライブラリの NIST 化合物にもその名前はありません</translation>
+    </message>
 </context>
 </TS>

@@ -266,7 +266,7 @@ void QuantifyPanel::run() {
     if (!named.isEmpty()) {
       const ParsedSymbols parsed = parseElementSet(named.toStdString());
       if (!parsed.problem.empty())
-        problem = text(parsed.problem);
+        problem = coreText(parsed.problem);
       settings.elements = parsed.z;
     } else {
       // The identified, less a stated coat's.
