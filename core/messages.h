@@ -129,7 +129,7 @@ inline constexpr std::string_view kQuantNoIntensity = "the model gives %1 no int
 inline constexpr std::string_view kQuantDoesNotShow =
     "%1: does not show %2 (the filter at %L3 keV: %L4 σ)";
 inline constexpr std::string_view kQuantInRegion =
-    "%1: %2 lies in the region of %3, and in its reference";
+    "%1: %2 lies in the region of %3; its fitted share is taken out of the reference";
 inline constexpr std::string_view kQuantNegative = "%1: %2; weighted by the background model";
 inline constexpr std::string_view kQuantNoBlank =
     "no blank: %1 alone lacks %2, and one standard cannot tell the instrument's signal from its "

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -91,6 +92,46 @@ TEST(Quantification, AStandardAgainstItselfGivesKOneAndItsComposition) {
     }
     EXPECT_NEAR(q->total, total, 1e-5);
   }
+}
+
+// A standard of several elements against itself: its families overlap (Mg,
+// Al and Si K in K412; O K and Fe L), so each reference must hold its own
+// element's lines only, or the channels are counted twice (k 0.24 for Al,
+// a reduced χ² in the thousands). What the shared-out references leave is
+// the model's share, not counting: k within one counting σ of 1, the
+// composition within its σ, and a group of the standard's own references
+// (no level drawn from the model) with a reduced χ² below 2 (it was 3873).
+TEST(Quantification, AMultiElementStandardAgainstItselfGivesKOne) {
+  const QuantStandard s = standardOf("sem-K412-20kV.msa");
+  ASSERT_GE(s.composition.size(), 6u);
+  QuantSettings settings;
+  settings.elements = zOf(s.composition);
+  const auto q = quantify(s.spectrum, {s}, settings);
+  ASSERT_TRUE(q) << q.error();
+  EXPECT_TRUE(q->converged);
+  for (const SampleElement &c : s.composition) {
+    SCOPED_TRACE(c.z);
+    const QuantifiedElement *e = find(*q, c.z);
+    ASSERT_NE(e, nullptr);
+    EXPECT_GT(e->kSigma, 0.0);
+    EXPECT_LE(std::abs(e->k - 1.0), e->kSigma);
+    EXPECT_LE(std::abs(e->massFraction - c.massFraction), e->massSigma + 1e-5);
+  }
+  int shared = 0;
+  for (const FitGroup &g : q->groups) {
+    std::string families;
+    bool ownReferences = true;
+    for (const std::string &f : g.families) {
+      families += f + " ";
+      ownReferences = ownReferences && !std::isdigit(static_cast<unsigned char>(f.back()));
+    }
+    SCOPED_TRACE(families);
+    if (!ownReferences)
+      continue;
+    shared += g.families.size() > 1 ? 1 : 0;
+    EXPECT_LT(g.reducedChi2, 2.0);
+  }
+  EXPECT_GE(shared, 1) << "no group of overlapping families from the standard";
 }
 
 // The iteration undoes the model: k computed forward from a composition

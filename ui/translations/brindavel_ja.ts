@@ -2884,8 +2884,8 @@
         <translation>%1: %2 が見えません (%L3 keV でのフィルター: %L4 σ)</translation>
     </message>
     <message>
-        <source>%1: %2 lies in the region of %3, and in its reference</source>
-        <translation>%1: %2 が %3 の領域にあり、その参照にも含まれます</translation>
+        <source>%1: %2 lies in the region of %3; its fitted share is taken out of the reference</source>
+        <translation>%1: %2 が %3 の領域にあり、フィットしたその分を参照から除きます</translation>
     </message>
     <message>
         <source>%1: %2; weighted by the background model</source>

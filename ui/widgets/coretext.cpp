@@ -149,7 +149,7 @@ namespace {
     QT_TRANSLATE_NOOP("core", "%1 has no line excited at %L2 keV above %L3 keV"),
     QT_TRANSLATE_NOOP("core", "the model gives %1 no intensity"),
     QT_TRANSLATE_NOOP("core", "%1: does not show %2 (the filter at %L3 keV: %L4 σ)"),
-    QT_TRANSLATE_NOOP("core", "%1: %2 lies in the region of %3, and in its reference"),
+    QT_TRANSLATE_NOOP("core", "%1: %2 lies in the region of %3; its fitted share is taken out of the reference"),
     QT_TRANSLATE_NOOP("core", "%1: %2; weighted by the background model"),
     QT_TRANSLATE_NOOP("core", "no blank: %1 alone lacks %2, and one standard cannot tell the "
                               "instrument's signal from its own trace"),
