@@ -109,6 +109,9 @@ inline constexpr std::string_view kQuantChannelsDiffer =
 inline constexpr std::string_view kQuantFwhmAssumed =
     "%1: no FWHM in the file and no isolated peak to measure it on: %L2 eV at Mn Kα assumed";
 inline constexpr std::string_view kQuantCoatElement = "%1 identified, taken as the coat's";
+inline constexpr std::string_view kQuantCoatUnstated =
+    "%1 identified, and no coat given or stated: if it is the coat's, name the coat (--coat); to "
+    "quantify it, name the elements (--elements)";
 inline constexpr std::string_view kQuantNothingIdentified =
     "%1: the identification names no element to quantify";
 inline constexpr std::string_view kQuantNoValence =
@@ -274,6 +277,7 @@ inline constexpr std::array kAll = {kTyped,
                                     kQuantChannelsDiffer,
                                     kQuantFwhmAssumed,
                                     kQuantCoatElement,
+                                    kQuantCoatUnstated,
                                     kQuantNothingIdentified,
                                     kQuantNoValence,
                                     kQuantDoseRatioIgnored,

@@ -22,6 +22,7 @@ namespace brindavel {
 
 namespace {
 
+constexpr int kCarbon = 6;
 constexpr int kOxygen = 8;
 constexpr double kElementaryChargeC = 1.602176634e-19;
 constexpr double kCoulombPerNaS = 1e-9;
@@ -362,6 +363,11 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
         out.notes.push_back(message::fillMessage(message::kQuantCoatElement, e.symbol));
         continue;
       }
+      // Against standards an identified C with no coat finds no standard and
+      // is refused; the model would quantify it, but the usual source is the
+      // coat or the beam's contamination: standardless refuses it alike.
+      if (settings.standardless && e.z == kCarbon)
+        return unexpected(message::fillMessage(message::kQuantCoatUnstated, e.symbol));
       elements.push_back(e.z);
     }
     if (elements.empty())

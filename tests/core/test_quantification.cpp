@@ -243,6 +243,44 @@ TEST(XppCorrection, ACoatAbsorbsLowEnergyLinesMost) {
   EXPECT_NEAR(coatTransmission(&thicker, 0.525, 35.0), oxygen * oxygen, 1e-12);
 }
 
+// The C the identification names in a coated glass: with a coat it is the
+// coat's in both modes; without one, against standards no standard holds it,
+// and standardless refuses it alike instead of reading K412 as 17 % C.
+TEST(Quantification, AnIdentifiedCarbonIsTheCoatsOrRefusedInBothModes) {
+  const MeasuredSpectrum glass = readFixture("sem-K412-20kV.msa");
+  const struct {
+    bool standardless;
+    bool coated;
+    std::string refusal; // empty: quantified, C taken as the coat's
+  } cases[] = {
+      {false, false, "no standard holds C"},
+      {false, true, ""},
+      {true, false, "C identified, and no coat given or stated"},
+      {true, true, ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.standardless ? "standardless" : "standards") +
+                 (c.coated ? ", coated" : ", no coat"));
+    QuantSettings settings;
+    settings.standardless = c.standardless;
+    if (c.coated)
+      settings.coat = Coat{"C", {{6, 1.0}}, 1.9, 10.0};
+    const auto q =
+        quantify(glass, c.standardless ? std::vector<QuantStandard>{} : fiveStandards(), settings);
+    if (!c.refusal.empty()) {
+      ASSERT_FALSE(q);
+      EXPECT_NE(q.error().find(c.refusal), std::string::npos) << q.error();
+      continue;
+    }
+    ASSERT_TRUE(q) << q.error();
+    EXPECT_EQ(find(*q, 6), nullptr);
+    EXPECT_NE(find(*q, 14), nullptr);
+    EXPECT_TRUE(std::any_of(q->notes.begin(), q->notes.end(), [](const std::string &n) {
+      return n == "C identified, taken as the coat's";
+    }));
+  }
+}
+
 // Each refused with the file's name and the reason.
 TEST(Quantification, RefusesWhatItCannotQuantifyAndSaysWhy) {
   const QuantStandard silica = standardOf("sem-SiO2-std-20kV.msa");

@@ -2844,6 +2844,10 @@
         <translation>%1 を同定、コートの元素とみなします</translation>
     </message>
     <message>
+        <source>%1 identified, and no coat given or stated: if it is the coat&apos;s, name the coat (--coat); to quantify it, name the elements (--elements)</source>
+        <translation>%1 が同定されましたが、コートの指定も記載もありません: コートのものならコートを指定し (--coat)、定量するなら元素を指定してください (--elements)</translation>
+    </message>
+    <message>
         <source>%1: the identification names no element to quantify</source>
         <translation>%1: 同定結果に定量する元素がありません</translation>
     </message>
