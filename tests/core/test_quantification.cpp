@@ -2,6 +2,7 @@
 // the instrument's Al2O3, CaF2, Fe, MgO and SiO2 at 20 kV; public domain,
 // tests/fixtures/spectra), and the XPP iteration behind it.
 #include "core/analysis/quantification.h"
+#include "core/output/quant_tables.h"
 #include "core/physics/xpp_correction.h"
 #include "core/spectrum/spectrum_file.h"
 
@@ -749,4 +750,21 @@ TEST(Quantification, EmptyAndNegativeChannelsAreWeightedByTheModel) {
     noted |= n.find("weighted by the background model") != std::string::npos;
   EXPECT_TRUE(noted);
   EXPECT_NEAR(find(*q, 14)->k, 1.0, 1e-3);
+}
+
+// The total row counts the iterations in English number: one iteration.
+TEST(QuantTables, TheTotalRowSaysHowManyIterations) {
+  const struct {
+    int iterations;
+    const char *said;
+  } cases[] = {{1, "analytical total; 1 iteration"}, {8, "analytical total; 8 iterations"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.iterations);
+    Quantification q;
+    q.converged = true;
+    q.iterations = c.iterations;
+    const auto rows = quantRows(q);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back().back(), c.said);
+  }
 }
