@@ -12,6 +12,7 @@ resident memory, then their private (USS) and proportional (PSS) memory):
 the first as NAME, the others as NAME:1, NAME:2, ...
 """
 import argparse
+import os
 import random
 import shlex
 import statistics
@@ -27,13 +28,24 @@ def quantile(values, q):
     return values[low] + (values[high] - values[low]) * (pos - low)
 
 
+DEVNULL = os.open(os.devnull, os.O_WRONLY)
+QUIET = [(os.POSIX_SPAWN_DUP2, DEVNULL, 1), (os.POSIX_SPAWN_DUP2, DEVNULL, 2)]
+
+
 def measure(command, rss):
     if rss:
         out = subprocess.run(command, check=True, capture_output=True, text=True).stdout
         return [float(v) for v in out.split()]
+    # posix_spawn rather than subprocess.run: Python's own fork and pipe
+    # handling cost a few tenths of a millisecond a run, which would
+    # squeeze the ratios of programs that take one or two.
     start = time.perf_counter_ns()
-    subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return [(time.perf_counter_ns() - start) / 1e6]
+    pid = os.posix_spawnp(command[0], command, os.environ, file_actions=QUIET)
+    _, status = os.waitpid(pid, 0)
+    elapsed = (time.perf_counter_ns() - start) / 1e6
+    if os.waitstatus_to_exitcode(status) != 0:
+        raise subprocess.CalledProcessError(os.waitstatus_to_exitcode(status), command)
+    return [elapsed]
 
 
 def main():

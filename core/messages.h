@@ -165,6 +165,41 @@ inline constexpr std::string_view kSecondaryFluorescence =
 inline constexpr std::string_view kBlanksOff = "blanks off";
 inline constexpr std::string_view kNormalisedTo100 = "normalised to 100 %";
 
+// Why a formula typed is refused (core/physics/absorber): %1 the reason,
+// %2 where in the text, %3 the text.
+inline constexpr std::string_view kFormulaAt = "%1 at character %L2 of \"%3\"";
+inline constexpr std::string_view kNothingAfterDot = "nothing after the hydrate's dot";
+inline constexpr std::string_view kTooManyAtoms = "more atoms than any real formula has";
+inline constexpr std::string_view kCloseWithoutOpen = "a ')' without its '('";
+inline constexpr std::string_view kUnexpectedCharacter = "an unexpected character";
+inline constexpr std::string_view kNoElementInFormula = "no element in the formula";
+inline constexpr std::string_view kCountNoNumber = "a count that is no number";
+inline constexpr std::string_view kCountOfZero = "a count of 0";
+inline constexpr std::string_view kNestedTooDeep = "parentheses nested too deep";
+inline constexpr std::string_view kOpenWithoutClose = "a '(' without its ')'";
+inline constexpr std::string_view kEmptyParentheses = "empty parentheses";
+inline constexpr std::string_view kUnknownSymbolInFormula = "an unknown element symbol";
+inline constexpr std::string_view kLowerCaseSymbol = "a symbol that starts lower-case";
+inline constexpr std::string_view kNoFormulaGiven = "no formula given";
+inline constexpr std::string_view kFormulaTooLong = "a formula of more than %L1 characters";
+inline constexpr std::string_view kLibraryNotLoaded = "the data library cannot be loaded: %1";
+inline constexpr std::string_view kNoAtomicWeight = "the data library has no atomic weight of %1";
+inline constexpr std::string_view kNoNistCompound =
+    "%1, and no NIST compound of the data library has that name";
+
+// Why a list of element symbols typed is refused (core/physics/element_set):
+// %1 the symbols, joined by ", ".
+inline constexpr std::string_view kUnknownSymbol = "unknown element symbol: %1";
+inline constexpr std::string_view kUnknownSymbols = "unknown element symbols: %1";
+inline constexpr std::string_view kGivenTwice = "given twice: %1";
+
+// Why a coat typed is refused (core/physics/coat): %1 what was typed.
+inline constexpr std::string_view kCoatNoneOf = "the coat \"%1\" is none of C, Au, Au-Pd and Cr";
+inline constexpr std::string_view kCoatNoDensity = "the data library has no density of %1";
+inline constexpr std::string_view kCoatSyntax = "a coat is MATERIAL:NM, such as C:10";
+inline constexpr std::string_view kCoatThicknessRange =
+    "the coat's thickness must be a number of nm from 0 to %L1";
+
 // How a reader knew the unit of a file's energies (core/spectrum).
 inline constexpr std::string_view kUnitFromBruker = "Bruker's CalibAbs and CalibLin are in keV";
 inline constexpr std::string_view kElementsChosenInEsprit = "Elements chosen in Esprit";
@@ -207,13 +242,119 @@ inline constexpr std::string_view kXWithoutY = "its XY data end in an x without 
 inline constexpr std::string_view kLooksTruncated = "the file looks truncated";
 inline constexpr std::string_view kNoDataAfterSpectrum = "it holds no data after #SPECTRUM";
 inline constexpr std::string_view kTruncatedData =
-    "it is truncated: #NPOINTS says %L1 but the data stop at %L2 (line %L3) with no #ENDOFDATA";
+    "it is truncated: #NPOINTS says %1 but the data stop at %L2 (line %L3) with no #ENDOFDATA";
 
 // Detector windows (core/physics/detector_efficiency).
 inline constexpr std::string_view kWindowless = "none (windowless)";
 inline constexpr std::string_view kPolymerWindow = "polymer 0.3 µm + Al 40 nm, grid 77 % open";
 inline constexpr std::string_view kUserTable = "user table";
 inline constexpr std::string_view kFromTheFilesLayers = "from the file's layers";
+
+// What a reader refuses or warns of in a file's keys and data
+// (core/spectrum): %1 a keyword or a value as the file wrote it.
+inline constexpr std::string_view kKeyNotANumber = "#%1 (%2) is '%3', not a number";
+inline constexpr std::string_view kWhatFwhmAtMnKa = "FWHM at Mn Kα";
+inline constexpr std::string_view kWhatFano = "Fano factor";
+inline constexpr std::string_view kWhatBeamVoltage = "beam voltage";
+inline constexpr std::string_view kWhatLiveTime = "live time";
+inline constexpr std::string_view kWhatRealTime = "real time";
+inline constexpr std::string_view kWhatElevation = "detector elevation";
+inline constexpr std::string_view kWhatStageTilt = "stage tilt";
+inline constexpr std::string_view kLineNotANumber = "line %L1: '%2' is not a number";
+inline constexpr std::string_view kMoreValuesThanChannels =
+    "it holds more values than a spectrum has channels (%L1)";
+inline constexpr std::string_view kNPointsMismatch =
+    "#NPOINTS says %1 but the data hold %L2 channels; the data are used";
+inline constexpr std::string_view kXPerChanNotANumber =
+    "#XPERCHAN (the energy per channel) is '%1', not a number";
+inline constexpr std::string_view kOffsetNotANumber =
+    "#OFFSET (the energy of the first channel) is '%1', not a number";
+inline constexpr std::string_view kXyOnePoint =
+    "its XY data have one point, so no energy per channel";
+inline constexpr std::string_view kXOfPointNotANumber = "the x of point %L1 is not a number";
+inline constexpr std::string_view kXyNotEven =
+    "its XY energies are not evenly spaced (point %L1: %2)";
+inline constexpr std::string_view kXPerChanMissing =
+    "#XPERCHAN (the energy per channel) is missing, so the channels have no energies";
+inline constexpr std::string_view kChOffsetNotANumber = "#CHOFFSET is '%1', not a number";
+inline constexpr std::string_view kOffsetFromChOffset =
+    "no #OFFSET: the first channel's energy comes from #CHOFFSET";
+inline constexpr std::string_view kOffsetMissing =
+    "#OFFSET (the energy of the first channel) is missing";
+inline constexpr std::string_view kXPerChanDisagrees =
+    "#XPERCHAN %1 disagrees with the XY energies (%2 a channel); the energies are used";
+inline constexpr std::string_view kRatesTimesLiveTime =
+    "#YUNITS '%1': rates times the live time, %2 s, give the counts";
+inline constexpr std::string_view kRatesNoLiveTime =
+    "#YUNITS '%1' are rates and no live time is given: shown as rates, so their Poisson noise is "
+    "unknown";
+inline constexpr std::string_view kNoSpectrumLine = "it has no #SPECTRUM line, so no data";
+inline constexpr std::string_view kNotEmsa =
+    "it is not an EMSA/MAS file (no #FORMAT and no #SPECTRUM line)";
+inline constexpr std::string_view kStageTiltedBy =
+    "the stage is tilted %1°, so the take-off angle differs from the detector elevation given";
+inline constexpr std::string_view kDataTypeUndefined =
+    "#DATATYPE is '%1'; only Y and XY are defined";
+inline constexpr std::string_view kColumnLineNotAPair =
+    "line %L1: '%2' is not an energy and a count";
+inline constexpr std::string_view kNoSpectrumRead =
+    "it is not a spectrum this program reads (no EMSA, spx or mca header, and no two columns of "
+    "numbers in its first %L1 lines)";
+inline constexpr std::string_view kMoreChannelsThanASpectrum =
+    "it holds more channels than a spectrum has (%L1)";
+inline constexpr std::string_view kFewerThanTwoLines =
+    "it holds fewer than two lines of energy and counts";
+inline constexpr std::string_view kEnergyNotFinite = "an energy is not a finite number";
+inline constexpr std::string_view kEnergiesDoNotIncrease =
+    "its energies do not increase (%1 to %2)";
+inline constexpr std::string_view kEnergiesNotEven =
+    "its energies are not evenly spaced (line of energy %1)";
+inline constexpr std::string_view kXmlNotAccepted = "it is not XML this reader accepts: %1";
+inline constexpr std::string_view kNoBrukerSpectrum =
+    "it is XML but holds no Bruker spectrum (no ClassInstance of Type TRTSpectrum)";
+inline constexpr std::string_view kSeveralSpectra = "it holds %L1 spectra; the first is read";
+inline constexpr std::string_view kNoChannelsElement = "it has no <Channels>, so no counts";
+inline constexpr std::string_view kChannelNotANumber = "channel %L1: '%2' is not a number";
+inline constexpr std::string_view kNoCalibLin =
+    "it has no <CalibLin> (the energy per channel), so the channels have no energies";
+inline constexpr std::string_view kNoCalibAbs =
+    "it has no <CalibAbs> (the energy of the first channel)";
+inline constexpr std::string_view kCalibLinNotANumber =
+    "<CalibLin> (the energy per channel) is '%1', not a number";
+inline constexpr std::string_view kCalibAbsNotANumber =
+    "<CalibAbs> (the energy of the first channel) is '%1', not a number";
+inline constexpr std::string_view kChannelCountMismatch =
+    "ChannelCount says %1 but <Channels> holds %L2; the data are used";
+inline constexpr std::string_view kStageTilted =
+    "the stage is tilted, so the take-off angle differs from the elevation";
+inline constexpr std::string_view kDataEndsWithoutEnd = "<<DATA>> ends at <<%1>> without <<END>>";
+inline constexpr std::string_view kMcaKeyNotANumber = "%1 is '%2', not a number";
+inline constexpr std::string_view kCalibrationLineNotAPair =
+    "calibration line %L1 is not a channel and an energy";
+inline constexpr std::string_view kNoDataSection = "it has no <<DATA>> section with counts";
+inline constexpr std::string_view kMcaTruncated =
+    "it is truncated: <<DATA>> has no <<END>> (%L1 channels read)";
+inline constexpr std::string_view kNoCalibrationPoints =
+    "it has no <<CALIBRATION>> of two or more points, so the channels have no energies";
+inline constexpr std::string_view kCalibrationOneChannel =
+    "its <<CALIBRATION>> points all lie on one channel";
+
+// The errors a file most often meets (core/platform/error_texts.h), in
+// glibc's English, so that the command lines print what they printed when
+// the system said it.
+inline constexpr std::string_view kNoSuchFile = "No such file or directory";
+inline constexpr std::string_view kPermissionDenied = "Permission denied";
+inline constexpr std::string_view kIsADirectory = "Is a directory";
+inline constexpr std::string_view kNotADirectory = "Not a directory";
+inline constexpr std::string_view kTooManyLinks = "Too many levels of symbolic links";
+inline constexpr std::string_view kNameTooLong = "File name too long";
+inline constexpr std::string_view kTooManyOpenFiles = "Too many open files";
+inline constexpr std::string_view kNoSpaceLeft = "No space left on device";
+inline constexpr std::string_view kInputOutputError = "Input/output error";
+inline constexpr std::string_view kReadOnlyFileSystem = "Read-only file system";
+inline constexpr std::string_view kTextFileBusy = "Text file busy";
+inline constexpr std::string_view kDeviceBusy = "Device or resource busy";
+inline constexpr std::string_view kFileTooLarge = "File too large";
 
 // Every identifier above, for the windows' table of translations.
 inline constexpr std::array kAll = {kTyped,
@@ -335,7 +476,97 @@ inline constexpr std::array kAll = {kTyped,
                                     kXWithoutY,
                                     kLooksTruncated,
                                     kNoDataAfterSpectrum,
-                                    kTruncatedData};
+                                    kTruncatedData,
+                                    kKeyNotANumber,
+                                    kWhatFwhmAtMnKa,
+                                    kWhatFano,
+                                    kWhatBeamVoltage,
+                                    kWhatLiveTime,
+                                    kWhatRealTime,
+                                    kWhatElevation,
+                                    kWhatStageTilt,
+                                    kLineNotANumber,
+                                    kMoreValuesThanChannels,
+                                    kNPointsMismatch,
+                                    kXPerChanNotANumber,
+                                    kOffsetNotANumber,
+                                    kXyOnePoint,
+                                    kXOfPointNotANumber,
+                                    kXyNotEven,
+                                    kXPerChanMissing,
+                                    kChOffsetNotANumber,
+                                    kOffsetFromChOffset,
+                                    kOffsetMissing,
+                                    kXPerChanDisagrees,
+                                    kRatesTimesLiveTime,
+                                    kRatesNoLiveTime,
+                                    kNoSpectrumLine,
+                                    kNotEmsa,
+                                    kStageTiltedBy,
+                                    kDataTypeUndefined,
+                                    kColumnLineNotAPair,
+                                    kNoSpectrumRead,
+                                    kMoreChannelsThanASpectrum,
+                                    kFewerThanTwoLines,
+                                    kEnergyNotFinite,
+                                    kEnergiesDoNotIncrease,
+                                    kEnergiesNotEven,
+                                    kXmlNotAccepted,
+                                    kNoBrukerSpectrum,
+                                    kSeveralSpectra,
+                                    kNoChannelsElement,
+                                    kChannelNotANumber,
+                                    kNoCalibLin,
+                                    kNoCalibAbs,
+                                    kCalibLinNotANumber,
+                                    kCalibAbsNotANumber,
+                                    kChannelCountMismatch,
+                                    kStageTilted,
+                                    kDataEndsWithoutEnd,
+                                    kMcaKeyNotANumber,
+                                    kCalibrationLineNotAPair,
+                                    kNoDataSection,
+                                    kMcaTruncated,
+                                    kNoCalibrationPoints,
+                                    kCalibrationOneChannel,
+                                    kNoSuchFile,
+                                    kPermissionDenied,
+                                    kIsADirectory,
+                                    kNotADirectory,
+                                    kTooManyLinks,
+                                    kNameTooLong,
+                                    kTooManyOpenFiles,
+                                    kNoSpaceLeft,
+                                    kInputOutputError,
+                                    kReadOnlyFileSystem,
+                                    kTextFileBusy,
+                                    kDeviceBusy,
+                                    kFileTooLarge,
+                                    kCoatNoneOf,
+                                    kCoatNoDensity,
+                                    kCoatSyntax,
+                                    kCoatThicknessRange,
+                                    kUnknownSymbol,
+                                    kUnknownSymbols,
+                                    kGivenTwice,
+                                    kFormulaAt,
+                                    kNothingAfterDot,
+                                    kTooManyAtoms,
+                                    kCloseWithoutOpen,
+                                    kUnexpectedCharacter,
+                                    kNoElementInFormula,
+                                    kCountNoNumber,
+                                    kCountOfZero,
+                                    kNestedTooDeep,
+                                    kOpenWithoutClose,
+                                    kEmptyParentheses,
+                                    kUnknownSymbolInFormula,
+                                    kLowerCaseSymbol,
+                                    kNoFormulaGiven,
+                                    kFormulaTooLong,
+                                    kLibraryNotLoaded,
+                                    kNoAtomicWeight,
+                                    kNoNistCompound};
 
 // message with "%1", "%2", … (and "%L1", …) replaced by the texts given, in
 // one pass (a text given that holds "%2" stays as it is).

@@ -1,5 +1,6 @@
 #include "core/physics/absorber.h"
 
+#include "core/messages.h"
 #include "core/physics/line_catalog.h"
 #include "core/physics/xraylib_data.h"
 
@@ -37,18 +38,18 @@ public:
         return part;
       if (part->empty()) {
         m_at = start;
-        return fail("nothing after the hydrate's dot");
+        return fail(message::kNothingAfterDot);
       }
       for (const auto &[z, n] : *part) {
         (*atoms)[z] += n * *times;
         if ((*atoms)[z] > kMaxAtomsPerPart)
-          return fail("more atoms than any real formula has");
+          return fail(message::kTooManyAtoms);
       }
     }
     if (m_at < m_text.size())
-      return fail(m_text[m_at] == ')' ? "a ')' without its '('" : "an unexpected character");
+      return fail(m_text[m_at] == ')' ? message::kCloseWithoutOpen : message::kUnexpectedCharacter);
     if (atoms->empty())
-      return unexpected(std::string("no element in the formula"));
+      return unexpected(std::string(message::kNoElementInFormula));
     return atoms;
   }
 
@@ -60,8 +61,8 @@ private:
     for (char &c : shown)
       if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
         c = '?';
-    return unexpected(std::string(what) + " at character " + std::to_string(m_at + 1) + " of \"" +
-                      shown + "\"");
+    return unexpected(
+        message::fillMessage(message::kFormulaAt, {what, std::to_string(m_at + 1), shown}));
   }
 
   // The length of the hydrate's dot at `at`, 0 where there is none: "·"
@@ -103,11 +104,11 @@ private:
     const auto [end, ec] = std::from_chars(m_text.data() + start, m_text.data() + m_at, value);
     if (ec != std::errc() || end != m_text.data() + m_at) {
       m_at = start;
-      return fail("a count that is no number");
+      return fail(message::kCountNoNumber);
     }
     if (!(value > 0)) {
       m_at = start;
-      return fail("a count of 0");
+      return fail(message::kCountOfZero);
     }
     return value;
   }
@@ -116,7 +117,7 @@ private:
     // Deep enough for any real formula, shallow enough for the stack.
     constexpr int kMaxDepth = 8;
     if (depth > kMaxDepth)
-      return fail("parentheses nested too deep");
+      return fail(message::kNestedTooDeep);
     std::map<int, double> atoms;
     while (m_at < m_text.size() && m_text[m_at] != ')' && hydrateDot(m_at) == 0) {
       const char c = m_text[m_at];
@@ -128,10 +129,10 @@ private:
           return inner;
         if (m_at >= m_text.size()) {
           m_at = open;
-          return fail("a '(' without its ')'");
+          return fail(message::kOpenWithoutClose);
         }
         if (inner->empty())
-          return fail("empty parentheses");
+          return fail(message::kEmptyParentheses);
         ++m_at;
         part = std::move(*inner);
       } else if (isUpper(c)) {
@@ -146,11 +147,11 @@ private:
             m_at = start + length;
         if (!z) {
           m_at = start;
-          return fail("an unknown element symbol");
+          return fail(message::kUnknownSymbolInFormula);
         }
         part[*z] = 1.0;
       } else {
-        return fail(isLower(c) ? "a symbol that starts lower-case" : "an unexpected character");
+        return fail(isLower(c) ? message::kLowerCaseSymbol : message::kUnexpectedCharacter);
       }
       const auto n = count();
       if (!n)
@@ -158,7 +159,7 @@ private:
       for (auto &[z, atomCount] : part) {
         atoms[z] += atomCount * *n;
         if (atoms[z] > kMaxAtomsPerPart)
-          return fail("more atoms than any real formula has");
+          return fail(message::kTooManyAtoms);
       }
     }
     return atoms;
@@ -187,23 +188,22 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 
 expected<Absorber, std::string> parseFormula(std::string_view text) {
   if (text.empty())
-    return unexpected(std::string("no formula given"));
+    return unexpected(std::string(message::kNoFormulaGiven));
   if (text.size() > kMaxFormulaLength)
-    return unexpected("a formula of more than " + std::to_string(kMaxFormulaLength) +
-                      " characters");
+    return unexpected(
+        message::fillMessage(message::kFormulaTooLong, std::to_string(kMaxFormulaLength)));
   auto atoms = FormulaParser(text).parse();
   if (!atoms)
     return unexpected(atoms.error());
   if (!xraylib::available())
-    return unexpected("the data library cannot be loaded: " + std::string(xraylib::loadError()));
+    return unexpected(message::fillMessage(message::kLibraryNotLoaded, xraylib::loadError()));
   Absorber material;
   material.name = std::string(text);
   double totalMass = 0.0;
   for (const auto &[z, n] : *atoms) {
     const auto weight = xraylib::atomicWeight(z);
     if (!weight)
-      return unexpected("the data library has no atomic weight of " +
-                        std::string(elementSymbol(z)));
+      return unexpected(message::fillMessage(message::kNoAtomicWeight, elementSymbol(z)));
     material.parts.push_back({z, n * *weight, n});
     totalMass += n * *weight;
   }
@@ -241,7 +241,7 @@ expected<Absorber, std::string> parseAbsorber(std::string_view text) {
     return *compound;
   auto formula = parseFormula(trimmed(text));
   if (!formula)
-    return unexpected(formula.error() + ", and no NIST compound of the data library has that name");
+    return unexpected(message::fillMessage(message::kNoNistCompound, formula.error()));
   return formula;
 }
 

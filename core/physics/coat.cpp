@@ -1,6 +1,7 @@
 #include "core/physics/coat.h"
 
 #include "core/element/text_decoding.h"
+#include "core/messages.h"
 #include "core/physics/electron_excitation.h"
 #include "core/physics/element_set.h"
 #include "core/physics/line_catalog.h"
@@ -29,14 +30,14 @@ expected<Coat, std::string> materialOf(std::string_view name) {
     const auto au = xraylib::elementDensityGPerCm3(kZAu);
     const auto pd = xraylib::elementDensityGPerCm3(kZPd);
     if (!au || !pd)
-      return unexpected("the data library cannot be loaded: " + std::string(xraylib::loadError()));
+      return unexpected(message::fillMessage(message::kLibraryNotLoaded, xraylib::loadError()));
     coat.name = "Au-Pd";
     coat.parts = {{kZPd, 1.0 - kAuPdGoldMassFraction, 0.0}, {kZAu, kAuPdGoldMassFraction, 0.0}};
     coat.densityGPerCm3 = 1.0 / (kAuPdGoldMassFraction / *au + (1.0 - kAuPdGoldMassFraction) / *pd);
     return coat;
   }
   if (lower != "c" && lower != "au" && lower != "cr")
-    return unexpected("the coat \"" + std::string(name) + "\" is none of C, Au, Au-Pd and Cr");
+    return unexpected(message::fillMessage(message::kCoatNoneOf, name));
   const std::string symbol = lower == "c" ? "C" : lower == "au" ? "Au" : "Cr";
   auto material = parseFormula(symbol);
   if (!material)
@@ -46,7 +47,7 @@ expected<Coat, std::string> materialOf(std::string_view name) {
   coat.densityGPerCm3 =
       symbol == "C" ? kCarbonFilmDensityGPerCm3 : material->densityGPerCm3.value_or(0.0);
   if (!(coat.densityGPerCm3 > 0.0))
-    return unexpected("the data library has no density of " + symbol);
+    return unexpected(message::fillMessage(message::kCoatNoDensity, symbol));
   return coat;
 }
 
@@ -57,7 +58,7 @@ double Coat::massThicknessGPerCm2() const { return densityGPerCm3 * thicknessNm 
 expected<Coat, std::string> parseCoat(std::string_view text) {
   const std::size_t colon = text.rfind(':');
   if (colon == std::string_view::npos)
-    return unexpected(std::string("a coat is MATERIAL:NM, such as C:10"));
+    return unexpected(std::string(message::kCoatSyntax));
   auto coat = materialOf(text.substr(0, colon));
   if (!coat)
     return coat;
@@ -65,8 +66,8 @@ expected<Coat, std::string> parseCoat(std::string_view text) {
   double nm = 0.0;
   const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), nm);
   if (ec != std::errc() || end != number.data() + number.size() || !(nm >= 0.0) || nm > kMaxCoatNm)
-    return unexpected("the coat's thickness must be a number of nm from 0 to " +
-                      std::to_string(int(kMaxCoatNm)));
+    return unexpected(
+        message::fillMessage(message::kCoatThicknessRange, std::to_string(int(kMaxCoatNm))));
   coat->thicknessNm = nm;
   return coat;
 }

@@ -3,6 +3,7 @@
 #include "core/physics/line_catalog.h"
 
 #include "core/element/decimal_number.h"
+#include "core/messages.h"
 
 #include <algorithm>
 #include <cctype>
@@ -264,11 +265,10 @@ ParsedSymbols parseElementSet(std::string_view text) {
     return joined;
   };
   if (!unknown.empty())
-    parsed.problem =
-        (unknown.size() == 1 ? "unknown element symbol: " : "unknown element symbols: ") +
-        list(unknown);
+    parsed.problem = message::fillMessage(
+        unknown.size() == 1 ? message::kUnknownSymbol : message::kUnknownSymbols, list(unknown));
   else if (!twice.empty())
-    parsed.problem = "given twice: " + list(twice);
+    parsed.problem = message::fillMessage(message::kGivenTwice, list(twice));
   if (!parsed.problem.empty())
     parsed.z.clear();
   return parsed;

@@ -56,7 +56,8 @@ void closeFile(int fd);
 int forEachRegularFile(const std::string &folder,
                        const std::function<void(std::string_view)> &visit);
 
-// The system's own words for an error number, "No such file or directory".
+// Words for an error number, "No such file or directory": the program's own
+// (error_texts.h) for the common ones, the system's for the rest.
 std::string errorText(int errnum);
 
 // Code page 932 (Shift-JIS as Windows has it) to UTF-8, each byte that

@@ -1,5 +1,7 @@
 #include "core/platform/platform.h"
 
+#include "core/platform/error_texts.h"
+
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -130,6 +132,8 @@ namespace {
 } // namespace
 
 std::string errorText(int errnum) {
+  if (const std::string_view own = ownErrorText(errnum); !own.empty())
+    return std::string(own);
   char buffer[256] = {};
   return strerrorText(strerror_r(errnum, buffer, sizeof buffer), buffer);
 }

@@ -1,3 +1,4 @@
+#include "core/platform/error_texts.h"
 #include "core/platform/platform.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -137,7 +138,11 @@ int forEachRegularFile(const std::string &folder,
   return code ? errnoOf(code) : 0;
 }
 
-std::string errorText(int errnum) { return std::generic_category().message(errnum); }
+std::string errorText(int errnum) {
+  if (const std::string_view own = ownErrorText(errnum); !own.empty())
+    return std::string(own);
+  return std::generic_category().message(errnum);
+}
 
 namespace {
 

@@ -66,37 +66,36 @@ expected<MeasuredSpectrum, std::string> readColumnText(std::string_view text,
     const auto pair = twoNumbers(line);
     if (!pair) {
       if (!energies.empty())
-        return fail("line " + std::to_string(lineNumber) + ": '" + textAsUtf8(line.substr(0, 40)) +
-                    "' is not an energy and a count");
+        return fail(
+            message::fillMessage(message::kColumnLineNotAPair,
+                                 {std::to_string(lineNumber), textAsUtf8(line.substr(0, 40))}));
       if (++headerLines > kMaxHeaderLines)
-        return fail("it is not a spectrum this program reads (no EMSA, spx or mca header, and no "
-                    "two columns of numbers in its first " +
-                    std::to_string(kMaxHeaderLines) + " lines)");
+        return fail(
+            message::fillMessage(message::kNoSpectrumRead, std::to_string(kMaxHeaderLines)));
       headerText += textAsUtf8(line) + "\n";
       continue;
     }
     if (energies.size() >= kMaxSpectrumChannels)
-      return fail("it holds more channels than a spectrum has (" +
-                  std::to_string(kMaxSpectrumChannels) + ")");
+      return fail(message::fillMessage(message::kMoreChannelsThanASpectrum,
+                                       std::to_string(kMaxSpectrumChannels)));
     energies.push_back(pair->first);
     s.counts.push_back(pair->second);
   }
   if (energies.size() < 2)
-    return fail("it holds fewer than two lines of energy and counts");
+    return fail(std::string(message::kFewerThanTwoLines));
   const std::size_t n = energies.size();
   for (const double e : energies)
     if (!std::isfinite(e))
-      return fail("an energy is not a finite number");
+      return fail(std::string(message::kEnergyNotFinite));
   const double gain = (energies.back() - energies.front()) / static_cast<double>(n - 1);
   if (!(gain > 0.0))
-    return fail("its energies do not increase (" + numberText(energies.front()) + " to " +
-                numberText(energies.back()) + ")");
+    return fail(message::fillMessage(message::kEnergiesDoNotIncrease,
+                                     {numberText(energies.front()), numberText(energies.back())}));
   constexpr double kSpacingTolerance = 0.01; // of a channel: the written energies' rounding
   for (std::size_t i = 0; i < n; ++i)
     if (std::abs(energies[i] - (energies.front() + gain * static_cast<double>(i))) >
         kSpacingTolerance * gain)
-      return fail("its energies are not evenly spaced (line of energy " + numberText(energies[i]) +
-                  ")");
+      return fail(message::fillMessage(message::kEnergiesNotEven, numberText(energies[i])));
 
   std::string header;
   for (const char c : headerText)

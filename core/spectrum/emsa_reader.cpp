@@ -153,8 +153,8 @@ expected<std::optional<double>, std::string> keywordNumber(const KeywordLine &k,
     return std::optional<double>{};
   const auto v = parseNumber(k.value);
   if (!v || !std::isfinite(*v))
-    return unexpected("#" + k.name + " (" + std::string(what) + ") is '" + textAsUtf8(k.value) +
-                      "', not a number");
+    return unexpected(
+        message::fillMessage(message::kKeyNotANumber, {k.name, what, textAsUtf8(k.value)}));
   return std::optional<double>{*v};
 }
 
@@ -176,11 +176,11 @@ std::string readDataLine(std::string_view line, std::size_t lineNumber,
     const std::string_view token = line.substr(pos, end - pos);
     const auto v = parseNumber(token);
     if (!v)
-      return "line " + std::to_string(lineNumber) + ": '" + textAsUtf8(token.substr(0, 40)) +
-             "' is not a number";
+      return message::fillMessage(message::kLineNotANumber,
+                                  {std::to_string(lineNumber), textAsUtf8(token.substr(0, 40))});
     if (values.size() >= 2 * kMaxSpectrumChannels)
-      return "it holds more values than a spectrum has channels (" +
-             std::to_string(kMaxSpectrumChannels) + ")";
+      return message::fillMessage(message::kMoreValuesThanChannels,
+                                  std::to_string(kMaxSpectrumChannels));
     values.push_back(*v);
     pos = end;
   }
@@ -193,7 +193,7 @@ std::string readHeaderKeyword(const KeywordLine &k, EmsaScan &scan, MeasuredSpec
   const std::string &key = k.name;
   if (k.userDefined) {
     if (key == "MNFWHM") {
-      auto v = keywordNumber(k, "FWHM at Mn Kα");
+      auto v = keywordNumber(k, message::kWhatFwhmAtMnKa);
       if (!v)
         return v.error();
       if (*v) {
@@ -204,7 +204,7 @@ std::string readHeaderKeyword(const KeywordLine &k, EmsaScan &scan, MeasuredSpec
         s.fwhmMnKaEv = inKeV ? **v * 1000.0 : **v;
       }
     } else if (key == "FANO") {
-      auto v = keywordNumber(k, "Fano factor");
+      auto v = keywordNumber(k, message::kWhatFano);
       if (!v)
         return v.error();
       s.fano = *v;
@@ -239,24 +239,24 @@ std::string readHeaderKeyword(const KeywordLine &k, EmsaScan &scan, MeasuredSpec
     if (!k.value.empty())
       s.detectorType = textAsUtf8(k.value);
   } else if (key == "BEAMKV") {
-    auto v = keywordNumber(k, "beam voltage");
+    auto v = keywordNumber(k, message::kWhatBeamVoltage);
     if (!v)
       return v.error();
     s.beamKv = *v;
   } else if (key == "LIVETIME" || key == "REALTIME") {
-    auto v = keywordNumber(k, key == "LIVETIME" ? "live time" : "real time");
+    auto v = keywordNumber(k, key == "LIVETIME" ? message::kWhatLiveTime : message::kWhatRealTime);
     if (!v)
       return v.error();
     if (*v && lower(k.unitTag) == "ms")
       **v /= 1000.0;
     (key == "LIVETIME" ? s.liveTimeS : s.realTimeS) = *v;
   } else if (key == "ELEVANGLE") {
-    auto v = keywordNumber(k, "detector elevation");
+    auto v = keywordNumber(k, message::kWhatElevation);
     if (!v)
       return v.error();
     s.takeOffAngleDeg = *v;
   } else if (key == "XTILTSTGE") {
-    auto v = keywordNumber(k, "stage tilt");
+    auto v = keywordNumber(k, message::kWhatStageTilt);
     if (!v)
       return v.error();
     scan.tiltDeg = *v;
@@ -329,8 +329,8 @@ expected<std::size_t, std::string> checkedPoints(const EmsaScan &scan, bool xy,
         message::fillMessage(message::kTruncatedData,
                              {stated, std::to_string(points), std::to_string(scan.lastDataLine)}));
   if (statedPoints && points != *statedPoints)
-    s.warnings.push_back("#NPOINTS says " + stated + " but the data hold " +
-                         std::to_string(points) + " channels; the data are used");
+    s.warnings.push_back(
+        message::fillMessage(message::kNPointsMismatch, {stated, std::to_string(points)}));
   return points;
 }
 
@@ -344,14 +344,12 @@ std::string readEnergyScale(const EmsaScan &scan, bool xy, std::size_t points,
   if (scan.xPerChan && !scan.xPerChan->empty()) {
     perChan = parseNumber(*scan.xPerChan);
     if (!perChan || !std::isfinite(*perChan))
-      return "#XPERCHAN (the energy per channel) is '" + textAsUtf8(*scan.xPerChan) +
-             "', not a number";
+      return message::fillMessage(message::kXPerChanNotANumber, textAsUtf8(*scan.xPerChan));
   }
   if (scan.offset && !scan.offset->empty()) {
     first = parseNumber(*scan.offset);
     if (!first || !std::isfinite(*first))
-      return "#OFFSET (the energy of the first channel) is '" + textAsUtf8(*scan.offset) +
-             "', not a number";
+      return message::fillMessage(message::kOffsetNotANumber, textAsUtf8(*scan.offset));
   }
 
   double gainUnits = 0.0;
@@ -361,7 +359,7 @@ std::string readEnergyScale(const EmsaScan &scan, bool xy, std::size_t points,
     const double x0 = values[0];
     const double xLast = values[2 * (points - 1)];
     if (points < 2)
-      return "its XY data have one point, so no energy per channel";
+      return std::string(message::kXyOnePoint);
     gainUnits = (xLast - x0) / static_cast<double>(points - 1);
     offsetUnits = x0;
     // This record holds a linear scale: gaps or a nonlinear x are refused
@@ -370,27 +368,25 @@ std::string readEnergyScale(const EmsaScan &scan, bool xy, std::size_t points,
     for (std::size_t i = 0; i < points; ++i) {
       const double x = values[2 * i];
       if (!std::isfinite(x))
-        return "the x of point " + std::to_string(i) + " is not a number";
+        return message::fillMessage(message::kXOfPointNotANumber, std::to_string(i));
       if (std::abs(x - (offsetUnits + gainUnits * static_cast<double>(i))) >
           kSpacingTolerance * std::abs(gainUnits))
-        return "its XY energies are not evenly spaced (point " + std::to_string(i) + ": " +
-               numberText(x) + ")";
+        return message::fillMessage(message::kXyNotEven, {std::to_string(i), numberText(x)});
     }
   } else {
     if (!perChan)
-      return "#XPERCHAN (the energy per channel) is missing, so the channels have no "
-             "energies";
+      return std::string(message::kXPerChanMissing);
     gainUnits = *perChan;
     if (first) {
       offsetUnits = *first;
     } else if (scan.chOffset && !scan.chOffset->empty()) {
       const auto zeroChannel = parseNumber(*scan.chOffset);
       if (!zeroChannel || !std::isfinite(*zeroChannel))
-        return "#CHOFFSET is '" + textAsUtf8(*scan.chOffset) + "', not a number";
+        return message::fillMessage(message::kChOffsetNotANumber, textAsUtf8(*scan.chOffset));
       offsetUnits = -*zeroChannel * gainUnits;
-      s.warnings.push_back("no #OFFSET: the first channel's energy comes from #CHOFFSET");
+      s.warnings.emplace_back(message::kOffsetFromChOffset);
     } else {
-      return "#OFFSET (the energy of the first channel) is missing";
+      return std::string(message::kOffsetMissing);
     }
   }
 
@@ -416,8 +412,8 @@ std::string readEnergyScale(const EmsaScan &scan, bool xy, std::size_t points,
   s.gainKeV = gainUnits * toKeV;
   s.offsetKeV = offsetUnits * toKeV;
   if (xy && perChan && std::abs(*perChan - gainUnits) > 0.01 * std::abs(gainUnits))
-    s.warnings.push_back("#XPERCHAN " + numberText(*perChan) + " disagrees with the XY energies (" +
-                         numberText(gainUnits) + " a channel); the energies are used");
+    s.warnings.push_back(message::fillMessage(message::kXPerChanDisagrees,
+                                              {numberText(*perChan), numberText(gainUnits)}));
   return {};
 }
 
@@ -433,12 +429,10 @@ void countsFromRates(const std::optional<std::string> &yUnits, MeasuredSpectrum 
   if (s.liveTimeS && kLiveTimeBound.admits(*s.liveTimeS)) {
     for (double &c : s.counts)
       c *= *s.liveTimeS;
-    s.warnings.push_back("#YUNITS '" + textAsUtf8(*yUnits) + "': rates times the live time, " +
-                         numberText(*s.liveTimeS) + " s, give the counts");
+    s.warnings.push_back(message::fillMessage(message::kRatesTimesLiveTime,
+                                              {textAsUtf8(*yUnits), numberText(*s.liveTimeS)}));
   } else {
-    s.warnings.push_back("#YUNITS '" + textAsUtf8(*yUnits) +
-                         "' are rates and no live time is given: shown as rates, so their "
-                         "Poisson noise is unknown");
+    s.warnings.push_back(message::fillMessage(message::kRatesNoLiveTime, textAsUtf8(*yUnits)));
   }
 }
 
@@ -463,15 +457,13 @@ expected<MeasuredSpectrum, std::string> readEmsaText(std::string_view text,
   EmsaScan &scan = *scanned;
 
   if (!scan.inData)
-    return fail(scan.sawFormat ? "it has no #SPECTRUM line, so no data"
-                               : "it is not an EMSA/MAS file (no #FORMAT and no #SPECTRUM line)");
+    return fail(std::string(scan.sawFormat ? message::kNoSpectrumLine : message::kNotEmsa));
   if (scan.tiltDeg && *scan.tiltDeg != 0.0 && s.takeOffAngleDeg)
-    s.takeOffNote = "the stage is tilted " + numberText(*scan.tiltDeg) +
-                    "°, so the take-off angle differs from the detector elevation given";
+    s.takeOffNote = message::fillMessage(message::kStageTiltedBy, numberText(*scan.tiltDeg));
 
   const bool xy = scan.dataType && *scan.dataType == "XY";
   if (scan.dataType && !xy && *scan.dataType != "Y")
-    return fail("#DATATYPE is '" + textAsUtf8(*scan.dataType) + "'; only Y and XY are defined");
+    return fail(message::fillMessage(message::kDataTypeUndefined, textAsUtf8(*scan.dataType)));
 
   const auto points = checkedPoints(scan, xy, s);
   if (!points)

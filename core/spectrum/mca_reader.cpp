@@ -45,7 +45,7 @@ expected<MeasuredSpectrum, std::string> readMcaText(std::string_view text,
     if (line.starts_with("<<") && line.ends_with(">>")) {
       const std::string_view tag = line.substr(2, line.size() - 4);
       if (section == Section::Data && tag != "END")
-        return fail("<<DATA>> ends at <<" + textAsUtf8(tag) + ">> without <<END>>");
+        return fail(message::fillMessage(message::kDataEndsWithoutEnd, textAsUtf8(tag)));
       if (tag == "PMCA SPECTRUM")
         section = Section::Header;
       else if (tag == "CALIBRATION")
@@ -73,7 +73,7 @@ expected<MeasuredSpectrum, std::string> readMcaText(std::string_view text,
         else if (key == "LIVE_TIME" || key == "REAL_TIME") {
           const auto v = parseNumber(value);
           if (!v || !std::isfinite(*v))
-            return fail(key + " is '" + value + "', not a number");
+            return fail(message::fillMessage(message::kMcaKeyNotANumber, {key, value}));
           (key == "LIVE_TIME" ? s.liveTimeS : s.realTimeS) = *v;
         } else if (key == "DESCRIPTION")
           s.title = value;
@@ -85,8 +85,8 @@ expected<MeasuredSpectrum, std::string> readMcaText(std::string_view text,
         const auto energy =
             gap == std::string_view::npos ? std::nullopt : parseNumber(line.substr(gap));
         if (!channel || !energy || !std::isfinite(*channel) || !std::isfinite(*energy))
-          return fail("calibration line " + std::to_string(lineNumber) +
-                      " is not a channel and an energy");
+          return fail(
+              message::fillMessage(message::kCalibrationLineNotAPair, std::to_string(lineNumber)));
         points.emplace_back(*channel, *energy);
       }
       break;
@@ -94,11 +94,12 @@ expected<MeasuredSpectrum, std::string> readMcaText(std::string_view text,
     case Section::Data: {
       const auto v = parseNumber(line);
       if (!v)
-        return fail("line " + std::to_string(lineNumber) + ": '" + textAsUtf8(line.substr(0, 40)) +
-                    "' is not a number");
+        return fail(
+            message::fillMessage(message::kLineNotANumber,
+                                 {std::to_string(lineNumber), textAsUtf8(line.substr(0, 40))}));
       if (s.counts.size() >= kMaxSpectrumChannels)
-        return fail("it holds more channels than a spectrum has (" +
-                    std::to_string(kMaxSpectrumChannels) + ")");
+        return fail(message::fillMessage(message::kMoreChannelsThanASpectrum,
+                                         std::to_string(kMaxSpectrumChannels)));
       s.counts.push_back(*v);
       break;
     }
@@ -108,13 +109,11 @@ expected<MeasuredSpectrum, std::string> readMcaText(std::string_view text,
     }
   }
   if (s.counts.empty())
-    return fail("it has no <<DATA>> section with counts");
+    return fail(std::string(message::kNoDataSection));
   if (!ended)
-    return fail("it is truncated: <<DATA>> has no <<END>> (" + std::to_string(s.counts.size()) +
-                " channels read)");
+    return fail(message::fillMessage(message::kMcaTruncated, std::to_string(s.counts.size())));
   if (points.size() < 2)
-    return fail("it has no <<CALIBRATION>> of two or more points, so the channels have no "
-                "energies");
+    return fail(std::string(message::kNoCalibrationPoints));
   // Least squares through the calibration points (DppMCA allows several).
   double sx = 0, sy = 0, sxx = 0, sxy = 0;
   for (const auto &[x, y] : points) {
@@ -126,7 +125,7 @@ expected<MeasuredSpectrum, std::string> readMcaText(std::string_view text,
   const double n = static_cast<double>(points.size());
   const double det = n * sxx - sx * sx;
   if (det == 0.0)
-    return fail("its <<CALIBRATION>> points all lie on one channel");
+    return fail(std::string(message::kCalibrationOneChannel));
   double gain = (n * sxy - sx * sy) / det;
   double offset = (sy - gain * sx) / n;
   const bool inEv = unit == "ev";

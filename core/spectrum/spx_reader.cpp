@@ -78,21 +78,21 @@ expected<MeasuredSpectrum, std::string> readSpxText(std::string_view text,
     return fail(binary);
   auto root = parseSmallXml(text);
   if (!root)
-    return fail("it is not XML this reader accepts: " + textAsUtf8(root.error()));
+    return fail(message::fillMessage(message::kXmlNotAccepted, textAsUtf8(root.error())));
   std::vector<const XmlElement *> spectra;
   collectSpectra(*root, spectra);
   if (spectra.empty())
-    return fail("it is XML but holds no Bruker spectrum (no ClassInstance of Type TRTSpectrum)");
+    return fail(std::string(message::kNoBrukerSpectrum));
   if (spectra.size() > 1)
-    s.warnings.push_back("it holds " + std::to_string(spectra.size()) +
-                         " spectra; the first is read");
+    s.warnings.push_back(
+        message::fillMessage(message::kSeveralSpectra, std::to_string(spectra.size())));
   const XmlElement &sp = *spectra.front();
   if (const std::string *n = sp.attribute("Name"))
     s.title = textAsUtf8(*n);
 
   const XmlElement *channels = sp.find("Channels");
   if (!channels)
-    return fail("it has no <Channels>, so no counts");
+    return fail(std::string(message::kNoChannelsElement));
   const std::string_view data = channels->text;
   std::size_t pos = 0;
   while (pos < data.size()) {
@@ -102,11 +102,12 @@ expected<MeasuredSpectrum, std::string> readSpxText(std::string_view text,
     if (!token.empty()) {
       const auto v = parseNumber(token);
       if (!v)
-        return fail("channel " + std::to_string(s.counts.size()) + ": '" +
-                    textAsUtf8(token.substr(0, 40)) + "' is not a number");
+        return fail(
+            message::fillMessage(message::kChannelNotANumber, {std::to_string(s.counts.size()),
+                                                               textAsUtf8(token.substr(0, 40))}));
       if (s.counts.size() >= kMaxSpectrumChannels)
-        return fail("it holds more channels than a spectrum has (" +
-                    std::to_string(kMaxSpectrumChannels) + ")");
+        return fail(message::fillMessage(message::kMoreChannelsThanASpectrum,
+                                         std::to_string(kMaxSpectrumChannels)));
       s.counts.push_back(*v);
     }
     if (comma == std::string_view::npos)
@@ -119,25 +120,26 @@ expected<MeasuredSpectrum, std::string> readSpxText(std::string_view text,
   const XmlElement *calibLin = where.find("CalibLin");
   const XmlElement *calibAbs = where.find("CalibAbs");
   if (!calibLin)
-    return fail("it has no <CalibLin> (the energy per channel), so the channels have no energies");
+    return fail(std::string(message::kNoCalibLin));
   if (!calibAbs)
-    return fail("it has no <CalibAbs> (the energy of the first channel)");
+    return fail(std::string(message::kNoCalibAbs));
   const auto gain = number(calibLin);
   const auto offset = number(calibAbs);
   if (!gain)
-    return fail("<CalibLin> (the energy per channel) is '" +
-                textAsUtf8(trimmed(calibLin->text).substr(0, 40)) + "', not a number");
+    return fail(message::fillMessage(message::kCalibLinNotANumber,
+                                     textAsUtf8(trimmed(calibLin->text).substr(0, 40))));
   if (!offset)
-    return fail("<CalibAbs> (the energy of the first channel) is '" +
-                textAsUtf8(trimmed(calibAbs->text).substr(0, 40)) + "', not a number");
+    return fail(message::fillMessage(message::kCalibAbsNotANumber,
+                                     textAsUtf8(trimmed(calibAbs->text).substr(0, 40))));
   s.gainKeV = *gain;
   s.offsetKeV = *offset;
   s.energyUnit = "keV";
   s.energyUnitSource = message::kUnitFromBruker;
   if (const auto stated = number(where.find("ChannelCount"));
       stated && *stated != static_cast<double>(s.counts.size()))
-    s.warnings.push_back("ChannelCount says " + numberText(*stated, 15) + " but <Channels> holds " +
-                         std::to_string(s.counts.size()) + "; the data are used");
+    s.warnings.push_back(
+        message::fillMessage(message::kChannelCountMismatch,
+                             {numberText(*stated, 15), std::to_string(s.counts.size())}));
 
   // Esprit writes times in milliseconds.
   if (const auto live = number(sp.find("LifeTime")))
@@ -148,7 +150,7 @@ expected<MeasuredSpectrum, std::string> readSpxText(std::string_view text,
     s.beamKv = number(esma->find("PrimaryEnergy"));
     s.takeOffAngleDeg = number(esma->find("ElevationAngle"));
     if (const auto tilt = number(esma->find("TiltAngle")); tilt && *tilt != 0.0)
-      s.takeOffNote = "the stage is tilted, so the take-off angle differs from the elevation";
+      s.takeOffNote = message::kStageTilted;
   }
   s.signalType = "EDS";
 

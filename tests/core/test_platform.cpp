@@ -1,6 +1,7 @@
 // The system calls behind core/platform, the same on every system the
 // program builds for: these run natively and, cross-compiled, under wine.
 #include "core/element/data_folder.h"
+#include "core/platform/error_texts.h"
 #include "core/platform/platform.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -120,6 +122,24 @@ TEST(Platform, OpensOnlyRegularFiles) {
   EXPECT_EQ(error, ENOENT);
   EXPECT_EQ(platform::errorText(ENOENT), "No such file or directory");
   fs::remove_all(folder);
+}
+
+// The common errors in the program's own words, which the windows
+// translate; on glibc they are the system's words, so that the command lines
+// print what they printed before. Any other error keeps the system's text.
+TEST(Platform, CommonErrorsHaveTheProgramsOwnWords) {
+  for (const auto &[errnum, text] : platform::kErrorTexts) {
+    EXPECT_EQ(platform::errorText(errnum), text) << errnum;
+#ifdef __GLIBC__
+    EXPECT_EQ(text, std::strerror(errnum)) << errnum;
+#endif
+    EXPECT_EQ(std::ranges::count(platform::kErrorTexts, errnum,
+                                 [](const auto &entry) { return entry.first; }),
+              1)
+        << errnum;
+  }
+  EXPECT_TRUE(platform::ownErrorText(EXDEV).empty());
+  EXPECT_EQ(platform::errorText(EXDEV), std::strerror(EXDEV));
 }
 
 TEST(Platform, DecodesCodePage932) {

@@ -81,6 +81,8 @@ private slots:
   void noEnglishWordIsShown();
   void badFilesAreRefusedInJapanese_data();
   void badFilesAreRefusedInJapanese();
+  void filesReadWithAWarningInJapanese_data();
+  void filesReadWithAWarningInJapanese();
 
 private:
   QList<QTranslator *> m_installed;
@@ -682,22 +684,66 @@ void tst_JapaneseWindows::noEnglishWordIsShown() {
   QVERIFY2(english.isEmpty(), qPrintable(english.join(u"\n"_s)));
 }
 
+// A small EMSA file of four channels, its header's own lines before the
+// data.
+static QByteArray emsaFile(const QByteArray &header, const QByteArray &data = "1\n2\n3\n4\n") {
+  return "#FORMAT : EMSA/MAS Spectral Data File\n#VERSION : 1.0\n#NPOINTS : 4\n" + header +
+         "#SPECTRUM :\n" + data + "#ENDOFDATA :\n";
+}
+
 void tst_JapaneseWindows::badFilesAreRefusedInJapanese_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QByteArray>("bytes"); // a folder of that name where empty
-  QTest::newRow("binary") << u"counts.msa"_s << QByteArray("#FORMAT\0\0\0\0", 12);
-  QTest::newRow("control bytes") << u"noise.msa"_s << QByteArray(200, '\x01');
-  QTest::newRow("markup of another kind") << u"page.xml"_s << QByteArray("<html><body/></html>");
-  QTest::newRow("a folder") << u"folder.msa"_s << QByteArray();
+  QTest::addColumn<QString>("link");     // else a symbolic link to this
+  QTest::newRow("binary") << u"counts.msa"_s << QByteArray("#FORMAT\0\0\0\0", 12) << QString();
+  QTest::newRow("control bytes") << u"noise.msa"_s << QByteArray(200, '\x01') << QString();
+  QTest::newRow("markup of another kind")
+      << u"page.xml"_s << QByteArray("<html><body/></html>") << QString();
+  QTest::newRow("a folder") << u"folder.msa"_s << QByteArray() << QString();
+  QTest::newRow("a link to nothing")
+      << u"gone.msa"_s << QByteArray() << u"no-such-folder/no-such.msa"_s;
+  QTest::newRow("a link that loops") << u"loop.msa"_s << QByteArray() << u"loop.msa"_s;
   QTest::newRow("EMSA cut short")
       << u"short.msa"_s
       << QByteArray("#FORMAT : EMSA/MAS Spectral Data File\n#VERSION : 1.0\n#NPOINTS : 10\n"
                     "#NCOLUMNS : 1\n#XPERCHAN : 10\n#OFFSET : 0\n#DATATYPE : Y\n"
-                    "#SPECTRUM :\n1\n2\n3\n");
+                    "#SPECTRUM :\n1\n2\n3\n")
+      << QString();
   QTest::newRow("EMSA without data")
       << u"empty.msa"_s
       << QByteArray("#FORMAT : EMSA/MAS Spectral Data File\n#VERSION : 1.0\n#NPOINTS : 10\n"
-                    "#XPERCHAN : 10\n#OFFSET : 0\n#SPECTRUM :\n#ENDOFDATA :\n");
+                    "#XPERCHAN : 10\n#OFFSET : 0\n#SPECTRUM :\n#ENDOFDATA :\n")
+      << QString();
+  QTest::newRow("EMSA key that is not a number")
+      << u"beam.msa"_s << emsaFile("#XPERCHAN : 10\n#OFFSET : 0\n#BEAMKV : 2O\n") << QString();
+  QTest::newRow("EMSA live time that is not a number")
+      << u"live.msa"_s << emsaFile("#XPERCHAN : 10\n#OFFSET : 0\n#LIVETIME : 6.0.1\n") << QString();
+  QTest::newRow("EMSA energy per channel that is not a number")
+      << u"gain.msa"_s << emsaFile("#XPERCHAN : 1O\n#OFFSET : 0\n") << QString();
+  QTest::newRow("EMSA without an energy per channel")
+      << u"nogain.msa"_s << emsaFile("#OFFSET : 0\n") << QString();
+  QTest::newRow("EMSA count that is not a number")
+      << u"count.msa"_s << emsaFile("#XPERCHAN : 10\n#OFFSET : 0\n", "1\n2..\n3\n4\n") << QString();
+  QTest::newRow("EMSA of an undefined data type")
+      << u"type.msa"_s << emsaFile("#XPERCHAN : 10\n#OFFSET : 0\n#DATATYPE : Z\n") << QString();
+  QTest::newRow("columns that do not increase")
+      << u"flat.txt"_s << QByteArray("0.00 5\n0.00 6\n0.00 7\n") << QString();
+  QTest::newRow("columns unevenly spaced")
+      << u"uneven.txt"_s << QByteArray("0.00 5\n0.01 6\n0.01 7\n") << QString();
+  QTest::newRow("a column without its count")
+      << u"pair.txt"_s << QByteArray("0.00 5\n0.01 6\n0.02 7\n0.03\n") << QString();
+  QTest::newRow("a single line of columns") << u"one.txt"_s << QByteArray("0.00 5\n") << QString();
+  QTest::newRow("Amptek live time that is not a number")
+      << u"live.mca"_s << QByteArray("<<PMCA SPECTRUM>>\nLIVE_TIME - 1..5\n<<DATA>>\n1\n<<END>>\n")
+      << QString();
+  QTest::newRow("Amptek without a calibration")
+      << u"nocal.mca"_s << QByteArray("<<PMCA SPECTRUM>>\n<<DATA>>\n1\n2\n<<END>>\n") << QString();
+  QTest::newRow("Bruker energy per channel that is not a number")
+      << u"gain.spx"_s
+      << QByteArray("<TRTSpectrum><ClassInstance Type=\"TRTSpectrum\"><Channels>1,2,3</Channels>"
+                    "<ClassInstance Type=\"TRTSpectrumHeader\"><CalibAbs>0</CalibAbs>"
+                    "<CalibLin>x</CalibLin></ClassInstance></ClassInstance></TRTSpectrum>")
+      << QString();
 }
 
 // Core's refusals of a file reach the status line in Japanese, the file
@@ -705,8 +751,11 @@ void tst_JapaneseWindows::badFilesAreRefusedInJapanese_data() {
 void tst_JapaneseWindows::badFilesAreRefusedInJapanese() {
   QFETCH(QString, name);
   QFETCH(QByteArray, bytes);
+  QFETCH(QString, link);
   const QString path = QDir::current().filePath(name);
-  if (bytes.isEmpty()) {
+  if (!link.isEmpty()) {
+    QVERIFY(QFile::link(link, path));
+  } else if (bytes.isEmpty()) {
     QVERIFY(QDir::current().mkdir(name));
   } else {
     QFile file(path);
@@ -717,6 +766,40 @@ void tst_JapaneseWindows::badFilesAreRefusedInJapanese() {
   QVERIFY(!w->openFile(path));
   const QString status = labelText(w, u"Status"_s);
   QVERIFY2(status.startsWith(name + u": "_s), qPrintable(status));
+  const QStringList english = englishWords(status, wordsOfFile(path));
+  QVERIFY2(english.isEmpty(), qPrintable(status + u" ("_s + english.join(u' ') + u')'));
+}
+
+void tst_JapaneseWindows::filesReadWithAWarningInJapanese_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::newRow("EMSA with more points than it says")
+      << u"more.msa"_s
+      << emsaFile("#XPERCHAN : 10\n#OFFSET : 0\n#BEAMKV : 20\n", "1\n2\n3\n4\n5\n");
+  QTest::newRow("EMSA whose count of points is written as a power of ten")
+      << u"power.msa"_s
+      << QByteArray("#FORMAT : EMSA/MAS Spectral Data File\n#VERSION : 1.0\n#NPOINTS : 1e1\n"
+                    "#XPERCHAN : 10\n#OFFSET : 0\n#BEAMKV : 20\n#SPECTRUM :\n"
+                    "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n#ENDOFDATA :\n");
+  QTest::newRow("EMSA whose first energy comes from its channel offset")
+      << u"choffset.msa"_s << emsaFile("#XPERCHAN : 10\n#CHOFFSET : 0\n#BEAMKV : 20\n");
+  QTest::newRow("EMSA of rates without a live time")
+      << u"rates.msa"_s << emsaFile("#XPERCHAN : 10\n#OFFSET : 0\n#YUNITS : cps\n#BEAMKV : 20\n");
+}
+
+// A file read with a warning: the warning beside its name in Japanese.
+void tst_JapaneseWindows::filesReadWithAWarningInJapanese() {
+  QFETCH(QString, name);
+  QFETCH(QByteArray, bytes);
+  const QString path = QDir::current().filePath(name);
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+  file.close();
+  auto *w = qobject_cast<SpectrumWindow *>(m_navigator->show(WindowId::Spectrum));
+  QVERIFY(w);
+  QVERIFY2(w->openFile(path), qPrintable(w->lastError()));
+  const QString status = labelText(w, u"Status"_s);
+  QVERIFY2(status.contains(u" · "_s), qPrintable(status + u": no warning shown"_s));
   const QStringList english = englishWords(status, wordsOfFile(path));
   QVERIFY2(english.isEmpty(), qPrintable(status + u" ("_s + english.join(u' ') + u')'));
 }

@@ -51,6 +51,33 @@ void tst_Translations::coreTextsInJapanese_data() {
   QTest::newRow("a list joined by commas")
       << "coats from the files: K412.msa C 20.0 nm at 1.90 g/cm³, Fe.msa none"
       << QStringLiteral("ファイルのコート: K412.msa C 20.0 nm (密度 1.90 g/cm³), Fe.msa なし");
+  QTest::newRow("a file's key refused, the key's own words filled in")
+      << "beam.msa: #BEAMKV (beam voltage) is '2O', not a number"
+      << QStringLiteral("beam.msa: #BEAMKV (加速電圧) が「2O」で、数値ではありません");
+  QTest::newRow("a file's reason that holds an \"or\"")
+      << "nocal.mca: it has no <<CALIBRATION>> of two or more points, so the channels have no "
+         "energies"
+      << QStringLiteral("nocal.mca: 2 点以上の <<CALIBRATION>> "
+                        "がないため、チャンネルにエネルギーがありません");
+  QTest::newRow("the system's error inside a refusal")
+      << "gone.msa: cannot be opened (No such file or directory)"
+      << QStringLiteral("gone.msa: 開けません (そのようなファイルやフォルダーはありません)");
+  QTest::newRow("an error the program has no words of its own for")
+      << "gone.msa: cannot be opened (Invalid cross-device link)"
+      << QStringLiteral("gone.msa: 開けません (Invalid cross-device link)");
+  QTest::newRow("a coat refused, what was typed filled in")
+      << "the coat \"Ag\" is none of C, Au, Au-Pd and Cr"
+      << QStringLiteral("コート「Ag」は C、Au、Au-Pd、Cr のいずれでもありません");
+  QTest::newRow("element symbols refused, their list filled in")
+      << "unknown element symbols: Xx, Qq" << QStringLiteral("不明な元素記号: Xx, Qq");
+  QTest::newRow("a formula refused where it goes wrong")
+      << "an unknown element symbol at character 1 of \"Xq\""
+      << QStringLiteral("「Xq」の 1 文字目: 不明な元素記号");
+  QTest::newRow("a formula refused, nor a compound's name")
+      << "a count of 0 at character 3 of \"Fe0\", and no NIST compound of the data library has "
+         "that name"
+      << QStringLiteral("「Fe0」の 3 文字目: 個数 0。データライブラリの NIST "
+                        "化合物にもその名前はありません");
   QTest::newRow("a text where only a number may stand")
       << "1.2 % of the strongest" << QStringLiteral("1.2 % of the strongest");
 }

@@ -3044,8 +3044,368 @@
         <translation>#SPECTRUM の後にデータがありません</translation>
     </message>
     <message>
-        <source>it is truncated: #NPOINTS says %L1 but the data stop at %L2 (line %L3) with no #ENDOFDATA</source>
-        <translation>途中で切れています: #NPOINTS は %L1 ですが、データは %L2 点 (%L3 行目) で終わり、#ENDOFDATA がありません</translation>
+        <source>it is truncated: #NPOINTS says %1 but the data stop at %L2 (line %L3) with no #ENDOFDATA</source>
+        <translation>途中で切れています: #NPOINTS は %1 ですが、データは %L2 点 (%L3 行目) で終わり、#ENDOFDATA がありません</translation>
+    </message>
+    <message>
+        <source>#%1 (%2) is &apos;%3&apos;, not a number</source>
+        <translation>#%1 (%2) が「%3」で、数値ではありません</translation>
+    </message>
+    <message>
+        <source>FWHM at Mn Kα</source>
+        <translation>Mn Kα での半値幅</translation>
+    </message>
+    <message>
+        <source>Fano factor</source>
+        <translation>ファノ因子</translation>
+    </message>
+    <message>
+        <source>beam voltage</source>
+        <translation>加速電圧</translation>
+    </message>
+    <message>
+        <source>live time</source>
+        <translation>ライブタイム</translation>
+    </message>
+    <message>
+        <source>real time</source>
+        <translation>リアルタイム</translation>
+    </message>
+    <message>
+        <source>detector elevation</source>
+        <translation>検出器の仰角</translation>
+    </message>
+    <message>
+        <source>stage tilt</source>
+        <translation>ステージ傾斜</translation>
+    </message>
+    <message>
+        <source>line %L1: &apos;%2&apos; is not a number</source>
+        <translation>%L1 行目: 「%2」は数値ではありません</translation>
+    </message>
+    <message>
+        <source>it holds more values than a spectrum has channels (%L1)</source>
+        <translation>スペクトルのチャンネル数 (%L1) より多くの値を含んでいます</translation>
+    </message>
+    <message>
+        <source>#NPOINTS says %1 but the data hold %L2 channels; the data are used</source>
+        <translation>#NPOINTS は %1 ですがデータは %L2 チャンネルです。データを使います</translation>
+    </message>
+    <message>
+        <source>#XPERCHAN (the energy per channel) is &apos;%1&apos;, not a number</source>
+        <translation>#XPERCHAN (チャンネルあたりのエネルギー) が「%1」で、数値ではありません</translation>
+    </message>
+    <message>
+        <source>#OFFSET (the energy of the first channel) is &apos;%1&apos;, not a number</source>
+        <translation>#OFFSET (最初のチャンネルのエネルギー) が「%1」で、数値ではありません</translation>
+    </message>
+    <message>
+        <source>its XY data have one point, so no energy per channel</source>
+        <translation>XY データが 1 点だけなので、チャンネルあたりのエネルギーがありません</translation>
+    </message>
+    <message>
+        <source>the x of point %L1 is not a number</source>
+        <translation>点 %L1 の x が数値ではありません</translation>
+    </message>
+    <message>
+        <source>its XY energies are not evenly spaced (point %L1: %2)</source>
+        <translation>XY データのエネルギーが等間隔ではありません (点 %L1: %2)</translation>
+    </message>
+    <message>
+        <source>#XPERCHAN (the energy per channel) is missing, so the channels have no energies</source>
+        <translation>#XPERCHAN (チャンネルあたりのエネルギー) がないため、チャンネルにエネルギーがありません</translation>
+    </message>
+    <message>
+        <source>#CHOFFSET is &apos;%1&apos;, not a number</source>
+        <translation>#CHOFFSET が「%1」で、数値ではありません</translation>
+    </message>
+    <message>
+        <source>no #OFFSET: the first channel&apos;s energy comes from #CHOFFSET</source>
+        <translation>#OFFSET がありません: 最初のチャンネルのエネルギーは #CHOFFSET から求めます</translation>
+    </message>
+    <message>
+        <source>#OFFSET (the energy of the first channel) is missing</source>
+        <translation>#OFFSET (最初のチャンネルのエネルギー) がありません</translation>
+    </message>
+    <message>
+        <source>#XPERCHAN %1 disagrees with the XY energies (%2 a channel); the energies are used</source>
+        <translation>#XPERCHAN %1 が XY データのエネルギー (チャンネルあたり %2) と合いません。エネルギーを使います</translation>
+    </message>
+    <message>
+        <source>#YUNITS &apos;%1&apos;: rates times the live time, %2 s, give the counts</source>
+        <translation>#YUNITS「%1」: 計数率にライブタイム %2 s を掛けて計数とします</translation>
+    </message>
+    <message>
+        <source>#YUNITS &apos;%1&apos; are rates and no live time is given: shown as rates, so their Poisson noise is unknown</source>
+        <translation>#YUNITS「%1」は計数率でライブタイムがありません: 計数率のまま表示するため、ポアソン雑音は不明です</translation>
+    </message>
+    <message>
+        <source>it has no #SPECTRUM line, so no data</source>
+        <translation>#SPECTRUM 行がないため、データがありません</translation>
+    </message>
+    <message>
+        <source>it is not an EMSA/MAS file (no #FORMAT and no #SPECTRUM line)</source>
+        <translation>EMSA/MAS ファイルではありません (#FORMAT も #SPECTRUM 行もありません)</translation>
+    </message>
+    <message>
+        <source>the stage is tilted %1°, so the take-off angle differs from the detector elevation given</source>
+        <translation>ステージが %1° 傾いているため、取り出し角は記載された検出器の仰角と異なります</translation>
+    </message>
+    <message>
+        <source>#DATATYPE is &apos;%1&apos;; only Y and XY are defined</source>
+        <translation>#DATATYPE が「%1」です。定義されているのは Y と XY だけです</translation>
+    </message>
+    <message>
+        <source>line %L1: &apos;%2&apos; is not an energy and a count</source>
+        <translation>%L1 行目: 「%2」はエネルギーと計数ではありません</translation>
+    </message>
+    <message>
+        <source>it is not a spectrum this program reads (no EMSA, spx or mca header, and no two columns of numbers in its first %L1 lines)</source>
+        <translation>このプログラムが読めるスペクトルではありません (EMSA、spx、mca のヘッダーがなく、先頭 %L1 行に 2 列の数値もありません)</translation>
+    </message>
+    <message>
+        <source>it holds more channels than a spectrum has (%L1)</source>
+        <translation>スペクトルのチャンネル数 (%L1) より多くのチャンネルを含んでいます</translation>
+    </message>
+    <message>
+        <source>it holds fewer than two lines of energy and counts</source>
+        <translation>エネルギーと計数の行が 2 行未満です</translation>
+    </message>
+    <message>
+        <source>an energy is not a finite number</source>
+        <translation>エネルギーに有限でない値があります</translation>
+    </message>
+    <message>
+        <source>its energies do not increase (%1 to %2)</source>
+        <translation>エネルギーが増加していません (%1 から %2)</translation>
+    </message>
+    <message>
+        <source>its energies are not evenly spaced (line of energy %1)</source>
+        <translation>エネルギーが等間隔ではありません (エネルギー %1 の行)</translation>
+    </message>
+    <message>
+        <source>it is not XML this reader accepts: %1</source>
+        <translation>この読み込み処理が受け付ける XML ではありません: %1</translation>
+    </message>
+    <message>
+        <source>it is XML but holds no Bruker spectrum (no ClassInstance of Type TRTSpectrum)</source>
+        <translation>XML ですが Bruker のスペクトルを含みません (Type が TRTSpectrum の ClassInstance がありません)</translation>
+    </message>
+    <message>
+        <source>it holds %L1 spectra; the first is read</source>
+        <translation>%L1 個のスペクトルを含んでいます。最初のものを読みます</translation>
+    </message>
+    <message>
+        <source>it has no &lt;Channels&gt;, so no counts</source>
+        <translation>&lt;Channels&gt; がないため、計数がありません</translation>
+    </message>
+    <message>
+        <source>channel %L1: &apos;%2&apos; is not a number</source>
+        <translation>チャンネル %L1: 「%2」は数値ではありません</translation>
+    </message>
+    <message>
+        <source>it has no &lt;CalibLin&gt; (the energy per channel), so the channels have no energies</source>
+        <translation>&lt;CalibLin&gt; (チャンネルあたりのエネルギー) がないため、チャンネルにエネルギーがありません</translation>
+    </message>
+    <message>
+        <source>it has no &lt;CalibAbs&gt; (the energy of the first channel)</source>
+        <translation>&lt;CalibAbs&gt; (最初のチャンネルのエネルギー) がありません</translation>
+    </message>
+    <message>
+        <source>&lt;CalibLin&gt; (the energy per channel) is &apos;%1&apos;, not a number</source>
+        <translation>&lt;CalibLin&gt; (チャンネルあたりのエネルギー) が「%1」で、数値ではありません</translation>
+    </message>
+    <message>
+        <source>&lt;CalibAbs&gt; (the energy of the first channel) is &apos;%1&apos;, not a number</source>
+        <translation>&lt;CalibAbs&gt; (最初のチャンネルのエネルギー) が「%1」で、数値ではありません</translation>
+    </message>
+    <message>
+        <source>ChannelCount says %1 but &lt;Channels&gt; holds %L2; the data are used</source>
+        <translation>ChannelCount は %1 ですが &lt;Channels&gt; は %L2 個です。データを使います</translation>
+    </message>
+    <message>
+        <source>the stage is tilted, so the take-off angle differs from the elevation</source>
+        <translation>ステージが傾いているため、取り出し角は仰角と異なります</translation>
+    </message>
+    <message>
+        <source>&lt;&lt;DATA&gt;&gt; ends at &lt;&lt;%1&gt;&gt; without &lt;&lt;END&gt;&gt;</source>
+        <translation>&lt;&lt;DATA&gt;&gt; が &lt;&lt;END&gt;&gt; なしに &lt;&lt;%1&gt;&gt; で終わっています</translation>
+    </message>
+    <message>
+        <source>%1 is &apos;%2&apos;, not a number</source>
+        <translation>%1 が「%2」で、数値ではありません</translation>
+    </message>
+    <message>
+        <source>calibration line %L1 is not a channel and an energy</source>
+        <translation>校正の %L1 行目がチャンネルとエネルギーではありません</translation>
+    </message>
+    <message>
+        <source>it has no &lt;&lt;DATA&gt;&gt; section with counts</source>
+        <translation>計数を含む &lt;&lt;DATA&gt;&gt; 部がありません</translation>
+    </message>
+    <message>
+        <source>it is truncated: &lt;&lt;DATA&gt;&gt; has no &lt;&lt;END&gt;&gt; (%L1 channels read)</source>
+        <translation>途中で切れています: &lt;&lt;DATA&gt;&gt; に &lt;&lt;END&gt;&gt; がありません (%L1 チャンネルを読み込み)</translation>
+    </message>
+    <message>
+        <source>it has no &lt;&lt;CALIBRATION&gt;&gt; of two or more points, so the channels have no energies</source>
+        <translation>2 点以上の &lt;&lt;CALIBRATION&gt;&gt; がないため、チャンネルにエネルギーがありません</translation>
+    </message>
+    <message>
+        <source>its &lt;&lt;CALIBRATION&gt;&gt; points all lie on one channel</source>
+        <translation>&lt;&lt;CALIBRATION&gt;&gt; の点がすべて同じチャンネルにあります</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>そのようなファイルやフォルダーはありません</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>アクセスが許可されていません</translation>
+    </message>
+    <message>
+        <source>Is a directory</source>
+        <translation>フォルダーです</translation>
+    </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>フォルダーではありません</translation>
+    </message>
+    <message>
+        <source>Too many levels of symbolic links</source>
+        <translation>シンボリックリンクの階層が多すぎます</translation>
+    </message>
+    <message>
+        <source>File name too long</source>
+        <translation>ファイル名が長すぎます</translation>
+    </message>
+    <message>
+        <source>Too many open files</source>
+        <translation>開いているファイルが多すぎます</translation>
+    </message>
+    <message>
+        <source>No space left on device</source>
+        <translation>デバイスに空き領域がありません</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>入出力エラー</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>読み取り専用のファイルシステムです</translation>
+    </message>
+    <message>
+        <source>Text file busy</source>
+        <translation>テキストファイルが使用中です</translation>
+    </message>
+    <message>
+        <source>Device or resource busy</source>
+        <translation>デバイスまたはリソースが使用中です</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>ファイルが大きすぎます</translation>
+    </message>
+    <message>
+        <source>the coat &quot;%1&quot; is none of C, Au, Au-Pd and Cr</source>
+        <translation>コート「%1」は C、Au、Au-Pd、Cr のいずれでもありません</translation>
+    </message>
+    <message>
+        <source>the data library has no density of %1</source>
+        <translation>データライブラリに %1 の密度がありません</translation>
+    </message>
+    <message>
+        <source>a coat is MATERIAL:NM, such as C:10</source>
+        <translation>コートは 材料:NM の形で書きます (例: C:10)</translation>
+    </message>
+    <message>
+        <source>the coat&apos;s thickness must be a number of nm from 0 to %L1</source>
+        <translation>コートの厚さは 0 から %L1 までの nm の数値にしてください</translation>
+    </message>
+    <message>
+        <source>unknown element symbol: %1</source>
+        <translation>不明な元素記号: %1</translation>
+    </message>
+    <message>
+        <source>unknown element symbols: %1</source>
+        <translation>不明な元素記号: %1</translation>
+    </message>
+    <message>
+        <source>given twice: %1</source>
+        <translation>二度指定されています: %1</translation>
+    </message>
+    <message>
+        <source>%1 at character %L2 of &quot;%3&quot;</source>
+        <translation>「%3」の %L2 文字目: %1</translation>
+    </message>
+    <message>
+        <source>nothing after the hydrate&apos;s dot</source>
+        <translation>水和物の点の後に何もありません</translation>
+    </message>
+    <message>
+        <source>more atoms than any real formula has</source>
+        <translation>実在のどの化学式よりも原子が多すぎます</translation>
+    </message>
+    <message>
+        <source>a &apos;)&apos; without its &apos;(&apos;</source>
+        <translation>「(」のない「)」</translation>
+    </message>
+    <message>
+        <source>an unexpected character</source>
+        <translation>予期しない文字</translation>
+    </message>
+    <message>
+        <source>no element in the formula</source>
+        <translation>化学式に元素がありません</translation>
+    </message>
+    <message>
+        <source>a count that is no number</source>
+        <translation>数値でない個数</translation>
+    </message>
+    <message>
+        <source>a count of 0</source>
+        <translation>個数 0</translation>
+    </message>
+    <message>
+        <source>parentheses nested too deep</source>
+        <translation>括弧の入れ子が深すぎます</translation>
+    </message>
+    <message>
+        <source>a &apos;(&apos; without its &apos;)&apos;</source>
+        <translation>「)」のない「(」</translation>
+    </message>
+    <message>
+        <source>empty parentheses</source>
+        <translation>空の括弧</translation>
+    </message>
+    <message>
+        <source>an unknown element symbol</source>
+        <translation>不明な元素記号</translation>
+    </message>
+    <message>
+        <source>a symbol that starts lower-case</source>
+        <translation>小文字で始まる記号</translation>
+    </message>
+    <message>
+        <source>no formula given</source>
+        <translation>化学式が入力されていません</translation>
+    </message>
+    <message>
+        <source>a formula of more than %L1 characters</source>
+        <translation>%L1 文字を超える化学式</translation>
+    </message>
+    <message>
+        <source>the data library cannot be loaded: %1</source>
+        <translation>データライブラリを読み込めません: %1</translation>
+    </message>
+    <message>
+        <source>the data library has no atomic weight of %1</source>
+        <translation>データライブラリに %1 の原子量がありません</translation>
+    </message>
+    <message>
+        <source>%1, and no NIST compound of the data library has that name</source>
+        <translation>%1。データライブラリの NIST 化合物にもその名前はありません</translation>
     </message>
 </context>
 </TS>

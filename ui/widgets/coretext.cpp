@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace brindavel {
@@ -72,7 +73,7 @@ namespace {
     QT_TRANSLATE_NOOP("core", "its XY data end in an x without a y (%L1 values)"),
     QT_TRANSLATE_NOOP("core", "the file looks truncated"),
     QT_TRANSLATE_NOOP("core", "it holds no data after #SPECTRUM"),
-    QT_TRANSLATE_NOOP("core", "it is truncated: #NPOINTS says %L1 but the data stop at %L2 (line "
+    QT_TRANSLATE_NOOP("core", "it is truncated: #NPOINTS says %1 but the data stop at %L2 (line "
                               "%L3) with no #ENDOFDATA"),
     QT_TRANSLATE_NOOP("core", "it is a binary file, not text (%L1 control bytes in its first %L2)"),
     QT_TRANSLATE_NOOP("core", "it is a binary file, not text (a NUL byte at offset %L1)"),
@@ -162,6 +163,108 @@ namespace {
     QT_TRANSLATE_NOOP("core", "the iteration did not converge in %L1 steps (last change %2): the "
                               "values are the last ones"),
     QT_TRANSLATE_NOOP("core", "%1: nothing to quantify"),
+    QT_TRANSLATE_NOOP("core", "#%1 (%2) is '%3', not a number"),
+    QT_TRANSLATE_NOOP("core", "FWHM at Mn Kα"),
+    QT_TRANSLATE_NOOP("core", "Fano factor"),
+    QT_TRANSLATE_NOOP("core", "beam voltage"),
+    QT_TRANSLATE_NOOP("core", "live time"),
+    QT_TRANSLATE_NOOP("core", "real time"),
+    QT_TRANSLATE_NOOP("core", "detector elevation"),
+    QT_TRANSLATE_NOOP("core", "stage tilt"),
+    QT_TRANSLATE_NOOP("core", "line %L1: '%2' is not a number"),
+    QT_TRANSLATE_NOOP("core", "it holds more values than a spectrum has channels (%L1)"),
+    QT_TRANSLATE_NOOP("core", "#NPOINTS says %1 but the data hold %L2 channels; the data are used"),
+    QT_TRANSLATE_NOOP("core", "#XPERCHAN (the energy per channel) is '%1', not a number"),
+    QT_TRANSLATE_NOOP("core", "#OFFSET (the energy of the first channel) is '%1', not a number"),
+    QT_TRANSLATE_NOOP("core", "its XY data have one point, so no energy per channel"),
+    QT_TRANSLATE_NOOP("core", "the x of point %L1 is not a number"),
+    QT_TRANSLATE_NOOP("core", "its XY energies are not evenly spaced (point %L1: %2)"),
+    QT_TRANSLATE_NOOP(
+        "core", "#XPERCHAN (the energy per channel) is missing, so the channels have no energies"),
+    QT_TRANSLATE_NOOP("core", "#CHOFFSET is '%1', not a number"),
+    QT_TRANSLATE_NOOP("core", "no #OFFSET: the first channel's energy comes from #CHOFFSET"),
+    QT_TRANSLATE_NOOP("core", "#OFFSET (the energy of the first channel) is missing"),
+    QT_TRANSLATE_NOOP(
+        "core",
+        "#XPERCHAN %1 disagrees with the XY energies (%2 a channel); the energies are used"),
+    QT_TRANSLATE_NOOP("core", "#YUNITS '%1': rates times the live time, %2 s, give the counts"),
+    QT_TRANSLATE_NOOP("core", "#YUNITS '%1' are rates and no live time is given: shown as rates, "
+                              "so their Poisson noise is unknown"),
+    QT_TRANSLATE_NOOP("core", "it has no #SPECTRUM line, so no data"),
+    QT_TRANSLATE_NOOP("core", "it is not an EMSA/MAS file (no #FORMAT and no #SPECTRUM line)"),
+    QT_TRANSLATE_NOOP(
+        "core",
+        "the stage is tilted %1°, so the take-off angle differs from the detector elevation given"),
+    QT_TRANSLATE_NOOP("core", "#DATATYPE is '%1'; only Y and XY are defined"),
+    QT_TRANSLATE_NOOP("core", "line %L1: '%2' is not an energy and a count"),
+    QT_TRANSLATE_NOOP("core", "it is not a spectrum this program reads (no EMSA, spx or mca "
+                              "header, and no two columns of numbers in its first %L1 lines)"),
+    QT_TRANSLATE_NOOP("core", "it holds more channels than a spectrum has (%L1)"),
+    QT_TRANSLATE_NOOP("core", "it holds fewer than two lines of energy and counts"),
+    QT_TRANSLATE_NOOP("core", "an energy is not a finite number"),
+    QT_TRANSLATE_NOOP("core", "its energies do not increase (%1 to %2)"),
+    QT_TRANSLATE_NOOP("core", "its energies are not evenly spaced (line of energy %1)"),
+    QT_TRANSLATE_NOOP("core", "it is not XML this reader accepts: %1"),
+    QT_TRANSLATE_NOOP(
+        "core", "it is XML but holds no Bruker spectrum (no ClassInstance of Type TRTSpectrum)"),
+    QT_TRANSLATE_NOOP("core", "it holds %L1 spectra; the first is read"),
+    QT_TRANSLATE_NOOP("core", "it has no <Channels>, so no counts"),
+    QT_TRANSLATE_NOOP("core", "channel %L1: '%2' is not a number"),
+    QT_TRANSLATE_NOOP(
+        "core", "it has no <CalibLin> (the energy per channel), so the channels have no energies"),
+    QT_TRANSLATE_NOOP("core", "it has no <CalibAbs> (the energy of the first channel)"),
+    QT_TRANSLATE_NOOP("core", "<CalibLin> (the energy per channel) is '%1', not a number"),
+    QT_TRANSLATE_NOOP("core", "<CalibAbs> (the energy of the first channel) is '%1', not a number"),
+    QT_TRANSLATE_NOOP("core", "ChannelCount says %1 but <Channels> holds %L2; the data are used"),
+    QT_TRANSLATE_NOOP("core",
+                      "the stage is tilted, so the take-off angle differs from the elevation"),
+    QT_TRANSLATE_NOOP("core", "<<DATA>> ends at <<%1>> without <<END>>"),
+    QT_TRANSLATE_NOOP("core", "%1 is '%2', not a number"),
+    QT_TRANSLATE_NOOP("core", "calibration line %L1 is not a channel and an energy"),
+    QT_TRANSLATE_NOOP("core", "it has no <<DATA>> section with counts"),
+    QT_TRANSLATE_NOOP("core", "it is truncated: <<DATA>> has no <<END>> (%L1 channels read)"),
+    QT_TRANSLATE_NOOP(
+        "core",
+        "it has no <<CALIBRATION>> of two or more points, so the channels have no energies"),
+    QT_TRANSLATE_NOOP("core", "its <<CALIBRATION>> points all lie on one channel"),
+    QT_TRANSLATE_NOOP("core", "No such file or directory"),
+    QT_TRANSLATE_NOOP("core", "Permission denied"),
+    QT_TRANSLATE_NOOP("core", "Is a directory"),
+    QT_TRANSLATE_NOOP("core", "Not a directory"),
+    QT_TRANSLATE_NOOP("core", "Too many levels of symbolic links"),
+    QT_TRANSLATE_NOOP("core", "File name too long"),
+    QT_TRANSLATE_NOOP("core", "Too many open files"),
+    QT_TRANSLATE_NOOP("core", "No space left on device"),
+    QT_TRANSLATE_NOOP("core", "Input/output error"),
+    QT_TRANSLATE_NOOP("core", "Read-only file system"),
+    QT_TRANSLATE_NOOP("core", "Text file busy"),
+    QT_TRANSLATE_NOOP("core", "Device or resource busy"),
+    QT_TRANSLATE_NOOP("core", "File too large"),
+    QT_TRANSLATE_NOOP("core", "the coat \"%1\" is none of C, Au, Au-Pd and Cr"),
+    QT_TRANSLATE_NOOP("core", "the data library has no density of %1"),
+    QT_TRANSLATE_NOOP("core", "a coat is MATERIAL:NM, such as C:10"),
+    QT_TRANSLATE_NOOP("core", "the coat's thickness must be a number of nm from 0 to %L1"),
+    QT_TRANSLATE_NOOP("core", "unknown element symbol: %1"),
+    QT_TRANSLATE_NOOP("core", "unknown element symbols: %1"),
+    QT_TRANSLATE_NOOP("core", "given twice: %1"),
+    QT_TRANSLATE_NOOP("core", "%1 at character %L2 of \"%3\""),
+    QT_TRANSLATE_NOOP("core", "nothing after the hydrate's dot"),
+    QT_TRANSLATE_NOOP("core", "more atoms than any real formula has"),
+    QT_TRANSLATE_NOOP("core", "a ')' without its '('"),
+    QT_TRANSLATE_NOOP("core", "an unexpected character"),
+    QT_TRANSLATE_NOOP("core", "no element in the formula"),
+    QT_TRANSLATE_NOOP("core", "a count that is no number"),
+    QT_TRANSLATE_NOOP("core", "a count of 0"),
+    QT_TRANSLATE_NOOP("core", "parentheses nested too deep"),
+    QT_TRANSLATE_NOOP("core", "a '(' without its ')'"),
+    QT_TRANSLATE_NOOP("core", "empty parentheses"),
+    QT_TRANSLATE_NOOP("core", "an unknown element symbol"),
+    QT_TRANSLATE_NOOP("core", "a symbol that starts lower-case"),
+    QT_TRANSLATE_NOOP("core", "no formula given"),
+    QT_TRANSLATE_NOOP("core", "a formula of more than %L1 characters"),
+    QT_TRANSLATE_NOOP("core", "the data library cannot be loaded: %1"),
+    QT_TRANSLATE_NOOP("core", "the data library has no atomic weight of %1"),
+    QT_TRANSLATE_NOOP("core", "%1, and no NIST compound of the data library has that name"),
 };
 
 QString translated(std::string_view id) {
@@ -229,42 +332,70 @@ QString translatedPart(const QString &part, const QLocale &locale, int depth) {
   return QString(part).replace(decimalPoint, locale.decimalPoint());
 }
 
+// f's translation, each "%n" by its text as match captured it, in one pass,
+// so that a filled text holding "%2" stays as it is.
+QString filledTranslation(const Filled &f, const QRegularExpressionMatch &match,
+                          const QLocale &locale, int depth) {
+  const QString into = translated(f.id);
+  QString out;
+  for (qsizetype i = 0; i < into.size(); ++i) {
+    const qsizetype digit = i + 1 < into.size() && into[i + 1] == u'L' ? i + 2 : i + 1;
+    if (into[i] == u'%' && digit < into.size() && into[digit] >= u'1' && into[digit] <= u'9') {
+      const auto capture = std::ranges::find(f.order, into[digit].unicode() - u'0');
+      if (capture != f.order.end()) {
+        out += translatedPart(match.captured(int(capture - f.order.begin()) + 1), locale, depth);
+        i = digit;
+        continue;
+      }
+    }
+    out += into[i];
+  }
+  return out;
+}
+
+// Empty, not an empty match, where head or tail already tell: an empty
+// QRegularExpressionMatch builds and frees a pattern of its own.
+std::optional<QRegularExpressionMatch> matchOf(const Filled &f, const QString &text) {
+  if (!text.startsWith(f.head) || !text.endsWith(f.tail))
+    return std::nullopt;
+  QRegularExpressionMatch match = f.pattern.match(text);
+  if (!match.hasMatch())
+    return std::nullopt;
+  return match;
+}
+
 QString translatedText(const QString &given, const QLocale &locale, int depth) {
   if (depth > 8)
     return given;
-  const std::string utf8 = given.toStdString();
-  for (const std::string_view id : message::kAll)
-    if (id == utf8)
-      return translated(id);
+  const auto exact = [](const QString &text) -> std::optional<std::string_view> {
+    const std::string utf8 = text.toStdString();
+    for (const std::string_view id : message::kAll)
+      if (id == utf8)
+        return id;
+    return std::nullopt;
+  };
+  if (const auto id = exact(given))
+    return translated(*id);
+  // A file's name may stand before its reason ("K412.msa: it is a binary
+  // file…"): the reason is then the identifier, unless the whole text fills
+  // one that says more ("%1 is '%2', not a number" would take the name and
+  // the key's own identifier as its "%1").
+  const qsizetype colon = given.indexOf(u": "_qs);
+  const QString name = colon > 0 ? given.left(colon + 2) : QString();
+  const QString rest = colon > 0 ? given.mid(colon + 2) : QString();
+  if (colon > 0)
+    if (const auto id = exact(rest))
+      return name + translated(*id);
   for (const Filled &f : filledIdentifiers()) {
-    if (!given.startsWith(f.head) || !given.endsWith(f.tail))
-      continue;
-    const auto match = f.pattern.match(given);
-    if (!match.hasMatch())
-      continue;
-    // Each "%n" of the translation by its text, in one pass, so that a
-    // filled text holding "%2" stays as it is.
-    const QString into = translated(f.id);
-    QString out;
-    for (qsizetype i = 0; i < into.size(); ++i) {
-      const qsizetype digit = i + 1 < into.size() && into[i + 1] == u'L' ? i + 2 : i + 1;
-      if (into[i] == u'%' && digit < into.size() && into[digit] >= u'1' && into[digit] <= u'9') {
-        const auto capture = std::ranges::find(f.order, into[digit].unicode() - u'0');
-        if (capture != f.order.end()) {
-          out += translatedPart(match.captured(int(capture - f.order.begin()) + 1), locale, depth);
-          i = digit;
-          continue;
-        }
-      }
-      out += into[i];
-    }
-    return out;
+    if (const auto match = matchOf(f, given))
+      return filledTranslation(f, *match, locale, depth);
+    if (colon > 0)
+      if (const auto match = matchOf(f, rest))
+        return name + filledTranslation(f, *match, locale, depth);
   }
-  // A file's name before its reason ("K412.msa: it is a binary file…").
-  if (const qsizetype colon = given.indexOf(u": "_qs); colon > 0) {
-    const QString rest = given.mid(colon + 2);
+  if (colon > 0) {
     if (const QString translation = translatedText(rest, locale, depth + 1); translation != rest)
-      return given.left(colon + 2) + translation;
+      return name + translation;
   }
   // Clauses core joins with "; ", and lists with ", ", each part an
   // identifier of its own.

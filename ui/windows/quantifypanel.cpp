@@ -262,7 +262,7 @@ void QuantifyPanel::run() {
     if (!coat.isEmpty()) {
       auto parsed = parseCoat(coat == tr("none") ? "C:0" : coat.toStdString());
       if (!parsed)
-        problem = text(parsed.error());
+        problem = coreText(parsed.error());
       else
         settings.coat = std::move(*parsed);
     }
@@ -274,7 +274,7 @@ void QuantifyPanel::run() {
     if (!named.isEmpty()) {
       const ParsedSymbols parsed = parseElementSet(named.toStdString());
       if (!parsed.problem.empty())
-        problem = text(parsed.problem);
+        problem = coreText(parsed.problem);
       settings.elements = parsed.z;
     } else {
       // The identified, less a stated coat's.

@@ -801,10 +801,7 @@ void SpectrumWindow::showMetadata() {
       // Said from the layer itself: the implication may begin with the
       // value it was read from, which the row already shows once.
       const StatedLayer &layer = s->layers[layerIndex++];
-      std::string_view implication = layer.implication;
-      for (const std::string &said : {layer.rawValue, std::string("0")})
-        if (implication.starts_with(said + ": "))
-          implication.remove_prefix(said.size() + 2);
+      const std::string_view implication = implicationAfterValue(layer);
       add(tr("Layer %1").arg(QString::fromStdString(layer.key)),
           QStringLiteral("%1 = %2: %3")
               .arg(QString::fromStdString(layer.key), QString::fromStdString(layer.rawValue),
