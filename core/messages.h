@@ -109,6 +109,9 @@ inline constexpr std::string_view kQuantChannelsDiffer =
 inline constexpr std::string_view kQuantFwhmAssumed =
     "%1: no FWHM in the file and no isolated peak to measure it on: %L2 eV at Mn Kα assumed";
 inline constexpr std::string_view kQuantCoatElement = "%1 identified, taken as the coat's";
+inline constexpr std::string_view kQuantCoatUnstated =
+    "%1 identified, and no coat given or stated: if it is the coat's, name the coat (--coat); to "
+    "quantify it, name the elements (--elements)";
 inline constexpr std::string_view kQuantNothingIdentified =
     "%1: the identification names no element to quantify";
 inline constexpr std::string_view kQuantNoValence =
@@ -129,7 +132,7 @@ inline constexpr std::string_view kQuantNoIntensity = "the model gives %1 no int
 inline constexpr std::string_view kQuantDoesNotShow =
     "%1: does not show %2 (the filter at %L3 keV: %L4 σ)";
 inline constexpr std::string_view kQuantInRegion =
-    "%1: %2 lies in the region of %3, and in its reference";
+    "%1: %2 lies in the region of %3; its fitted share is taken out of the reference";
 inline constexpr std::string_view kQuantNegative = "%1: %2; weighted by the background model";
 inline constexpr std::string_view kQuantNoBlank =
     "no blank: %1 alone lacks %2, and one standard cannot tell the instrument's signal from its "
@@ -415,6 +418,7 @@ inline constexpr std::array kAll = {kTyped,
                                     kQuantChannelsDiffer,
                                     kQuantFwhmAssumed,
                                     kQuantCoatElement,
+                                    kQuantCoatUnstated,
                                     kQuantNothingIdentified,
                                     kQuantNoValence,
                                     kQuantDoseRatioIgnored,

@@ -3,6 +3,7 @@
 // rest (the exceptions, the rows as dicts) is brindavel/__init__.py.
 #include "core/cli/lines_cli.h"
 #include "core/output/spectrum_tables.h"
+#include "core/output/table_writer.h"
 #include "core/spectrum/spectrum_file.h"
 
 #include <pybind11/numpy.h>
@@ -47,12 +48,19 @@ std::tuple<int, py::bytes, py::bytes> run(const std::vector<std::string> &argume
   return {exit, py::bytes(out), py::bytes(err)};
 }
 
-// A spectrum file as a dict of what __init__.py's Spectrum holds, or the
-// reader's message as a str.
-py::object read(const std::string &path) {
-  const auto spectrum = brindavel::readSpectrumFile(path);
+// A text from a file or naming one, bytes that are not UTF-8 written \xNN
+// as the command line writes them.
+py::str messageText(const std::string &message) {
+  return py::reinterpret_steal<py::str>(
+      PyUnicode_DecodeUTF8(message.data(), py::ssize_t(message.size()), "backslashreplace"));
+}
+
+// A spectrum file (named by its bytes) as a dict of what __init__.py's
+// Spectrum holds, or the reader's message as a str.
+py::object readSpectrum(const py::bytes &path) {
+  const auto spectrum = brindavel::readSpectrumFile(std::string(path));
   if (!spectrum)
-    return py::str(spectrum.error());
+    return messageText(spectrum.error());
   const std::size_t n = spectrum->channelCount();
   const auto size = static_cast<py::ssize_t>(n);
   py::array_t<double> energies(size);
@@ -63,21 +71,15 @@ py::object read(const std::string &path) {
     e(py::ssize_t(i)) = spectrum->energyKeV(i);
     c(py::ssize_t(i)) = spectrum->counts[i];
   }
-  py::list metadata;
-  for (const brindavel::MetadataRow &row : brindavel::spectrumMetadata(*spectrum))
-    metadata.append(py::make_tuple(row.key, row.label, row.value));
-  py::list keys;
-  for (const brindavel::SpectrumKey &key : spectrum->keys)
-    keys.append(py::make_tuple(key.name, key.unitTag, key.value));
   py::dict d;
   d["energies"] = energies;
   d["counts"] = counts;
   d["offset_keV"] = spectrum->offsetKeV;
   d["gain_keV"] = spectrum->gainKeV;
-  d["file"] = spectrum->fileName;
-  d["title"] = spectrum->title;
-  d["metadata"] = metadata;
-  d["keys"] = keys;
+  d["file"] = messageText(spectrum->fileName);
+  d["title"] = messageText(spectrum->title);
+  // "metadata" and "keys" exactly as read's JSON has them, repeated rows as lists.
+  d["json"] = py::bytes(brindavel::jsonObject(brindavel::spectrumKeyMembers(*spectrum)));
   return d;
 }
 
@@ -86,6 +88,6 @@ py::object read(const std::string &path) {
 PYBIND11_MODULE(_brindavel, m) {
   m.doc() = "brindavel-lines in the calling process; see the brindavel package";
   m.def("run", &run, py::arg("arguments"));
-  m.def("read", static_cast<py::object (*)(const std::string &)>(&read), py::arg("path"));
+  m.def("read", &readSpectrum, py::arg("path"));
   m.attr("version") = BRINDAVEL_VERSION;
 }

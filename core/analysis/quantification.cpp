@@ -22,6 +22,7 @@ namespace brindavel {
 
 namespace {
 
+constexpr int kCarbon = 6;
 constexpr int kOxygen = 8;
 constexpr double kElementaryChargeC = 1.602176634e-19;
 constexpr double kCoulombPerNaS = 1e-9;
@@ -107,6 +108,10 @@ struct Reference {
   std::vector<double> model;           // the model's counts over the spectrum (standardless)
   bool quantified = false;             // the element's quantified family
   std::string level;                   // "L3": one initial level's lines only
+  // From a standard that holds other elements with lines in the fit group:
+  // the standard's net counts less their share (the whole spectrum's
+  // channels, zero outside the group's reach); empty: the standard's own.
+  std::vector<double> cleaned;
   // Fit results.
   double coefficient = 0.0, sigma = 0.0, reducedChi2 = 0.0;
   std::vector<double> blankK;         // per standard without the element
@@ -358,6 +363,11 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
         out.notes.push_back(message::fillMessage(message::kQuantCoatElement, e.symbol));
         continue;
       }
+      // Against standards an identified C with no coat finds no standard and
+      // is refused; the model would quantify it, but the usual source is the
+      // coat or the beam's contamination: standardless refuses it alike.
+      if (settings.standardless && e.z == kCarbon)
+        return unexpected(message::fillMessage(message::kQuantCoatUnstated, e.symbol));
       elements.push_back(e.z);
     }
     if (elements.empty())
@@ -736,18 +746,132 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
     FitGroup fg;
     fg.topHatWidth = width;
     fg.begin = n;
+    for (std::size_t k : group) {
+      fg.begin = std::min(fg.begin, refs[k].first > h ? refs[k].first - h : 0);
+      fg.end = std::max(fg.end, std::min(n, refs[k].end + h));
+    }
+    // A standard that holds other elements with lines in the group's
+    // channels would give the unknown's neighbours to its reference, and a
+    // multi-element standard against itself would count them twice. Its
+    // net counts are shared out among the families of all its elements in
+    // proportion to the model's lines (in the detector's shape), each
+    // family's scale fitted to the standard through the same filter; the
+    // reference keeps its own family's share, so that the references of one
+    // standard still add up to its counts. References free of other
+    // elements' lines are what NeXLSpectrum and DTSA-II ask of a standard
+    // (N. W. M. Ritchie, Microsc. Microanal. 15 (2009) 454).
+    const std::size_t reachFrom = fg.begin > 2 * h ? fg.begin - 2 * h : 0;
+    const std::size_t reachTo = std::min(n, fg.end + 2 * h);
+    std::map<std::size_t, std::vector<std::pair<std::pair<int, LineFamily>, std::vector<double>>>>
+        sharesOf; // per standard: each family's fitted model counts over the reach
+    // The reason it could not, or nothing.
+    const auto shareOut = [&](std::size_t t) -> std::optional<std::string> {
+      if (sharesOf.count(t))
+        return std::nullopt;
+      auto &shares = sharesOf[t];
+      std::vector<std::pair<int, LineFamily>> families;
+      for (const SampleElement &part : standards[t].composition)
+        for (LineFamily f : {LineFamily::K, LineFamily::L, LineFamily::M}) {
+          const auto span = familySpan(part.z, f, out.e0KeV, lastKeV);
+          if (span &&
+              span->highKeV + kRegionHalfWidthFwhm * fwhmKeV(span->highKeV) >=
+                  unknown.energyKeV(reachFrom) &&
+              span->lowKeV - kRegionHalfWidthFwhm * fwhmKeV(span->lowKeV) <=
+                  unknown.energyKeV(reachTo - 1))
+            families.emplace_back(part.z, f);
+        }
+      if (families.size() < 2)
+        return std::nullopt;
+      const std::vector<double> net = netOf(standards[t].spectrum.counts, workFor(t).background);
+      const std::vector<double> filteredNet = topHatFilter(net, width);
+      std::vector<double> tv(standards[t].spectrum.counts);
+      for (double &c : tv)
+        c = std::max(c, 1.0);
+      std::vector<std::vector<double>> models;
+      std::vector<FitColumn> modelColumns;
+      for (const auto &[z, f] : families) {
+        auto model = modelFamily(z, f, {}, &overlapDetector, reachTo + 2 * h);
+        if (!model)
+          return model.error();
+        const std::vector<double> filtered = topHatFilter(*model, width);
+        FitColumn c;
+        c.first = fg.begin;
+        c.values.assign(filtered.begin() + std::ptrdiff_t(fg.begin),
+                        filtered.begin() + std::ptrdiff_t(fg.end));
+        modelColumns.push_back(std::move(c));
+        models.push_back(std::move(*model));
+      }
+      LinearFitOptions modelOptions;
+      modelOptions.begin = fg.begin;
+      modelOptions.end = fg.end;
+      modelOptions.nonNegative = true;
+      const LinearFitResult fit =
+          fitLinear(filteredNet, topHatVariance(tv, width), modelColumns, modelOptions);
+      for (std::size_t p = 0; p < families.size(); ++p) {
+        std::vector<double> part(reachTo - reachFrom, 0.0);
+        if (fit.active[p] && fit.coefficient[p] > 0.0)
+          for (std::size_t i = reachFrom; i < reachTo; ++i)
+            part[i - reachFrom] = fit.coefficient[p] * models[p][i];
+        shares.emplace_back(families[p], std::move(part));
+      }
+      return std::nullopt;
+    };
+    const auto cleanedNet = [&](const Reference &r) -> expected<std::vector<double>, std::string> {
+      const std::size_t t = *r.standard;
+      if (const auto failed = shareOut(t))
+        return unexpected(*failed);
+      const auto &shares = sharesOf[t];
+      const auto own = std::find_if(shares.begin(), shares.end(), [&](const auto &sh) {
+        return sh.first == std::make_pair(r.z, r.family);
+      });
+      if (shares.empty() || own == shares.end())
+        return std::vector<double>{};
+      // Families with a reference of their own from this standard here.
+      const auto sharing = [&](const std::pair<int, LineFamily> &family) {
+        return std::any_of(group.begin(), group.end(), [&](std::size_t k) {
+          return refs[k].standard == t && refs[k].level.empty() &&
+                 std::make_pair(refs[k].z, refs[k].family) == family;
+        });
+      };
+      std::size_t sharers = 0;
+      for (const auto &sh : shares)
+        sharers += sharing(sh.first) ? 1 : 0;
+      const std::vector<double> &counts = standards[t].spectrum.counts;
+      const std::vector<double> &bkg = workFor(t).background;
+      std::vector<double> cleaned(n, 0.0);
+      for (std::size_t i = reachFrom; i < reachTo; ++i) {
+        // The others' fitted lines off, the rest shared in proportion.
+        double rest = counts[i] - bkg[i], total = 0.0;
+        for (const auto &sh : shares) {
+          if (sharing(sh.first))
+            total += sh.second[i - reachFrom];
+          else
+            rest -= sh.second[i - reachFrom];
+        }
+        cleaned[i] = total > 0.0 ? rest * own->second[i - reachFrom] / total
+                                 : rest / double(std::max<std::size_t>(sharers, 1));
+      }
+      return cleaned;
+    };
     std::vector<FitColumn> columns;
     for (std::size_t k : group) {
       Reference &r = refs[k];
       r.group = g;
       const std::size_t from = r.first > h ? r.first - h : 0;
       const std::size_t to = std::min(n, r.end + h);
-      fg.begin = std::min(fg.begin, from);
-      fg.end = std::max(fg.end, to);
       fg.families.push_back(familyText(r.z, r.family) + r.level);
       const std::vector<double> *source = nullptr;
       std::vector<double> modelFiltered;
       if (r.standard) {
+        auto cleaned = cleanedNet(r);
+        if (!cleaned)
+          return unexpected(cleaned.error());
+        r.cleaned = std::move(*cleaned);
+      }
+      if (r.standard && !r.cleaned.empty()) {
+        modelFiltered = topHatFilter(r.cleaned, width);
+        source = &modelFiltered;
+      } else if (r.standard) {
         auto key = std::make_pair(*r.standard, width);
         if (!filteredStandard.count(key))
           filteredStandard[key] = topHatFilter(
@@ -861,7 +985,7 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
         const std::vector<double> &counts = standards[*r.standard].spectrum.counts;
         const std::vector<double> &bkg = workFor(*r.standard).background;
         for (std::size_t i = r.first; i < r.end; ++i)
-          out.fitted[i] += r.coefficient * (counts[i] - bkg[i]);
+          out.fitted[i] += r.coefficient * (r.cleaned.empty() ? counts[i] - bkg[i] : r.cleaned[i]);
       } else {
         for (std::size_t i = 0; i < n; ++i)
           out.fitted[i] += r.coefficient * r.model[i];
@@ -910,8 +1034,12 @@ expected<Quantification, std::string> quantify(const MeasuredSpectrum &unknown,
       e.standard = s.name;
       const auto [net, bkg] =
           windowSums(s.spectrum.counts, workFor(*r.standard).background, lo, hi);
+      // A cleaned reference's own counts; the neighbours' add to its scatter.
       referenceNet = net;
-      standardRelative = std::sqrt(std::max(net + 2.0 * bkg, 0.0)) / net;
+      if (!r.cleaned.empty())
+        referenceNet = std::accumulate(r.cleaned.begin() + std::ptrdiff_t(lo),
+                                       r.cleaned.begin() + std::ptrdiff_t(hi + 1), 0.0);
+      standardRelative = std::sqrt(std::max(net + 2.0 * bkg, 0.0)) / referenceNet;
       doseRatio = standardDose[*r.standard] / out.unknownDose;
       standardComposition = s.composition;
     } else {

@@ -8,6 +8,7 @@
 #include "core/physics/absorber.h"
 #include "core/spectrum/spectrum_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -129,6 +130,11 @@ int runQuant(const Context &context, std::span<char *const> args) {
     return usageError(kCommand, "give at least one --standard FILE, or --standardless");
 
   const std::string path(given.operands.front());
+  // Standard input can be read once: as the unknown or as one standard.
+  if (path == "-" && std::any_of(standardArgs.begin(), standardArgs.end(),
+                                 [](const StandardArgument &s) { return s.path == "-"; }))
+    return usageError(kCommand, "standard input (-) is read once: give the unknown or a standard "
+                                "as -, not both");
   auto unknown = readSpectrumFile(path);
   if (!unknown)
     return fail(kExitDataUnreadable, unknown.error());

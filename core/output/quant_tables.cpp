@@ -64,9 +64,9 @@ std::vector<std::vector<std::string>> quantRows(const Quantification &q) {
     row.push_back(note);
     rows.push_back(std::move(row));
   }
-  std::string note = q.converged
-                         ? "analytical total; " + std::to_string(q.iterations) + " iterations"
-                         : "did not converge; the last values";
+  std::string note = q.converged ? "analytical total; " + std::to_string(q.iterations) +
+                                       (q.iterations == 1 ? " iteration" : " iterations")
+                                 : "did not converge; the last values";
   if (q.solidAngleSr)
     note += "; the model's scale implies a solid angle of " +
             formatSignificant(*q.solidAngleSr * 1000.0, 3) + " msr";

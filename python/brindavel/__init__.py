@@ -66,14 +66,23 @@ def _message(err):
     return "\n".join(lines)
 
 
+def _argument(value):
+    """An argument as the bytes the program takes: a path (str, bytes or
+    os.PathLike) as os.fsencode gives it, so that a name that is not UTF-8,
+    decoded by os.fsdecode or os.listdir, reaches the file it names."""
+    if isinstance(value, (str, bytes, os.PathLike)):
+        return os.fsencode(value)
+    return str(value).encode("utf-8")
+
+
 def _run(arguments):
     prefix = ["--format", "json"]
     if data_folder is not None:
-        prefix += ["--data", str(data_folder)]
+        prefix += ["--data", data_folder]
     elif not os.path.isdir("Data") and os.path.isdir(_BUILD_DATA):
         prefix += ["--data", os.path.normpath(_BUILD_DATA)]
-    code, out, err = _brindavel.run(prefix + [str(a) for a in arguments])
-    err = err.decode("utf-8", "replace")
+    code, out, err = _brindavel.run([_argument(a) for a in prefix + list(arguments)])
+    err = err.decode("utf-8", "backslashreplace")
     if code == 64:
         raise UsageError(_message(err))
     if code == 1:
@@ -96,9 +105,9 @@ def _options(options):
         if value is True:
             arguments.append(flag)
         elif isinstance(value, (list, tuple)):
-            arguments += [flag] + [str(v) for v in value]
+            arguments += [flag] + list(value)
         else:
-            arguments += [flag, str(value)]
+            arguments += [flag, value]
     return arguments
 
 
@@ -120,13 +129,11 @@ class Spectrum:
         self.gain_keV = d["gain_keV"]
         self.calibration = {"offset_keV": self.offset_keV, "gain_keV": self.gain_keV}
         self.title = d["title"]
-        self.keys = {}
-        for name, unit, value in d["keys"]:
-            self.keys.setdefault(("#" + name if not name.startswith("##") else name) +
-                                 (" -" + unit if unit else ""), value)
-        self.metadata = {}
-        for key, _label, value in d["metadata"]:
-            self.metadata.setdefault(key, None if value == "not stated" else value)
+        # As read's JSON: a name given more than once (and every layer and
+        # warning) holds a list, in the file's order.
+        document = json.loads(d["json"].decode("utf-8"))
+        self.keys = document["keys"]
+        self.metadata = document["metadata"]
 
     def __repr__(self):
         return "<brindavel.Spectrum %r, %d channels>" % (self.path, len(self.counts))
@@ -135,10 +142,15 @@ class Spectrum:
 def read(path):
     """The spectrum file at path (EMSA/MAS, Bruker spx, Amptek mca, two
     columns), as brindavel-lines read reads it."""
-    d = _brindavel.read(str(path))
+    path = os.fspath(path)
+    d = _brindavel.read(os.fsencode(path))
     if isinstance(d, str):
         raise DataError(d)
-    return Spectrum(str(path), d)
+    return Spectrum(path, d)
+
+
+def _path(spectrum):
+    return spectrum.path if isinstance(spectrum, Spectrum) else spectrum
 
 
 def identify(spectrum, **options):
@@ -146,12 +158,7 @@ def identify(spectrum, **options):
     of brindavel-lines identify (kind, element, line, energy_keV, sigma,
     note, iupac); options as its own (sigma=8, fwhm=130, tube="Rh", ...).
     .source holds E0, excitation, FWHM, calibration and thresholds."""
-    path = spectrum.path if isinstance(spectrum, Spectrum) else str(spectrum)
-    return Table(_run(["identify", path] + _options(options)))
-
-
-def _path(spectrum):
-    return spectrum.path if isinstance(spectrum, Spectrum) else str(spectrum)
+    return Table(_run(["identify", _path(spectrum)] + _options(options)))
 
 
 def quant(spectrum, standards=(), valences=(), **options):

@@ -4,6 +4,7 @@ as read reads them, the EMSA/MAS files it writes read back here and by
 HyperSpy, and the README's example run as written."""
 import json
 import os
+import pathlib
 import re
 import subprocess
 import sys
@@ -25,7 +26,9 @@ README = os.path.join(os.path.dirname(__file__), "..", "..", "README.md")
 
 
 def cli(*arguments):
-    p = subprocess.run([TOOL, "--data", DATA, *map(str, arguments)], capture_output=True)
+    p = subprocess.run([TOOL, "--data", DATA,
+                        *(a if isinstance(a, (bytes, os.PathLike)) else str(a) for a in arguments)],
+                       capture_output=True)
     return p.returncode, p.stdout.decode("utf-8"), p.stderr.decode("utf-8")
 
 
@@ -121,13 +124,42 @@ class ReadSpectra(unittest.TestCase):
                 np.testing.assert_allclose(
                     s.energies, [r["energy_keV"] for r in channels["rows"]], atol=5e-7)
                 np.testing.assert_array_equal(s.counts, [r["counts"] for r in channels["rows"]])
-                self.assertEqual(s.keys, {k: v for k, v in channels["keys"].items()
-                                          if not isinstance(v, list)} | {
-                                     k: v[0] for k, v in channels["keys"].items()
-                                     if isinstance(v, list)})
+                self.assertEqual(s.keys, channels["keys"])
+                self.assertEqual(s.metadata, channels["metadata"])
                 self.assertAlmostEqual(s.calibration["gain_keV"],
                                        channels["metadata"]["gain_keV"], places=12)
         self.assertEqual(brindavel.read(K412).keys["#BEAMKV"], "20")
+
+    def test_every_layer_of_a_file_is_kept(self):
+        # K412's header names three layers (dead layer, active layer, window).
+        layers = brindavel.read(K412).metadata["layer"]
+        self.assertIsInstance(layers, list)
+        self.assertEqual(len(layers), 3, layers)
+        self.assertEqual(len(set(layers)), 3, layers)
+
+    def test_a_name_that_is_not_utf8_reads_by_every_kind_of_path(self):
+        with tempfile.TemporaryDirectory() as folder:
+            raw = os.path.join(os.fsencode(folder), b"bad\xff\xfename.msa")
+            with open(K412, "rb") as source, open(raw, "wb") as copy:
+                copy.write(source.read())
+            expected = brindavel.read(K412)
+            listed = os.path.join(folder, os.listdir(folder)[0])
+            cases = [("bytes", raw), ("os.fsdecode", os.fsdecode(raw)), ("os.listdir", listed),
+                     ("pathlib", pathlib.Path(os.fsdecode(raw)))]
+            for kind, path in cases:
+                with self.subTest(kind=kind):
+                    s = brindavel.read(path)
+                    np.testing.assert_array_equal(s.counts, expected.counts)
+                    self.assertEqual(os.fsencode(s.path), raw)
+                    self.assertEqual(list(brindavel.identify(s)), list(brindavel.identify(K412)))
+                    self.assertEqual(list(brindavel.identify(path)), list(brindavel.identify(K412)))
+            # A missing file of such a name: the program's own message.
+            missing = raw[:-4] + b".spx"
+            with self.assertRaises(brindavel.DataError) as refused:
+                brindavel.read(missing)
+            code, _, err = cli("read", missing)
+            self.assertEqual(code, 1)
+            self.assertIn(str(refused.exception), err)
 
 
 class EmsaRoundTrip(unittest.TestCase):

@@ -118,6 +118,7 @@ TEST(LinesQuant, RefusedAndWrongUsageExitCodes) {
        "--incomplete needs a depth from 0 to 10"},
       {"quant " + kSpectra + "/sem-K412-20kV.msa --standardless --dose-ratio 1e308", 64,
        "--dose-ratio needs a number above 0 and at most 1e6"},
+      {"quant - --standard -", 64, "standard input (-) is read once"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.arguments);

@@ -2,12 +2,14 @@
 // the instrument's Al2O3, CaF2, Fe, MgO and SiO2 at 20 kV; public domain,
 // tests/fixtures/spectra), and the XPP iteration behind it.
 #include "core/analysis/quantification.h"
+#include "core/output/quant_tables.h"
 #include "core/physics/xpp_correction.h"
 #include "core/spectrum/spectrum_file.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -91,6 +93,46 @@ TEST(Quantification, AStandardAgainstItselfGivesKOneAndItsComposition) {
     }
     EXPECT_NEAR(q->total, total, 1e-5);
   }
+}
+
+// A standard of several elements against itself: its families overlap (Mg,
+// Al and Si K in K412; O K and Fe L), so each reference must hold its own
+// element's lines only, or the channels are counted twice (k 0.24 for Al,
+// a reduced χ² in the thousands). What the shared-out references leave is
+// the model's share, not counting: k within one counting σ of 1, the
+// composition within its σ, and a group of the standard's own references
+// (no level drawn from the model) with a reduced χ² below 2 (it was 3873).
+TEST(Quantification, AMultiElementStandardAgainstItselfGivesKOne) {
+  const QuantStandard s = standardOf("sem-K412-20kV.msa");
+  ASSERT_GE(s.composition.size(), 6u);
+  QuantSettings settings;
+  settings.elements = zOf(s.composition);
+  const auto q = quantify(s.spectrum, {s}, settings);
+  ASSERT_TRUE(q) << q.error();
+  EXPECT_TRUE(q->converged);
+  for (const SampleElement &c : s.composition) {
+    SCOPED_TRACE(c.z);
+    const QuantifiedElement *e = find(*q, c.z);
+    ASSERT_NE(e, nullptr);
+    EXPECT_GT(e->kSigma, 0.0);
+    EXPECT_LE(std::abs(e->k - 1.0), e->kSigma);
+    EXPECT_LE(std::abs(e->massFraction - c.massFraction), e->massSigma + 1e-5);
+  }
+  int shared = 0;
+  for (const FitGroup &g : q->groups) {
+    std::string families;
+    bool ownReferences = true;
+    for (const std::string &f : g.families) {
+      families += f + " ";
+      ownReferences = ownReferences && !std::isdigit(static_cast<unsigned char>(f.back()));
+    }
+    SCOPED_TRACE(families);
+    if (!ownReferences)
+      continue;
+    shared += g.families.size() > 1 ? 1 : 0;
+    EXPECT_LT(g.reducedChi2, 2.0);
+  }
+  EXPECT_GE(shared, 1) << "no group of overlapping families from the standard";
 }
 
 // The iteration undoes the model: k computed forward from a composition
@@ -200,6 +242,44 @@ TEST(XppCorrection, ACoatAbsorbsLowEnergyLinesMost) {
   // Beer–Lambert: twice the film, the square of the transmission.
   const Coat thicker{"C", {{6, 1.0}}, 2.0, 40.0};
   EXPECT_NEAR(coatTransmission(&thicker, 0.525, 35.0), oxygen * oxygen, 1e-12);
+}
+
+// The C the identification names in a coated glass: with a coat it is the
+// coat's in both modes; without one, against standards no standard holds it,
+// and standardless refuses it alike instead of reading K412 as 17 % C.
+TEST(Quantification, AnIdentifiedCarbonIsTheCoatsOrRefusedInBothModes) {
+  const MeasuredSpectrum glass = readFixture("sem-K412-20kV.msa");
+  const struct {
+    bool standardless;
+    bool coated;
+    std::string refusal; // empty: quantified, C taken as the coat's
+  } cases[] = {
+      {false, false, "no standard holds C"},
+      {false, true, ""},
+      {true, false, "C identified, and no coat given or stated"},
+      {true, true, ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.standardless ? "standardless" : "standards") +
+                 (c.coated ? ", coated" : ", no coat"));
+    QuantSettings settings;
+    settings.standardless = c.standardless;
+    if (c.coated)
+      settings.coat = Coat{"C", {{6, 1.0}}, 1.9, 10.0};
+    const auto q =
+        quantify(glass, c.standardless ? std::vector<QuantStandard>{} : fiveStandards(), settings);
+    if (!c.refusal.empty()) {
+      ASSERT_FALSE(q);
+      EXPECT_NE(q.error().find(c.refusal), std::string::npos) << q.error();
+      continue;
+    }
+    ASSERT_TRUE(q) << q.error();
+    EXPECT_EQ(find(*q, 6), nullptr);
+    EXPECT_NE(find(*q, 14), nullptr);
+    EXPECT_TRUE(std::any_of(q->notes.begin(), q->notes.end(), [](const std::string &n) {
+      return n == "C identified, taken as the coat's";
+    }));
+  }
 }
 
 // Each refused with the file's name and the reason.
@@ -670,4 +750,21 @@ TEST(Quantification, EmptyAndNegativeChannelsAreWeightedByTheModel) {
     noted |= n.find("weighted by the background model") != std::string::npos;
   EXPECT_TRUE(noted);
   EXPECT_NEAR(find(*q, 14)->k, 1.0, 1e-3);
+}
+
+// The total row counts the iterations in English number: one iteration.
+TEST(QuantTables, TheTotalRowSaysHowManyIterations) {
+  const struct {
+    int iterations;
+    const char *said;
+  } cases[] = {{1, "analytical total; 1 iteration"}, {8, "analytical total; 8 iterations"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.iterations);
+    Quantification q;
+    q.converged = true;
+    q.iterations = c.iterations;
+    const auto rows = quantRows(q);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back().back(), c.said);
+  }
 }

@@ -11,10 +11,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace brindavel;
@@ -64,6 +67,10 @@ private slots:
   void csvHoldsTheTableAndTheMethod();
   void saysWhyItCannotQuantify_data();
   void saysWhyItCannotQuantify();
+  void fileNamesAreShownAsText();
+  void aRefusedStandardStaysListedWithItsReason();
+  void coatTakesTheLocalesDecimalSeparator_data();
+  void coatTakesTheLocalesDecimalSeparator();
 };
 
 void tst_QuantifyPanel::k412AgainstFiveStandards_data() {
@@ -222,27 +229,108 @@ void tst_QuantifyPanel::csvHoldsTheTableAndTheMethod() {
 void tst_QuantifyPanel::saysWhyItCannotQuantify_data() {
   QTest::addColumn<QString>("standard");
   QTest::addColumn<QString>("elements");
+  QTest::addColumn<bool>("standardless");
   QTest::addColumn<QString>("said");
-  QTest::newRow("no standard") << QString() << QString() << "Open the standards";
-  QTest::newRow("an element no standard holds") << "sem-SiO2-std-20kV.msa"
-                                                << "O,Si,Ti"
-                                                << "no standard holds Ti";
-  QTest::newRow("a file that is no spectrum") << "PROVENANCE.md" << QString() << "PROVENANCE.md";
+  QTest::newRow("no standard") << QString() << QString() << false << "Open the standards";
+  QTest::newRow("an element no standard holds")
+      << "sem-SiO2-std-20kV.msa"
+      << "O,Si,Ti" << false << "No standard holds Ti: open one that does";
+  QTest::newRow("a file that is no spectrum")
+      << "PROVENANCE.md" << QString() << false << "PROVENANCE.md";
+  // K412's file states no coat: its identified C is refused as against standards.
+  QTest::newRow("standardless, C identified, no coat")
+      << QString() << QString() << true << "C is identified and no coat is given or stated";
 }
 
+// In the window's own terms: no command-line option named.
 void tst_QuantifyPanel::saysWhyItCannotQuantify() {
   QFETCH(QString, standard);
   QFETCH(QString, elements);
+  QFETCH(bool, standardless);
   QFETCH(QString, said);
   QuantifyPanel panel;
   panel.elementsField()->setText(elements);
+  panel.standardlessField()->setChecked(standardless);
+  const MeasuredSpectrum glass = shared(QStringLiteral("sem-K412-20kV.msa"));
   const MeasuredSpectrum silica = shared(QStringLiteral("sem-SiO2-std-20kV.msa"));
-  panel.setSpectrum(&silica, {8, 14});
+  if (standardless)
+    panel.setSpectrum(&glass, {14, 8, 20, 12, 13, 26, 6});
+  else
+    panel.setSpectrum(&silica, {8, 14});
   if (!standard.isEmpty())
     panel.addStandard(kSpectra + u'/' + standard);
   QVERIFY(!panel.result());
   QVERIFY2(panel.statusLabel()->text().contains(said), qPrintable(panel.statusLabel()->text()));
+  QVERIFY2(!panel.statusLabel()->text().contains(QStringLiteral("--")),
+           qPrintable(panel.statusLabel()->text()));
   QCOMPARE(panel.resultTable()->rowCount(), 0);
+}
+
+// A standard's name that looks like markup is shown as typed, never bold.
+void tst_QuantifyPanel::fileNamesAreShownAsText() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString name = QStringLiteral("markup_<b>x&amp;.msa");
+  QVERIFY(QFile::copy(kSpectra + QStringLiteral("/sem-SiO2-std-20kV.msa"), dir.filePath(name)));
+  QuantifyPanel panel;
+  QVERIFY(panel.addStandard(dir.filePath(name)));
+  const MeasuredSpectrum silica = shared(QStringLiteral("sem-SiO2-std-20kV.msa"));
+  panel.setSpectrum(&silica, {8, 14});
+  QVERIFY2(panel.result(), qPrintable(panel.statusLabel()->text()));
+  QVERIFY2(panel.statusLabel()->text().contains(name), qPrintable(panel.statusLabel()->text()));
+  QCOMPARE(panel.statusLabel()->textFormat(), Qt::PlainText);
+  for (const QLabel *label : panel.findChildren<QLabel *>())
+    QVERIFY2(label->textFormat() == Qt::PlainText || !Qt::mightBeRichText(label->text()),
+             qPrintable(label->text()));
+}
+
+// A file that is no spectrum stays in the list with its reason after the
+// next standard is read, until the standards are cleared.
+void tst_QuantifyPanel::aRefusedStandardStaysListedWithItsReason() {
+  QuantifyPanel panel;
+  const MeasuredSpectrum silica = shared(QStringLiteral("sem-SiO2-std-20kV.msa"));
+  panel.setSpectrum(&silica, {8, 14});
+  QVERIFY(!panel.addStandard(kSpectra + QStringLiteral("/PROVENANCE.md")));
+  QVERIFY(panel.addStandard(kSpectra + QStringLiteral("/sem-SiO2-std-20kV.msa")));
+  QVERIFY(panel.result());
+  QStringList items;
+  for (int i = 0; i < panel.standardList()->count(); ++i)
+    items << panel.standardList()->item(i)->text();
+  QCOMPARE(items.size(), 2);
+  QVERIFY2(items.last().startsWith(QStringLiteral("PROVENANCE.md: refused: ")) &&
+               items.last().size() > QStringLiteral("PROVENANCE.md: refused: ").size(),
+           qPrintable(items.join(u'|')));
+  panel.clearStandards();
+  QCOMPARE(panel.standardList()->count(), 0);
+}
+
+// The coat's thickness in the locale's decimals, as the field beside it
+// shows them, or with a period.
+void tst_QuantifyPanel::coatTakesTheLocalesDecimalSeparator_data() {
+  QTest::addColumn<QString>("locale");
+  QTest::addColumn<QString>("typed");
+  QTest::newRow("German, comma") << "de_DE"
+                                 << "C:10,5";
+  QTest::newRow("German, period") << "de_DE"
+                                  << "C:10.5";
+  QTest::newRow("English, period") << "en_US"
+                                   << "C:10.5";
+}
+
+void tst_QuantifyPanel::coatTakesTheLocalesDecimalSeparator() {
+  QFETCH(QString, locale);
+  QFETCH(QString, typed);
+  const QLocale before;
+  QLocale::setDefault(QLocale(locale));
+  QuantifyPanel panel;
+  panel.coatField()->setText(typed);
+  QVERIFY(panel.addStandard(kSpectra + QStringLiteral("/sem-SiO2-std-20kV.msa")));
+  const MeasuredSpectrum silica = shared(QStringLiteral("sem-SiO2-std-20kV.msa"));
+  panel.setSpectrum(&silica, {8, 14});
+  QLocale::setDefault(before);
+  QVERIFY2(panel.result(), qPrintable(panel.statusLabel()->text()));
+  QVERIFY(panel.result()->unknownCoat);
+  QCOMPARE(panel.result()->unknownCoat->thicknessNm, 10.5);
 }
 
 QTEST_MAIN(tst_QuantifyPanel)

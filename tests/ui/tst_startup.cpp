@@ -3,6 +3,7 @@
 // spectrum named relative to it opens.
 #include "ui/app/standardinput.h"
 #include "ui/app/startup.h"
+#include "ui/navigation/localfilename.h"
 #include "ui/navigation/windownavigator.h"
 #include "ui/widgets/elementset.h"
 #include "ui/windows/datawindow.h"
@@ -18,6 +19,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -25,9 +29,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,6 +56,9 @@ private slots:
   void standardInputIsReadWhileTheWindowsRun_data();
   void standardInputIsReadWhileTheWindowsRun();
   void aTerminalIsNoSpectrum();
+  void fileNamesKeepTheirBytes_data();
+  void fileNamesKeepTheirBytes();
+  void aNameThatIsNotUtf8Opens();
 };
 
 void tst_Startup::cleanup() {
@@ -238,6 +247,90 @@ void tst_Startup::aTerminalIsNoSpectrum() {
   QVERIFY(!*answer);
   QVERIFY2(answer->error().starts_with("(standard input): is a terminal"), answer->error().c_str());
   ::close(master);
+}
+
+// A name from the folder, as text and back to the very bytes; shown, each
+// byte that is no part of a UTF-8 character is one replacement character,
+// as the readers' messages write it.
+void tst_Startup::fileNamesKeepTheirBytes_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<int>("replaced");
+  QTest::newRow("ASCII") << QByteArray("sem-K412-20kV.msa") << 0;
+  QTest::newRow("UTF-8 of two, three and four bytes")
+      << QByteArray("\xc3\xa9\xe6\x97\xa5\xf0\x9f\x94\xac.msa") << 0;
+  QTest::newRow("Latin-1 bytes") << QByteArray("bad\xff\xfename.msa") << 2;
+  QTest::newRow("a character cut short") << QByteArray("a\xe6\x97.msa") << 2;
+  QTest::newRow("an overlong slash") << QByteArray("a\xc0\xaf.msa") << 2;
+  QTest::newRow("a surrogate written in UTF-8") << QByteArray("a\xed\xa0\x80.msa") << 3;
+  QTest::newRow("beyond U+10FFFF") << QByteArray("a\xf4\x90\x80\x80") << 4;
+  QTest::newRow("a stray continuation after a character") << QByteArray("\xc3\xa9\xa9") << 1;
+}
+
+void tst_Startup::fileNamesKeepTheirBytes() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(int, replaced);
+  const QString name = localFileName(bytes);
+  QCOMPARE(localFileBytes(name), bytes);
+  const QString shown = shownFileName(name);
+  QCOMPARE(shown.count(QChar::ReplacementCharacter), replaced);
+  QVERIFY(shown.isValidUtf16());
+  if (replaced == 0) {
+    QCOMPARE(name, QString::fromUtf8(bytes));
+  }
+  // Through a dropped URL, percent-encoded as a file manager sends it.
+  const QUrl url = QUrl::fromEncoded("file:///tmp/" + bytes.toPercentEncoding("/"));
+  QCOMPARE(localFileBytes(localFileName(url)), "/tmp/" + bytes);
+}
+
+// A spectrum whose name is not UTF-8 opens from the command line (bytes as
+// main has them in argv) and from a drop, and is shown with replacement
+// characters; one that is not there is named so in the status line.
+void tst_Startup::aNameThatIsNotUtf8Opens() {
+  QVERIFY(startProgram());
+  QVERIFY(chooseDataFolder(BRINDAVEL_TEST_INSTALLED_HOME).found);
+  const std::string name = "bad\xff\xfename.msa";
+  {
+    QFile k412(QStringLiteral(BRINDAVEL_SPECTRA "/sem-K412-20kV.msa"));
+    QVERIFY(k412.open(QIODevice::ReadOnly));
+    std::ofstream copy(name, std::ios::binary);
+    const QByteArray bytes = k412.readAll();
+    copy.write(bytes.constData(), bytes.size());
+    QVERIFY(copy.good());
+  }
+  auto set = std::make_unique<ElementSet>();
+  m_navigator->registerWindow(WindowId::Spectrum,
+                              [&] { return new SpectrumWindow(*m_navigator, *set); });
+  std::string dashes = "--", missing = "bad\xff\xfemissing.msa";
+  std::string given = name;
+  const std::vector<char *> argv = {dashes.data(), given.data(), missing.data()};
+  openSpectrumFiles(*m_navigator, commandLineFiles(argv));
+  auto *spectra = qobject_cast<SpectrumWindow *>(m_navigator->window(WindowId::Spectrum));
+  QVERIFY(spectra);
+  QCOMPARE(spectra->spectrumCount(), std::size_t(1));
+  const QString shown = u"bad\uFFFD\uFFFDname.msa"_s;
+  auto *list = spectra->findChild<QListWidget *>(u"Spectra"_s);
+  QVERIFY(list && list->count() == 1);
+  QCOMPARE(list->item(0)->text(), shown);
+  auto *status = spectra->findChild<QLabel *>(u"Status"_s);
+  QVERIFY(status);
+  QVERIFY2(status->text().startsWith(u"bad\uFFFD\uFFFDmissing.msa: cannot be opened"_s),
+           qPrintable(status->text()));
+
+  m_navigator->setFileDropHandler(
+      [this](const QStringList &paths) { openSpectrumFiles(*m_navigator, paths); });
+  QMimeData mime;
+  const QByteArray here = QFile::encodeName(QDir::currentPath());
+  mime.setUrls({QUrl::fromEncoded("file://" + (here + '/' + name.c_str()).toPercentEncoding("/"))});
+  const QPoint at(5, 5);
+  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(spectra, &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(spectra, &drop);
+  QCOMPARE(spectra->spectrumCount(), std::size_t(2));
+  QCOMPARE(list->item(1)->text(), shown);
+  // QTemporaryDir removes by decoded names and would leave this one behind.
+  QCOMPARE(std::remove(name.c_str()), 0);
 }
 
 QTEST_MAIN(tst_Startup)

@@ -1,6 +1,7 @@
 #include "ui/app/standardinput.h"
 #include "ui/app/startup.h"
 #include "ui/app/translations.h"
+#include "ui/navigation/localfilename.h"
 #include "ui/navigation/windownavigator.h"
 #include "ui/windows/spectrumwindow.h"
 
@@ -74,12 +75,15 @@ int main(int argc, char *argv[]) {
   brindavel::WindowNavigator navigator;
   brindavel::registerWindows(navigator);
   navigator.show(brindavel::WindowId::Title);
-  // `brindavel FILE...`: spectra to look at, opened over the title window.
-  QStringList files = QApplication::arguments().mid(1);
-  files.removeOne(QStringLiteral("--"));
+  // `brindavel FILE...`: spectra to look at, opened over the title window;
+  // from argv as QApplication left it (without Qt's options), not from
+  // arguments(), which has lost the bytes of a name that is not UTF-8.
+  QStringList files =
+      brindavel::commandLineFiles(std::span<char *const>(argv + 1, std::size_t(argc - 1)));
   // `-` (or /dev/stdin): the spectrum piped in, read while the windows run.
-  const qsizetype piped = files.removeIf(
-      [](const QString &file) { return brindavel::platform::isStandardInput(file.toStdString()); });
+  const qsizetype piped = files.removeIf([](const QString &file) {
+    return brindavel::platform::isStandardInput(brindavel::localFileBytes(file).toStdString());
+  });
   if (!files.isEmpty())
     brindavel::openSpectrumFiles(navigator, files);
   if (piped > 0)

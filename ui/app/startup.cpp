@@ -1,5 +1,6 @@
 #include "ui/app/startup.h"
 
+#include "ui/navigation/localfilename.h"
 #include "ui/navigation/windownavigator.h"
 #include "ui/style/style.h"
 #include "ui/widgets/accessiblewindow.h"
@@ -64,6 +65,19 @@ void registerWindows(WindowNavigator &navigator) {
                            [&navigator, set] { return new SpectrumWindow(navigator, *set); });
   navigator.setFileDropHandler(
       [&navigator](const QStringList &paths) { openSpectrumFiles(navigator, paths); });
+}
+
+QStringList commandLineFiles(std::span<char *const> arguments) {
+  QStringList files;
+  bool dashes = false;
+  for (const char *argument : arguments) {
+    if (!dashes && std::string_view(argument) == "--") {
+      dashes = true;
+      continue;
+    }
+    files.append(localFileName(QByteArrayView(argument)));
+  }
+  return files;
 }
 
 std::string unknownOption(std::span<char *const> arguments) {

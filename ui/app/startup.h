@@ -24,6 +24,11 @@ void registerWindows(WindowNavigator &navigator);
 // on any window, and those named on the command line.
 void openSpectrumFiles(WindowNavigator &navigator, const QStringList &paths);
 
+// The spectra named by the arguments left once Qt has taken its own (argv
+// after the program's name), the first "--" dropped; each name keeps its
+// bytes (localFileName), so a name that is not UTF-8 still opens.
+QStringList commandLineFiles(std::span<char *const> arguments);
+
 // The first argument after the program's name that is an option neither Qt
 // nor the program takes ("--bogus"); empty when there is none. After "--"
 // every argument is a file; Qt's own options (-platform, -style, ...) and

@@ -1,4 +1,5 @@
 #include "ui/navigation/windownavigator.h"
+#include "ui/navigation/localfilename.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -194,7 +195,7 @@ QStringList localFiles(const QMimeData *mime) {
   if (mime && mime->hasUrls())
     for (const QUrl &url : mime->urls())
       if (url.isLocalFile())
-        paths.append(url.toLocalFile());
+        paths.append(localFileName(url));
   return paths;
 }
 

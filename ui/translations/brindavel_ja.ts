@@ -2120,6 +2120,22 @@
             <numerusform>分析合計、%n 回の反復</numerusform>
         </translation>
     </message>
+    <message>
+        <source>analytical total; 1 iteration</source>
+        <translation>分析合計、1 回の反復</translation>
+    </message>
+    <message>
+        <source>%1: refused: %2</source>
+        <translation>%1: 読めません: %2</translation>
+    </message>
+    <message>
+        <source>C is identified and no coat is given or stated: if it is the coat&apos;s, give the coat; to quantify it, name the elements with C among them.</source>
+        <translation>C が同定されましたが、コートの指定も記載もありません。コートのものならコートを入力し、定量するなら C を含めて元素を指定してください。</translation>
+    </message>
+    <message>
+        <source>No standard holds %1: open one that does, leave %1 out of the elements, give the coat if it is the coat&apos;s, or quantify standardless.</source>
+        <translation>%1 を含む標準試料がありません。含むものを開くか、元素から %1 を外すか、コートのものならコートを入力するか、標準試料なしで定量してください。</translation>
+    </message>
 </context>
 <context>
     <name>brindavel::ResidualStrip</name>
@@ -2844,6 +2860,10 @@
         <translation>%1 を同定、コートの元素とみなします</translation>
     </message>
     <message>
+        <source>%1 identified, and no coat given or stated: if it is the coat&apos;s, name the coat (--coat); to quantify it, name the elements (--elements)</source>
+        <translation>%1 が同定されましたが、コートの指定も記載もありません: コートのものならコートを指定し (--coat)、定量するなら元素を指定してください (--elements)</translation>
+    </message>
+    <message>
         <source>%1: the identification names no element to quantify</source>
         <translation>%1: 同定結果に定量する元素がありません</translation>
     </message>
@@ -2884,8 +2904,8 @@
         <translation>%1: %2 が見えません (%L3 keV でのフィルター: %L4 σ)</translation>
     </message>
     <message>
-        <source>%1: %2 lies in the region of %3, and in its reference</source>
-        <translation>%1: %2 が %3 の領域にあり、その参照にも含まれます</translation>
+        <source>%1: %2 lies in the region of %3; its fitted share is taken out of the reference</source>
+        <translation>%1: %2 が %3 の領域にあり、フィットしたその分を参照から除きます</translation>
     </message>
     <message>
         <source>%1: %2; weighted by the background model</source>

@@ -135,6 +135,9 @@ namespace {
         "core",
         "%1: no FWHM in the file and no isolated peak to measure it on: %L2 eV at Mn Kα assumed"),
     QT_TRANSLATE_NOOP("core", "%1 identified, taken as the coat's"),
+    QT_TRANSLATE_NOOP("core", "%1 identified, and no coat given or stated: if it is the coat's, "
+                              "name the coat (--coat); to quantify it, name the elements "
+                              "(--elements)"),
     QT_TRANSLATE_NOOP("core", "%1: the identification names no element to quantify"),
     QT_TRANSLATE_NOOP("core", "no valence for %1 in the oxide table: give --valence %1=N"),
     QT_TRANSLATE_NOOP("core", "--dose-ratio ignored: every file states its probe current"),
@@ -150,7 +153,8 @@ namespace {
     QT_TRANSLATE_NOOP("core", "%1 has no line excited at %L2 keV above %L3 keV"),
     QT_TRANSLATE_NOOP("core", "the model gives %1 no intensity"),
     QT_TRANSLATE_NOOP("core", "%1: does not show %2 (the filter at %L3 keV: %L4 σ)"),
-    QT_TRANSLATE_NOOP("core", "%1: %2 lies in the region of %3, and in its reference"),
+    QT_TRANSLATE_NOOP(
+        "core", "%1: %2 lies in the region of %3; its fitted share is taken out of the reference"),
     QT_TRANSLATE_NOOP("core", "%1: %2; weighted by the background model"),
     QT_TRANSLATE_NOOP("core", "no blank: %1 alone lacks %2, and one standard cannot tell the "
                               "instrument's signal from its own trace"),

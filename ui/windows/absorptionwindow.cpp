@@ -4,6 +4,7 @@
 #include "ui/plot/emissionplot.h"
 #include "ui/style/fonts.h"
 #include "ui/style/style.h"
+#include "ui/widgets/coretext.h"
 #include "ui/widgets/linetexts.h"
 #include "ui/widgets/texttable.h"
 
@@ -364,7 +365,7 @@ void AbsorptionWindow::recompute() {
     m_results->clear();
     m_plotted.reset();
     m_plot->clear(tr("No absorber"));
-    showStatus(tr("Absorber: ") + QString::fromStdString(absorber.error()));
+    showStatus(tr("Absorber: ") + coreText(absorber.error()));
     return;
   }
   const auto energy = typedNumber(m_energy);

@@ -3,6 +3,7 @@
 #include "ui/navigation/windownavigator.h"
 #include "ui/style/fonts.h"
 #include "ui/style/style.h"
+#include "ui/widgets/coretext.h"
 #include "ui/widgets/elementnames.h"
 #include "ui/widgets/elementset.h"
 #include "ui/widgets/linetexts.h"
@@ -547,7 +548,7 @@ void PeriodicTableWindow::applyTyped() {
   const std::string text = m_symbols->text().toStdString();
   const ParsedSymbols parsed = parseElementSet(text);
   if (!parsed.problem.empty()) {
-    showStatus(QString::fromStdString(parsed.problem));
+    showStatus(coreText(parsed.problem));
     return;
   }
   QStringList missing;

@@ -167,6 +167,8 @@ void QuantifyPanel::createControls() {
   m_residual->setAccessibleName(tr("Residual of the filter fit in standard deviations"));
   layout->addWidget(m_residual);
   m_status = new QLabel(this);
+  // File names and the core's sentences are text, never markup.
+  m_status->setTextFormat(Qt::PlainText);
   m_status->setWordWrap(true);
   m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
   layout->addWidget(m_status);
@@ -194,7 +196,10 @@ void QuantifyPanel::setSpectrum(const MeasuredSpectrum *spectrum, std::vector<in
 bool QuantifyPanel::addStandard(const QString &path) {
   auto spectrum = readSpectrumFile(path.toStdString());
   if (!spectrum) {
-    m_status->setText(coreText(spectrum.error()));
+    // Listed with its reason, so that the next file's status does not hide it.
+    m_refused.emplace_back(QFileInfo(path).fileName(), coreText(spectrum.error()));
+    showResult();
+    m_status->setText(m_refused.back().second);
     return false;
   }
   QuantStandard s;
@@ -212,6 +217,7 @@ bool QuantifyPanel::addStandard(const QString &path) {
 
 void QuantifyPanel::clearStandards() {
   m_standards.clear();
+  m_refused.clear();
   run();
 }
 
@@ -250,7 +256,9 @@ void QuantifyPanel::run() {
     settings.oxygen =
         m_oxygen->currentIndex() == 1 ? OxygenMode::Stoichiometry : OxygenMode::Measured;
     // Empty: each file's own coat; "none": no coat on any.
-    const QString coat = m_coat->text().trimmed();
+    // The locale's decimal separator, as the fields beside it show numbers, or the period.
+    const QString coat =
+        m_coat->text().trimmed().replace(QLocale().decimalPoint(), QStringLiteral("."));
     if (!coat.isEmpty()) {
       auto parsed = parseCoat(coat == tr("none") ? "C:0" : coat.toStdString());
       if (!parsed)
@@ -276,6 +284,28 @@ void QuantifyPanel::run() {
                          [&](const SampleElement &p) { return p.z == z; }))
           settings.elements.push_back(z);
     }
+    const bool coated = unknownCoat && unknownCoat->thicknessNm > 0.0;
+    if (problem.isEmpty() && named.isEmpty() && settings.standardless && !coated &&
+        std::find(m_identified.begin(), m_identified.end(), 6) != m_identified.end())
+      // As the command line: an identified C without a coat is more likely
+      // the coat's or the beam's contamination than the sample's.
+      problem = tr("C is identified and no coat is given or stated: if it is the coat's, give the "
+                   "coat; to quantify it, name the elements with C among them.");
+    if (problem.isEmpty() && !settings.standardless)
+      for (int z : settings.elements) {
+        if (z == 8 && settings.oxygen == OxygenMode::Stoichiometry)
+          continue;
+        const bool held = std::any_of(m_standards.begin(), m_standards.end(), [&](const auto &s) {
+          return std::any_of(s.composition.begin(), s.composition.end(),
+                             [&](const SampleElement &part) { return part.z == z; });
+        });
+        if (!held) {
+          problem = tr("No standard holds %1: open one that does, leave %1 out of the elements, "
+                       "give the coat if it is the coat's, or quantify standardless.")
+                        .arg(text(std::string(elementSymbol(z))));
+          break;
+        }
+      }
     if (problem.isEmpty()) {
       const std::vector<QuantStandard> none;
       auto q = quantify(*m_spectrum, settings.standardless ? none : m_standards, settings);
@@ -313,6 +343,8 @@ void QuantifyPanel::showResult() {
         : served.isEmpty()    ? text(s.name)
                               : tr("%1: %2").arg(text(s.name), served.join(QStringLiteral(", "))));
   }
+  for (const auto &[name, reason] : m_refused)
+    m_standardList->addItem(tr("%1: refused: %2").arg(name, reason));
   if (!m_result) {
     m_residual->setResidual({}, {});
     return;
@@ -356,8 +388,10 @@ void QuantifyPanel::showResult() {
   }
   m_table->setItem(row, 7, cell(percent(third100), true));
   m_table->setItem(row, 8,
-                   noteCell(q.converged ? tr("analytical total; %n iterations", "", q.iterations)
-                                        : tr("did not converge: the last values")));
+                   noteCell(!q.converged ? tr("did not converge: the last values")
+                            : q.iterations == 1
+                                ? tr("analytical total; 1 iteration")
+                                : tr("analytical total; %n iterations", "", q.iterations)));
   m_table->resizeColumnsToContents();
 
   std::vector<double> energies, sigmas;

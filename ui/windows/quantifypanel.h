@@ -70,6 +70,8 @@ private:
   std::optional<MeasuredSpectrum> m_spectrum;
   std::vector<int> m_identified;
   std::vector<QuantStandard> m_standards;
+  // Files refused as standards, each with its reason, listed until cleared.
+  std::vector<std::pair<QString, QString>> m_refused;
   std::optional<Quantification> m_result;
 
   QListWidget *m_standardList = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/windows/spectrumwindow.h"
 
+#include "ui/navigation/localfilename.h"
 #include "ui/navigation/windownavigator.h"
 #include "ui/plot/plotfigure.h"
 #include "ui/style/fonts.h"
@@ -379,14 +380,14 @@ void SpectrumWindow::setCurrentIndex(int index) { m_list->setCurrentRow(index); 
 bool SpectrumWindow::openFile(const QString &path) {
   if (m_spectra.size() >= kMaxSpectra)
     return openSpectrum(unexpected(std::string()), path);
-  return openSpectrum(readSpectrumFile(QFile::encodeName(path).toStdString()), path);
+  return openSpectrum(readSpectrumFile(localFileBytes(path).toStdString()), path);
 }
 
 bool SpectrumWindow::openSpectrum(expected<MeasuredSpectrum, std::string> read,
                                   const QString &path) {
   if (m_spectra.size() >= kMaxSpectra) {
     showStatus(tr("%1: not opened; %2 spectra are shown at most, remove one first")
-                   .arg(QFileInfo(path).fileName())
+                   .arg(shownFileName(QFileInfo(path).fileName()))
                    .arg(kMaxSpectra));
     return false;
   }
@@ -394,11 +395,11 @@ bool SpectrumWindow::openSpectrum(expected<MeasuredSpectrum, std::string> read,
     // Named as the list names files, the folders in the tooltip: a full
     // path fills the status line.
     QString error = QString::fromStdString(read.error());
-    const QString given = QString::fromLocal8Bit(QFile::encodeName(path));
+    const QString given = shownFileName(path);
     if (error.startsWith(given + QStringLiteral(": ")))
-      error.replace(0, given.size(), QFileInfo(path).fileName());
+      error.replace(0, given.size(), shownFileName(QFileInfo(path).fileName()));
     showStatus(coreText(error.toStdString()));
-    m_status->setToolTip(plainToolTip(path));
+    m_status->setToolTip(plainToolTip(given));
     return false;
   }
   // The free colour of the lowest index, so a removed one's comes back.
@@ -407,11 +408,11 @@ bool SpectrumWindow::openSpectrum(expected<MeasuredSpectrum, std::string> read,
       m_spectra, [&](const Shown &s) { return s.colour == spectrumColour(colourIndex); }))
     ++colourIndex;
   Shown shown{std::move(*read), path, spectrumColour(colourIndex)};
-  const QString name = QFileInfo(path).fileName();
+  const QString name = shownFileName(QFileInfo(path).fileName());
   QPixmap swatch(12, 12);
   swatch.fill(shown.colour);
   auto *item = new QListWidgetItem(QIcon(swatch), name);
-  item->setToolTip(plainToolTip(path));
+  item->setToolTip(plainToolTip(shownFileName(path)));
   m_spectra.push_back(std::move(shown));
   m_list->addItem(item);
   QString status = tr("%1: %2 channels, %3")
@@ -670,7 +671,7 @@ void SpectrumWindow::refreshPlot() {
   curves.reserve(m_spectra.size());
   const bool perSecond = m_perLiveSecond->isChecked();
   for (const Shown &s : m_spectra) {
-    MeasuredCurve curve{QFileInfo(s.path).fileName(), s.colour, s.record.offsetKeV,
+    MeasuredCurve curve{shownFileName(QFileInfo(s.path).fileName()), s.colour, s.record.offsetKeV,
                         s.record.gainKeV, s.record.counts};
     curve.unit = tr("counts");
     if (const double scale = scaleOf(s.record); scale != 1.0) {
