@@ -107,6 +107,8 @@ private:
   QWidget *window() const { return m_navigator->window(WindowId::Emission); }
   template <class T> T *child(const char *name) const { return window()->findChild<T *>(name); }
   void type(const char *field, const QString &text);
+  // Each "name=value" typed, a check box's name ticked, a combo box's index picked.
+  void setFields(const QStringList &fields);
   // The answer to the fields as they are now is shown.
   bool answered() const { return qobject_cast<EmissionWindow *>(window())->waitForAnswer(); }
   QStringList pairs() const; // "S Kα1 / Mo Lα1" per row
@@ -149,6 +151,19 @@ void tst_EmissionWindow::type(const char *field, const QString &text) {
   QVERIFY(edit);
   edit->setText(text);
   QVERIFY(answered());
+}
+
+void tst_EmissionWindow::setFields(const QStringList &fields) {
+  for (const QString &field : fields) {
+    const QString name = field.section(u'=', 0, 0), value = field.section(u'=', 1);
+    const QByteArray object = name.toLatin1();
+    if (auto *box = child<QCheckBox>(object.constData()))
+      box->setChecked(true);
+    else if (auto *combo = child<QComboBox>(object.constData()))
+      combo->setCurrentIndex(value.toInt());
+    else
+      type(object.constData(), value);
+  }
 }
 
 QStringList tst_EmissionWindow::pairs() const {
@@ -1035,16 +1050,7 @@ void tst_EmissionWindow::theCommandLineDrawsTheWindowsSpectrum() {
   QFETCH(QStringList, arguments);
   EmissionWindow *window = open(z);
   QVERIFY(window);
-  for (const QString &field : fields) {
-    const QString name = field.section(u'=', 0, 0), value = field.section(u'=', 1);
-    const QByteArray object = name.toLatin1();
-    if (auto *box = child<QCheckBox>(object.constData()))
-      box->setChecked(true);
-    else if (auto *combo = child<QComboBox>(object.constData()))
-      combo->setCurrentIndex(value.toInt());
-    else
-      type(object.constData(), value);
-  }
+  setFields(fields);
   QVERIFY(answered());
   drawsAsTheCommandLine(arguments);
 }
@@ -1108,16 +1114,7 @@ void tst_EmissionWindow::savedEmsaFileIsTheCommandLines() {
   QFETCH(QStringList, arguments);
   EmissionWindow *window = open(z);
   QVERIFY(window);
-  for (const QString &field : fields) {
-    const QString name = field.section(u'=', 0, 0), value = field.section(u'=', 1);
-    const QByteArray object = name.toLatin1();
-    if (auto *box = child<QCheckBox>(object.constData()))
-      box->setChecked(true);
-    else if (auto *combo = child<QComboBox>(object.constData()))
-      combo->setCurrentIndex(value.toInt());
-    else
-      type(object.constData(), value);
-  }
+  setFields(fields);
   const QString path = m_folder->dataPath().section(u'/', 0, -2) + u"/model.msa"_s;
   const std::optional<QString> refused = window->saveTo(path);
   if (arguments.isEmpty()) {
