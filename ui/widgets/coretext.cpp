@@ -328,8 +328,7 @@ QString translatedPart(const QString &part, const QLocale &locale, int depth) {
   const QString translation = translatedText(part, locale, depth + 1);
   if (translation != part)
     return translation;
-  static const QRegularExpression decimalPoint(u"(?<=[0-9])\\.(?=[0-9])"_qs);
-  return QString(part).replace(decimalPoint, locale.decimalPoint());
+  return withLocaleDecimals(part, locale);
 }
 
 // f's translation, each "%n" by its text as match captured it, in one pass,
@@ -419,6 +418,11 @@ QString translatedText(const QString &given, const QLocale &locale, int depth) {
 
 QString coreText(std::string_view text) {
   return translatedText(QString::fromUtf8(text.data(), qsizetype(text.size())), QLocale(), 0);
+}
+
+QString withLocaleDecimals(QString text, const QLocale &locale) {
+  static const QRegularExpression decimalPoint(u"(?<=[0-9])\\.(?=[0-9])"_qs);
+  return text.replace(decimalPoint, locale.decimalPoint());
 }
 
 QString localeNumber(double value, int decimals, const QLocale &locale) {

@@ -35,7 +35,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSplitter>
@@ -788,12 +787,11 @@ void SpectrumWindow::showMetadata() {
   // Core's numbers in the window's decimals; the file's own texts (its
   // name, title, detector, keys) as written.
   const auto value = [this](const MetadataRow &row) {
-    static const QRegularExpression decimalPoint(QStringLiteral("(?<=[0-9])\\.(?=[0-9])"));
-    QString text = QString::fromStdString(row.value);
+    const QString text = QString::fromStdString(row.value);
     if (row.value == "not stated")
       return tr("not stated");
     if (row.key != "file" && row.key != "title" && row.key != "detector")
-      text.replace(decimalPoint, QLocale().decimalPoint());
+      return withLocaleDecimals(text);
     return text;
   };
   std::size_t layerIndex = 0;
